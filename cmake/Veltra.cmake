@@ -1,0 +1,85 @@
+# Helpers every folder uses to declare its libraries, tests, fuzz targets and benchmarks.
+include(GenerateExportHeader)
+
+if(NOT VELTRA_FUZZ)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+find_package(Threads REQUIRED)
+
+# veltra_shared_library(<name> EXPORT_MACRO <MACRO> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Hidden visibility; <name>_export.h in the build tree defines <MACRO> for the exported symbols.
+function(veltra_shared_library name)
+    cmake_parse_arguments(ARG "" "EXPORT_MACRO" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    generate_export_header(${name} EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}
+        EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/${name}_export.h)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# veltra_static_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]); position independent.
+function(veltra_static_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# veltra_test(<name> SOURCES ... [LIBS ...] [THREADED] [QT])
+# A GoogleTest binary; THREADED tests also run under ThreadSanitizer, QT tests use the offscreen Qt main.
+# The folder's tests/data is passed as VELTRA_TEST_DATA.
+function(veltra_test name)
+    cmake_parse_arguments(ARG "THREADED;QT" "" "SOURCES;LIBS" ${ARGN})
+    if(VELTRA_FUZZ)
+        return()
+    endif()
+    if(VELTRA_SANITIZE STREQUAL "thread" AND NOT ARG_THREADED)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_QT)
+        target_link_libraries(${name} PRIVATE veltra_qt_test_main)
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBS} Threads::Threads)
+    target_compile_definitions(${name} PRIVATE VELTRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+        VELTRA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}" VELTRA_BINARY_ROOT="${PROJECT_BINARY_DIR}")
+    set(labels unit)
+    if(ARG_THREADED)
+        list(APPEND labels threaded)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()
+
+# veltra_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
+# Built only in the fuzz build; runs for VELTRA_FUZZ_SECONDS on a copy of its committed corpus.
+function(veltra_fuzzer name)
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    if(NOT VELTRA_FUZZ)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+            sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${VELTRA_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${ARG_CORPUS}'")
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()
+
+# veltra_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark binary, not run by the tests.
+function(veltra_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(VELTRA_FUZZ OR VELTRA_SANITIZE STREQUAL "thread")
+        return()
+    endif()
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE VELTRA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,31 @@
+// The device root: one host folder that holds the whole device file system (My Documents, Windows,
+// Program Files/Veltra Field, storage cards). Device paths as the program computes them map into it
+// at the point of opening.
+#pragma once
+
+#include <string>
+
+namespace files {
+
+// Fixes the device root (a host folder, created when missing). Returns false when it cannot be
+// created or written. Chosen once at start: command-line option, else VELTRA_DEVICE_ROOT, else
+// $XDG_DATA_HOME/veltra-field/device (~/.local/share/...).
+bool SetDeviceRoot(const std::string& hostFolder);
+
+// The device root as a host path without a trailing slash; chosen by the default rule on first use.
+std::string DeviceRoot();
+
+// Maps a device path ("\My Documents\Brenlow\gpx.gpx", "gpx.txt", "/Windows/x") to a host path
+// inside the device root, resolving each existing component without regard to case. Bare names
+// land in the root. Returns false for a path that would leave the root ("..") or is not valid.
+bool ToHostPath(const std::wstring& devicePath, std::string& hostPath);
+
+// Maps a host path inside the device root back to the device path ("\My Documents\x"); an empty
+// result for a path outside the root.
+std::wstring ToDevicePath(const std::string& hostPath);
+
+// Writes bytes to a host path through a temporary file, fsync and rename, so the old file stays
+// whole when the write fails. Returns false on any failure (the old file is untouched).
+bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes);
+
+} // namespace files

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds and runs every test in three builds:
+#   1. g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every unit test;
+#   2. clang-14 with libFuzzer, ASan and UBSan: every fuzz target for a bounded time;
+#   3. g++ with ThreadSanitizer: the tests labelled "threaded".
+# ./test.sh --quick runs build 1 only. BUILD_ROOT (default: build) chooses where builds go.
+set -uo pipefail
+cd "$(dirname "$0")"
+quick=0
+[[ "${1:-}" == "--quick" ]] && quick=1
+root="${BUILD_ROOT:-build}"
+jobs="${JOBS:-$(nproc)}"
+fuzz_seconds="${FUZZ_SECONDS:-20}"
+
+./.ci/install_packages.sh || { echo "test.sh: package installation failed"; exit 1; }
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+results=()
+failed=0
+
+# build <name> <ctest arguments...> -- <cmake arguments...>
+run_build() {
+    local name=$1; shift
+    local ctest_args=()
+    while [[ $# -gt 0 && "$1" != "--" ]]; do ctest_args+=("$1"); shift; done
+    shift
+    local dir="$root/$name"
+    echo "=== build $name ==="
+    if ! cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"; then
+        results+=("$name: configure failed"); failed=1; return
+    fi
+    if ! cmake --build "$dir" -j "$jobs"; then
+        results+=("$name: build failed"); failed=1; return
+    fi
+    if ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"; then
+        results+=("$name: passed")
+    else
+        results+=("$name: tests failed"); failed=1
+    fi
+}
+
+mkdir -p "$root"
+run_build asan -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=address
+if ((!quick)); then
+    run_build fuzz -L fuzz -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
+        -DVELTRA_FUZZ=ON -DVELTRA_FUZZ_SECONDS="$fuzz_seconds"
+    run_build tsan -L threaded -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=thread
+fi
+
+echo
+summary=$(IFS=';'; echo "${results[*]}")
+if ((failed)); then echo "test.sh: FAILED ($summary)"; exit 1; fi
+echo "test.sh: all passed ($summary)"
