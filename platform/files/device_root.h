@@ -15,9 +15,18 @@ bool SetDeviceRoot(const std::string& hostFolder);
 // The device root as a host path without a trailing slash; chosen by the default rule on first use.
 std::string DeviceRoot();
 
+// The folder the default rule gives: VELTRA_DEVICE_ROOT when set, else $XDG_DATA_HOME (when
+// absolute) or ~/.local/share, then veltra-field/device. The program calls SetDeviceRoot with its
+// command-line option when there is one, else with this.
+std::string DefaultDeviceRoot();
+
 // Maps a device path ("\My Documents\Brenlow\gpx.gpx", "gpx.txt", "/Windows/x") to a host path
 // inside the device root, resolving each existing component without regard to case. Bare names
 // land in the root. Returns false for a path that would leave the root ("..") or is not valid.
+// "\" and "/" both separate; "COM2:"-style device names map to Devices/COM2. A name holding
+// < > : " | ? * or a control character is refused, as is a drive letter (the device has none).
+// The check is lexical: symbolic links the owner placed inside the root are followed (a storage
+// card linked to a mounted medium, ports in Devices), since only computed paths are untrusted.
 bool ToHostPath(const std::wstring& devicePath, std::string& hostPath);
 
 // Maps a host path inside the device root back to the device path ("\My Documents\x"); an empty

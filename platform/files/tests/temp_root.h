@@ -1,0 +1,48 @@
+// A fresh device root per test, removed afterwards.
+#pragma once
+
+#include "platform/files/device_root.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace files::testing {
+
+class TempRoot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "veltra-root-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        ASSERT_TRUE(files::SetDeviceRoot(m_root));
+    }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
+
+    const std::string& Root() const { return m_root; }
+    std::string Host(const std::string& relative) const { return m_root + "/" + relative; }
+    void WriteHost(const std::string& relative, const std::string& bytes) const
+    {
+        std::ofstream(Host(relative), std::ios::binary) << bytes;
+    }
+    std::string ReadHost(const std::string& relative) const
+    {
+        std::ifstream in(Host(relative), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    size_t EntryCount() const
+    {
+        auto it = std::filesystem::directory_iterator(m_root);
+        return static_cast<size_t>(std::distance(it, std::filesystem::directory_iterator()));
+    }
+
+private:
+    std::string m_root;
+};
+
+} // namespace files::testing
