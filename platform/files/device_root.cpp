@@ -287,6 +287,11 @@ std::string ParentOf(const std::string& path)
 
 bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes)
 {
+    return WriteFileAtomically(hostPath, [&bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
+bool WriteFileAtomically(const std::string& hostPath, const std::function<bool(int fd)>& writer)
+{
     if (hostPath.empty() || hostPath.back() == '/')
         return false;
     struct stat old {};
@@ -305,7 +310,7 @@ bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes)
         umask(mask);
         mode &= ~mask;
     }
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool ok = fchmod(fd, mode) == 0 && writer(fd) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok)
         ok = rename(temp.c_str(), hostPath.c_str()) == 0;

@@ -3,6 +3,7 @@
 // at the point of opening.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace files {
@@ -36,5 +37,9 @@ std::wstring ToDevicePath(const std::string& hostPath);
 // Writes bytes to a host path through a temporary file, fsync and rename, so the old file stays
 // whole when the write fails. Returns false on any failure (the old file is untouched).
 bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes);
+
+// The same for content too large to hold: `writer` fills the temporary file through its descriptor
+// and answers whether that worked.
+bool WriteFileAtomically(const std::string& hostPath, const std::function<bool(int fd)>& writer);
 
 } // namespace files
