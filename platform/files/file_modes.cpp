@@ -1,6 +1,8 @@
 #include "platform/files/file_modes.h"
 
 #include "platform/files/device_root.h"
+#include "platform/text/code_page.h"
+#include "platform/text/utf16.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,12 +39,6 @@ bool WriteHostFile(const std::wstring& devicePath, const std::string& bytes)
 {
     std::string host;
     return ToHostPath(devicePath, host) && WriteFileAtomically(host, bytes);
-}
-
-void AppendUtf16(std::string& out, unsigned unit)
-{
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
 }
 
 // The text-mode stream: the host file descriptor, raw bytes read but not yet given out, and a CR
@@ -223,59 +219,44 @@ bool WriteAnsiTextFile(const std::wstring& devicePath, std::string_view text)
     return WriteHostFile(devicePath, ToAnsiTextBytes(text));
 }
 
-std::string ToWideTextBytes(std::wstring_view text, bool byteOrderMark)
+bool ReadAnsiTextFile(const std::wstring& devicePath, std::wstring& text)
 {
     std::string bytes;
-    bytes.reserve(text.size() * 2 + 2);
-    if (byteOrderMark)
-        AppendUtf16(bytes, 0xFEFF);
-    for (wchar_t wc : text) {
-        auto c = static_cast<std::uint32_t>(wc);
+    if (!ReadAnsiTextFile(devicePath, bytes))
+        return false;
+    text = text::AnsiToWide(bytes);
+    return true;
+}
+
+bool WriteAnsiTextFile(const std::wstring& devicePath, std::wstring_view text, bool* defaultUsed)
+{
+    return WriteAnsiTextFile(devicePath, text::WideToAnsi(text, '?', defaultUsed));
+}
+
+std::string ToWideTextBytes(std::wstring_view text, bool byteOrderMark)
+{
+    std::wstring withLineEnds;
+    withLineEnds.reserve(text.size() + text.size() / 16);
+    for (wchar_t c : text) {
         if (c == L'\n')
-            AppendUtf16(bytes, L'\r');
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            AppendUtf16(bytes, 0xD800 | (c >> 10));
-            AppendUtf16(bytes, 0xDC00 | (c & 0x3FF));
-        } else {
-            AppendUtf16(bytes, c);
-        }
+            withLineEnds += L'\r';
+        withLineEnds += c;
     }
-    return bytes;
+    std::string bytes = byteOrderMark ? std::string("\xFF\xFE", 2) : std::string();
+    return bytes + text::WideToUtf16Le(withLineEnds);
 }
 
 std::wstring FromWideTextBytes(std::string_view bytes, bool* hadByteOrderMark)
 {
-    auto unit = [&bytes](size_t i) {
-        return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) |
-               static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    };
-    size_t i = 0;
-    bool bom = bytes.size() >= 2 && unit(0) == 0xFEFF;
+    bool bom = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
     if (hadByteOrderMark)
         *hadByteOrderMark = bom;
-    if (bom)
-        i = 2;
+    std::wstring decoded = text::Utf16LeToWide(bom ? bytes.substr(2) : bytes);
     std::wstring text;
-    text.reserve(bytes.size() / 2);
-    for (; i + 1 < bytes.size(); i += 2) {
-        unsigned u = unit(i);
-        if (u == L'\r' && i + 3 < bytes.size() && unit(i + 2) == L'\n')
-            continue;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            unsigned low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                text += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        text += (u >= 0xD800 && u <= 0xDFFF) ? L'\xFFFD' : static_cast<wchar_t>(u);
-    }
-    if (i < bytes.size())
-        text += L'\xFFFD'; // a half character at the end: the file was cut
+    text.reserve(decoded.size());
+    for (size_t i = 0; i < decoded.size(); ++i)
+        if (!(decoded[i] == L'\r' && i + 1 < decoded.size() && decoded[i + 1] == L'\n'))
+            text += decoded[i];
     return text;
 }
 

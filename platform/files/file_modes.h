@@ -1,7 +1,7 @@
 // The file modes the device's formats use, one helper per mode, on device paths:
 // - binary: bytes unchanged;
 // - ANSI text: bytes in the ANSI code page, "\n" written as CR LF, a CR before LF dropped on reading
-//   (a lone CR stays); the code-page conversion itself is platform/text's;
+//   (a lone CR stays); the wide forms convert through platform/text's ANSI code page;
 // - wide text: UTF-16LE with the same line-end rule, a byte-order mark written only when the format
 //   has one and skipped on reading when present.
 // Whole-file writes go through a temporary file and a rename, so a failed write leaves the old file.
@@ -23,9 +23,12 @@ std::string ToAnsiTextBytes(std::string_view text);
 std::string FromAnsiTextBytes(std::string_view bytes);
 bool ReadAnsiTextFile(const std::wstring& devicePath, std::string& text);
 bool WriteAnsiTextFile(const std::wstring& devicePath, std::string_view text);
+// The same for wide text; a character the code page lacks becomes "?" and sets *defaultUsed.
+bool ReadAnsiTextFile(const std::wstring& devicePath, std::wstring& text);
+bool WriteAnsiTextFile(const std::wstring& devicePath, std::wstring_view text, bool* defaultUsed = nullptr);
 
-// Wide text. Characters beyond U+FFFF become surrogate pairs; a value that is no Unicode scalar
-// is written as U+FFFD, and on reading an unpaired surrogate or an odd last byte gives U+FFFD.
+// Wide text, encoded by platform/text: characters beyond U+FFFF become surrogate pairs, an unpaired
+// surrogate is kept as that code unit both ways, an odd last byte reads as U+FFFD.
 std::string ToWideTextBytes(std::wstring_view text, bool byteOrderMark);
 std::wstring FromWideTextBytes(std::string_view bytes, bool* hadByteOrderMark = nullptr);
 bool ReadWideTextFile(const std::wstring& devicePath, std::wstring& text, bool* hadByteOrderMark = nullptr);

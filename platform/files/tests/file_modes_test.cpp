@@ -51,19 +51,13 @@ TEST(WideText, utf16le_with_and_without_byte_order_mark_round_trips)
     }
 }
 
-TEST(WideText, damaged_utf16_becomes_replacement_characters)
+TEST(WideText, damaged_utf16_survives_a_round_trip_or_reads_as_replacement)
 {
-    struct Case {
-        std::string disk;
-        std::wstring text;
-    } cases[] = {
-        {std::string("\x00\xD8" "A\0", 4), L"\uFFFDA"},  // a high surrogate without its low half
-        {std::string("\x00\xDC", 2), L"\uFFFD"},         // a lone low surrogate
-        {std::string("A\0B", 3), L"A\uFFFD"},           // cut in the middle of a unit
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(files::FromWideTextBytes(c.disk), c.text);
-    EXPECT_EQ(files::ToWideTextBytes(std::wstring(1, static_cast<wchar_t>(0xD800)), false), "\xFD\xFF");
+    // Unpaired surrogates stay as they are, so rewriting a file changes nothing of it.
+    const std::string lone[] = {std::string("\x00\xD8" "A\0", 4), std::string("\x00\xDC", 2)};
+    for (const auto& disk : lone)
+        EXPECT_EQ(files::ToWideTextBytes(files::FromWideTextBytes(disk), false), disk);
+    EXPECT_EQ(files::FromWideTextBytes(std::string("A\0B", 3)), L"A\uFFFD") << "a file cut inside a unit";
 }
 
 TEST_F(FileModesTest, whole_file_helpers_round_trip_through_the_device_path)
@@ -82,6 +76,16 @@ TEST_F(FileModesTest, whole_file_helpers_round_trip_through_the_device_path)
     ASSERT_TRUE(files::ReadWideTextFile(L"\\windows\\rudizodiv.dat", wide, &bom));
     EXPECT_EQ(wide, L"Rudizodiv\n\u017elut\u00fd\n");
     EXPECT_TRUE(bom);
+
+    bool defaultUsed = true;
+    ASSERT_TRUE(files::WriteAnsiTextFile(L"names.txt", L"\u017dlut\u00fd\n", &defaultUsed));
+    EXPECT_FALSE(defaultUsed);
+    EXPECT_EQ(ReadHost("names.txt"), "\x8Elut\xFD\r\n") << "Windows-1252 bytes with CR LF";
+    ASSERT_TRUE(files::ReadAnsiTextFile(L"NAMES.txt", wide));
+    EXPECT_EQ(wide, L"\u017dlut\u00fd\n");
+    ASSERT_TRUE(files::WriteAnsiTextFile(L"names.txt", L"\u0159", &defaultUsed));
+    EXPECT_TRUE(defaultUsed) << "the code page has no r with caron";
+    EXPECT_EQ(ReadHost("names.txt"), "?");
 
     const std::string binary("\r\n\0\xFF\x1A", 5);
     ASSERT_TRUE(files::WriteBinaryFile(L"b.bin", binary));
