@@ -1,0 +1,21 @@
+// The object library TULM: coordinate-system objects, their WKT writer and reader, and the factory.
+#pragma once
+
+#include "coordinates/objects/axis_info.h"
+#include "coordinates/objects/compound_coordinate_system.h"
+#include "coordinates/objects/conversion_info.h"
+#include "coordinates/objects/coordinate_system_factory.h"
+#include "coordinates/objects/cs_interfaces.h"
+#include "coordinates/objects/cs_records.h"
+#include "coordinates/objects/datums.h"
+#include "coordinates/objects/ellipsoid.h"
+#include "coordinates/objects/fitted_coordinate_systems.h"
+#include "coordinates/objects/geocentric_coordinate_system.h"
+#include "coordinates/objects/geographic_coordinate_system.h"
+#include "coordinates/objects/local_coordinate_system.h"
+#include "coordinates/objects/prime_meridian.h"
+#include "coordinates/objects/projected_coordinate_system.h"
+#include "coordinates/objects/projection.h"
+#include "coordinates/objects/tulm_library.h"
+#include "coordinates/objects/units.h"
+#include "coordinates/objects/vertical_coordinate_system.h"
