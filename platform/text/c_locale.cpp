@@ -9,6 +9,8 @@ locale_t CLocale() {
 
 CLocaleScope::CLocaleScope() : previous_(uselocale(CLocale())) {}
 
-CLocaleScope::~CLocaleScope() { uselocale(previous_); }
+CLocaleScope::~CLocaleScope() {
+    uselocale(previous_);
+}
 
 } // namespace text

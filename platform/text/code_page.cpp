@@ -34,18 +34,21 @@ struct CodePage {
 
     void Index() {
         toByte.clear();
-        for (unsigned b = 0; b < 256; ++b) toByte.emplace_back(toWide[b], static_cast<unsigned char>(b));
+        for (unsigned b = 0; b < 256; ++b)
+            toByte.emplace_back(toWide[b], static_cast<unsigned char>(b));
         std::sort(toByte.begin(), toByte.end());
         // Keep the lowest byte where two bytes decode to the same character.
-        toByte.erase(std::unique(toByte.begin(), toByte.end(),
-                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
-                     toByte.end());
+        toByte.erase(
+            std::unique(toByte.begin(), toByte.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            toByte.end());
     }
 
     std::optional<unsigned char> Byte(char32_t c) const {
-        if (c < 0x80 && toWide[c] == c) return static_cast<unsigned char>(c);
+        if (c < 0x80 && toWide[c] == c)
+            return static_cast<unsigned char>(c);
         auto it = std::lower_bound(toByte.begin(), toByte.end(), std::make_pair(c, static_cast<unsigned char>(0)));
-        if (it == toByte.end() || it->first != c) return std::nullopt;
+        if (it == toByte.end() || it->first != c)
+            return std::nullopt;
         return it->second;
     }
 };
@@ -53,8 +56,10 @@ struct CodePage {
 std::unique_ptr<CodePage> FromHighHalf(unsigned id, const char16_t (&high)[128]) {
     auto page = std::make_unique<CodePage>();
     page->id = id;
-    for (unsigned b = 0; b < 128; ++b) page->toWide[b] = b;
-    for (unsigned b = 0; b < 128; ++b) page->toWide[128 + b] = high[b];
+    for (unsigned b = 0; b < 128; ++b)
+        page->toWide[b] = b;
+    for (unsigned b = 0; b < 128; ++b)
+        page->toWide[128 + b] = high[b];
     page->Index();
     return page;
 }
@@ -63,7 +68,8 @@ std::unique_ptr<CodePage> FromHighHalf(unsigned id, const char16_t (&high)[128])
 std::unique_ptr<CodePage> FromIconv(unsigned id) {
     const std::string name = "CP" + std::to_string(id);
     iconv_t cd = iconv_open("UTF-32LE", name.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return nullptr;
     auto page = std::make_unique<CodePage>();
     page->id = id;
     bool singleByte = true;
@@ -84,7 +90,8 @@ std::unique_ptr<CodePage> FromIconv(unsigned id) {
         }
     }
     iconv_close(cd);
-    if (!singleByte) return nullptr;
+    if (!singleByte)
+        return nullptr;
     page->Index();
     return page;
 }
@@ -95,7 +102,8 @@ public:
     const CodePage* Find(unsigned id) {
         std::lock_guard lock(mutex_);
         auto it = pages_.find(id);
-        if (it != pages_.end()) return it->second.get();
+        if (it != pages_.end())
+            return it->second.get();
         std::unique_ptr<CodePage> page;
         if (id == kCodePage1252) {
             page = FromHighHalf(id, kCp1252High);
@@ -109,7 +117,8 @@ public:
             page = FromIconv(id);
         }
         const CodePage* found = page.get();
-        if (page) pages_.emplace(id, std::move(page)); // unsupported ids are asked again: rare and cheap
+        if (page)
+            pages_.emplace(id, std::move(page)); // unsupported ids are asked again: rare and cheap
         return found;
     }
 
@@ -135,12 +144,15 @@ std::atomic<const CodePage*>& OemSetting() {
 
 bool Set(std::atomic<const CodePage*>& setting, unsigned id) {
     const CodePage* page = Pages().Find(id);
-    if (!page) return false;
+    if (!page)
+        return false;
     setting.store(page);
     return true;
 }
 
-bool IsCombiningMark(char32_t c) { return c >= 0x0300 && c <= 0x036F; }
+bool IsCombiningMark(char32_t c) {
+    return c >= 0x0300 && c <= 0x036F;
+}
 
 std::optional<char32_t> Compose(char32_t base, char32_t mark) {
     const auto* end = std::end(kCompositions);
@@ -148,7 +160,8 @@ std::optional<char32_t> Compose(char32_t base, char32_t mark) {
                                       [](const Composition& c, const std::pair<char32_t, char32_t>& key) {
                                           return std::make_pair(char32_t{c.base}, char32_t{c.mark}) < key;
                                       });
-    if (it == end || it->base != base || it->mark != mark) return std::nullopt;
+    if (it == end || it->base != base || it->mark != mark)
+        return std::nullopt;
     return it->composed;
 }
 
@@ -157,8 +170,10 @@ char32_t At(std::wstring_view wide, std::size_t i) {
 }
 
 std::string Encode(const CodePage& page, std::wstring_view wide, char defaultChar, bool* defaultUsed) {
-    if (defaultUsed) *defaultUsed = false;
-    if (page.utf8) return WideToUtf8(wide);
+    if (defaultUsed)
+        *defaultUsed = false;
+    if (page.utf8)
+        return WideToUtf8(wide);
     const std::wstring composed = ComposeLatin(wide);
     std::string out;
     out.reserve(composed.size());
@@ -171,47 +186,64 @@ std::string Encode(const CodePage& page, std::wstring_view wide, char defaultCha
             used = true;
         }
     }
-    if (defaultUsed) *defaultUsed = used;
+    if (defaultUsed)
+        *defaultUsed = used;
     return out;
 }
 
 std::wstring Decode(const CodePage& page, std::string_view bytes) {
-    if (page.utf8) return Utf8ToWide(bytes);
+    if (page.utf8)
+        return Utf8ToWide(bytes);
     std::wstring out;
     out.reserve(bytes.size());
-    for (char b : bytes) out += static_cast<wchar_t>(page.toWide[static_cast<unsigned char>(b)]);
+    for (char b : bytes)
+        out += static_cast<wchar_t>(page.toWide[static_cast<unsigned char>(b)]);
     return out;
 }
 
 } // namespace
 
-bool SetAnsiCodePage(unsigned codePage) { return Set(AnsiSetting(), codePage); }
-unsigned AnsiCodePage() { return AnsiSetting().load()->id; }
-bool SetOemCodePage(unsigned codePage) { return Set(OemSetting(), codePage); }
-unsigned OemCodePage() { return OemSetting().load()->id; }
+bool SetAnsiCodePage(unsigned codePage) {
+    return Set(AnsiSetting(), codePage);
+}
+unsigned AnsiCodePage() {
+    return AnsiSetting().load()->id;
+}
+bool SetOemCodePage(unsigned codePage) {
+    return Set(OemSetting(), codePage);
+}
+unsigned OemCodePage() {
+    return OemSetting().load()->id;
+}
 
 std::string WideToAnsi(std::wstring_view wide, char defaultChar, bool* defaultUsed) {
     return Encode(*AnsiSetting().load(), wide, defaultChar, defaultUsed);
 }
 
-std::wstring AnsiToWide(std::string_view bytes) { return Decode(*AnsiSetting().load(), bytes); }
+std::wstring AnsiToWide(std::string_view bytes) {
+    return Decode(*AnsiSetting().load(), bytes);
+}
 
 std::string WideToOem(std::wstring_view wide, char defaultChar, bool* defaultUsed) {
     return Encode(*OemSetting().load(), wide, defaultChar, defaultUsed);
 }
 
-std::wstring OemToWide(std::string_view bytes) { return Decode(*OemSetting().load(), bytes); }
+std::wstring OemToWide(std::string_view bytes) {
+    return Decode(*OemSetting().load(), bytes);
+}
 
 std::optional<std::string> WideToCodePage(unsigned codePage, std::wstring_view wide, char defaultChar,
                                           bool* defaultUsed) {
     const CodePage* page = Pages().Find(codePage);
-    if (!page) return std::nullopt;
+    if (!page)
+        return std::nullopt;
     return Encode(*page, wide, defaultChar, defaultUsed);
 }
 
 std::optional<std::wstring> CodePageToWide(unsigned codePage, std::string_view bytes) {
     const CodePage* page = Pages().Find(codePage);
-    if (!page) return std::nullopt;
+    if (!page)
+        return std::nullopt;
     return Decode(*page, bytes);
 }
 
@@ -223,7 +255,8 @@ std::wstring ComposeLatin(std::wstring_view wide) {
         // A letter may carry several marks (a + ring + acute); compose while the table knows the pair.
         while (i + 1 < wide.size() && IsCombiningMark(At(wide, i + 1))) {
             auto composed = Compose(c, At(wide, i + 1));
-            if (!composed) break;
+            if (!composed)
+                break;
             c = *composed;
             ++i;
         }

@@ -3,12 +3,14 @@
 #include "platform/text/c_locale.h"
 #include "platform/text/code_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
+#include <type_traits>
 
 namespace text {
 
@@ -16,6 +18,8 @@ namespace {
 
 // The platform's runtime gives at most this many significant digits and pads with zeros beyond them.
 constexpr int kSignificantDigits = 17;
+// The runtime caps the precision of floating-point conversions at this many digits.
+constexpr int kMaxPrecision = 512;
 // Exponents are written with a sign and at least this many digits: 1E+20, 1E-05, 1e+100.
 constexpr int kExponentDigits = 2;
 
@@ -44,7 +48,8 @@ Decimal ToDecimal(double magnitude) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, magnitude);
     for (const char* p = buffer; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') d.digits += *p;
+        if (*p >= '0' && *p <= '9')
+            d.digits += *p;
     }
     d.exponent = std::atoi(std::strchr(buffer, 'e') + 1);
     return d;
@@ -55,18 +60,23 @@ Decimal ToDecimal(double magnitude) {
 Decimal Round(const Decimal& d, int count) {
     Decimal r;
     r.exponent = d.exponent;
-    if (count < 0) return r;
+    if (count < 0)
+        return r;
     const int n = static_cast<int>(d.digits.size());
     r.digits = d.digits.substr(0, std::min(count, n));
-    if (count > n) r.digits.append(count - n, '0');
-    if (count >= n || d.digits[count] < '5') return r;
+    if (count > n)
+        r.digits.append(count - n, '0');
+    if (count >= n || d.digits[count] < '5')
+        return r;
     int i = count - 1;
-    while (i >= 0 && r.digits[i] == '9') r.digits[i--] = '0';
+    while (i >= 0 && r.digits[i] == '9')
+        r.digits[i--] = '0';
     if (i >= 0) {
         ++r.digits[i];
     } else {
         r.digits.insert(r.digits.begin(), '1');
-        if (count > 0) r.digits.pop_back();
+        if (count > 0)
+            r.digits.pop_back();
         r.exponent += 1;
     }
     return r;
@@ -81,14 +91,16 @@ std::string Fixed(const Decimal& r, int precision, bool alt) {
     for (int place = top; place >= -precision; --place) {
         const int index = r.exponent - place;
         out += (index >= 0 && index < static_cast<int>(r.digits.size())) ? r.digits[index] : '0';
-        if (place == 0 && (precision > 0 || alt)) out += '.';
+        if (place == 0 && (precision > 0 || alt))
+            out += '.';
     }
     return out;
 }
 
 std::string Exponent(const Decimal& r, int precision, bool alt, bool upper) {
     std::string out(1, r.digits[0]);
-    if (precision > 0 || alt) out += '.';
+    if (precision > 0 || alt)
+        out += '.';
     out += r.digits.substr(1, precision);
     const int e = r.digits[0] == '0' ? 0 : r.exponent;
     char buffer[16];
@@ -99,22 +111,27 @@ std::string Exponent(const Decimal& r, int precision, bool alt, bool upper) {
 
 void StripZeros(std::string& s) {
     const auto point = s.find('.');
-    if (point == std::string::npos) return;
+    if (point == std::string::npos)
+        return;
     const auto mark = s.find_first_of("eE");
     std::string tail = mark == std::string::npos ? "" : s.substr(mark);
     std::string body = s.substr(0, mark);
-    while (body.back() == '0') body.pop_back();
-    if (body.back() == '.') body.pop_back();
+    while (body.back() == '0')
+        body.pop_back();
+    if (body.back() == '.')
+        body.pop_back();
     s = body + tail;
 }
 
 // The text of a floating-point conversion without sign and padding.
 std::string FloatBody(const Spec& spec, double magnitude) {
     const bool upper = spec.conversion == 'E' || spec.conversion == 'G' || spec.conversion == 'F';
-    if (std::isinf(magnitude)) return upper ? "INF" : "inf";
-    if (std::isnan(magnitude)) return upper ? "NAN" : "nan";
+    if (std::isinf(magnitude))
+        return upper ? "INF" : "inf";
+    if (std::isnan(magnitude))
+        return upper ? "NAN" : "nan";
     const Decimal d = ToDecimal(magnitude);
-    int precision = spec.precision < 0 ? 6 : spec.precision;
+    int precision = spec.precision < 0 ? 6 : std::min(spec.precision, kMaxPrecision);
     switch (spec.conversion) {
     case 'f':
     case 'F':
@@ -123,19 +140,20 @@ std::string FloatBody(const Spec& spec, double magnitude) {
     case 'E':
         return Exponent(Round(d, precision + 1), precision, spec.alt, upper);
     default: { // g, G
-        if (precision == 0) precision = 1;
+        if (precision == 0)
+            precision = 1;
         const Decimal r = Round(d, precision);
         const int e = magnitude == 0 ? 0 : r.exponent;
         std::string s = (e < -4 || e >= precision) ? Exponent(r, precision - 1, spec.alt, upper)
                                                    : Fixed(r, precision - 1 - e, spec.alt);
-        if (!spec.alt) StripZeros(s);
+        if (!spec.alt)
+            StripZeros(s);
         return s;
     }
     }
 }
 
-template <class Char>
-class Formatter {
+template <class Char> class Formatter {
 public:
     explicit Formatter(va_list* args) : args_(args) {}
 
@@ -164,12 +182,18 @@ public:
 private:
     bool Parse(const Char*& p, Spec& spec) {
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '+') spec.plus = true;
-            else if (*p == ' ') spec.space = true;
-            else if (*p == '#') spec.alt = true;
-            else if (*p == '0') spec.zero = true;
-            else break;
+            if (*p == '-')
+                spec.left = true;
+            else if (*p == '+')
+                spec.plus = true;
+            else if (*p == ' ')
+                spec.space = true;
+            else if (*p == '#')
+                spec.alt = true;
+            else if (*p == '0')
+                spec.zero = true;
+            else
+                break;
         }
         if (*p == '*') {
             spec.width = va_arg(*args_, int);
@@ -185,7 +209,8 @@ private:
             ++p;
             if (*p == '*') {
                 spec.precision = va_arg(*args_, int);
-                if (spec.precision < 0) spec.precision = -1;
+                if (spec.precision < 0)
+                    spec.precision = -1;
                 ++p;
             } else {
                 spec.precision = Number(p);
@@ -194,11 +219,13 @@ private:
         if (*p == 'h') {
             ++p;
             spec.length = Length::H;
-            if (*p == 'h') ++p, spec.length = Length::Hh;
+            if (*p == 'h')
+                ++p, spec.length = Length::Hh;
         } else if (*p == 'l') {
             ++p;
             spec.length = Length::L;
-            if (*p == 'l') ++p, spec.length = Length::Ll;
+            if (*p == 'l')
+                ++p, spec.length = Length::Ll;
         } else if (*p == 'w') {
             ++p, spec.length = Length::Wide;
         } else if (*p == 'L') {
@@ -209,12 +236,16 @@ private:
             ++p, spec.length = Length::Size;
         } else if (*p == 'I') {
             ++p;
-            if (p[0] == '6' && p[1] == '4') p += 2, spec.length = Length::Ll;
-            else if (p[0] == '3' && p[1] == '2') p += 2, spec.length = Length::I32;
-            else spec.length = Length::Size;
+            if (p[0] == '6' && p[1] == '4')
+                p += 2, spec.length = Length::Ll;
+            else if (p[0] == '3' && p[1] == '2')
+                p += 2, spec.length = Length::I32;
+            else
+                spec.length = Length::Size;
         }
         const Char c = *p;
-        if (c == 0 || c > 0x7F || !std::strchr("diouxXeEfFgGaAcCsSpn", static_cast<char>(c))) return false;
+        if (c == 0 || c > 0x7F || !std::strchr("diouxXeEfFgGaAcCsSpn", static_cast<char>(c)))
+            return false;
         spec.conversion = static_cast<char>(c);
         ++p;
         return true;
@@ -261,19 +292,26 @@ private:
     }
 
     // Rebuilds the conversion with explicit numbers and lets the C library write it.
-    template <class T>
-    void Delegated(const Spec& spec, const char* lengthAndConversion, T value) {
+    template <class T> void Delegated(const Spec& spec, const char* lengthAndConversion, T value) {
         std::string f = "%";
-        if (spec.left) f += '-';
-        if (spec.plus) f += '+';
-        if (spec.space) f += ' ';
-        if (spec.alt) f += '#';
-        if (spec.zero) f += '0';
-        if (spec.width > 0) f += std::to_string(spec.width);
-        if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+        if (spec.left)
+            f += '-';
+        if (spec.plus)
+            f += '+';
+        if (spec.space)
+            f += ' ';
+        if (spec.alt)
+            f += '#';
+        if (spec.zero)
+            f += '0';
+        if (spec.width > 0)
+            f += std::to_string(spec.width);
+        if (spec.precision >= 0)
+            f += "." + std::to_string(spec.precision);
         f += lengthAndConversion;
         const int n = std::snprintf(nullptr, 0, f.c_str(), value);
-        if (n <= 0) return;
+        if (n <= 0)
+            return;
         std::string buffer(static_cast<std::size_t>(n) + 1, '\0');
         std::snprintf(buffer.data(), buffer.size(), f.c_str(), value);
         buffer.resize(static_cast<std::size_t>(n));
@@ -283,28 +321,34 @@ private:
     void Integer(const Spec& spec) {
         const bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
         const char conversion[] = {'l', 'l', spec.conversion, 0};
-        if (isSigned) {
-            long long v;
-            switch (spec.length) {
-            case Length::Hh: v = static_cast<signed char>(va_arg(*args_, int)); break;
-            case Length::H: v = static_cast<short>(va_arg(*args_, int)); break;
-            case Length::L: v = va_arg(*args_, long); break;
-            case Length::Ll: v = va_arg(*args_, long long); break;
-            case Length::Size: v = va_arg(*args_, std::ptrdiff_t); break;
-            default: v = va_arg(*args_, int); break;
-            }
-            Delegated(spec, conversion, v);
-        } else {
-            unsigned long long v;
-            switch (spec.length) {
-            case Length::Hh: v = static_cast<unsigned char>(va_arg(*args_, unsigned)); break;
-            case Length::H: v = static_cast<unsigned short>(va_arg(*args_, unsigned)); break;
-            case Length::L: v = va_arg(*args_, unsigned long); break;
-            case Length::Ll: v = va_arg(*args_, unsigned long long); break;
-            case Length::Size: v = va_arg(*args_, std::size_t); break;
-            default: v = va_arg(*args_, unsigned); break;
-            }
-            Delegated(spec, conversion, v);
+        if (isSigned)
+            Delegated(spec, conversion, Fetch<long long>(spec.length));
+        else
+            Delegated(spec, conversion, Fetch<unsigned long long>(spec.length));
+    }
+
+    // Reads an integer argument of the size the length modifier gives, widened to Wide (long long or its unsigned
+    // form) after the cast to that size, so %hd of 65535 is -1.
+    template <class Wide> Wide Fetch(Length length) {
+        constexpr bool s = std::is_signed_v<Wide>;
+        using Byte = std::conditional_t<s, signed char, unsigned char>;
+        using Short = std::conditional_t<s, short, unsigned short>;
+        using Int = std::conditional_t<s, int, unsigned>;
+        using Long = std::conditional_t<s, long, unsigned long>;
+        using Size = std::conditional_t<s, std::ptrdiff_t, std::size_t>;
+        switch (length) {
+        case Length::Hh:
+            return static_cast<Byte>(va_arg(*args_, Int));
+        case Length::H:
+            return static_cast<Short>(va_arg(*args_, Int));
+        case Length::L:
+            return va_arg(*args_, Long);
+        case Length::Ll:
+            return va_arg(*args_, Wide);
+        case Length::Size:
+            return va_arg(*args_, Size);
+        default:
+            return va_arg(*args_, Int);
         }
     }
 
@@ -316,9 +360,12 @@ private:
             return Delegated(spec, conversion, v);
         }
         std::string sign;
-        if (std::signbit(v)) sign = "-";
-        else if (spec.plus) sign = "+";
-        else if (spec.space) sign = " ";
+        if (std::signbit(v))
+            sign = "-";
+        else if (spec.plus)
+            sign = "+";
+        else if (spec.space)
+            sign = " ";
         const std::string body = FloatBody(spec, std::fabs(v));
         const int pad = std::max(0, spec.width - static_cast<int>(sign.size() + body.size()));
         if (spec.left) {
@@ -336,8 +383,10 @@ private:
 
     // True when the argument of %c or %s is wide: the platform's rule for the format's character type.
     bool WideArgument(const Spec& spec) const {
-        if (spec.length == Length::H || spec.length == Length::Hh) return false;
-        if (spec.length == Length::L || spec.length == Length::Wide) return true;
+        if (spec.length == Length::H || spec.length == Length::Hh)
+            return false;
+        if (spec.length == Length::L || spec.length == Length::Wide)
+            return true;
         const bool lower = spec.conversion == 'c' || spec.conversion == 's';
         return lower == (sizeof(Char) == sizeof(wchar_t));
     }
@@ -363,27 +412,32 @@ private:
         }
     }
 
-    template <class View>
-    static View Limited(View s, int precision) {
+    template <class View> static View Limited(View s, int precision) {
         return precision >= 0 ? s.substr(0, static_cast<std::size_t>(precision)) : s;
     }
 
     static std::basic_string<Char> Convert(std::wstring_view s) {
-        if constexpr (sizeof(Char) == sizeof(wchar_t)) return std::wstring(s);
-        else return WideToAnsi(s);
+        if constexpr (sizeof(Char) == sizeof(wchar_t))
+            return std::wstring(s);
+        else
+            return WideToAnsi(s);
     }
 
     static std::basic_string<Char> Convert(std::string_view s) {
-        if constexpr (sizeof(Char) == sizeof(wchar_t)) return AnsiToWide(s);
-        else return std::string(s);
+        if constexpr (sizeof(Char) == sizeof(wchar_t))
+            return AnsiToWide(s);
+        else
+            return std::string(s);
     }
 
     // The platform pads text on the left with zeros when the 0 flag is given, as it does numbers.
     void Padded(const Spec& spec, const std::basic_string<Char>& s) {
         const int pad = std::max(0, spec.width - static_cast<int>(s.size()));
-        if (!spec.left) out_.append(pad, spec.zero ? '0' : ' ');
+        if (!spec.left)
+            out_.append(pad, spec.zero ? '0' : ' ');
         out_ += s;
-        if (spec.left) out_.append(pad, ' ');
+        if (spec.left)
+            out_.append(pad, ' ');
     }
 
     void Append(const std::string& ascii) { out_.append(ascii.begin(), ascii.end()); }
@@ -392,9 +446,9 @@ private:
     std::basic_string<Char> out_;
 };
 
-template <class Char>
-std::basic_string<Char> Run(const Char* format, va_list args) {
-    if (!format) return {};
+template <class Char> std::basic_string<Char> Run(const Char* format, va_list args) {
+    if (!format)
+        return {};
     CLocaleScope c;
     va_list copy;
     va_copy(copy, args);
@@ -405,8 +459,12 @@ std::basic_string<Char> Run(const Char* format, va_list args) {
 
 } // namespace
 
-std::wstring FormatV(const wchar_t* format, va_list args) { return Run(format, args); }
-std::string FormatV(const char* format, va_list args) { return Run(format, args); }
+std::wstring FormatV(const wchar_t* format, va_list args) {
+    return Run(format, args);
+}
+std::string FormatV(const char* format, va_list args) {
+    return Run(format, args);
+}
 
 std::wstring Format(const wchar_t* format, ...) {
     va_list args;

@@ -10,69 +10,85 @@ namespace text {
 
 namespace {
 
-template <class Char>
-bool IsBlank(Char c) {
+template <class Char> bool IsBlank(Char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-template <class Char>
-bool IsDigit(Char c) {
+template <class Char> bool IsDigit(Char c) {
     return c >= '0' && c <= '9';
 }
 
-template <class Char>
-double ParseDouble(const Char* text, const Char** end) {
-    if (end) *end = text;
-    if (!text) return 0;
+template <class Char> double ParseDouble(const Char* text, const Char** end) {
+    if (end)
+        *end = text;
+    if (!text)
+        return 0;
     const Char* p = text;
-    while (IsBlank(*p)) ++p;
+    while (IsBlank(*p))
+        ++p;
     // Collect the number in ASCII, with "e" for any exponent marker, and let strtod_l round it.
     std::string number;
-    if (*p == '+' || *p == '-') number += static_cast<char>(*p++);
+    if (*p == '+' || *p == '-')
+        number += static_cast<char>(*p++);
     bool digits = false;
-    for (; IsDigit(*p); ++p, digits = true) number += static_cast<char>(*p);
+    for (; IsDigit(*p); ++p, digits = true)
+        number += static_cast<char>(*p);
     if (*p == '.') {
         number += '.';
-        for (++p; IsDigit(*p); ++p, digits = true) number += static_cast<char>(*p);
+        for (++p; IsDigit(*p); ++p, digits = true)
+            number += static_cast<char>(*p);
     }
-    if (!digits) return 0;
+    if (!digits)
+        return 0;
     if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
         const Char* q = p + 1;
         std::string exponent = "e";
-        if (*q == '+' || *q == '-') exponent += static_cast<char>(*q++);
+        if (*q == '+' || *q == '-')
+            exponent += static_cast<char>(*q++);
         if (IsDigit(*q)) {
-            for (; IsDigit(*q); ++q) exponent += static_cast<char>(*q);
+            for (; IsDigit(*q); ++q)
+                exponent += static_cast<char>(*q);
             number += exponent;
             p = q;
         }
     }
-    if (end) *end = p;
+    if (end)
+        *end = p;
     const double value = strtod_l(number.c_str(), nullptr, CLocale());
     return value;
 }
 
-template <class Char>
-int DigitValue(Char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+template <class Char> int DigitValue(Char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
     return 99;
 }
 
-template <class Char>
-std::int32_t ParseLong(const Char* text, const Char** end, int base) {
-    if (end) *end = text;
-    if (!text || base < 0 || base == 1 || base > 36) return 0;
+template <class Char> std::int32_t ParseLong(const Char* text, const Char** end, int base) {
+    if (end)
+        *end = text;
+    if (!text || base < 0 || base == 1 || base > 36)
+        return 0;
     const Char* p = text;
-    while (IsBlank(*p)) ++p;
+    while (IsBlank(*p))
+        ++p;
     bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
     if (base == 0) {
-        if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) base = 16;
-        else if (p[0] == '0') base = 8;
-        else base = 10;
+        if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+            base = 16;
+        else if (p[0] == '0')
+            base = 8;
+        else
+            base = 10;
     }
-    if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) p += 2;
+    if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+        p += 2;
     // The magnitude the sign allows: 2^31 - 1, or 2^31 for a negative number.
     const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
     std::uint64_t magnitude = 0;
@@ -84,8 +100,10 @@ std::int32_t ParseLong(const Char* text, const Char** end, int base) {
             overflow = magnitude > limit;
         }
     }
-    if (!anyDigit) return 0;
-    if (end) *end = p;
+    if (!anyDigit)
+        return 0;
+    if (end)
+        *end = p;
     if (overflow) {
         errno = ERANGE;
         return negative ? INT32_MIN : INT32_MAX;
@@ -96,16 +114,36 @@ std::int32_t ParseLong(const Char* text, const Char** end, int base) {
 
 } // namespace
 
-double StrToD(const char* text, const char** end) { return ParseDouble(text, end); }
-double StrToD(const wchar_t* text, const wchar_t** end) { return ParseDouble(text, end); }
-double Atof(const char* text) { return ParseDouble<char>(text, nullptr); }
-double Atof(const wchar_t* text) { return ParseDouble<wchar_t>(text, nullptr); }
+double StrToD(const char* text, const char** end) {
+    return ParseDouble(text, end);
+}
+double StrToD(const wchar_t* text, const wchar_t** end) {
+    return ParseDouble(text, end);
+}
+double Atof(const char* text) {
+    return ParseDouble<char>(text, nullptr);
+}
+double Atof(const wchar_t* text) {
+    return ParseDouble<wchar_t>(text, nullptr);
+}
 
-std::int32_t StrToL(const char* text, const char** end, int base) { return ParseLong(text, end, base); }
-std::int32_t StrToL(const wchar_t* text, const wchar_t** end, int base) { return ParseLong(text, end, base); }
-std::int32_t Atol(const char* text) { return ParseLong<char>(text, nullptr, 10); }
-std::int32_t Atol(const wchar_t* text) { return ParseLong<wchar_t>(text, nullptr, 10); }
-int Atoi(const char* text) { return Atol(text); }
-int Atoi(const wchar_t* text) { return Atol(text); }
+std::int32_t StrToL(const char* text, const char** end, int base) {
+    return ParseLong(text, end, base);
+}
+std::int32_t StrToL(const wchar_t* text, const wchar_t** end, int base) {
+    return ParseLong(text, end, base);
+}
+std::int32_t Atol(const char* text) {
+    return ParseLong<char>(text, nullptr, 10);
+}
+std::int32_t Atol(const wchar_t* text) {
+    return ParseLong<wchar_t>(text, nullptr, 10);
+}
+int Atoi(const char* text) {
+    return Atol(text);
+}
+int Atoi(const wchar_t* text) {
+    return Atol(text);
+}
 
 } // namespace text

@@ -13,8 +13,12 @@ char32_t Unit(std::string_view bytes, std::size_t i) {
     return static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
 }
 
-bool IsHigh(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHigh(char32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLow(char32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 } // namespace
 
@@ -23,7 +27,8 @@ std::string WideToUtf16Le(std::wstring_view wide) {
     out.reserve(wide.size() * 2);
     for (wchar_t w : wide) {
         char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(w));
-        if (c > 0x10FFFF) c = 0xFFFD;
+        if (c > 0x10FFFF)
+            c = 0xFFFD;
         if (c >= 0x10000) {
             c -= 0x10000;
             PutUnit(out, 0xD800 + (c >> 10));
@@ -48,7 +53,8 @@ std::wstring Utf16LeToWide(std::string_view bytes) {
             out += static_cast<wchar_t>(u);
         }
     }
-    if (i < bytes.size()) out += static_cast<wchar_t>(0xFFFD);
+    if (i < bytes.size())
+        out += static_cast<wchar_t>(0xFFFD);
     return out;
 }
 

@@ -6,7 +6,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsScalar(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
+bool IsScalar(char32_t c) {
+    return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF);
+}
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -62,13 +64,17 @@ std::wstring Utf8ToWide(std::string_view utf8) {
         } else if (b >= 0xE0 && b <= 0xEF) {
             extra = 2;
             c = b & 0x0F;
-            if (b == 0xE0) lo = 0xA0;       // overlong
-            if (b == 0xED) hi = 0x9F;       // surrogates
+            if (b == 0xE0)
+                lo = 0xA0; // overlong
+            if (b == 0xED)
+                hi = 0x9F; // surrogates
         } else if (b >= 0xF0 && b <= 0xF4) {
             extra = 3;
             c = b & 0x07;
-            if (b == 0xF0) lo = 0x90;       // overlong
-            if (b == 0xF4) hi = 0x8F;       // above U+10FFFF
+            if (b == 0xF0)
+                lo = 0x90; // overlong
+            if (b == 0xF4)
+                hi = 0x8F; // above U+10FFFF
         } else {
             out += static_cast<wchar_t>(kReplacement);
             ++i;

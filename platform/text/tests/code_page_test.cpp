@@ -48,7 +48,8 @@ TEST_F(CodePageTest, encodes_with_composition_default_character_and_flag) {
 
 TEST_F(CodePageTest, every_byte_round_trips_through_wide) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
     for (unsigned page : {text::kCodePage1252, text::kCodePage437, 1250u, 850u}) {
         auto wide = text::CodePageToWide(page, all);
         ASSERT_TRUE(wide) << page;

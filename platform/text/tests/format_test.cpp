@@ -47,7 +47,8 @@ TEST(Format, writes_significant_digit_formats_with_two_digit_exponents) {
         {"%.*g thirteen digits", "0.004", Format("%.*g", 13, 0.004)},
         {"%.*g negative precision is the default", "3.14159", Format("%.*g", -2, 3.14159265)},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
 TEST(Format, rounds_fixed_digits_half_away_from_zero_after_seventeen_digits) {
@@ -79,8 +80,10 @@ TEST(Format, rounds_fixed_digits_half_away_from_zero_after_seventeen_digits) {
         {"negative infinity", "-INF", Format("%G", -std::numeric_limits<double>::infinity())},
         {"nan", "nan", Format("%f", std::nan(""))},
         {"long double argument", "2.50", Format("%.2Lf", 2.5L)},
+        {"precision capped at 512", "1." + std::string(512, '0'), Format("%.600f", 1.0)},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
 TEST(Format, integers_and_length_modifiers) {
@@ -105,7 +108,8 @@ TEST(Format, integers_and_length_modifiers) {
         {"unknown conversion copied", "%y 5", Format("%y %d", 5)},
         {"unfinished conversion copied", "7 %-", Format("%d %-", 7)},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
 TEST(Format, percent_n_stores_nothing) {
@@ -132,7 +136,8 @@ TEST(Format, strings_follow_the_platform_width_rules) {
         {"outside the BMP", L"\U0001F600!", Format(L"%s!", L"\U0001F600")},
         {"wide numbers", L"1E+20", Format(L"%.15G", 1e20)},
     };
-    for (const auto& c : wide) EXPECT_EQ(c.actual, c.expected) << c.name;
+    for (const auto& c : wide)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
 
     const Case narrow[] = {
         {"%s is narrow", "UNIT[\"Meter\",1]", Format("UNIT[\"%s\",%.15G]", "Meter", 1.0)},
@@ -141,7 +146,8 @@ TEST(Format, strings_follow_the_platform_width_rules) {
         {"%C is wide", "\xB0", Format("%C", L'\u00B0')},
         {"unmappable wide", "?", Format("%ls", L"\u4E2D")},
     };
-    for (const auto& c : narrow) EXPECT_EQ(c.actual, c.expected) << c.name;
+    for (const auto& c : narrow)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Widen(const std::string& s) {
+    return std::wstring(s.begin(), s.end());
+}
 
 struct DoubleCase {
     const char* text;
@@ -110,8 +112,16 @@ TEST(Atoi, reads_decimal_prefixes_and_saturates) {
         int value;
     };
     const Case cases[] = {
-        {"01", 1},  {" 3", 3},   {"05", 5},   {"12:30", 12}, {"-0", 0},
-        {"0x10", 0}, {"010", 10}, {"x5", 0},  {"3000000000", INT32_MAX}, {"-3000000000", INT32_MIN},
+        {"01", 1},
+        {" 3", 3},
+        {"05", 5},
+        {"12:30", 12},
+        {"-0", 0},
+        {"0x10", 0},
+        {"010", 10},
+        {"x5", 0},
+        {"3000000000", INT32_MAX},
+        {"-3000000000", INT32_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::Atoi(c.text), c.value) << c.text;

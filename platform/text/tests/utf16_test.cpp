@@ -17,10 +17,16 @@ TEST(Utf16Le, decodes_pairs_and_keeps_unpaired_surrogates) {
         {"ascii", "A\0b\0"s, L"Ab"},
         {"latin and euro", "\xE9\0\xAC\x20"s, L"\u00E9\u20AC"},
         {"surrogate pair", "\x3D\xD8\x00\xDE"s, L"\U0001F600"},
-        {"lone high", "\x3D\xD8" "A\0"s, std::wstring{static_cast<wchar_t>(0xD83D), L'A'}},
+        {"lone high",
+         "\x3D\xD8"
+         "A\0"s,
+         std::wstring{static_cast<wchar_t>(0xD83D), L'A'}},
         {"lone low", "\x00\xDE"s, std::wstring{static_cast<wchar_t>(0xDE00)}},
         {"odd final byte", "A\0B"s, L"A\uFFFD"},
-        {"byte-order mark kept", "\xFF\xFE" "A\0"s, L"\uFEFFA"},
+        {"byte-order mark kept",
+         "\xFF\xFE"
+         "A\0"s,
+         L"\uFEFFA"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text::Utf16LeToWide(c.bytes), c.wide) << c.name;

@@ -34,7 +34,8 @@ TEST(Utf8, decodes_valid_and_replaces_each_malformed_subpart) {
 TEST(Utf8, encodes_every_length_and_replaces_non_scalars) {
     EXPECT_EQ(text::WideToUtf8(L"A\u00E9\u20AC\U0001F600"), "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     const wchar_t bad[] = {L'a', static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000), L'b'};
-    EXPECT_EQ(text::WideToUtf8(std::wstring_view(bad, 4)), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+    EXPECT_EQ(text::WideToUtf8(std::wstring_view(bad, 4)), "a\xEF\xBF\xBD\xEF\xBF\xBD"
+                                                           "b");
 }
 
 TEST(Utf8, round_trips_boundary_code_points) {
