@@ -1,6 +1,7 @@
 #include "platform/files/device_root.h"
 
 #include "platform/files/name_matching.h"
+#include "platform/files/posix_io.h"
 #include "platform/text/utf8.h"
 
 #include <dirent.h>
@@ -243,37 +244,44 @@ bool ToHostPath(const std::wstring& devicePath, std::string& hostPath)
     return true;
 }
 
+namespace {
+
+// The device path of `absolute` below `root`; false when it is not inside.
+bool BelowRoot(const std::string& root, const std::string& absolute, std::wstring& device)
+{
+    if (absolute == root) {
+        device = L"\\";
+        return true;
+    }
+    if (absolute.size() <= root.size() || absolute.compare(0, root.size(), root) != 0 || absolute[root.size()] != '/')
+        return false;
+    device.clear();
+    for (auto& part : SplitHostPath(absolute.substr(root.size())))
+        device += L"\\" + text::Utf8ToWide(part);
+    return true;
+}
+
+} // namespace
+
 std::wstring ToDevicePath(const std::string& hostPath)
 {
     std::string root = DeviceRoot();
     std::string absolute = NormalizeHostPath(hostPath);
-    if (absolute.empty())
-        return {};
-    if (absolute == root)
-        return L"\\";
-    if (absolute.size() <= root.size() || absolute.compare(0, root.size(), root) != 0 || absolute[root.size()] != '/')
-        return {};
     std::wstring device;
-    for (auto& part : SplitHostPath(absolute.substr(root.size())))
-        device += L"\\" + text::Utf8ToWide(part);
-    return device;
+    if (absolute.empty() || BelowRoot(root, absolute, device))
+        return device;
+    // A path the host resolved (realpath, /proc) names the root by its link-free form.
+    char* real = realpath(root.c_str(), nullptr);
+    if (real != nullptr) {
+        std::string canonical = real;
+        free(real);
+        if (canonical != root && BelowRoot(canonical, absolute, device))
+            return device;
+    }
+    return {};
 }
 
 namespace {
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 std::string ParentOf(const std::string& path)
 {
@@ -287,7 +295,7 @@ std::string ParentOf(const std::string& path)
 
 bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes)
 {
-    return WriteFileAtomically(hostPath, [&bytes](int fd) { return WriteAll(fd, bytes); });
+    return WriteFileAtomically(hostPath, [&bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
 bool WriteFileAtomically(const std::string& hostPath, const std::function<bool(int fd)>& writer)
@@ -323,6 +331,20 @@ bool WriteFileAtomically(const std::string& hostPath, const std::function<bool(i
     if (dir >= 0) {
         fsync(dir);
         close(dir);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
     }
     return true;
 }

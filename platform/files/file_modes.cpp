@@ -1,6 +1,7 @@
 #include "platform/files/file_modes.h"
 
 #include "platform/files/device_root.h"
+#include "platform/files/posix_io.h"
 #include "platform/text/code_page.h"
 #include "platform/text/utf16.h"
 
@@ -103,15 +104,8 @@ ssize_t WriteText(void* cookie, const char* buffer, size_t size)
 {
     auto* stream = static_cast<TextStream*>(cookie);
     std::string raw = ToAnsiTextBytes(std::string_view(buffer, size));
-    for (size_t done = 0; done < raw.size();) {
-        ssize_t n = write(stream->fd, raw.data() + done, raw.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return done == 0 ? -1 : 0; // the stream reports the short write as an error
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(size);
+    // A partial line end cannot be reported as a count of the caller's bytes: all or an error.
+    return WriteAll(stream->fd, raw.data(), raw.size()) ? static_cast<ssize_t>(size) : -1;
 }
 
 int SeekText(void* cookie, off64_t* offset, int whence)

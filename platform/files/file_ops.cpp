@@ -2,6 +2,7 @@
 
 #include "platform/files/device_root.h"
 #include "platform/files/name_matching.h"
+#include "platform/files/posix_io.h"
 #include "platform/text/utf8.h"
 
 #include <fcntl.h>
@@ -39,14 +40,8 @@ bool CopyHostFile(const std::string& from, const std::string& to)
                 return false;
             if (n == 0)
                 return true;
-            for (ssize_t done = 0; done < n;) {
-                ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0)
-                    return false;
-                done += w;
-            }
+            if (!WriteAll(out, buffer, static_cast<size_t>(n)))
+                return false;
         }
     });
     close(in);

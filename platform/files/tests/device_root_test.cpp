@@ -109,6 +109,13 @@ TEST_F(DeviceRootTest, host_paths_map_back_to_device_paths_and_outside_ones_to_n
     EXPECT_EQ(files::ToDevicePath(Root() + "/../outside"), L"");
     EXPECT_EQ(files::ToDevicePath(Root() + "x/y"), L"") << "a sibling sharing the prefix is outside";
     EXPECT_EQ(files::ToDevicePath("/etc/passwd"), L"");
+
+    // A root reached through a link still recognises the host's resolved paths.
+    fs::create_directories(Host("real"));
+    fs::create_directory_symlink(Host("real"), Host("link"));
+    ASSERT_TRUE(files::SetDeviceRoot(Host("link")));
+    EXPECT_EQ(files::ToDevicePath(Host("real/My Documents/a.csv")), L"\\My Documents\\a.csv");
+    EXPECT_EQ(files::ToDevicePath(Host("link/b.csv")), L"\\b.csv");
 }
 
 TEST_F(DeviceRootTest, atomic_write_replaces_the_file_and_keeps_its_mode)
