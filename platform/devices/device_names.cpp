@@ -14,14 +14,13 @@ namespace devices {
 namespace {
 
 // "COM2:", "com2", "COM2" -> "COM2"; empty for anything that is not letters then an index.
-std::string PortKey(const std::wstring& portName)
-{
+std::string PortKey(const std::wstring& portName) {
     std::wstring name = portName;
     if (!name.empty() && name.back() == L':')
         name.pop_back();
     size_t letters = 0;
-    while (letters < name.size() && ((name[letters] >= L'A' && name[letters] <= L'Z') ||
-                                     (name[letters] >= L'a' && name[letters] <= L'z')))
+    while (letters < name.size() &&
+           ((name[letters] >= L'A' && name[letters] <= L'Z') || (name[letters] >= L'a' && name[letters] <= L'z')))
         ++letters;
     if (letters != 3 || name.size() == letters)
         return {};
@@ -36,8 +35,7 @@ std::string PortKey(const std::wstring& portName)
 }
 
 // The host path of Devices/<key>, found without regard to case; empty when absent.
-std::string DeviceEntry(const std::string& key)
-{
+std::string DeviceEntry(const std::string& key) {
     std::string root = files::DeviceRoot();
     std::string folder = files::FindEntryIgnoringCase(root, "Devices");
     if (folder.empty())
@@ -50,8 +48,7 @@ std::string DeviceEntry(const std::string& key)
 
 } // namespace
 
-bool ResolvePort(const std::wstring& portName, std::string& hostPath)
-{
+bool ResolvePort(const std::wstring& portName, std::string& hostPath) {
     std::string key = PortKey(portName);
     if (key.empty())
         return false;
@@ -79,8 +76,7 @@ bool ResolvePort(const std::wstring& portName, std::string& hostPath)
     return true;
 }
 
-bool ReadSerialNumber(std::string& serial)
-{
+bool ReadSerialNumber(std::string& serial) {
     std::string entry = DeviceEntry("NVS0");
     if (entry.empty())
         return false;

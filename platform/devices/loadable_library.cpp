@@ -12,8 +12,7 @@ namespace devices {
 
 namespace {
 
-bool EndsWithDll(const std::string& name)
-{
+bool EndsWithDll(const std::string& name) {
     if (name.size() < 4)
         return false;
     std::string tail = name.substr(name.size() - 4);
@@ -23,8 +22,7 @@ bool EndsWithDll(const std::string& name)
 }
 
 // "DFLBF.dll" -> "libDFLBF.so"; "Btdrt" -> "libBtdrt.so"; empty for another extension.
-std::string HostForm(const std::string& name)
-{
+std::string HostForm(const std::string& name) {
     if (EndsWithDll(name))
         return "lib" + name.substr(0, name.size() - 4) + ".so";
     if (name.find('.') == std::string::npos)
@@ -32,8 +30,7 @@ std::string HostForm(const std::string& name)
     return {};
 }
 
-void AddInFolder(std::vector<std::string>& out, const std::wstring& deviceFolder, const std::string& name)
-{
+void AddInFolder(std::vector<std::string>& out, const std::wstring& deviceFolder, const std::string& name) {
     std::string host;
     if (!name.empty() && files::ToHostPath(deviceFolder + text::Utf8ToWide(name), host))
         out.push_back(host);
@@ -41,8 +38,7 @@ void AddInFolder(std::vector<std::string>& out, const std::wstring& deviceFolder
 
 } // namespace
 
-std::vector<std::string> LoadableLibrary::Candidates(const std::wstring& name)
-{
+std::vector<std::string> LoadableLibrary::Candidates(const std::wstring& name) {
     std::vector<std::string> out;
     if (name.empty())
         return out;
@@ -66,16 +62,15 @@ std::vector<std::string> LoadableLibrary::Candidates(const std::wstring& name)
     return out;
 }
 
-LoadableLibrary::~LoadableLibrary() { Unload(); }
+LoadableLibrary::~LoadableLibrary() {
+    Unload();
+}
 
 LoadableLibrary::LoadableLibrary(LoadableLibrary&& other) noexcept
     : m_handle(std::exchange(other.m_handle, nullptr)), m_loadedFrom(std::move(other.m_loadedFrom)),
-      m_lastError(std::move(other.m_lastError))
-{
-}
+      m_lastError(std::move(other.m_lastError)) {}
 
-LoadableLibrary& LoadableLibrary::operator=(LoadableLibrary&& other) noexcept
-{
+LoadableLibrary& LoadableLibrary::operator=(LoadableLibrary&& other) noexcept {
     if (this != &other) {
         Unload();
         m_handle = std::exchange(other.m_handle, nullptr);
@@ -85,8 +80,7 @@ LoadableLibrary& LoadableLibrary::operator=(LoadableLibrary&& other) noexcept
     return *this;
 }
 
-bool LoadableLibrary::Load(const std::wstring& name)
-{
+bool LoadableLibrary::Load(const std::wstring& name) {
     Unload();
     m_lastError = "no library name";
     for (const auto& candidate : Candidates(name)) {
@@ -103,16 +97,14 @@ bool LoadableLibrary::Load(const std::wstring& name)
     return false;
 }
 
-void LoadableLibrary::Unload()
-{
+void LoadableLibrary::Unload() {
     if (m_handle != nullptr)
         dlclose(m_handle);
     m_handle = nullptr;
     m_loadedFrom.clear();
 }
 
-void* LoadableLibrary::Symbol(const char* name) const
-{
+void* LoadableLibrary::Symbol(const char* name) const {
     if (m_handle == nullptr || name == nullptr)
         return nullptr;
     return dlsym(m_handle, name);

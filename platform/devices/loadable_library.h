@@ -31,9 +31,7 @@ public:
     // The address of an exported symbol; null when absent or nothing is loaded.
     void* Symbol(const char* name) const;
     // The same cast to a function pointer type.
-    template <typename FunctionPointer>
-    FunctionPointer Function(const char* name) const
-    {
+    template <typename FunctionPointer> FunctionPointer Function(const char* name) const {
         return reinterpret_cast<FunctionPointer>(Symbol(name));
     }
 

@@ -5,18 +5,20 @@
 
 namespace files {
 
-std::wstring ProgramFile() { return kProgramFile; }
+std::wstring ProgramFile() {
+    return kProgramFile;
+}
 
-std::wstring ProgramFolderOf(const std::wstring& programFile)
-{
+std::wstring ProgramFolderOf(const std::wstring& programFile) {
     auto slash = programFile.find_last_of(L'\\');
     return slash == std::wstring::npos ? std::wstring() : programFile.substr(0, slash + 1);
 }
 
-std::wstring ProgramFolder() { return ProgramFolderOf(ProgramFile()); }
+std::wstring ProgramFolder() {
+    return ProgramFolderOf(ProgramFile());
+}
 
-std::wstring TopFolderOf(const std::wstring& programFile)
-{
+std::wstring TopFolderOf(const std::wstring& programFile) {
     std::wstring folder = ProgramFolderOf(programFile);
     if (!folder.empty())
         folder.pop_back(); // the program folder without its backslash
@@ -29,19 +31,34 @@ std::wstring TopFolderOf(const std::wstring& programFile)
     return name.empty() ? std::wstring() : L"\\" + name;
 }
 
-std::wstring TopFolder() { return TopFolderOf(ProgramFile()); }
+std::wstring TopFolder() {
+    return TopFolderOf(ProgramFile());
+}
 
-std::wstring BesideProgram(const std::wstring& name) { return ProgramFolder() + name; }
+std::wstring BesideProgram(const std::wstring& name) {
+    return ProgramFolder() + name;
+}
 
-std::wstring LanguageFolder() { return BesideProgram(L"Lang\\"); }
-std::wstring GpxTemplateFile() { return BesideProgram(L"gpx.txt"); }
-std::wstring MagneticModelFile() { return BesideProgram(L"WMM.COF"); }
-std::wstring OsmRulesFile() { return BesideProgram(L"osm_rules.txt"); }
-std::wstring PredefinedSystemsFile() { return BesideProgram(L"Predefined.csl"); }
-std::wstring UserSystemsFile() { return BesideProgram(L"User.csl"); }
+std::wstring LanguageFolder() {
+    return BesideProgram(L"Lang\\");
+}
+std::wstring GpxTemplateFile() {
+    return BesideProgram(L"gpx.txt");
+}
+std::wstring MagneticModelFile() {
+    return BesideProgram(L"WMM.COF");
+}
+std::wstring OsmRulesFile() {
+    return BesideProgram(L"osm_rules.txt");
+}
+std::wstring PredefinedSystemsFile() {
+    return BesideProgram(L"Predefined.csl");
+}
+std::wstring UserSystemsFile() {
+    return BesideProgram(L"User.csl");
+}
 
-bool FindOnMainStoreOrCards(const std::wstring& relativePattern, std::wstring& prefix)
-{
+bool FindOnMainStoreOrCards(const std::wstring& relativePattern, std::wstring& prefix) {
     std::wstring pattern = TopFolder() + relativePattern;
     if (!ListFiles(pattern).empty()) {
         prefix.clear();
@@ -59,23 +76,20 @@ bool FindOnMainStoreOrCards(const std::wstring& relativePattern, std::wstring& p
     return false;
 }
 
-std::wstring LibraryDataFolder()
-{
+std::wstring LibraryDataFolder() {
     std::wstring prefix;
     FindOnMainStoreOrCards(L"\\Required Data\\Datum\\Nadcon\\*.los", prefix);
     return prefix + TopFolder() + L"\\Required Data";
 }
 
-std::wstring GeoidFolder()
-{
+std::wstring GeoidFolder() {
     std::wstring prefix;
     if (!FindOnMainStoreOrCards(L"\\Geoids Data\\*.geo", prefix))
         return {};
     return prefix + TopFolder() + L"\\Geoids Data";
 }
 
-std::wstring VoiceBaseFolder()
-{
+std::wstring VoiceBaseFolder() {
     std::wstring prefix;
     FindOnMainStoreOrCards(L"\\TTSBase\\*.dat", prefix);
     return prefix + TopFolder() + L"\\TTSBase\\";

@@ -22,8 +22,7 @@ namespace {
 std::mutex g_rootMutex;
 std::string g_root; // empty until chosen
 
-std::vector<std::string> SplitHostPath(const std::string& path)
-{
+std::vector<std::string> SplitHostPath(const std::string& path) {
     std::vector<std::string> parts;
     std::string part;
     for (char c : path) {
@@ -41,8 +40,7 @@ std::vector<std::string> SplitHostPath(const std::string& path)
 }
 
 // Absolute form of a host path with "." and ".." folded lexically and no trailing slash.
-std::string NormalizeHostPath(const std::string& path)
-{
+std::string NormalizeHostPath(const std::string& path) {
     std::string absolute = path;
     if (absolute.empty() || absolute[0] != '/') {
         char cwd[4096];
@@ -67,8 +65,7 @@ std::string NormalizeHostPath(const std::string& path)
     return result.empty() ? "/" : result;
 }
 
-bool MakeFolders(const std::string& absolute)
-{
+bool MakeFolders(const std::string& absolute) {
     std::string prefix;
     for (auto& part : SplitHostPath(absolute)) {
         prefix += "/" + part;
@@ -80,8 +77,7 @@ bool MakeFolders(const std::string& absolute)
 }
 
 // Permission bits say nothing for root and nothing about read-only mounts: create a file to know.
-bool CanWriteIn(const std::string& folder)
-{
+bool CanWriteIn(const std::string& folder) {
     std::string probe = folder + "/.veltra-probe-XXXXXX";
     int fd = mkstemp(probe.data());
     if (fd < 0)
@@ -91,17 +87,17 @@ bool CanWriteIn(const std::string& folder)
     return true;
 }
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
 // Characters the device's file system never allows in a name; ':' only in a device name "COM2:".
-bool IsInvalidNameChar(wchar_t c)
-{
+bool IsInvalidNameChar(wchar_t c) {
     return c < 0x20 || c == L'<' || c == L'>' || c == L':' || c == L'"' || c == L'|' || c == L'?' || c == L'*';
 }
 
 // "COM2:", "NVS0:", "CPS1:": three letters, an index and a colon; they live in the Devices folder.
-bool IsDeviceName(const std::wstring& path)
-{
+bool IsDeviceName(const std::wstring& path) {
     if (path.size() < 5 || path.back() != L':')
         return false;
     for (size_t i = 0; i < 3; ++i)
@@ -113,16 +109,14 @@ bool IsDeviceName(const std::wstring& path)
     return true;
 }
 
-bool EntryExists(const std::string& path)
-{
+bool EntryExists(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
 }
 
 } // namespace
 
-std::string DefaultDeviceRoot()
-{
+std::string DefaultDeviceRoot() {
     if (const char* env = std::getenv("VELTRA_DEVICE_ROOT"); env != nullptr && *env != '\0')
         return NormalizeHostPath(env);
     std::string data;
@@ -135,8 +129,7 @@ std::string DefaultDeviceRoot()
     return NormalizeHostPath(data + "/veltra-field/device");
 }
 
-bool SetDeviceRoot(const std::string& hostFolder)
-{
+bool SetDeviceRoot(const std::string& hostFolder) {
     if (hostFolder.empty())
         return false;
     std::string absolute = NormalizeHostPath(hostFolder);
@@ -147,8 +140,7 @@ bool SetDeviceRoot(const std::string& hostFolder)
     return true;
 }
 
-std::string DeviceRoot()
-{
+std::string DeviceRoot() {
     {
         std::lock_guard lock(g_rootMutex);
         if (!g_root.empty())
@@ -165,8 +157,7 @@ std::string DeviceRoot()
     return g_root;
 }
 
-bool SplitDevicePath(const std::wstring& devicePath, std::vector<std::wstring>& components)
-{
+bool SplitDevicePath(const std::wstring& devicePath, std::vector<std::wstring>& components) {
     components.clear();
     if (IsDeviceName(devicePath)) {
         components.push_back(L"Devices");
@@ -198,8 +189,7 @@ bool SplitDevicePath(const std::wstring& devicePath, std::vector<std::wstring>& 
     return flush();
 }
 
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name)
-{
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
     if (EntryExists(folder + "/" + name))
         return name;
     DIR* dir = opendir(folder.c_str());
@@ -222,8 +212,7 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     return *std::min_element(matches.begin(), matches.end());
 }
 
-bool ToHostPath(const std::wstring& devicePath, std::string& hostPath)
-{
+bool ToHostPath(const std::wstring& devicePath, std::string& hostPath) {
     std::vector<std::wstring> components;
     if (!SplitDevicePath(devicePath, components))
         return false;
@@ -247,8 +236,7 @@ bool ToHostPath(const std::wstring& devicePath, std::string& hostPath)
 namespace {
 
 // The device path of `absolute` below `root`; false when it is not inside.
-bool BelowRoot(const std::string& root, const std::string& absolute, std::wstring& device)
-{
+bool BelowRoot(const std::string& root, const std::string& absolute, std::wstring& device) {
     if (absolute == root) {
         device = L"\\";
         return true;
@@ -263,8 +251,7 @@ bool BelowRoot(const std::string& root, const std::string& absolute, std::wstrin
 
 } // namespace
 
-std::wstring ToDevicePath(const std::string& hostPath)
-{
+std::wstring ToDevicePath(const std::string& hostPath) {
     std::string root = DeviceRoot();
     std::string absolute = NormalizeHostPath(hostPath);
     std::wstring device;
@@ -283,8 +270,7 @@ std::wstring ToDevicePath(const std::string& hostPath)
 
 namespace {
 
-std::string ParentOf(const std::string& path)
-{
+std::string ParentOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     if (slash == std::string::npos)
         return ".";
@@ -293,13 +279,11 @@ std::string ParentOf(const std::string& path)
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes)
-{
+bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes) {
     return WriteFileAtomically(hostPath, [&bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
-bool WriteFileAtomically(const std::string& hostPath, const std::function<bool(int fd)>& writer)
-{
+bool WriteFileAtomically(const std::string& hostPath, const std::function<bool(int fd)>& writer) {
     if (hostPath.empty() || hostPath.back() == '/')
         return false;
     struct stat old {};
@@ -335,8 +319,7 @@ bool WriteFileAtomically(const std::string& hostPath, const std::function<bool(i
     return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
+bool WriteAll(int fd, const char* data, size_t size) {
     size_t done = 0;
     while (done < size) {
         ssize_t n = write(fd, data + done, size - done);

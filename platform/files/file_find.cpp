@@ -18,27 +18,28 @@ namespace {
 constexpr std::int64_t kEpochDifference = 11644473600LL;
 constexpr std::int64_t kTicksPerSecond = 10000000LL;
 
-FileTime FromTimestamp(const statx_timestamp& t) { return ToFileTime(t.tv_sec, t.tv_nsec); }
+FileTime FromTimestamp(const statx_timestamp& t) {
+    return ToFileTime(t.tv_sec, t.tv_nsec);
+}
 
-bool HasWildcard(const std::wstring& name) { return name.find_first_of(L"*?") != std::wstring::npos; }
+bool HasWildcard(const std::wstring& name) {
+    return name.find_first_of(L"*?") != std::wstring::npos;
+}
 
 } // namespace
 
-FileTime ToFileTime(std::int64_t unixSeconds, std::int64_t nanoseconds)
-{
+FileTime ToFileTime(std::int64_t unixSeconds, std::int64_t nanoseconds) {
     std::int64_t ticks = (unixSeconds + kEpochDifference) * kTicksPerSecond + nanoseconds / 100;
     return ticks < 0 ? 0 : static_cast<FileTime>(ticks);
 }
 
-void FromFileTime(FileTime fileTime, std::int64_t& unixSeconds, std::int64_t& nanoseconds)
-{
+void FromFileTime(FileTime fileTime, std::int64_t& unixSeconds, std::int64_t& nanoseconds) {
     auto ticks = static_cast<std::int64_t>(fileTime);
     unixSeconds = ticks / kTicksPerSecond - kEpochDifference;
     nanoseconds = (ticks % kTicksPerSecond) * 100;
 }
 
-bool ReadFindData(const std::string& hostPath, FindData& data)
-{
+bool ReadFindData(const std::string& hostPath, FindData& data) {
     struct statx st {};
     if (statx(AT_FDCWD, hostPath.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
         return false;
@@ -58,8 +59,7 @@ bool ReadFindData(const std::string& hostPath, FindData& data)
     return true;
 }
 
-std::vector<FindData> ListFiles(const std::wstring& devicePattern)
-{
+std::vector<FindData> ListFiles(const std::wstring& devicePattern) {
     std::vector<FindData> found;
     // Wildcards are not path characters: split them off before the path is checked.
     auto cut = devicePattern.find_last_of(L"\\/");
@@ -98,15 +98,13 @@ std::vector<FindData> ListFiles(const std::wstring& devicePattern)
     return found;
 }
 
-bool FileFinder::First(const std::wstring& devicePattern, FindData& data)
-{
+bool FileFinder::First(const std::wstring& devicePattern, FindData& data) {
     m_entries = ListFiles(devicePattern);
     m_next = 0;
     return Next(data);
 }
 
-bool FileFinder::Next(FindData& data)
-{
+bool FileFinder::Next(FindData& data) {
     if (m_next >= m_entries.size())
         return false;
     data = m_entries[m_next++];

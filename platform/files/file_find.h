@@ -10,11 +10,11 @@ namespace files {
 
 // File attributes with the device's bit values.
 enum : std::uint32_t {
-    kAttributeReadOnly = 0x01,  // the owner may not write it
-    kAttributeHidden = 0x02,    // a host name starting with "."
+    kAttributeReadOnly = 0x01, // the owner may not write it
+    kAttributeHidden = 0x02,   // a host name starting with "."
     kAttributeDirectory = 0x10,
-    kAttributeArchive = 0x20,   // every plain file
-    kAttributeNormal = 0x80,    // never combined with others; unused here since files are archive
+    kAttributeArchive = 0x20, // every plain file
+    kAttributeNormal = 0x80,  // never combined with others; unused here since files are archive
 };
 inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFFu;
 
@@ -24,7 +24,7 @@ using FileTime = std::uint64_t;
 struct FindData {
     std::wstring name; // the name alone, as it is on the host
     std::uint32_t attributes = 0;
-    std::uint64_t size = 0; // 0 for folders
+    std::uint64_t size = 0;    // 0 for folders
     FileTime creationTime = 0; // birth time where the host file system keeps one, else the change time
     FileTime lastAccessTime = 0;
     FileTime lastWriteTime = 0;

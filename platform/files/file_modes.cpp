@@ -17,8 +17,7 @@ namespace files {
 
 namespace {
 
-bool ReadHostFile(const std::wstring& devicePath, std::string& bytes)
-{
+bool ReadHostFile(const std::wstring& devicePath, std::string& bytes) {
     std::string host;
     if (!ToHostPath(devicePath, host))
         return false;
@@ -36,8 +35,7 @@ bool ReadHostFile(const std::wstring& devicePath, std::string& bytes)
     return true;
 }
 
-bool WriteHostFile(const std::wstring& devicePath, const std::string& bytes)
-{
+bool WriteHostFile(const std::wstring& devicePath, const std::string& bytes) {
     std::string host;
     return ToHostPath(devicePath, host) && WriteFileAtomically(host, bytes);
 }
@@ -53,8 +51,7 @@ struct TextStream {
     size_t Unconsumed() const { return raw.size() - rawAt + (heldCarriageReturn ? 1 : 0); }
 };
 
-ssize_t ReadText(void* cookie, char* buffer, size_t size)
-{
+ssize_t ReadText(void* cookie, char* buffer, size_t size) {
     auto* stream = static_cast<TextStream*>(cookie);
     size_t produced = 0;
     while (produced < size) {
@@ -100,16 +97,14 @@ ssize_t ReadText(void* cookie, char* buffer, size_t size)
     return static_cast<ssize_t>(produced);
 }
 
-ssize_t WriteText(void* cookie, const char* buffer, size_t size)
-{
+ssize_t WriteText(void* cookie, const char* buffer, size_t size) {
     auto* stream = static_cast<TextStream*>(cookie);
     std::string raw = ToAnsiTextBytes(std::string_view(buffer, size));
     // A partial line end cannot be reported as a count of the caller's bytes: all or an error.
     return WriteAll(stream->fd, raw.data(), raw.size()) ? static_cast<ssize_t>(size) : -1;
 }
 
-int SeekText(void* cookie, off64_t* offset, int whence)
-{
+int SeekText(void* cookie, off64_t* offset, int whence) {
     auto* stream = static_cast<TextStream*>(cookie);
     off64_t wanted = *offset;
     if (whence == SEEK_CUR)
@@ -124,8 +119,7 @@ int SeekText(void* cookie, off64_t* offset, int whence)
     return 0;
 }
 
-int CloseText(void* cookie)
-{
+int CloseText(void* cookie) {
     auto* stream = static_cast<TextStream*>(cookie);
     int result = close(stream->fd);
     delete stream;
@@ -138,8 +132,7 @@ struct ParsedMode {
     bool binary = false;
 };
 
-bool ParseMode(const char* mode, ParsedMode& parsed)
-{
+bool ParseMode(const char* mode, ParsedMode& parsed) {
     if (mode == nullptr || mode[0] == '\0')
         return false;
     bool plus = false;
@@ -170,15 +163,15 @@ bool ParseMode(const char* mode, ParsedMode& parsed)
 
 } // namespace
 
-bool ReadBinaryFile(const std::wstring& devicePath, std::string& bytes) { return ReadHostFile(devicePath, bytes); }
+bool ReadBinaryFile(const std::wstring& devicePath, std::string& bytes) {
+    return ReadHostFile(devicePath, bytes);
+}
 
-bool WriteBinaryFile(const std::wstring& devicePath, std::string_view bytes)
-{
+bool WriteBinaryFile(const std::wstring& devicePath, std::string_view bytes) {
     return WriteHostFile(devicePath, std::string(bytes));
 }
 
-std::string ToAnsiTextBytes(std::string_view text)
-{
+std::string ToAnsiTextBytes(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
     for (char c : text) {
@@ -189,8 +182,7 @@ std::string ToAnsiTextBytes(std::string_view text)
     return bytes;
 }
 
-std::string FromAnsiTextBytes(std::string_view bytes)
-{
+std::string FromAnsiTextBytes(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -199,8 +191,7 @@ std::string FromAnsiTextBytes(std::string_view bytes)
     return text;
 }
 
-bool ReadAnsiTextFile(const std::wstring& devicePath, std::string& text)
-{
+bool ReadAnsiTextFile(const std::wstring& devicePath, std::string& text) {
     std::string bytes;
     if (!ReadHostFile(devicePath, bytes))
         return false;
@@ -208,13 +199,11 @@ bool ReadAnsiTextFile(const std::wstring& devicePath, std::string& text)
     return true;
 }
 
-bool WriteAnsiTextFile(const std::wstring& devicePath, std::string_view text)
-{
+bool WriteAnsiTextFile(const std::wstring& devicePath, std::string_view text) {
     return WriteHostFile(devicePath, ToAnsiTextBytes(text));
 }
 
-bool ReadAnsiTextFile(const std::wstring& devicePath, std::wstring& text)
-{
+bool ReadAnsiTextFile(const std::wstring& devicePath, std::wstring& text) {
     std::string bytes;
     if (!ReadAnsiTextFile(devicePath, bytes))
         return false;
@@ -222,13 +211,11 @@ bool ReadAnsiTextFile(const std::wstring& devicePath, std::wstring& text)
     return true;
 }
 
-bool WriteAnsiTextFile(const std::wstring& devicePath, std::wstring_view text, bool* defaultUsed)
-{
+bool WriteAnsiTextFile(const std::wstring& devicePath, std::wstring_view text, bool* defaultUsed) {
     return WriteAnsiTextFile(devicePath, text::WideToAnsi(text, '?', defaultUsed));
 }
 
-std::string ToWideTextBytes(std::wstring_view text, bool byteOrderMark)
-{
+std::string ToWideTextBytes(std::wstring_view text, bool byteOrderMark) {
     std::wstring withLineEnds;
     withLineEnds.reserve(text.size() + text.size() / 16);
     for (wchar_t c : text) {
@@ -240,8 +227,7 @@ std::string ToWideTextBytes(std::wstring_view text, bool byteOrderMark)
     return bytes + text::WideToUtf16Le(withLineEnds);
 }
 
-std::wstring FromWideTextBytes(std::string_view bytes, bool* hadByteOrderMark)
-{
+std::wstring FromWideTextBytes(std::string_view bytes, bool* hadByteOrderMark) {
     bool bom = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
     if (hadByteOrderMark)
         *hadByteOrderMark = bom;
@@ -254,8 +240,7 @@ std::wstring FromWideTextBytes(std::string_view bytes, bool* hadByteOrderMark)
     return text;
 }
 
-bool ReadWideTextFile(const std::wstring& devicePath, std::wstring& text, bool* hadByteOrderMark)
-{
+bool ReadWideTextFile(const std::wstring& devicePath, std::wstring& text, bool* hadByteOrderMark) {
     std::string bytes;
     if (!ReadHostFile(devicePath, bytes))
         return false;
@@ -263,13 +248,11 @@ bool ReadWideTextFile(const std::wstring& devicePath, std::wstring& text, bool* 
     return true;
 }
 
-bool WriteWideTextFile(const std::wstring& devicePath, std::wstring_view text, bool byteOrderMark)
-{
+bool WriteWideTextFile(const std::wstring& devicePath, std::wstring_view text, bool byteOrderMark) {
     return WriteHostFile(devicePath, ToWideTextBytes(text, byteOrderMark));
 }
 
-FILE* OpenFile(const std::wstring& devicePath, const char* mode)
-{
+FILE* OpenFile(const std::wstring& devicePath, const char* mode) {
     ParsedMode parsed;
     std::string host;
     if (!ParseMode(mode, parsed) || !ToHostPath(devicePath, host))

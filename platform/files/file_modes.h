@@ -43,8 +43,7 @@ FILE* OpenFile(const std::wstring& devicePath, const char* mode);
 
 // Closes an OpenFile stream when it goes out of scope.
 struct FileCloser {
-    void operator()(FILE* file) const
-    {
+    void operator()(FILE* file) const {
         if (file != nullptr)
             std::fclose(file);
     }

@@ -15,13 +15,11 @@ namespace files {
 
 namespace {
 
-bool StatDevice(const std::wstring& devicePath, std::string& host, struct stat& st)
-{
+bool StatDevice(const std::wstring& devicePath, std::string& host, struct stat& st) {
     return ToHostPath(devicePath, host) && stat(host.c_str(), &st) == 0;
 }
 
-bool CopyHostFile(const std::string& from, const std::string& to)
-{
+bool CopyHostFile(const std::string& from, const std::string& to) {
     int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
@@ -55,29 +53,25 @@ bool CopyHostFile(const std::string& from, const std::string& to)
 
 } // namespace
 
-bool PathExists(const std::wstring& devicePath)
-{
+bool PathExists(const std::wstring& devicePath) {
     std::string host;
     struct stat st {};
     return StatDevice(devicePath, host, st);
 }
 
-bool FileExists(const std::wstring& devicePath)
-{
+bool FileExists(const std::wstring& devicePath) {
     std::string host;
     struct stat st {};
     return StatDevice(devicePath, host, st) && !S_ISDIR(st.st_mode);
 }
 
-bool FolderExists(const std::wstring& devicePath)
-{
+bool FolderExists(const std::wstring& devicePath) {
     std::string host;
     struct stat st {};
     return StatDevice(devicePath, host, st) && S_ISDIR(st.st_mode);
 }
 
-std::uint32_t GetFileAttributes(const std::wstring& devicePath)
-{
+std::uint32_t GetFileAttributes(const std::wstring& devicePath) {
     std::string host;
     FindData data;
     if (!ToHostPath(devicePath, host) || !ReadFindData(host, data))
@@ -85,8 +79,7 @@ std::uint32_t GetFileAttributes(const std::wstring& devicePath)
     return data.attributes;
 }
 
-bool GetFileSize(const std::wstring& devicePath, std::uint64_t& size)
-{
+bool GetFileSize(const std::wstring& devicePath, std::uint64_t& size) {
     std::string host;
     struct stat st {};
     if (!StatDevice(devicePath, host, st) || S_ISDIR(st.st_mode))
@@ -95,8 +88,7 @@ bool GetFileSize(const std::wstring& devicePath, std::uint64_t& size)
     return true;
 }
 
-bool GetFileTimes(const std::wstring& devicePath, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite)
-{
+bool GetFileTimes(const std::wstring& devicePath, FileTime* creation, FileTime* lastAccess, FileTime* lastWrite) {
     std::string host;
     FindData data;
     if (!ToHostPath(devicePath, host) || !ReadFindData(host, data))
@@ -110,8 +102,7 @@ bool GetFileTimes(const std::wstring& devicePath, FileTime* creation, FileTime* 
     return true;
 }
 
-bool SetFileTimes(const std::wstring& devicePath, const FileTime* lastAccess, const FileTime* lastWrite)
-{
+bool SetFileTimes(const std::wstring& devicePath, const FileTime* lastAccess, const FileTime* lastWrite) {
     std::string host;
     if (!ToHostPath(devicePath, host))
         return false;
@@ -131,14 +122,12 @@ bool SetFileTimes(const std::wstring& devicePath, const FileTime* lastAccess, co
     return utimensat(AT_FDCWD, host.c_str(), times, 0) == 0;
 }
 
-bool CreateFolder(const std::wstring& devicePath)
-{
+bool CreateFolder(const std::wstring& devicePath) {
     std::string host;
     return ToHostPath(devicePath, host) && mkdir(host.c_str(), 0777) == 0;
 }
 
-bool CreateFolders(const std::wstring& devicePath)
-{
+bool CreateFolders(const std::wstring& devicePath) {
     std::string host;
     if (!ToHostPath(devicePath, host))
         return false;
@@ -155,14 +144,12 @@ bool CreateFolders(const std::wstring& devicePath)
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool RemoveFolder(const std::wstring& devicePath)
-{
+bool RemoveFolder(const std::wstring& devicePath) {
     std::string host;
     return ToHostPath(devicePath, host) && host != DeviceRoot() && rmdir(host.c_str()) == 0;
 }
 
-bool DeleteFile(const std::wstring& devicePath)
-{
+bool DeleteFile(const std::wstring& devicePath) {
     std::string host;
     struct stat st {};
     if (!ToHostPath(devicePath, host) || lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
@@ -170,8 +157,7 @@ bool DeleteFile(const std::wstring& devicePath)
     return unlink(host.c_str()) == 0;
 }
 
-bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExists)
-{
+bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {
     std::string source, target;
     if (!ToHostPath(from, source) || !ToHostPath(to, target))
         return false;
@@ -181,8 +167,7 @@ bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExist
     return CopyHostFile(source, target);
 }
 
-bool MoveFile(const std::wstring& from, const std::wstring& to)
-{
+bool MoveFile(const std::wstring& from, const std::wstring& to) {
     std::string source, target;
     struct stat st {};
     if (!ToHostPath(from, source) || !ToHostPath(to, target) || source == DeviceRoot())

@@ -4,8 +4,7 @@ namespace files {
 
 namespace {
 
-wchar_t FoldChar(wchar_t c)
-{
+wchar_t FoldChar(wchar_t c) {
     if (c >= L'a' && c <= L'z')
         return c - 0x20;
     if (c < 0x80)
@@ -29,8 +28,7 @@ wchar_t FoldChar(wchar_t c)
     return c;
 }
 
-bool Match(const wchar_t* p, const wchar_t* pe, const wchar_t* n, const wchar_t* ne)
-{
+bool Match(const wchar_t* p, const wchar_t* pe, const wchar_t* n, const wchar_t* ne) {
     // Iterative glob with one backtrack point: linear enough for file names.
     const wchar_t* starP = nullptr;
     const wchar_t* starN = nullptr;
@@ -55,16 +53,14 @@ bool Match(const wchar_t* p, const wchar_t* pe, const wchar_t* n, const wchar_t*
 
 } // namespace
 
-std::wstring FoldCase(const std::wstring& name)
-{
+std::wstring FoldCase(const std::wstring& name) {
     std::wstring folded = name;
     for (auto& c : folded)
         c = FoldChar(c);
     return folded;
 }
 
-bool MatchesWildcard(const std::wstring& pattern, const std::wstring& name)
-{
+bool MatchesWildcard(const std::wstring& pattern, const std::wstring& name) {
     std::wstring p = FoldCase(pattern);
     std::wstring n = FoldCase(name);
     if (Match(p.data(), p.data() + p.size(), n.data(), n.data() + n.size()))

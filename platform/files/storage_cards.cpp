@@ -4,8 +4,7 @@
 
 namespace files {
 
-std::vector<std::wstring> StorageCards()
-{
+std::vector<std::wstring> StorageCards() {
     std::vector<std::wstring> cards;
     for (auto& entry : ListFiles(L"\\Storage Card*"))
         if (entry.attributes & kAttributeDirectory)
@@ -13,15 +12,13 @@ std::vector<std::wstring> StorageCards()
     return cards; // ListFiles gives name order already
 }
 
-bool StorageCardFinder::First(std::wstring& name)
-{
+bool StorageCardFinder::First(std::wstring& name) {
     m_cards = StorageCards();
     m_next = 0;
     return Next(name);
 }
 
-bool StorageCardFinder::Next(std::wstring& name)
-{
+bool StorageCardFinder::Next(std::wstring& name) {
     if (m_next >= m_cards.size())
         return false;
     name = m_cards[m_next++];

@@ -17,24 +17,23 @@ constexpr std::int64_t kEpochDays = 134774;
 // 30827-12-31 23:59:59.999, the last instant the calendar fields can hold.
 constexpr std::uint16_t kLastYear = 30827;
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
-int DaysInMonth(int year, int month)
-{
+int DaysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeap(year) ? 29 : days[month - 1];
 }
 
-bool IsValid(const SystemTime& t)
-{
+bool IsValid(const SystemTime& t) {
     return t.year >= 1601 && t.year <= kLastYear && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
            t.day <= DaysInMonth(t.year, t.month) && t.hour < 24 && t.minute < 60 && t.second < 60 &&
            t.milliseconds < 1000;
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
-{
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     auto yoe = static_cast<unsigned>(y - era * 400);
@@ -43,8 +42,7 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d)
-{
+void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
     z += 719468;
     std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     auto doe = static_cast<unsigned>(z - era * 146097);
@@ -58,29 +56,26 @@ void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d)
 }
 
 // Ticks since 1601 of a time point (clamped at 1601).
-FileTime ToTicks(system_clock::time_point point)
-{
-    std::int64_t ticks = duration_cast<duration<std::int64_t, std::ratio<1, kTicksPerSecond>>>(
-                             point.time_since_epoch()).count() + kEpochDays * 86400 * kTicksPerSecond;
+FileTime ToTicks(system_clock::time_point point) {
+    std::int64_t ticks =
+        duration_cast<duration<std::int64_t, std::ratio<1, kTicksPerSecond>>>(point.time_since_epoch()).count() +
+        kEpochDays * 86400 * kTicksPerSecond;
     return ticks < 0 ? 0 : static_cast<FileTime>(ticks);
 }
 
-std::int64_t ToUnixSeconds(FileTime ticks)
-{
+std::int64_t ToUnixSeconds(FileTime ticks) {
     return static_cast<std::int64_t>(ticks / kTicksPerSecond) - kEpochDays * 86400;
 }
 
 // The host zone's offset from UTC in seconds at a UTC instant.
-long ZoneOffsetAt(std::int64_t unixSeconds)
-{
+long ZoneOffsetAt(std::int64_t unixSeconds) {
     std::time_t t = static_cast<std::time_t>(unixSeconds);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&t, &local);
     return local.tm_gmtoff;
 }
 
-SystemTime FromTicksOrEpoch(FileTime ticks)
-{
+SystemTime FromTicksOrEpoch(FileTime ticks) {
     SystemTime time;
     if (!FileTimeToSystemTime(ticks, time))
         FileTimeToSystemTime(0, time);
@@ -89,13 +84,11 @@ SystemTime FromTicksOrEpoch(FileTime ticks)
 
 } // namespace
 
-system_clock::time_point Now()
-{
+system_clock::time_point Now() {
     return system_clock::now() + duration_cast<system_clock::duration>(nanoseconds(g_offsetNanoseconds.load()));
 }
 
-bool SetSystemTime(const SystemTime& utc)
-{
+bool SetSystemTime(const SystemTime& utc) {
     FileTime wanted = 0;
     if (!SystemTimeToFileTime(utc, wanted))
         return false;
@@ -104,29 +97,32 @@ bool SetSystemTime(const SystemTime& utc)
     return true;
 }
 
-SystemTime GetSystemTime() { return FromTicksOrEpoch(GetSystemTimeAsFileTime()); }
+SystemTime GetSystemTime() {
+    return FromTicksOrEpoch(GetSystemTimeAsFileTime());
+}
 
-SystemTime GetLocalTime()
-{
+SystemTime GetLocalTime() {
     FileTime local = 0;
     FileTimeToLocalFileTime(GetSystemTimeAsFileTime(), local);
     return FromTicksOrEpoch(local);
 }
 
-std::time_t Time() { return static_cast<std::time_t>(ToUnixSeconds(GetSystemTimeAsFileTime())); }
+std::time_t Time() {
+    return static_cast<std::time_t>(ToUnixSeconds(GetSystemTimeAsFileTime()));
+}
 
-std::tm LocalTm()
-{
+std::tm LocalTm() {
     std::time_t now = Time();
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     return local;
 }
 
-FileTime GetSystemTimeAsFileTime() { return ToTicks(Now()); }
+FileTime GetSystemTimeAsFileTime() {
+    return ToTicks(Now());
+}
 
-bool SystemTimeToFileTime(const SystemTime& time, FileTime& fileTime)
-{
+bool SystemTimeToFileTime(const SystemTime& time, FileTime& fileTime) {
     if (!IsValid(time))
         return false;
     std::int64_t days = DaysFromCivil(time.year, time.month, time.day) + kEpochDays;
@@ -135,8 +131,7 @@ bool SystemTimeToFileTime(const SystemTime& time, FileTime& fileTime)
     return true;
 }
 
-bool FileTimeToSystemTime(FileTime fileTime, SystemTime& time)
-{
+bool FileTimeToSystemTime(FileTime fileTime, SystemTime& time) {
     auto ticks = static_cast<std::int64_t>(fileTime);
     if (ticks < 0)
         return false;
@@ -159,8 +154,7 @@ bool FileTimeToSystemTime(FileTime fileTime, SystemTime& time)
     return true;
 }
 
-bool FileTimeToLocalFileTime(FileTime utc, FileTime& local)
-{
+bool FileTimeToLocalFileTime(FileTime utc, FileTime& local) {
     std::int64_t shifted = static_cast<std::int64_t>(utc) + ZoneOffsetAt(ToUnixSeconds(utc)) * kTicksPerSecond;
     if (shifted < 0)
         return false;
@@ -168,8 +162,7 @@ bool FileTimeToLocalFileTime(FileTime utc, FileTime& local)
     return true;
 }
 
-bool LocalFileTimeToFileTime(FileTime local, FileTime& utc)
-{
+bool LocalFileTimeToFileTime(FileTime local, FileTime& utc) {
     // The offset at the local reading taken as UTC, then again at the instant that gives: right
     // everywhere except inside the hour a change of zone offset skips or repeats.
     std::int64_t asUtc = ToUnixSeconds(local);
@@ -181,8 +174,12 @@ bool LocalFileTimeToFileTime(FileTime local, FileTime& utc)
     return true;
 }
 
-nanoseconds Offset() { return nanoseconds(g_offsetNanoseconds.load()); }
+nanoseconds Offset() {
+    return nanoseconds(g_offsetNanoseconds.load());
+}
 
-void SetOffset(nanoseconds offset) { g_offsetNanoseconds.store(offset.count()); }
+void SetOffset(nanoseconds offset) {
+    g_offsetNanoseconds.store(offset.count());
+}
 
 } // namespace devclock

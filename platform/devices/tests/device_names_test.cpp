@@ -13,22 +13,19 @@ namespace {
 
 class DeviceNamesTest : public files::testing::TempRoot {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempRoot::SetUp();
         fs::create_directories(Host("Devices"));
         WriteHost("tty-sim", "");
     }
-    void Link(const std::string& target, const std::string& name) const
-    {
+    void Link(const std::string& target, const std::string& name) const {
         ASSERT_EQ(symlink(target.c_str(), Host("Devices/" + name).c_str()), 0);
     }
 };
 
-TEST_F(DeviceNamesTest, ports_resolve_through_their_links_in_any_spelling)
-{
+TEST_F(DeviceNamesTest, ports_resolve_through_their_links_in_any_spelling) {
     Link(Host("tty-sim"), "COM2");
-    Link("../tty-sim", "COM7"); // relative to the Devices folder
+    Link("../tty-sim", "COM7");    // relative to the Devices folder
     WriteHost("Devices/COM9", ""); // a plain file or FIFO stands for a port too
     struct Case {
         const wchar_t* port;
@@ -46,8 +43,7 @@ TEST_F(DeviceNamesTest, ports_resolve_through_their_links_in_any_spelling)
     }
 }
 
-TEST_F(DeviceNamesTest, dangling_missing_or_malformed_ports_do_not_resolve)
-{
+TEST_F(DeviceNamesTest, dangling_missing_or_malformed_ports_do_not_resolve) {
     Link(Host("unplugged"), "COM3");
     Link(Host("Devices"), "COM4"); // a folder is no port
     const wchar_t* ports[] = {L"COM3:", L"COM4:", L"COM5:", L"COM:", L"CO2:", L"COM2x:", L"..:", L""};
@@ -58,8 +54,7 @@ TEST_F(DeviceNamesTest, dangling_missing_or_malformed_ports_do_not_resolve)
     }
 }
 
-TEST_F(DeviceNamesTest, serial_number_is_the_trimmed_first_line_of_nvs0)
-{
+TEST_F(DeviceNamesTest, serial_number_is_the_trimmed_first_line_of_nvs0) {
     struct Case {
         const char* contents;
         bool found;

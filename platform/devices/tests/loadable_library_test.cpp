@@ -13,16 +13,14 @@ namespace {
 
 class LoadableLibraryTest : public files::testing::TempRoot {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempRoot::SetUp();
         fs::create_directories(Host("Program Files/Veltra Field"));
         // Spelled unlike the name the system asks for: the program folder is searched ignoring case.
         m_installed = Host("Program Files/Veltra Field/libVTestPlugin.so");
         fs::copy_file(VELTRA_TEST_PLUGIN, m_installed);
     }
-    static bool StillLoaded(const std::string& path)
-    {
+    static bool StillLoaded(const std::string& path) {
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (handle != nullptr)
             dlclose(handle);
@@ -31,8 +29,7 @@ protected:
     std::string m_installed;
 };
 
-TEST_F(LoadableLibraryTest, finds_the_host_form_of_a_dll_name_in_the_program_folder)
-{
+TEST_F(LoadableLibraryTest, finds_the_host_form_of_a_dll_name_in_the_program_folder) {
     const wchar_t* names[] = {L"vtestplugin.DLL", L"VTestPlugin", L"\\program files\\veltra field\\VTESTPLUGIN.dll"};
     for (const wchar_t* name : names) {
         devices::LoadableLibrary library;
@@ -45,8 +42,7 @@ TEST_F(LoadableLibraryTest, finds_the_host_form_of_a_dll_name_in_the_program_fol
     }
 }
 
-TEST_F(LoadableLibraryTest, unloads_when_it_goes_and_moves_ownership)
-{
+TEST_F(LoadableLibraryTest, unloads_when_it_goes_and_moves_ownership) {
     {
         devices::LoadableLibrary first;
         ASSERT_TRUE(first.Load(L"VTestPlugin.dll"));
@@ -59,8 +55,7 @@ TEST_F(LoadableLibraryTest, unloads_when_it_goes_and_moves_ownership)
     EXPECT_FALSE(StillLoaded(m_installed));
 }
 
-TEST_F(LoadableLibraryTest, names_on_the_search_path_load_and_missing_ones_fail_with_a_reason)
-{
+TEST_F(LoadableLibraryTest, names_on_the_search_path_load_and_missing_ones_fail_with_a_reason) {
     devices::LoadableLibrary library;
     ASSERT_TRUE(library.Load(L"libm.so.6")) << library.LastError();
     EXPECT_EQ(library.LoadedFrom(), "libm.so.6");
@@ -74,8 +69,7 @@ TEST_F(LoadableLibraryTest, names_on_the_search_path_load_and_missing_ones_fail_
     }
 }
 
-TEST_F(LoadableLibraryTest, candidates_follow_the_search_order)
-{
+TEST_F(LoadableLibraryTest, candidates_follow_the_search_order) {
     std::string folder = Host("Program Files/Veltra Field/");
     EXPECT_EQ(devices::LoadableLibrary::Candidates(L"DFLBF.dll"),
               (std::vector<std::string>{"DFLBF.dll", "libDFLBF.so", folder + "DFLBF.dll", folder + "libDFLBF.so"}));

@@ -17,8 +17,7 @@ namespace {
 
 class DeviceRootTest : public files::testing::TempRoot {};
 
-TEST_F(DeviceRootTest, set_device_root_creates_the_folder_and_refuses_one_it_cannot_make)
-{
+TEST_F(DeviceRootTest, set_device_root_creates_the_folder_and_refuses_one_it_cannot_make) {
     std::string nested = Host("a/b/c");
     EXPECT_TRUE(files::SetDeviceRoot(nested + "/"));
     EXPECT_EQ(files::DeviceRoot(), nested);
@@ -31,8 +30,7 @@ TEST_F(DeviceRootTest, set_device_root_creates_the_folder_and_refuses_one_it_can
     EXPECT_EQ(files::DeviceRoot(), nested) << "a refused root must not replace the chosen one";
 }
 
-TEST(DeviceRootDefault, follows_environment_then_xdg_then_home)
-{
+TEST(DeviceRootDefault, follows_environment_then_xdg_then_home) {
     struct Case {
         const char* root;
         const char* xdg;
@@ -62,8 +60,7 @@ TEST(DeviceRootDefault, follows_environment_then_xdg_then_home)
     setenv("HOME", savedHome.c_str(), 1);
 }
 
-TEST_F(DeviceRootTest, device_paths_map_into_the_root_resolving_case)
-{
+TEST_F(DeviceRootTest, device_paths_map_into_the_root_resolving_case) {
     fs::create_directories(Host("My Documents/Brenlow"));
     WriteHost("My Documents/Brenlow/GPX.gpx", "");
     fs::create_directories(Host("Devices"));
@@ -86,11 +83,13 @@ TEST_F(DeviceRootTest, device_paths_map_into_the_root_resolving_case)
     }
 }
 
-TEST_F(DeviceRootTest, paths_leaving_the_root_or_holding_bad_characters_are_refused)
-{
+TEST_F(DeviceRootTest, paths_leaving_the_root_or_holding_bad_characters_are_refused) {
     const wchar_t* refused[] = {
-        L"..\\x", L"\\My Documents\\..\\..\\etc\\passwd", L"a/../b", L"C:\\Windows", L"a:b",
-        L"*.gpx", L"x?y", L"bad\x01name", L"COM:",
+        L"..\\x",  L"\\My Documents\\..\\..\\etc\\passwd",
+        L"a/../b", L"C:\\Windows",
+        L"a:b",    L"*.gpx",
+        L"x?y",    L"bad\x01name",
+        L"COM:",
     };
     for (const wchar_t* device : refused) {
         std::string host = "untouched";
@@ -99,8 +98,7 @@ TEST_F(DeviceRootTest, paths_leaving_the_root_or_holding_bad_characters_are_refu
     }
 }
 
-TEST_F(DeviceRootTest, host_paths_map_back_to_device_paths_and_outside_ones_to_nothing)
-{
+TEST_F(DeviceRootTest, host_paths_map_back_to_device_paths_and_outside_ones_to_nothing) {
     std::string host;
     ASSERT_TRUE(files::ToHostPath(L"\\Program Files\\Veltra Field\\Lang", host));
     EXPECT_EQ(files::ToDevicePath(host), L"\\Program Files\\Veltra Field\\Lang");
@@ -118,8 +116,7 @@ TEST_F(DeviceRootTest, host_paths_map_back_to_device_paths_and_outside_ones_to_n
     EXPECT_EQ(files::ToDevicePath(Host("link/b.csv")), L"\\b.csv");
 }
 
-TEST_F(DeviceRootTest, atomic_write_replaces_the_file_and_keeps_its_mode)
-{
+TEST_F(DeviceRootTest, atomic_write_replaces_the_file_and_keeps_its_mode) {
     std::string path = Host("settings.txt");
     WriteHost("settings.txt", "old");
     chmod(path.c_str(), 0640);
@@ -131,13 +128,12 @@ TEST_F(DeviceRootTest, atomic_write_replaces_the_file_and_keeps_its_mode)
     EXPECT_EQ(EntryCount(), 1u) << "no temporary file may be left";
 }
 
-TEST_F(DeviceRootTest, atomic_write_that_fails_leaves_the_old_file_whole)
-{
+TEST_F(DeviceRootTest, atomic_write_that_fails_leaves_the_old_file_whole) {
     WriteHost("job.csv", "old line\r\n");
     fs::create_directories(Host("folder"));
 
     // A file-size limit makes write() fail part way, like a full card, and holds for root too.
-    rlimit saved {};
+    rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;

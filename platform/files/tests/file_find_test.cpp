@@ -17,13 +17,11 @@ namespace {
 
 class FileFindTest : public files::testing::TempRoot {
 protected:
-    void Make(const std::string& relative, const std::string& bytes = "")
-    {
+    void Make(const std::string& relative, const std::string& bytes = "") {
         fs::create_directories(fs::path(Host(relative)).parent_path());
         WriteHost(relative, bytes);
     }
-    static std::vector<std::wstring> Names(const std::vector<files::FindData>& found)
-    {
+    static std::vector<std::wstring> Names(const std::vector<files::FindData>& found) {
         std::vector<std::wstring> names;
         for (auto& f : found)
             names.push_back(f.name);
@@ -31,8 +29,7 @@ protected:
     }
 };
 
-TEST_F(FileFindTest, lists_matches_in_name_order_ignoring_case)
-{
+TEST_F(FileFindTest, lists_matches_in_name_order_ignoring_case) {
     Make("My Documents/b.CSV");
     Make("My Documents/a.csv");
     Make("My Documents/C.csv");
@@ -53,8 +50,7 @@ TEST_F(FileFindTest, lists_matches_in_name_order_ignoring_case)
         EXPECT_EQ(Names(files::ListFiles(c.pattern)), c.names) << testing::PrintToString(std::wstring(c.pattern));
 }
 
-TEST_F(FileFindTest, entries_carry_attributes_size_and_times)
-{
+TEST_F(FileFindTest, entries_carry_attributes_size_and_times) {
     Make("data/ro.bin", std::string(1234, 'x'));
     chmod(Host("data/ro.bin").c_str(), 0444);
     Make("data/.hidden");
@@ -83,8 +79,7 @@ TEST_F(FileFindTest, entries_carry_attributes_size_and_times)
     EXPECT_FALSE(finder.First(L"\\data\\*.none", data));
 }
 
-TEST_F(FileFindTest, storage_cards_are_the_card_folders_in_name_order)
-{
+TEST_F(FileFindTest, storage_cards_are_the_card_folders_in_name_order) {
     fs::create_directories(Host("Storage Card2"));
     fs::create_directories(Host("storage card"));
     fs::create_directories(Host("My Documents"));
@@ -100,8 +95,7 @@ TEST_F(FileFindTest, storage_cards_are_the_card_folders_in_name_order)
     EXPECT_FALSE(finder.Next(name));
 }
 
-TEST(DeviceFolders, derive_from_the_program_path)
-{
+TEST(DeviceFolders, derive_from_the_program_path) {
     EXPECT_EQ(files::ProgramFolder(), L"\\Program Files\\Veltra Field\\");
     EXPECT_EQ(files::TopFolder(), L"\\Program Files");
     EXPECT_EQ(files::LanguageFolder(), L"\\Program Files\\Veltra Field\\Lang\\");
@@ -123,8 +117,7 @@ TEST(DeviceFolders, derive_from_the_program_path)
     }
 }
 
-TEST_F(FileFindTest, searched_folders_prefer_the_main_store_then_the_first_two_cards)
-{
+TEST_F(FileFindTest, searched_folders_prefer_the_main_store_then_the_first_two_cards) {
     // Nothing anywhere: the main-store forms, and no geoid folder.
     EXPECT_EQ(files::LibraryDataFolder(), L"\\Program Files\\Required Data");
     EXPECT_EQ(files::GeoidFolder(), L"");

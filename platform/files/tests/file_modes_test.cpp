@@ -12,17 +12,12 @@ namespace {
 
 class FileModesTest : public files::testing::TempRoot {};
 
-TEST(AnsiText, line_ends_are_written_as_crlf_and_read_back_without_the_cr)
-{
+TEST(AnsiText, line_ends_are_written_as_crlf_and_read_back_without_the_cr) {
     struct Case {
         std::string text;
         std::string disk;
     } cases[] = {
-        {"a\nb\n", "a\r\nb\r\n"},
-        {"no end", "no end"},
-        {"\n\n", "\r\n\r\n"},
-        {"lone\rcr\n", "lone\rcr\r\n"},
-        {"", ""},
+        {"a\nb\n", "a\r\nb\r\n"}, {"no end", "no end"}, {"\n\n", "\r\n\r\n"}, {"lone\rcr\n", "lone\rcr\r\n"}, {"", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(files::ToAnsiTextBytes(c.text), c.disk);
@@ -31,15 +26,17 @@ TEST(AnsiText, line_ends_are_written_as_crlf_and_read_back_without_the_cr)
     EXPECT_EQ(files::FromAnsiTextBytes("x\r\r\ny\r"), "x\r\ny\r") << "only the CR right before LF goes";
 }
 
-TEST(WideText, utf16le_with_and_without_byte_order_mark_round_trips)
-{
+TEST(WideText, utf16le_with_and_without_byte_order_mark_round_trips) {
     struct Case {
         std::wstring text;
         bool bom;
         std::string disk;
     } cases[] = {
         {L"A\n", false, std::string("A\0\r\0\n\0", 6)},
-        {L"A", true, std::string("\xFF\xFE" "A\0", 4)},
+        {L"A", true,
+         std::string("\xFF\xFE"
+                     "A\0",
+                     4)},
         {L"\u00e9\u20ac", false, std::string("\xE9\0\xAC\x20", 4)},
         {L"\U0001F600", false, std::string("\x3D\xD8\x00\xDE", 4)}, // a surrogate pair
     };
@@ -51,17 +48,18 @@ TEST(WideText, utf16le_with_and_without_byte_order_mark_round_trips)
     }
 }
 
-TEST(WideText, damaged_utf16_survives_a_round_trip_or_reads_as_replacement)
-{
+TEST(WideText, damaged_utf16_survives_a_round_trip_or_reads_as_replacement) {
     // Unpaired surrogates stay as they are, so rewriting a file changes nothing of it.
-    const std::string lone[] = {std::string("\x00\xD8" "A\0", 4), std::string("\x00\xDC", 2)};
+    const std::string lone[] = {std::string("\x00\xD8"
+                                            "A\0",
+                                            4),
+                                std::string("\x00\xDC", 2)};
     for (const auto& disk : lone)
         EXPECT_EQ(files::ToWideTextBytes(files::FromWideTextBytes(disk), false), disk);
     EXPECT_EQ(files::FromWideTextBytes(std::string("A\0B", 3)), L"A\uFFFD") << "a file cut inside a unit";
 }
 
-TEST_F(FileModesTest, whole_file_helpers_round_trip_through_the_device_path)
-{
+TEST_F(FileModesTest, whole_file_helpers_round_trip_through_the_device_path) {
     fs::create_directories(Host("My Documents"));
     fs::create_directories(Host("Windows"));
     ASSERT_TRUE(files::WriteAnsiTextFile(L"\\my documents\\list.txt", "one\ntwo\n"));
@@ -99,8 +97,7 @@ TEST_F(FileModesTest, whole_file_helpers_round_trip_through_the_device_path)
     EXPECT_FALSE(files::WriteBinaryFile(L"\\nofolder\\x.bin", binary));
 }
 
-TEST_F(FileModesTest, text_streams_translate_line_ends_and_binary_streams_do_not)
-{
+TEST_F(FileModesTest, text_streams_translate_line_ends_and_binary_streams_do_not) {
     {
         files::UniqueFile out(files::OpenFile(L"gpx.txt", "w"));
         ASSERT_TRUE(out);
@@ -133,8 +130,7 @@ TEST_F(FileModesTest, text_streams_translate_line_ends_and_binary_streams_do_not
     EXPECT_STREQ(buffer, "a\r\n");
 }
 
-TEST_F(FileModesTest, open_refuses_bad_modes_folders_and_escaping_paths)
-{
+TEST_F(FileModesTest, open_refuses_bad_modes_folders_and_escaping_paths) {
     fs::create_directories(Host("folder"));
     const char* modes[] = {"x", "rw", "r+q", "", nullptr};
     for (const char* mode : modes)

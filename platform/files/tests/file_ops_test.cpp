@@ -14,8 +14,7 @@ namespace {
 
 class FileOpsTest : public files::testing::TempRoot {};
 
-TEST_F(FileOpsTest, existence_and_attributes_ignore_case)
-{
+TEST_F(FileOpsTest, existence_and_attributes_ignore_case) {
     fs::create_directories(Host("My Documents"));
     WriteHost("My Documents/Job.CSV", "12345");
     struct Case {
@@ -42,8 +41,7 @@ TEST_F(FileOpsTest, existence_and_attributes_ignore_case)
     EXPECT_FALSE(files::GetFileSize(L"\\My Documents", size));
 }
 
-TEST_F(FileOpsTest, folders_are_created_one_or_all_levels_keeping_existing_spelling)
-{
+TEST_F(FileOpsTest, folders_are_created_one_or_all_levels_keeping_existing_spelling) {
     fs::create_directories(Host("My Documents"));
     EXPECT_TRUE(files::CreateFolder(L"\\my documents\\Brenlow"));
     EXPECT_TRUE(fs::is_directory(Host("My Documents/Brenlow")));
@@ -62,8 +60,7 @@ TEST_F(FileOpsTest, folders_are_created_one_or_all_levels_keeping_existing_spell
     EXPECT_FALSE(files::RemoveFolder(L"\\"));
 }
 
-TEST_F(FileOpsTest, delete_removes_files_only)
-{
+TEST_F(FileOpsTest, delete_removes_files_only) {
     WriteHost("a.txt", "");
     fs::create_directories(Host("folder"));
     EXPECT_TRUE(files::DeleteFile(L"A.TXT"));
@@ -73,8 +70,7 @@ TEST_F(FileOpsTest, delete_removes_files_only)
     EXPECT_TRUE(fs::is_directory(Host("folder")));
 }
 
-TEST_F(FileOpsTest, copy_keeps_content_and_write_time_and_honours_fail_if_exists)
-{
+TEST_F(FileOpsTest, copy_keeps_content_and_write_time_and_honours_fail_if_exists) {
     WriteHost("src.bin", std::string("\0\1\2 data", 8));
     files::FileTime written = files::ToFileTime(1600000000, 0);
     ASSERT_TRUE(files::SetFileTimes(L"src.bin", nullptr, &written));
@@ -94,11 +90,10 @@ TEST_F(FileOpsTest, copy_keeps_content_and_write_time_and_honours_fail_if_exists
     EXPECT_FALSE(fs::exists(Host("x.bin")));
 }
 
-TEST_F(FileOpsTest, failed_copy_leaves_the_old_target)
-{
+TEST_F(FileOpsTest, failed_copy_leaves_the_old_target) {
     WriteHost("big.bin", std::string(100000, 'b'));
     WriteHost("target.bin", "keep me");
-    rlimit saved {};
+    rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
@@ -112,8 +107,7 @@ TEST_F(FileOpsTest, failed_copy_leaves_the_old_target)
     EXPECT_EQ(EntryCount(), 2u);
 }
 
-TEST_F(FileOpsTest, move_renames_refuses_an_existing_target_and_changes_case)
-{
+TEST_F(FileOpsTest, move_renames_refuses_an_existing_target_and_changes_case) {
     WriteHost("a.txt", "a");
     WriteHost("b.txt", "b");
     fs::create_directories(Host("Folder"));

@@ -15,8 +15,7 @@ namespace files::testing {
 
 class TempRoot : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "veltra-root-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
@@ -26,17 +25,14 @@ protected:
 
     const std::string& Root() const { return m_root; }
     std::string Host(const std::string& relative) const { return m_root + "/" + relative; }
-    void WriteHost(const std::string& relative, const std::string& bytes) const
-    {
+    void WriteHost(const std::string& relative, const std::string& bytes) const {
         std::ofstream(Host(relative), std::ios::binary) << bytes;
     }
-    std::string ReadHost(const std::string& relative) const
-    {
+    std::string ReadHost(const std::string& relative) const {
         std::ifstream in(Host(relative), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    size_t EntryCount() const
-    {
+    size_t EntryCount() const {
         auto it = std::filesystem::directory_iterator(m_root);
         return static_cast<size_t>(std::distance(it, std::filesystem::directory_iterator()));
     }

@@ -19,21 +19,18 @@ constexpr std::int64_t kTicksPerSecond = 10000000;
 class DeviceClockTest : public ::testing::Test {
 protected:
     void SetUp() override { devclock::SetOffset(nanoseconds(0)); }
-    void TearDown() override
-    {
+    void TearDown() override {
         devclock::SetOffset(nanoseconds(0));
         unsetenv("TZ");
         tzset();
     }
-    static void UseZone(const char* tz)
-    {
+    static void UseZone(const char* tz) {
         setenv("TZ", tz, 1);
         tzset();
     }
 };
 
-TEST_F(DeviceClockTest, calendar_fields_and_file_times_convert_both_ways)
-{
+TEST_F(DeviceClockTest, calendar_fields_and_file_times_convert_both_ways) {
     struct Case {
         SystemTime time; // year, month, dayOfWeek, day, hour, minute, second, ms
         FileTime ticks;
@@ -60,8 +57,7 @@ TEST_F(DeviceClockTest, calendar_fields_and_file_times_convert_both_ways)
     }
 }
 
-TEST_F(DeviceClockTest, fields_out_of_range_are_refused_and_leave_the_clock)
-{
+TEST_F(DeviceClockTest, fields_out_of_range_are_refused_and_leave_the_clock) {
     const SystemTime bad[] = {
         {1600, 12, 0, 31, 0, 0, 0, 0}, {2001, 2, 0, 29, 0, 0, 0, 0}, {2024, 13, 0, 1, 0, 0, 0, 0},
         {2024, 4, 0, 31, 0, 0, 0, 0},  {2024, 1, 0, 0, 0, 0, 0, 0},  {2024, 1, 0, 1, 24, 0, 0, 0},
@@ -78,8 +74,7 @@ TEST_F(DeviceClockTest, fields_out_of_range_are_refused_and_leave_the_clock)
     EXPECT_TRUE(devclock::SystemTimeToFileTime(leap, ticks));
 }
 
-TEST_F(DeviceClockTest, setting_the_time_moves_every_reading_but_not_the_host_clock)
-{
+TEST_F(DeviceClockTest, setting_the_time_moves_every_reading_but_not_the_host_clock) {
     SystemTime wanted{2031, 5, 0, 6, 7, 8, 9, 500};
     FileTime wantedTicks = 0;
     ASSERT_TRUE(devclock::SystemTimeToFileTime(wanted, wantedTicks));
@@ -103,8 +98,7 @@ TEST_F(DeviceClockTest, setting_the_time_moves_every_reading_but_not_the_host_cl
     EXPECT_GE(devclock::Time() - expected, 0);
 }
 
-TEST_F(DeviceClockTest, local_time_follows_the_host_zone_rules_of_each_instant)
-{
+TEST_F(DeviceClockTest, local_time_follows_the_host_zone_rules_of_each_instant) {
     UseZone("CET-1CEST,M3.5.0,M10.5.0/3");
     struct Case {
         SystemTime utc;
@@ -135,8 +129,7 @@ TEST_F(DeviceClockTest, local_time_follows_the_host_zone_rules_of_each_instant)
     EXPECT_EQ(tm.tm_mday, 2);
 }
 
-TEST_F(DeviceClockTest, readers_see_a_whole_offset_while_another_thread_sets_it)
-{
+TEST_F(DeviceClockTest, readers_see_a_whole_offset_while_another_thread_sets_it) {
     const nanoseconds offsets[] = {hours(0), hours(1000), hours(-1000)};
     std::atomic<bool> stop{false};
     std::thread writer([&] {
