@@ -1,0 +1,111 @@
+#include "platform/gdi/qt_bridge.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace gdi {
+
+namespace {
+QRgb ToRgb(ColorRef c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+} // namespace
+
+Bitmap::Bitmap() : data_(std::make_unique<detail::BitmapData>()) {}
+
+Bitmap::Bitmap(int width, int height, ColorRef fill) : data_(std::make_unique<detail::BitmapData>()) {
+    if (width > 0 && height > 0) {
+        data_->image = QImage(width, height, QImage::Format_RGB32);
+        data_->image.fill(ToRgb(fill));
+    }
+}
+
+Bitmap::Bitmap(const Bitmap& other) : data_(std::make_unique<detail::BitmapData>(*other.data_)) {
+    data_->image.detach();
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+    if (this != &other) {
+        *data_ = *other.data_;
+        data_->image.detach();
+    }
+    return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept : data_(std::move(other.data_)) {
+    other.data_ = std::make_unique<detail::BitmapData>();
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    std::swap(data_, other.data_);
+    return *this;
+}
+
+Bitmap::~Bitmap() = default;
+
+Bitmap Bitmap::Monochrome(int width, int height, const std::vector<std::uint8_t>& rows) {
+    Bitmap b(width, height, Rgb(255, 255, 255));
+    if (b.IsNull())
+        return b;
+    b.data_->monochrome = true;
+    int stride = (width + 7) / 8;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::size_t i = static_cast<std::size_t>(y * stride + x / 8);
+            bool one = i < rows.size() && (rows[i] & (0x80 >> (x % 8)));
+            b.SetPixel(x, y, one ? Rgb(255, 255, 255) : Rgb(0, 0, 0));
+        }
+    return b;
+}
+
+Bitmap Bitmap::FromBytes(const std::uint8_t* data, std::size_t size) {
+    Bitmap b;
+    QImage img;
+    if (data && size && img.loadFromData(data, static_cast<int>(size)))
+        b.data_->image = img.convertToFormat(QImage::Format_RGB32);
+    return b;
+}
+
+Bitmap Bitmap::FromFile(const std::string& hostPath) {
+    Bitmap b;
+    QImage img;
+    if (img.load(QString::fromStdString(hostPath)))
+        b.data_->image = img.convertToFormat(QImage::Format_RGB32);
+    return b;
+}
+
+bool Bitmap::IsNull() const { return data_->image.isNull(); }
+int Bitmap::Width() const { return data_->image.width(); }
+int Bitmap::Height() const { return data_->image.height(); }
+bool Bitmap::IsMonochrome() const { return data_->monochrome; }
+
+ColorRef Bitmap::GetPixel(int x, int y) const {
+    if (!data_->image.valid(x, y))
+        return 0;
+    QRgb p = data_->image.pixel(x, y);
+    return Rgb(qRed(p), qGreen(p), qBlue(p));
+}
+
+void Bitmap::SetPixel(int x, int y, ColorRef c) {
+    if (data_->image.valid(x, y))
+        data_->image.setPixel(x, y, ToRgb(c));
+}
+
+void Bitmap::Fill(ColorRef c) {
+    if (!IsNull())
+        data_->image.fill(ToRgb(c));
+}
+
+bool Bitmap::SavePng(const std::string& hostPath) const {
+    return !IsNull() && data_->image.save(QString::fromStdString(hostPath), "PNG");
+}
+
+namespace detail {
+QImage& ImageOf(Bitmap& b) { return b.Data()->image; }
+const QImage& ImageOf(const Bitmap& b) { return b.Data()->image; }
+Bitmap FromQImage(const QImage& image) {
+    Bitmap b;
+    b.Data()->image = image.convertToFormat(QImage::Format_RGB32);
+    return b;
+}
+} // namespace detail
+
+} // namespace gdi

@@ -1,0 +1,560 @@
+#include "platform/gdi/device_context.h"
+
+#include "platform/gdi/qt_bridge.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+namespace gdi {
+
+namespace {
+
+using detail::ImageOf;
+using detail::ToQColor;
+
+constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
+
+std::uint32_t Mix(Rop2 rop, std::uint32_t p, std::uint32_t d) {
+    switch (rop) {
+    case Rop2::Black: return 0;
+    case Rop2::NotMergePen: return ~(p | d) & kRgbMask;
+    case Rop2::MaskNotPen: return ~p & d & kRgbMask;
+    case Rop2::NotCopyPen: return ~p & kRgbMask;
+    case Rop2::MaskPenNot: return p & ~d & kRgbMask;
+    case Rop2::Not: return ~d & kRgbMask;
+    case Rop2::XorPen: return (p ^ d) & kRgbMask;
+    case Rop2::NotMaskPen: return ~(p & d) & kRgbMask;
+    case Rop2::MaskPen: return p & d;
+    case Rop2::NotXorPen: return ~(p ^ d) & kRgbMask;
+    case Rop2::Nop: return d;
+    case Rop2::MergeNotPen: return (~p | d) & kRgbMask;
+    case Rop2::CopyPen: return p;
+    case Rop2::MergePenNot: return (p | ~d) & kRgbMask;
+    case Rop2::MergePen: return p | d;
+    case Rop2::White: return kRgbMask;
+    }
+    return p;
+}
+
+std::uint32_t Raster(Rop rop, std::uint32_t s, std::uint32_t d) {
+    switch (rop) {
+    case Rop::SrcCopy: return s;
+    case Rop::SrcPaint: return s | d;
+    case Rop::SrcAnd: return s & d;
+    case Rop::SrcInvert: return s ^ d;
+    case Rop::SrcErase: return s & ~d & kRgbMask;
+    case Rop::NotSrcCopy: return ~s & kRgbMask;
+    case Rop::DstInvert: return ~d & kRgbMask;
+    case Rop::Blackness: return 0;
+    case Rop::Whiteness: return kRgbMask;
+    case Rop::PatCopy: return s;
+    }
+    return s;
+}
+
+std::array<std::uint8_t, 8> HatchRows(HatchStyle h) {
+    // 1 bits are the hatch lines here; they are painted in the brush colour.
+    switch (h) {
+    case HatchStyle::Horizontal: return {0, 0, 0, 0xFF, 0, 0, 0, 0};
+    case HatchStyle::Vertical: return {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08};
+    case HatchStyle::ForwardDiagonal: return {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+    case HatchStyle::BackwardDiagonal: return {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+    case HatchStyle::Cross: return {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08};
+    case HatchStyle::DiagonalCross: return {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+    }
+    return {};
+}
+
+std::vector<int> DashPattern(PenStyle s) {
+    switch (s) {
+    case PenStyle::Dash: return {18, 6};
+    case PenStyle::Dot: return {3, 3};
+    case PenStyle::DashDot: return {9, 6, 3, 6};
+    case PenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+} // namespace
+
+// One drawing operation: paints on the target directly for the copy mix, or on a transparent layer
+// that is then mixed pixel by pixel into the target, so that every mix mode is exact.
+struct DcPainter {
+    DeviceContext& dc;
+    QImage& target;
+    QImage layer;
+    bool direct;
+
+    explicit DcPainter(DeviceContext& d)
+        : dc(d), target(ImageOf(*d.target_)), direct(d.rop2_ == Rop2::CopyPen) {
+        if (!direct) {
+            layer = QImage(target.size(), QImage::Format_ARGB32);
+            layer.fill(Qt::transparent);
+        }
+    }
+    QImage& Surface() { return direct ? target : layer; }
+
+    // One pixel at logical (x, y), within the clip and the bitmap.
+    void Plot(int x, int y, QRgb colour) {
+        if (dc.clipped_ && !dc.clip_.Contains(Point{x, y}))
+            return;
+        int tx = x + dc.origin_.x, ty = y + dc.origin_.y;
+        QImage& s = Surface();
+        if (s.valid(tx, ty))
+            s.setPixel(tx, ty, colour);
+    }
+
+    void Setup(QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.translate(dc.origin_.x, dc.origin_.y);
+        if (dc.clipped_)
+            p.setClipRect(QRect(dc.clip_.left, dc.clip_.top, dc.clip_.Width(), dc.clip_.Height()));
+    }
+
+    QBrush MakeBrush(const Brush& b) {
+        switch (b.style) {
+        case BrushStyle::Hollow: return Qt::NoBrush;
+        case BrushStyle::Solid: return QBrush(ToQColor(b.color));
+        case BrushStyle::Pattern:
+        case BrushStyle::Hatch: {
+            QImage tile(8, 8, QImage::Format_ARGB32);
+            bool hatch = b.style == BrushStyle::Hatch;
+            auto rows = hatch ? HatchRows(b.hatch) : b.pattern;
+            QRgb fore = hatch ? ToQColor(b.color).rgb() : ToQColor(dc.textColor_).rgb();
+            QRgb back = dc.bkMode_ == BkMode::Opaque ? ToQColor(dc.bkColor_).rgb() : qRgba(0, 0, 0, 0);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) {
+                    bool one = rows[static_cast<std::size_t>(y)] & (0x80 >> x);
+                    // Patterns paint their 0 bits; hatches their 1 bits (the lines).
+                    tile.setPixel(x, y, (hatch ? one : !one) ? fore : back);
+                }
+            QBrush br(tile);
+            // Align the tile to the device origin whatever the viewport origin is.
+            QTransform t;
+            t.translate(-dc.origin_.x, -dc.origin_.y);
+            br.setTransform(t);
+            return br;
+        }
+        }
+        return Qt::NoBrush;
+    }
+
+    QPen MakePen(const Pen& pen) {
+        if (pen.style == PenStyle::Null)
+            return Qt::NoPen;
+        QPen p(ToQColor(pen.color));
+        if (pen.width <= 1) {
+            p.setWidth(1);
+            p.setCosmetic(true);
+            auto dashes = DashPattern(pen.style);
+            if (!dashes.empty()) {
+                QList<qreal> q;
+                for (int d : dashes)
+                    q.push_back(d);
+                p.setDashPattern(q);
+            }
+            p.setCapStyle(Qt::FlatCap);
+        } else {
+            p.setWidth(pen.width);
+            p.setCapStyle(Qt::RoundCap);
+            p.setJoinStyle(Qt::RoundJoin);
+        }
+        return p;
+    }
+
+    void Finish() {
+        if (direct)
+            return;
+        const int w = target.width(), h = target.height();
+        for (int y = 0; y < h; ++y) {
+            auto* d = reinterpret_cast<QRgb*>(target.scanLine(y));
+            const auto* s = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                if (qAlpha(s[x]) >= 128)
+                    d[x] = 0xFF000000u | Mix(dc.rop2_, s[x] & kRgbMask, d[x] & kRgbMask);
+        }
+    }
+};
+
+
+namespace {
+
+// A one-pixel line from a to b (logical), b excluded, as the device rasterises it; `phase` carries the
+// dash position along a polyline.
+void PlotLine(DcPainter& dp, Point a, Point b, int& phase) {
+    const Pen& pen = dp.dc.CurrentPen();
+    auto dashes = DashPattern(pen.style);
+    int period = 0;
+    for (int d : dashes)
+        period += d;
+    QRgb colour = 0xFF000000u | ToQColor(pen.color).rgb();
+    int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy;
+    int x = a.x, y = a.y;
+    while (!(x == b.x && y == b.y)) {
+        bool on = true;
+        if (period) {
+            int pos = phase % period, acc = 0;
+            for (std::size_t i = 0; i < dashes.size(); ++i) {
+                acc += dashes[i];
+                if (pos < acc) {
+                    on = i % 2 == 0;
+                    break;
+                }
+            }
+        }
+        ++phase;
+        if (on)
+            dp.Plot(x, y, colour);
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+bool ThinPen(const Pen& p) { return p.style != PenStyle::Null && p.width <= 1; }
+
+QPolygon ToQPolygon(const std::vector<Point>& pts) {
+    QPolygon q;
+    for (const Point& p : pts)
+        q << QPoint(p.x, p.y);
+    return q;
+}
+
+} // namespace
+
+DeviceContext::DeviceContext(Bitmap& target, int dpi) : target_(&target), dpi_(dpi) {}
+
+DeviceContext::~DeviceContext() = default;
+
+int DeviceContext::GetDeviceCaps(int cap) const {
+    switch (cap) {
+    case HorzRes: return target_->Width();
+    case VertRes: return target_->Height();
+    case LogPixelsX:
+    case LogPixelsY: return dpi_;
+    default: return 0;
+    }
+}
+
+Pen DeviceContext::SelectPen(const Pen& pen) { return std::exchange(pen_, pen); }
+Brush DeviceContext::SelectBrush(const Brush& brush) { return std::exchange(brush_, brush); }
+Font DeviceContext::SelectFont(const Font& font) { return std::exchange(font_, font); }
+ColorRef DeviceContext::SetTextColor(ColorRef c) { return std::exchange(textColor_, c); }
+ColorRef DeviceContext::SetBkColor(ColorRef c) { return std::exchange(bkColor_, c); }
+BkMode DeviceContext::SetBkMode(BkMode m) { return std::exchange(bkMode_, m); }
+Rop2 DeviceContext::SetRop2(Rop2 r) { return std::exchange(rop2_, r); }
+int DeviceContext::SetTextAlign(int align) { return std::exchange(textAlign_, align); }
+
+Point DeviceContext::SetViewportOrg(int x, int y) { return std::exchange(origin_, Point{x, y}); }
+
+void DeviceContext::SetClipRect(const Rect& r) {
+    if (r.IsEmpty()) {
+        ClearClip();
+        return;
+    }
+    clip_ = r;
+    clipped_ = true;
+}
+
+void DeviceContext::ClearClip() { clipped_ = false; }
+
+Point DeviceContext::MoveTo(int x, int y) { return std::exchange(position_, Point{x, y}); }
+
+void DeviceContext::LineTo(int x, int y) {
+    Polyline({position_, Point{x, y}});
+    position_ = Point{x, y};
+}
+
+void DeviceContext::Polyline(const std::vector<Point>& points) {
+    if (points.size() < 2 || pen_.style == PenStyle::Null)
+        return;
+    DcPainter dp(*this);
+    if (ThinPen(pen_)) {
+        int phase = 0;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            PlotLine(dp, points[i - 1], points[i], phase);
+    } else {
+        QPainter p(&dp.Surface());
+        dp.Setup(p);
+        p.setPen(dp.MakePen(pen_));
+        p.drawPolyline(ToQPolygon(points));
+    }
+    dp.Finish();
+}
+
+void DeviceContext::Polygon(const std::vector<Point>& points) {
+    if (points.size() < 2)
+        return;
+    DcPainter dp(*this);
+    {
+        QPainter p(&dp.Surface());
+        dp.Setup(p);
+        p.setPen(ThinPen(pen_) ? QPen(Qt::NoPen) : dp.MakePen(pen_));
+        p.setBrush(dp.MakeBrush(brush_));
+        p.drawPolygon(ToQPolygon(points), Qt::OddEvenFill);
+    }
+    if (ThinPen(pen_)) {
+        int phase = 0;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            PlotLine(dp, points[i], points[(i + 1) % points.size()], phase);
+    }
+    dp.Finish();
+}
+
+void DeviceContext::Rectangle(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top)
+        return;
+    DcPainter dp(*this);
+    {
+        QPainter p(&dp.Surface());
+        dp.Setup(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(dp.MakeBrush(brush_));
+        if (pen_.style == PenStyle::Null)
+            p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+        else
+            p.drawRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2));
+        if (pen_.style != PenStyle::Null && !ThinPen(pen_)) {
+            p.setPen(dp.MakePen(pen_));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+        }
+    }
+    if (ThinPen(pen_)) {
+        int phase = 0;
+        std::vector<Point> c = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
+        for (std::size_t i = 0; i < 4; ++i)
+            PlotLine(dp, c[i], c[(i + 1) % 4], phase);
+    }
+    dp.Finish();
+}
+
+void DeviceContext::Ellipse(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top)
+        return;
+    DcPainter dp(*this);
+    {
+        QPainter p(&dp.Surface());
+        dp.Setup(p);
+        p.setPen(dp.MakePen(pen_));
+        p.setBrush(dp.MakeBrush(brush_));
+        p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    }
+    dp.Finish();
+}
+
+void DeviceContext::FillRect(const Rect& r, const Brush& brush) {
+    if (r.IsEmpty())
+        return;
+    // FillRect ignores the mix mode, as on the device.
+    Rop2 saved = std::exchange(rop2_, Rop2::CopyPen);
+    {
+        DcPainter dp(*this);
+        QPainter p(&dp.Surface());
+        dp.Setup(p);
+        p.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), dp.MakeBrush(brush));
+    }
+    rop2_ = saved;
+}
+
+void DeviceContext::FillSolidRect(const Rect& r, ColorRef c) { FillRect(r, Brush::SolidColor(c)); }
+
+ColorRef DeviceContext::SetPixel(int x, int y, ColorRef c) {
+    DcPainter dp(*this);
+    dp.Plot(x, y, 0xFF000000u | ToQColor(c).rgb());
+    dp.Finish();
+    return GetPixel(x, y);
+}
+
+ColorRef DeviceContext::GetPixel(int x, int y) const { return target_->GetPixel(x + origin_.x, y + origin_.y); }
+
+Size DeviceContext::GetTextExtent(const std::wstring& text) const {
+    QFontMetrics fm(detail::ToQFont(font_, -MulDiv(8, dpi_, 72)));
+    return Size{fm.horizontalAdvance(detail::ToQString(text)), fm.height()};
+}
+
+TextMetrics DeviceContext::GetTextMetrics() const {
+    QFontMetrics fm(detail::ToQFont(font_, -MulDiv(8, dpi_, 72)));
+    TextMetrics tm;
+    tm.ascent = fm.ascent();
+    tm.descent = fm.descent();
+    tm.height = fm.height();
+    tm.averageCharWidth = fm.averageCharWidth();
+    tm.maxCharWidth = fm.maxWidth();
+    tm.externalLeading = fm.leading();
+    return tm;
+}
+
+void DeviceContext::TextOut(int x, int y, const std::wstring& text) {
+    QFont qf = detail::ToQFont(font_, -MulDiv(8, dpi_, 72));
+    QFontMetrics fm(qf);
+    QString s = detail::ToQString(text);
+    int w = fm.horizontalAdvance(s), h = fm.height();
+    int ox = 0, oy = 0; // top-left of the text cell relative to the reference point, before rotation
+    if ((textAlign_ & 6) == AlignCenter)
+        ox = -w / 2;
+    else if ((textAlign_ & 6) == AlignRight)
+        ox = -w;
+    if ((textAlign_ & 24) == AlignBaseline)
+        oy = -fm.ascent();
+    else if ((textAlign_ & 24) == AlignBottom)
+        oy = -h;
+    DcPainter dp(*this);
+    {
+        QPainter p(&dp.Surface());
+        dp.Setup(p);
+        p.translate(x, y);
+        if (font_.escapement)
+            p.rotate(-font_.escapement / 10.0);
+        if (bkMode_ == BkMode::Opaque)
+            p.fillRect(QRect(ox, oy, w, h), ToQColor(bkColor_));
+        p.setFont(qf);
+        p.setPen(ToQColor(textColor_));
+        p.drawText(QPoint(ox, oy + fm.ascent()), s);
+    }
+    dp.Finish();
+}
+
+int DeviceContext::DrawText(const std::wstring& text, Rect& r, int flags) {
+    QFont qf = detail::ToQFont(font_, -MulDiv(8, dpi_, 72));
+    QFontMetrics fm(qf);
+    QString s = detail::ToQString(text);
+    int qflags = 0;
+    if (flags & DtCenter)
+        qflags |= Qt::AlignHCenter;
+    else if (flags & DtRight)
+        qflags |= Qt::AlignRight;
+    else
+        qflags |= Qt::AlignLeft;
+    if (flags & DtSingleLine) {
+        qflags |= Qt::TextSingleLine;
+        if (flags & DtVCenter)
+            qflags |= Qt::AlignVCenter;
+        else if (flags & DtBottom)
+            qflags |= Qt::AlignBottom;
+        else
+            qflags |= Qt::AlignTop;
+    } else {
+        qflags |= Qt::AlignTop;
+    }
+    if (flags & DtWordBreak)
+        qflags |= Qt::TextWordWrap;
+    if (!(flags & DtNoPrefix))
+        qflags |= Qt::TextShowMnemonic;
+    QRect area(r.left, r.top, r.Width(), r.Height());
+    if (flags & DtEndEllipsis && flags & DtSingleLine)
+        s = fm.elidedText(s, Qt::ElideRight, area.width());
+    if (flags & DtCalcRect) {
+        QRect bound = fm.boundingRect(QRect(r.left, r.top, (flags & DtWordBreak) ? r.Width() : 100000, 100000),
+                                      qflags & ~(Qt::AlignVCenter | Qt::AlignBottom), s);
+        r.right = r.left + bound.width();
+        r.bottom = r.top + bound.height();
+        return bound.height();
+    }
+    QRect bound = fm.boundingRect(area, qflags, s);
+    DcPainter dp(*this);
+    {
+        QPainter p(&dp.Surface());
+        dp.Setup(p);
+        if (!(flags & DtNoClip))
+            p.setClipRect(area, Qt::IntersectClip);
+        if (bkMode_ == BkMode::Opaque)
+            p.fillRect(bound, ToQColor(bkColor_));
+        p.setFont(qf);
+        p.setPen(ToQColor(textColor_));
+        p.drawText(area, qflags, s);
+    }
+    dp.Finish();
+    return bound.height();
+}
+
+void DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext& src, int sx, int sy, Rop rop) {
+    BitBlt(x, y, width, height, *src.target_, sx + src.origin_.x, sy + src.origin_.y, rop);
+}
+
+void DeviceContext::BitBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, Rop rop) {
+    StretchBlt(x, y, width, height, src, sx, sy, width, height, rop);
+}
+
+void DeviceContext::StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
+                               int sh, Rop rop) {
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
+        return;
+    const bool mono = src.IsMonochrome();
+    const std::uint32_t fore = ToQColor(textColor_).rgb() & kRgbMask, back = ToQColor(bkColor_).rgb() & kRgbMask;
+    const std::uint32_t brushColour = ToQColor(brush_.color).rgb() & kRgbMask;
+    QImage& dst = ImageOf(*target_);
+    const QImage& s = ImageOf(src);
+    for (int j = 0; j < height; ++j) {
+        int ty = y + j + origin_.y;
+        if (ty < 0 || ty >= dst.height() || (clipped_ && (y + j < clip_.top || y + j >= clip_.bottom)))
+            continue;
+        int syy = sy + static_cast<int>(static_cast<long long>(j) * sh / height);
+        auto* d = reinterpret_cast<QRgb*>(dst.scanLine(ty));
+        for (int i = 0; i < width; ++i) {
+            int tx = x + i + origin_.x;
+            if (tx < 0 || tx >= dst.width() || (clipped_ && (x + i < clip_.left || x + i >= clip_.right)))
+                continue;
+            int sxx = sx + static_cast<int>(static_cast<long long>(i) * sw / width);
+            std::uint32_t sp;
+            if (rop == Rop::PatCopy)
+                sp = brushColour;
+            else if (!s.valid(sxx, syy))
+                sp = 0;
+            else {
+                sp = s.pixel(sxx, syy) & kRgbMask;
+                if (mono)
+                    sp = sp ? back : fore;
+            }
+            d[tx] = 0xFF000000u | Raster(rop, sp, d[tx] & kRgbMask);
+        }
+    }
+}
+
+void DeviceContext::TransparentBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
+                                   int sh, ColorRef transparent) {
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
+        return;
+    QImage& dst = ImageOf(*target_);
+    const QImage& s = ImageOf(src);
+    const std::uint32_t key = ToQColor(transparent).rgb() & kRgbMask;
+    for (int j = 0; j < height; ++j) {
+        int ty = y + j + origin_.y;
+        if (ty < 0 || ty >= dst.height() || (clipped_ && (y + j < clip_.top || y + j >= clip_.bottom)))
+            continue;
+        int syy = sy + static_cast<int>(static_cast<long long>(j) * sh / height);
+        for (int i = 0; i < width; ++i) {
+            int tx = x + i + origin_.x;
+            if (tx < 0 || tx >= dst.width() || (clipped_ && (x + i < clip_.left || x + i >= clip_.right)))
+                continue;
+            int sxx = sx + static_cast<int>(static_cast<long long>(i) * sw / width);
+            if (!s.valid(sxx, syy))
+                continue;
+            std::uint32_t sp = s.pixel(sxx, syy) & kRgbMask;
+            if (sp != key)
+                dst.setPixel(tx, ty, 0xFF000000u | sp);
+        }
+    }
+}
+
+MemoryContext::MemoryContext(int width, int height, ColorRef fill, int dpi)
+    : DeviceContext(bitmap_, dpi), bitmap_(width, height, fill) {
+    target_ = &bitmap_;
+}
+
+} // namespace gdi

@@ -1,0 +1,41 @@
+// For the window and shell code only: the Qt objects behind the drawing values. Model code and forms
+// never include this header.
+#pragma once
+
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/image_list.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace gdi::detail {
+
+struct BitmapData {
+    QImage image; // Format_RGB32
+    bool monochrome = false;
+};
+
+QColor ToQColor(ColorRef c);
+ColorRef FromQColor(const QColor& c);
+// Registers the bundled DejaVu faces once; every face name maps to them.
+void EnsureFonts();
+// The Qt font for a logical font; `defaultHeight` (pixels, negative = em) stands in for height 0.
+QFont ToQFont(const Font& f, int defaultHeight = -21);
+QImage& ImageOf(Bitmap& b);
+const QImage& ImageOf(const Bitmap& b);
+Bitmap FromQImage(const QImage& image);
+QString ToQString(const std::wstring& s);
+std::wstring FromQString(const QString& s);
+
+} // namespace gdi::detail
+
+namespace gdi {
+struct ImageList::Cells {
+    std::vector<QImage> images; // ARGB32, transparent where the mask colour was
+};
+} // namespace gdi

@@ -1,0 +1,180 @@
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/image_list.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+using gdi::Rgb;
+
+gdi::Bitmap Noise(int w, int h) {
+    gdi::Bitmap b(w, h);
+    std::mt19937 rng(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.SetPixel(x, y, rng() & 0xFFFFFF);
+    return b;
+}
+
+bool Same(const gdi::Bitmap& a, const gdi::Bitmap& b) {
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y))
+                return false;
+    return true;
+}
+
+int CountPixels(const gdi::Bitmap& b, gdi::ColorRef c) {
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            n += b.GetPixel(x, y) == c;
+    return n;
+}
+
+struct Shape {
+    const char* name;
+    std::function<void(gdi::DeviceContext&)> draw;
+};
+
+const std::vector<Shape>& Shapes() {
+    static const std::vector<Shape> shapes = {
+        {"line", [](gdi::DeviceContext& dc) { dc.MoveTo(3, 4), dc.LineTo(50, 37); }},
+        {"polyline", [](gdi::DeviceContext& dc) { dc.Polyline({{1, 1}, {40, 10}, {40, 40}, {1, 1}}); }},
+        {"rectangle", [](gdi::DeviceContext& dc) { dc.Rectangle(5, 5, 45, 30); }},
+        {"ellipse", [](gdi::DeviceContext& dc) { dc.Ellipse(2, 8, 58, 40); }},
+        {"polygon", [](gdi::DeviceContext& dc) { dc.Polygon({{30, 2}, {58, 44}, {2, 44}}); }},
+        {"wide pen", [](gdi::DeviceContext& dc) {
+             dc.SelectPen({gdi::PenStyle::Solid, 5, Rgb(255, 0, 0)});
+             dc.Polyline({{5, 40}, {30, 5}, {55, 40}});
+         }},
+        {"text", [](gdi::DeviceContext& dc) { dc.TextOut(2, 2, L"XOR 123"); }},
+    };
+    return shapes;
+}
+
+TEST(DeviceContext, xor_drawing_twice_restores_every_pixel) {
+    for (const Shape& s : Shapes()) {
+        gdi::Bitmap original = Noise(60, 48);
+        gdi::Bitmap canvas = original;
+        gdi::DeviceContext dc(canvas);
+        dc.SetRop2(gdi::Rop2::XorPen);
+        dc.SelectPen({gdi::PenStyle::Solid, 1, Rgb(0, 255, 0)});
+        dc.SelectBrush(gdi::Brush::SolidColor(Rgb(0, 0, 255)));
+        dc.SetTextColor(Rgb(255, 255, 0));
+        s.draw(dc);
+        EXPECT_FALSE(Same(canvas, original)) << s.name << " drew nothing";
+        s.draw(dc);
+        EXPECT_TRUE(Same(canvas, original)) << s.name;
+    }
+}
+
+TEST(DeviceContext, xor_pen_combines_each_channel_exactly) {
+    gdi::Bitmap canvas(20, 5, Rgb(0x12, 0x34, 0x56));
+    gdi::DeviceContext dc(canvas);
+    dc.SetRop2(gdi::Rop2::XorPen);
+    dc.SelectPen({gdi::PenStyle::Solid, 1, Rgb(0xF0, 0x0F, 0xFF)});
+    dc.MoveTo(0, 2);
+    dc.LineTo(10, 2);
+    EXPECT_EQ(canvas.GetPixel(4, 2), Rgb(0x12 ^ 0xF0, 0x34 ^ 0x0F, 0x56 ^ 0xFF));
+    dc.SetRop2(gdi::Rop2::NotXorPen);
+    dc.MoveTo(0, 3);
+    dc.LineTo(10, 3);
+    EXPECT_EQ(canvas.GetPixel(4, 3), Rgb(~(0x12 ^ 0xF0) & 0xFF, ~(0x34 ^ 0x0F) & 0xFF, ~(0x56 ^ 0xFF) & 0xFF));
+}
+
+TEST(DeviceContext, line_leaves_out_its_end_point_and_dashes_repeat_every_24_pixels) {
+    gdi::Bitmap canvas(60, 3);
+    gdi::DeviceContext dc(canvas);
+    dc.SelectPen({gdi::PenStyle::Solid, 1, Rgb(0, 0, 0)});
+    dc.MoveTo(0, 0);
+    dc.LineTo(10, 0);
+    EXPECT_EQ(canvas.GetPixel(9, 0), Rgb(0, 0, 0));
+    EXPECT_EQ(canvas.GetPixel(10, 0), Rgb(255, 255, 255));
+
+    dc.SelectPen({gdi::PenStyle::Dash, 1, Rgb(0, 0, 0)});
+    dc.MoveTo(0, 2);
+    dc.LineTo(48, 2);
+    for (int x = 0; x < 48; ++x)
+        EXPECT_EQ(canvas.GetPixel(x, 2) == Rgb(0, 0, 0), x % 24 < 18) << x;
+}
+
+TEST(DeviceContext, pattern_brush_paints_zero_bits_in_text_colour_and_ones_in_background) {
+    const std::array<std::uint8_t, 8> rows = {0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xFF};
+    for (gdi::BkMode mode : {gdi::BkMode::Opaque, gdi::BkMode::Transparent}) {
+        gdi::Bitmap canvas(16, 16, Rgb(9, 9, 9));
+        gdi::DeviceContext dc(canvas);
+        dc.SetTextColor(Rgb(255, 0, 0));
+        dc.SetBkColor(Rgb(255, 255, 255));
+        dc.SetBkMode(mode);
+        dc.SelectPen({gdi::PenStyle::Null, 0, 0});
+        dc.SelectBrush(gdi::Brush::PatternBits(rows));
+        dc.Rectangle(0, 0, 17, 17);
+        EXPECT_EQ(canvas.GetPixel(3, 2), Rgb(255, 0, 0));
+        EXPECT_EQ(canvas.GetPixel(5, 10), Rgb(255, 0, 0)); // row 10 is pattern row 2, aligned to the origin
+        EXPECT_EQ(canvas.GetPixel(3, 3), mode == gdi::BkMode::Opaque ? Rgb(255, 255, 255) : Rgb(9, 9, 9));
+    }
+}
+
+TEST(DeviceContext, block_copies_honour_transparency_stretch_and_monochrome_colours) {
+    gdi::Bitmap src(2, 2, Rgb(255, 255, 255));
+    src.SetPixel(0, 0, Rgb(10, 20, 30));
+    src.SetPixel(1, 1, Rgb(40, 50, 60));
+
+    gdi::Bitmap canvas(8, 8, Rgb(1, 2, 3));
+    gdi::DeviceContext dc(canvas);
+    dc.TransparentBlt(0, 0, 4, 4, src, 0, 0, 2, 2, Rgb(255, 255, 255));
+    EXPECT_EQ(canvas.GetPixel(1, 1), Rgb(10, 20, 30)); // doubled
+    EXPECT_EQ(canvas.GetPixel(3, 0), Rgb(1, 2, 3));    // white left alone
+    EXPECT_EQ(canvas.GetPixel(3, 3), Rgb(40, 50, 60));
+
+    dc.BitBlt(4, 4, 2, 2, src, 0, 0, gdi::Rop::SrcInvert);
+    EXPECT_EQ(canvas.GetPixel(4, 4), Rgb(10 ^ 1, 20 ^ 2, 30 ^ 3));
+
+    gdi::Bitmap mono = gdi::Bitmap::Monochrome(8, 1, {0x0F});
+    dc.SetTextColor(Rgb(255, 0, 0));
+    dc.SetBkColor(Rgb(0, 0, 255));
+    dc.BitBlt(0, 7, 8, 1, mono, 0, 0, gdi::Rop::SrcCopy);
+    EXPECT_EQ(canvas.GetPixel(0, 7), Rgb(255, 0, 0));
+    EXPECT_EQ(canvas.GetPixel(7, 7), Rgb(0, 0, 255));
+}
+
+TEST(DeviceContext, text_extent_grows_with_the_point_size_and_opaque_text_fills_its_cell) {
+    gdi::Bitmap canvas(200, 60);
+    gdi::DeviceContext dc(canvas);
+    dc.SelectFont(gdi::Font::FromTenthPoints(80, L"MS Shell Dlg", 192));
+    gdi::Size small = dc.GetTextExtent(L"Veltra Field");
+    dc.SelectFont(gdi::Font::FromTenthPoints(160, L"Tahoma", 192));
+    gdi::Size large = dc.GetTextExtent(L"Veltra Field");
+    EXPECT_GT(small.cx, 0);
+    EXPECT_NEAR(large.cx, 2 * small.cx, small.cx / 10);
+    EXPECT_GT(large.cy, small.cy);
+
+    dc.SetBkMode(gdi::BkMode::Opaque);
+    dc.SetBkColor(Rgb(0, 255, 0));
+    dc.TextOut(0, 0, L" ");
+    EXPECT_EQ(canvas.GetPixel(1, 1), Rgb(0, 255, 0));
+}
+
+TEST(ImageList, cells_are_cut_from_a_strip_with_the_mask_colour_transparent) {
+    gdi::Bitmap strip(10, 4, Rgb(255, 0, 255));
+    strip.SetPixel(1, 1, Rgb(0, 0, 0));
+    strip.SetPixel(6, 2, Rgb(0, 128, 0));
+    gdi::ImageList list(4, 4);
+    EXPECT_EQ(list.AddMasked(strip, Rgb(255, 0, 255)), 0);
+    EXPECT_EQ(list.Count(), 2); // the two-pixel rest is dropped
+    EXPECT_TRUE(list.IsTransparent(0, 0, 0));
+    EXPECT_FALSE(list.IsTransparent(0, 1, 1));
+
+    gdi::Bitmap canvas(8, 8, Rgb(7, 7, 7));
+    gdi::DeviceContext dc(canvas);
+    EXPECT_TRUE(list.Draw(dc, 1, 2, 2));
+    EXPECT_EQ(canvas.GetPixel(4, 4), Rgb(0, 128, 0));
+    EXPECT_EQ(canvas.GetPixel(2, 2), Rgb(7, 7, 7));
+    EXPECT_EQ(CountPixels(canvas, Rgb(7, 7, 7)), 63);
+    EXPECT_FALSE(list.Draw(dc, 2, 0, 0));
+}
+
+} // namespace
