@@ -80,8 +80,12 @@ std::unique_ptr<CodePage> FromIconv(unsigned id) {
         char* inPtr = &in;
         char* outPtr = reinterpret_cast<char*>(out);
         size_t inLeft = 1, outLeft = sizeof out;
-        const size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        if (r == static_cast<size_t>(-1) && errno == EINVAL) {
+        size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
+        // Code pages that combine a letter with a following mark (1258) hold the letter back until flushed.
+        if (r != static_cast<size_t>(-1))
+            r = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+        if (r == static_cast<size_t>(-1) && error == EINVAL) {
             singleByte = false; // a lead byte: a multi-byte code page
         } else if (r == static_cast<size_t>(-1) || sizeof out - outLeft != 4) {
             page->toWide[b] = b; // a hole: decode as the control of the same value, as 1252's holes

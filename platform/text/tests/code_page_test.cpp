@@ -59,6 +59,7 @@ TEST_F(CodePageTest, every_byte_round_trips_through_wide) {
     }
     EXPECT_EQ(text::AnsiToWide("\x80\x81\x9F"), L"\u20AC\u0081\u0178");
     EXPECT_EQ(text::OemToWide("\x82\xF8\xE1"), L"\u00E9\u00B0\u00DF");
+    EXPECT_EQ(text::CodePageToWide(1258, "\xC3\xD5"), L"\u0102\u01A0"); // iconv holds these letters back
 }
 
 TEST_F(CodePageTest, settings_switch_code_pages_and_refuse_unknown_ones) {
