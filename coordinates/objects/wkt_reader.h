@@ -1,4 +1,10 @@
 // The WKT reader behind CTULMCoordinateSystemFactory::CreateFromWKT. Internal to the library.
+//
+// The text is cut into tokens once; the grammar then runs twice over them. The first run only
+// checks the syntax. The second builds the objects through the factory: all of them when the whole
+// text was accepted, otherwise only those completed before the first PROJECTION element (the point
+// after which the choice between another PARAMETER and the projected system's UNIT is settled only
+// by reading on to the end) and before the error.
 #pragma once
 
 #include <string>
@@ -21,11 +27,12 @@ public:
     // The outermost system of the last parse, or null; an error after it was complete keeps it.
     const CS_CoordinateSystem* GetResult() const { return m_Result; }
 
-    enum TokenKind : int;
     struct Token {
-        int kind;
-        int start;  // offset of the token in the text
-        int length; // characters
+        int kind;       // a keyword, INTEGER, REAL, STRING, a sign, end of text or unrecognised
+        int start;      // offset of the value in the text (a string's without its quotes)
+        int length;     // characters of the value
+        int integer;    // INTEGER tokens
+        double real;    // INTEGER and REAL tokens
     };
 
 private:
