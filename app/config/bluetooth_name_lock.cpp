@@ -1,0 +1,3 @@
+#include "app/config/bluetooth_name_lock.h"
+
+CriticalSection BluetoothNameLock;
