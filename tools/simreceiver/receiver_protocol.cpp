@@ -1,0 +1,553 @@
+#include "tools/simreceiver/receiver_protocol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+
+#include "tools/simreceiver/nmea_sentence.h"
+
+namespace simreceiver {
+
+namespace {
+
+using Fields = std::vector<std::string_view>;
+
+// What one epoch's builders share: the epoch, the state (OBI counts its sentences) and whether SBAS
+// satellites go out in their own SSB sentence rather than in SGP.
+struct EpochContext {
+    const TrackEpoch& epoch;
+    ReceiverState& state;
+    bool sbasInSsb;
+};
+
+// What a command handler works on: its fields ("PZEBQ", word, arguments...), the state and the replies.
+struct Exchange {
+    const Fields& fields;
+    ReceiverState& state;
+    std::vector<std::string>& replies;
+    int newBaudRate = 0;
+
+    std::string_view Arg(size_t i) const { return i + 2 < fields.size() ? fields[i + 2] : std::string_view(); }
+    size_t ArgCount() const { return fields.size() - 2; }
+};
+
+using SentenceBuilder = std::string (*)(EpochContext&);
+using CommandHandler = bool (*)(Exchange&);
+
+// One word of the protocol. Output messages carry their NME index and, when we produce it, a sentence;
+// rows are in the order the receiver sends its sentences within an epoch. Commands carry the handler of
+// "$PZEBQ,<word>" (query: false answers NAK) and of "$PZEBS,<word>" (setting: true answers ACK).
+struct ProtocolRow {
+    const char* word;
+    int messageIndex;
+    SentenceBuilder sentence;
+    CommandHandler query;
+    CommandHandler set;
+};
+
+// --- fields shared by the sentences ---------------------------------------------------------------
+
+// Fix status -> GGA quality, vector-sentence mode and VTG/GLL mode letter, chosen so that the driver's
+// refinement (GGA first, then VEC or VCT) ends at the same status for both vector sentences.
+struct FixCoding {
+    int ggaQuality;
+    int vectorMode;
+    char modeLetter;
+};
+constexpr FixCoding kFixCoding[] = {{0, 0, 'N'}, {1, 0, 'A'}, {2, 9, 'D'}, {2, 1, 'D'}, {5, 2, 'D'}, {4, 3, 'D'}};
+
+constexpr double kPdop = 1.8, kHdop = 0.9, kVdop = 1.6, kNoFixDop = 99.9;
+
+std::tm Utc(const TrackEpoch& e) {
+    const std::time_t seconds = static_cast<std::time_t>(e.utcSeconds);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    return utc;
+}
+
+std::string TimeField(const TrackEpoch& e) {
+    const std::tm utc = Utc(e);
+    return Format("%02d%02d%02d.%02d", utc.tm_hour, utc.tm_min, utc.tm_sec, e.milliseconds / 10);
+}
+
+bool HasFix(const EpochContext& c) {
+    return c.epoch.fixStatus > 0;
+}
+
+int UsedCount(int fixStatus) {
+    int used = 0;
+    for (const SkySatellite& s : Sky())
+        used += IsUsed(s, fixStatus) ? 1 : 0;
+    return used;
+}
+
+// --- sentence builders (field layouts as the driver's parsers read them) ----------------------------
+
+// $GPGGA,hhmmss.ss,ddmm.mmmmmm,N,dddmm.mmmmmm,E,quality,used,hdop,altitude,M,separation,M,age,station
+std::string Gga(EpochContext& c) {
+    const TrackEpoch& e = c.epoch;
+    if (!HasFix(c))
+        return FinishSentence("GPGGA," + TimeField(e) + ",,,,,0,00,99.9,,M,,M,,");
+    const bool differential = e.fixStatus >= 2;
+    return FinishSentence(Format(
+        "GPGGA,%s,%s,%s,%d,%02d,%.1f,%.3f,M,%.3f,M,%s,%s", TimeField(e).c_str(), FormatLatitude(e.latitude).c_str(),
+        FormatLongitude(e.longitude).c_str(), kFixCoding[e.fixStatus].ggaQuality, UsedCount(e.fixStatus), kHdop,
+        e.altitude, e.separation, differential ? "1.0" : "", differential ? Format("%04d", e.stationId).c_str() : ""));
+}
+
+// $GPZDA,hhmmss.ss,dd,mm,yyyy,zone hours,zone minutes
+std::string Zda(EpochContext& c) {
+    const std::tm utc = Utc(c.epoch);
+    return FinishSentence(Format("GPZDA,%s,%02d,%02d,%04d,00,00", TimeField(c.epoch).c_str(), utc.tm_mday,
+                                 utc.tm_mon + 1, utc.tm_year + 1900));
+}
+
+// $GPGLL,ddmm.mmmmmm,N,dddmm.mmmmmm,E,hhmmss.ss,status,mode
+std::string Gll(EpochContext& c) {
+    const TrackEpoch& e = c.epoch;
+    if (!HasFix(c))
+        return FinishSentence("GPGLL,,,,," + TimeField(e) + ",V,N");
+    return FinishSentence(Format("GPGLL,%s,%s,%s,A,%c", FormatLatitude(e.latitude).c_str(),
+                                 FormatLongitude(e.longitude).c_str(), TimeField(e).c_str(),
+                                 kFixCoding[e.fixStatus].modeLetter));
+}
+
+// $GPGSA,selection,fix type,12 satellites used (GLONASS as 65-96),PDOP,HDOP,VDOP
+std::string Gsa(EpochContext& c) {
+    std::string body = HasFix(c) ? "GPGSA,A,3" : "GPGSA,A,1";
+    int listed = 0;
+    for (const SkySatellite& s : Sky()) {
+        if (listed == 12 || !IsUsed(s, c.epoch.fixStatus) || (s.system != 'G' && s.system != 'R'))
+            continue;
+        body += Format(",%02d", s.system == 'R' ? s.number + 64 : s.number);
+        ++listed;
+    }
+    for (; listed < 12; ++listed)
+        body += ",";
+    const bool fix = HasFix(c);
+    body += Format(",%.1f,%.1f,%.1f", fix ? kPdop : kNoFixDop, fix ? kHdop : kNoFixDop, fix ? kVdop : kNoFixDop);
+    return FinishSentence(body);
+}
+
+// $GPGST,hhmmss.ss,rms,semi-major,semi-minor,orientation,latitude sd,longitude sd,height sd
+std::string Gst(EpochContext& c) {
+    const TrackEpoch& e = c.epoch;
+    if (!HasFix(c))
+        return FinishSentence("GPGST," + TimeField(e) + ",,,,,,,");
+    // 0.6 and 0.8 of hrms make the root of the summed squares hrms again.
+    const double latitudeSd = 0.6 * e.hrms, longitudeSd = 0.8 * e.hrms;
+    return FinishSentence(Format("GPGST,%s,%.3f,%.3f,%.3f,%.1f,%.3f,%.3f,%.3f", TimeField(e).c_str(), e.hrms,
+                                 longitudeSd, latitudeSd, 90.0, latitudeSd, longitudeSd, e.vrms));
+}
+
+// $GPVTG,course,T,magnetic course,M,knots,N,km/h,K,mode
+std::string Vtg(EpochContext& c) {
+    const TrackEpoch& e = c.epoch;
+    const bool fix = HasFix(c);
+    const double speed = fix ? e.speed : 0.0;
+    return FinishSentence(Format("GPVTG,%.1f,T,,M,%.3f,N,%.3f,K,%c", fix ? e.heading : 0.0, speed * 3600.0 / 1852.0,
+                                 speed * 3.6, kFixCoding[e.fixStatus].modeLetter));
+}
+
+// $GPDTM,local datum code,subcode,latitude offset,N,longitude offset,E,height offset,reference datum
+std::string Dtm(EpochContext& c) {
+    return FinishSentence(Format("GPDTM,%s,,0.0000,N,0.0000,E,0.000,W84", c.state.localDatum ? "999" : "W84"));
+}
+
+// $PZEBR,<word>,count,{number,azimuth,elevation,snr1,snr2,snr3,status,reserved}... with the sentence's
+// own numbering: SGP GPS 1-32 and SBAS 33-64, SGL GLONASS slots, SQZ QZSS 1-7, SSB SBAS PRN - 119.
+std::string Satellites(EpochContext& c, const char* word, char system) {
+    std::string list;
+    int count = 0;
+    for (const SkySatellite& s : Sky()) {
+        int number = s.number;
+        if (s.system == 'S' && system == 'G' && !c.sbasInSsb)
+            number = s.number - 87;
+        else if (s.system == 'S' && system == 'S')
+            number = s.number - 119;
+        else if (s.system != system)
+            continue;
+        list += Format(",%d,%d,%d,%.1f,%.1f,0.0,%s,0", number, s.azimuth, s.elevation, s.snr1, s.snr2,
+                       IsUsed(s, c.epoch.fixStatus) ? "U" : "0");
+        ++count;
+    }
+    return FinishSentence(Format("PZEBR,%s,%d", word, count) + list);
+}
+std::string Sgp(EpochContext& c) {
+    return Satellites(c, "SGP", 'G');
+}
+std::string Sgl(EpochContext& c) {
+    return Satellites(c, "SGL", 'R');
+}
+std::string Sqz(EpochContext& c) {
+    return Satellites(c, "SQZ", 'J');
+}
+std::string Ssb(EpochContext& c) {
+    return Satellites(c, "SSB", 'S');
+}
+
+// $PZEBR,A2D,antenna connected,antenna shorted
+std::string A2d(EpochContext& c) {
+    return FinishSentence(Format("PZEBR,A2D,%d,%d", c.state.antennaConnected ? 1 : 0, c.state.antennaShorted ? 1 : 0));
+}
+
+// $PZEBR,OBI,hhmmss.ss,value,count
+std::string Obi(EpochContext& c) {
+    c.state.obiCount = (c.state.obiCount + 1) % 100000;
+    return FinishSentence(
+        Format("PZEBR,OBI,%s,%.2f,%d", TimeField(c.epoch).c_str(), c.state.obiValue, c.state.obiCount));
+}
+
+// $PZEBR,WTI,remaining seconds,flag
+std::string Wti(EpochContext& c) {
+    const int remaining = std::max(0, c.state.remainingSeconds - static_cast<int>(c.epoch.elapsed));
+    return FinishSentence(Format("PZEBR,WTI,%d,0", std::min(remaining, 9999)));
+}
+
+// $PZEBR,<word>,mode,satellites,PDOP,velocity east,north,up (m/s),six spreads,reserved: closes the epoch.
+std::string Vector(EpochContext& c, const char* word) {
+    const TrackEpoch& e = c.epoch;
+    const bool fix = HasFix(c);
+    return FinishSentence(Format("PZEBR,%s,%d,%d,%.1f,%.3f,%.3f,%.3f,0.010,0.010,0.020,0.000,0.000,0.000,0", word,
+                                 kFixCoding[e.fixStatus].vectorMode, UsedCount(e.fixStatus), fix ? kPdop : kNoFixDop,
+                                 fix ? e.velocityEast : 0.0, fix ? e.velocityNorth : 0.0, fix ? e.velocityUp : 0.0));
+}
+std::string Vec(EpochContext& c) {
+    return Vector(c, "VEC");
+}
+std::string Vct(EpochContext& c) {
+    return Vector(c, "VCT");
+}
+
+// --- command handlers ---------------------------------------------------------------------------
+
+std::string Reply(const std::string& body) {
+    return FinishSentence("PZEBR," + body);
+}
+
+bool SingleLetter(std::string_view field, char& letter) {
+    if (field.size() != 1)
+        return false;
+    letter = field[0];
+    return true;
+}
+
+// "$PZEBQ,PRT" reports the port the query came in on; "$PZEBQ,PRT,<letter>" any port A-F.
+bool QueryPort(Exchange& x) {
+    int port = x.state.ownPort;
+    char letter = 0;
+    if (x.ArgCount() >= 1) {
+        if (!SingleLetter(x.Arg(0), letter) || (port = PortIndex(letter)) < 0 || port > 5)
+            return false;
+    }
+    x.replies.push_back(Reply(Format("PRT,%c,%d", PortLetter(port), x.state.ports[port].baudCode)));
+    return true;
+}
+
+// "$PZEBS,PRT,<letter>,<baud code>[,ON|OFF]"; an empty baud code keeps the rate. A new rate on our own
+// port applies once the acknowledgement has gone out, at the old rate.
+bool SetPort(Exchange& x) {
+    char letter = 0;
+    const int port = SingleLetter(x.Arg(0), letter) ? PortIndex(letter) : -1;
+    const std::string_view code = x.Arg(1);
+    const std::string_view flow = x.Arg(2);
+    if (port < 0 || port > 5 || x.ArgCount() < 2 || x.ArgCount() > 3 || code.size() > 1 ||
+        (code.size() == 1 && (code[0] < '0' || code[0] > '9')) || (x.ArgCount() == 3 && flow != "ON" && flow != "OFF"))
+        return false;
+    PortState& settings = x.state.ports[port];
+    if (!code.empty()) {
+        settings.baudCode = code[0] - '0';
+        if (port == x.state.ownPort)
+            x.newBaudRate = BaudForCode(settings.baudCode);
+    }
+    if (x.ArgCount() == 3)
+        settings.flow = std::string(flow);
+    return true;
+}
+
+// "$PZEBS,MDP,<letter>,232|422"
+bool SetPortMode(Exchange& x) {
+    char letter = 0;
+    const int port = SingleLetter(x.Arg(0), letter) ? PortIndex(letter) : -1;
+    if (port < 0 || port > 5 || x.ArgCount() != 2 || (x.Arg(1) != "232" && x.Arg(1) != "422"))
+        return false;
+    x.state.ports[port].mode = x.Arg(1) == "232" ? 232 : 422;
+    return true;
+}
+
+bool QueryReceiverId(Exchange& x) {
+    std::string fields;
+    if (!RidFields(x.state.model, fields))
+        return false;
+    x.replies.push_back(Reply("RID," + fields));
+    return true;
+}
+
+bool QueryVersion(Exchange& x) {
+    x.replies.push_back(Banner(x.state));
+    return true;
+}
+
+bool QueryNpt(Exchange& x) {
+    x.replies.push_back(Reply(Format("NPT,%d,%d", x.state.npt[0], x.state.npt[1])));
+    return true;
+}
+
+bool ParseSmallInt(std::string_view text, int& value) {
+    if (text.empty() || text.size() > 4 ||
+        !std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return false;
+    value = std::atoi(std::string(text).c_str());
+    return true;
+}
+
+// "$PZEBS,NPT,<first>,<second>"
+bool SetNpt(Exchange& x) {
+    int first = 0, second = 0;
+    if (x.ArgCount() != 2 || !ParseSmallInt(x.Arg(0), first) || !ParseSmallInt(x.Arg(1), second))
+        return false;
+    x.state.npt[0] = first;
+    x.state.npt[1] = second;
+    return true;
+}
+
+// Port letters the NME and NMO commands take: A-F and O.
+int OutputPort(std::string_view field) {
+    char letter = 0;
+    const int port = SingleLetter(field, letter) ? PortIndex(letter) : -1;
+    return (port >= 0 && port <= 5) || port == 10 ? port : -1;
+}
+
+// "$PZEBQ,NMO,<letter>": "$PZEBR,NMO,<letter>,<baud code>,<fastest period>,<count>,{word,period}..."
+bool QueryOutputs(Exchange& x) {
+    const int port = OutputPort(x.Arg(0));
+    if (port < 0 || x.ArgCount() != 1)
+        return false;
+    const OutputList& list = x.state.outputs[port];
+    double fastest = 1.0;
+    for (const auto& [word, period] : list)
+        fastest = std::min(fastest, period);
+    const int baudCode = x.state.ports[port <= 5 ? port : x.state.ownPort].baudCode;
+    std::string body = Format("NMO,%c,%d,%.2f,%d", PortLetter(port), baudCode, fastest, static_cast<int>(list.size()));
+    for (const auto& [word, period] : list)
+        body += Format(",%s,%.2f", word.c_str(), period);
+    x.replies.push_back(Reply(body));
+    return true;
+}
+
+// "$PZEBS,NME,<word>,<letter>,ON,<period>", "...,<word>,<letter>,OFF", "...,ALL,<letter>,OFF" and
+// "...,POS,<letter>,ON" (no period: the position message at 1 s).
+bool SetOutput(Exchange& x) {
+    const std::string word(x.Arg(0));
+    const int port = OutputPort(x.Arg(1));
+    const std::string_view onOff = x.Arg(2);
+    if (port < 0)
+        return false;
+    OutputList& list = x.state.outputs[port];
+    if (word == "ALL") {
+        if (onOff != "OFF" || x.ArgCount() != 3)
+            return false;
+        list.clear();
+        return true;
+    }
+    if (!IsOutputMessage(word))
+        return false;
+    double period = 0.0;
+    if (onOff == "ON" && x.ArgCount() == 4) {
+        const std::string text(x.Arg(3));
+        char* end = nullptr;
+        period = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !(period > 0.0) || period > 3600.0)
+            return false;
+    } else if (onOff == "ON" && x.ArgCount() == 3 && word == "POS") {
+        period = 1.0;
+    } else if (!(onOff == "OFF" && x.ArgCount() == 3)) {
+        return false;
+    }
+    const auto existing =
+        std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == word; });
+    if (period == 0.0) {
+        if (existing != list.end())
+            list.erase(existing);
+    } else if (existing != list.end()) {
+        existing->second = period;
+    } else {
+        list.emplace_back(word, period);
+    }
+    return true;
+}
+
+// "$PZEBS,VXC,DTM,ON|OFF[,<datum>]"
+bool SetVxc(Exchange& x) {
+    if (x.Arg(0) != "DTM" || (x.Arg(1) != "ON" && x.Arg(1) != "OFF") || x.ArgCount() < 2 || x.ArgCount() > 3)
+        return false;
+    x.state.vxcOn = x.Arg(1) == "ON";
+    x.state.vxcDatum = std::string(x.Arg(2));
+    return true;
+}
+
+// The protocol: output messages in the receiver's order within an epoch (GGA and ZDA empty the driver's
+// satellite list, so they come before the satellite sentences; the vector sentence publishes the epoch,
+// so it comes last), the messages the NME command accepts without our producing them, then the commands.
+constexpr ProtocolRow kProtocol[] = {
+    {"GGA", 2, Gga, nullptr, nullptr},
+    {"ZDA", 15, Zda, nullptr, nullptr},
+    {"GLL", 3, Gll, nullptr, nullptr},
+    {"GSA", 4, Gsa, nullptr, nullptr},
+    {"GST", 5, Gst, nullptr, nullptr},
+    {"VTG", 14, Vtg, nullptr, nullptr},
+    {"DTM", 22, Dtm, nullptr, nullptr},
+    {"SGP", 7, Sgp, nullptr, nullptr},
+    {"SGL", 8, Sgl, nullptr, nullptr},
+    {"SQZ", 10, Sqz, nullptr, nullptr},
+    {"SSB", 11, Ssb, nullptr, nullptr},
+    {"A2D", 18, A2d, nullptr, nullptr},
+    {"OBI", 19, Obi, nullptr, nullptr},
+    {"WTI", 20, Wti, nullptr, nullptr},
+    {"VEC", 16, Vec, nullptr, nullptr},
+    {"VCT", 17, Vct, nullptr, nullptr},
+    {"POS", 0, nullptr, nullptr, nullptr},
+    {"SAT", 1, nullptr, nullptr, nullptr},
+    {"GSV", 6, nullptr, nullptr, nullptr},
+    {"SGA", 9, nullptr, nullptr, nullptr},
+    {"RMC", 12, nullptr, nullptr, nullptr},
+    {"RRE", 13, nullptr, nullptr, nullptr},
+    {"GNS", 21, nullptr, nullptr, nullptr},
+    {"PRT", -1, nullptr, QueryPort, SetPort},
+    {"MDP", -1, nullptr, nullptr, SetPortMode},
+    {"RID", -1, nullptr, QueryReceiverId, nullptr},
+    {"VERSION", -1, nullptr, QueryVersion, nullptr},
+    {"NPT", -1, nullptr, QueryNpt, SetNpt},
+    {"NMO", -1, nullptr, QueryOutputs, nullptr},
+    {"NME", -1, nullptr, nullptr, SetOutput},
+    {"VXC", -1, nullptr, nullptr, SetVxc},
+};
+
+const ProtocolRow* FindRow(std::string_view word) {
+    for (const ProtocolRow& row : kProtocol)
+        if (word == row.word)
+            return &row;
+    return nullptr;
+}
+
+// Identification replies by model: family, two fields, the type code (characters 0, 4 and 8 tell the
+// driver the model), a firmware field, an empty field and the board revision.
+struct RidPreset {
+    int model;
+    const char* fields;
+};
+constexpr RidPreset kRidPresets[] = {
+    {0, "ZX,01,S000G000,1.00,,0100"},        {1, "FR,01,A000A000,1.00,,0100"},
+    {2, "FR,01,W000H000,1.00,,0200"},        {3, "FR,01,W000H000,1.00,,0100"},
+    {4, "VL,01,S000G000,1.00,,0100"},        {5, "KX,01,S000G000,1.00,,0100"},
+    {6, "VL,01,S000K000,1.00,,0100"},        {7, "KX,01,S000K000,1.00,,0100"},
+    {8, "KX,01,S000K000H000,1.00,,0100"},    {9, "RX9B,01,S000K000H000,1.00,,0100"},
+    {10, "RX9A,01,S000K000H000,1.00,,0100"},
+};
+
+// Port letters and their indexes.
+struct PortName {
+    char letter;
+    int index;
+};
+constexpr PortName kPorts[] = {{'A', 0}, {'B', 1}, {'C', 2},  {'D', 3},  {'E', 4}, {'F', 5},
+                               {'H', 7}, {'M', 9}, {'O', 10}, {'T', 15}, {'U', 16}};
+
+} // namespace
+
+int BaudForCode(int code) {
+    constexpr int kRates[] = {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    return code >= 0 && code <= 9 ? kRates[code] : 0;
+}
+
+int CodeForBaud(int baud) {
+    for (int code = 0; code <= 9; ++code)
+        if (BaudForCode(code) == baud)
+            return code;
+    return -1;
+}
+
+int PortIndex(char letter) {
+    for (const PortName& port : kPorts)
+        if (port.letter == letter)
+            return port.index;
+    return -1;
+}
+
+char PortLetter(int index) {
+    for (const PortName& port : kPorts)
+        if (port.index == index)
+            return port.letter;
+    return 'A'; // as the driver does for an index outside its table
+}
+
+bool RidFields(int model, std::string& fields) {
+    for (const RidPreset& preset : kRidPresets)
+        if (preset.model == model) {
+            fields = preset.fields;
+            return true;
+        }
+    return false;
+}
+
+std::string Banner(const ReceiverState& state) {
+    return "RECEIVER VERSION: " + state.receiverVersion + "\r\nSYS fw: " + state.systemFirmware +
+           "\r\nGNSS fw: " + state.gnssFirmware + "\r\nREADY\r\n";
+}
+
+bool IsOutputMessage(std::string_view word) {
+    const ProtocolRow* row = FindRow(word);
+    return row != nullptr && row->messageIndex >= 0;
+}
+
+CommandResult HandleCommand(std::string_view line, ReceiverState& state) {
+    CommandResult result;
+    const bool query = line.starts_with("$PZEBQ,");
+    if (!query && !line.starts_with("$PZEBS,"))
+        return result;
+    result.recognised = true;
+    std::string_view body = line.substr(1);
+    bool checksumOk = true;
+    if (const size_t star = body.rfind('*'); star != std::string_view::npos) {
+        const std::string digits(body.substr(star + 1));
+        char* end = nullptr;
+        const unsigned long written = std::strtoul(digits.c_str(), &end, 16);
+        checksumOk = digits.size() == 2 && *end == '\0' && written == NmeaChecksum(body.substr(0, star));
+        body = body.substr(0, star);
+    }
+    Fields fields;
+    for (size_t start = 0;;) {
+        const size_t comma = body.find(',', start);
+        fields.push_back(body.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    const ProtocolRow* row = fields.size() >= 2 ? FindRow(fields[1]) : nullptr;
+    const CommandHandler handler = row == nullptr ? nullptr : (query ? row->query : row->set);
+    Exchange exchange{fields, state, result.replies};
+    const bool ok = checksumOk && handler != nullptr && handler(exchange);
+    if (!ok) {
+        result.replies.assign(1, Reply("NAK"));
+        return result;
+    }
+    if (!query)
+        result.replies.push_back(Reply("ACK"));
+    result.newBaudRate = exchange.newBaudRate;
+    return result;
+}
+
+std::vector<std::string> EpochSentences(const TrackEpoch& epoch, ReceiverState& state,
+                                        const std::vector<std::string>& due) {
+    const OutputList& own = state.outputs[state.ownPort];
+    const bool sbasInSsb = std::any_of(own.begin(), own.end(), [](const auto& entry) { return entry.first == "SSB"; });
+    EpochContext context{epoch, state, sbasInSsb};
+    std::vector<std::string> sentences;
+    for (const ProtocolRow& row : kProtocol)
+        if (row.sentence != nullptr && std::find(due.begin(), due.end(), row.word) != due.end())
+            sentences.push_back(row.sentence(context));
+    return sentences;
+}
+
+} // namespace simreceiver

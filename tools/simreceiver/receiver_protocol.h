@@ -1,0 +1,78 @@
+// What the simulated receiver knows of the maker's protocol: the words it answers to ("$PZEBQ," queries
+// and "$PZEBS," settings), the output messages it streams each epoch, and the state those commands
+// change. Everything lives in one table in receiver_protocol.cpp, one row per word, so that teaching
+// the simulator a new command is adding a row.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tools/simreceiver/sim_track.h"
+
+namespace simreceiver {
+
+struct PortState {
+    int baudCode = 5; // 0-9: 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200
+    std::string flow; // "", "ON" or "OFF" as last set
+    int mode = 232;   // 232 or 422
+};
+
+// Output messages enabled on one port: message word and period in seconds, in the order enabled.
+using OutputList = std::vector<std::pair<std::string, double>>;
+
+// The receiver's own settings; set commands change them and queries report them.
+struct ReceiverState {
+    int ownPort = 0;        // port index (A 0 .. F 5) the simulator's line is wired to
+    PortState ports[6];     // A to F
+    OutputList outputs[11]; // by port index; 10 is port O
+    int npt[2] = {0, 1};
+    int model = 5; // receiver model the identification reply announces (see RidFields)
+    std::string receiverVersion = "4.20";
+    std::string systemFirmware = "S4.20.17";
+    std::string gnssFirmware = "G5.01.03";
+    bool vxcOn = false;
+    std::string vxcDatum;
+    bool localDatum = false; // DTM names a local datum ("999")
+    bool antennaConnected = true;
+    bool antennaShorted = false;
+    double obiValue = 0.5;
+    int obiCount = 0;           // grows by one with every OBI sentence
+    int remainingSeconds = 120; // start of the WTI count-down
+};
+
+// Baud rate of a baud code (0-9) and back; 0 / -1 when there is none.
+int BaudForCode(int code);
+int CodeForBaud(int baud);
+// Port index of a letter of the port table (A-F, H, M, O, T, U); -1 for other letters.
+int PortIndex(char letter);
+char PortLetter(int index);
+
+// The identification reply fields after "$PZEBR,RID," that make the driver see the given model
+// (0 to 10); false for other models.
+bool RidFields(int model, std::string& fields);
+
+// The firmware banner (four lines, each ending CR LF), printed at power-up and on "$PZEBQ,VERSION".
+std::string Banner(const ReceiverState& state);
+
+// Answer to one command line (CR LF removed): the reply sentences to send, and a new baud rate for the
+// simulator's own port that takes effect after the replies went out (0: unchanged). Lines that are no
+// command of ours (not "$PZEBQ," or "$PZEBS,") give no reply at all; a command we do not know, a bad
+// argument or a wrong checksum gives "$PZEBR,NAK".
+struct CommandResult {
+    bool recognised = false;
+    std::vector<std::string> replies;
+    int newBaudRate = 0;
+};
+CommandResult HandleCommand(std::string_view line, ReceiverState& state);
+
+// True when the word is an output message that the NME command may name.
+bool IsOutputMessage(std::string_view word);
+
+// The sentences of one epoch for the messages in `due`, in the order the receiver sends them (GGA and
+// ZDA first, the vector sentence last). Messages without a sentence of ours (POS, GSV, RMC...) give nothing.
+std::vector<std::string> EpochSentences(const TrackEpoch& epoch, ReceiverState& state,
+                                        const std::vector<std::string>& due);
+
+} // namespace simreceiver
