@@ -1,0 +1,583 @@
+#include "coordinates/transform/engine/coordinate_system.h"
+
+#include "coordinates/objects/cs_interfaces.h"
+#include "coordinates/objects/fitted_coordinate_systems.h"
+#include "coordinates/transform/engine/file_util.h"
+#include "coordinates/transform/engine/krav_math.h"
+#include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/engine/library_state.h"
+#include "coordinates/transform/engine/projection_factory.h"
+#include "coordinates/transform/engine/wgs84.h"
+#include "coordinates/transform/grids/library_data_folder.h"
+#include "platform/files/file_find.h"
+#include "platform/files/storage_cards.h"
+
+#include <cmath>
+
+namespace {
+
+const CTULMFittedHorizontalCoordinateSystem* FittedHorizontal(const CS_CoordinateSystem* system)
+{
+    if (system == nullptr || system->GetSystemType() != TULM_ST_FITTED_HORIZONTAL)
+        return nullptr;
+    return static_cast<const CTULMFittedHorizontalCoordinateSystem*>(system);
+}
+
+const CTULMFittedVerticalCoordinateSystem* FittedVertical(const CS_CoordinateSystem* system)
+{
+    if (system == nullptr || system->GetSystemType() != TULM_ST_FITTED_VERTICAL)
+        return nullptr;
+    return static_cast<const CTULMFittedVerticalCoordinateSystem*>(system);
+}
+
+// The vertical base of a vertical part: the system itself, or the base of a fitted vertical one.
+const CS_VerticalCoordinateSystem* VerticalBase(const CS_CoordinateSystem* vertical)
+{
+    if (vertical == nullptr)
+        return nullptr;
+    if (vertical->GetSystemType() == TULM_ST_VERTICAL)
+        return static_cast<const CS_VerticalCoordinateSystem*>(vertical);
+    if (const CTULMFittedVerticalCoordinateSystem* fitted = FittedVertical(vertical)) {
+        const CS_CoordinateSystem* base = fitted->GetBaseCoordinateSystem();
+        if (base != nullptr && base->GetSystemType() == TULM_ST_VERTICAL)
+            return static_cast<const CS_VerticalCoordinateSystem*>(base);
+    }
+    return nullptr;
+}
+
+bool NameIs(const wchar_t* name, const wchar_t* wanted)
+{
+    return name != nullptr && krav::EqualsNoCase(name, wanted);
+}
+
+} // namespace
+
+CKRAVCoordinateSystem::CKRAVCoordinateSystem()
+    : m_system(nullptr), m_horizontal(nullptr), m_vertical(nullptr), m_projection(nullptr), m_geoidLoaded(0)
+{
+    krav::LibraryGuard guard;
+    m_geoid.Clear();
+    krav::CurrentSystemName().clear();
+}
+
+CKRAVCoordinateSystem::~CKRAVCoordinateSystem()
+{
+    StopTransfo();
+}
+
+int CKRAVCoordinateSystem::StartTransfo(const CS_CoordinateSystem* system)
+{
+    krav::LibraryGuard guard;
+    // A started runtime is stopped first, so its projection object is not lost.
+    if (m_projection != nullptr || m_geoidLoaded)
+        StopTransfo();
+    m_system = system;
+    m_horizontal = nullptr;
+    m_vertical = nullptr;
+    if (system == nullptr)
+        return 0;
+    krav::CurrentSystemName() = system->GetName() != nullptr ? system->GetName() : L"";
+
+    switch (system->GetSystemType()) {
+    case TULM_ST_GEOGRAPHIC:
+    case TULM_ST_PROJECTED:
+    case TULM_ST_FITTED_HORIZONTAL:
+    case TULM_ST_GEOCENTRIC:
+        m_horizontal = system;
+        break;
+    case TULM_ST_COMPOUND:
+        m_horizontal = static_cast<const CS_CompoundCoordinateSystem*>(system)->GetHeadCS();
+        m_vertical = static_cast<const CS_CompoundCoordinateSystem*>(system)->GetTailCS();
+        break;
+    default:
+        return 0;
+    }
+    if (m_horizontal == nullptr)
+        return 0;
+
+    const CS_CoordinateSystem* initialiseWith = m_horizontal;
+    switch (m_horizontal->GetSystemType()) {
+    case TULM_ST_GEOGRAPHIC:
+        m_projection = new CKRAVLatLongProj;
+        break;
+    case TULM_ST_GEOCENTRIC:
+        m_projection = new CKRAVGeocentricProj;
+        break;
+    case TULM_ST_FITTED_HORIZONTAL:
+    case TULM_ST_PROJECTED: {
+        if (const CTULMFittedHorizontalCoordinateSystem* fitted = FittedHorizontal(m_horizontal))
+            initialiseWith = fitted->GetBaseCoordinateSystem();
+        // A fitted grid is started through its base, which must be a projected system.
+        if (initialiseWith == nullptr || initialiseWith->GetSystemType() != TULM_ST_PROJECTED)
+            return 0;
+        const CS_Projection* projection =
+            static_cast<const CS_ProjectedCoordinateSystem*>(initialiseWith)->GetProjection();
+        if (projection == nullptr)
+            return 0;
+        m_projection = krav::CreateProjectionForKind(projection->GetType());
+        break;
+    }
+    default:
+        return 0;
+    }
+    if (m_projection == nullptr)
+        return 0;
+    if (!m_projection->Initialize(initialiseWith)) {
+        delete m_projection;
+        m_projection = nullptr;
+        return 0;
+    }
+    if (m_vertical == nullptr)
+        return 1;
+
+    const CS_VerticalCoordinateSystem* base = VerticalBase(m_vertical);
+    if (base == nullptr) {
+        delete m_projection;
+        m_projection = nullptr;
+        return 0;
+    }
+    const CS_VerticalDatum* datum = base->GetVerticalDatum();
+    if (datum == nullptr || datum->GetDatumType() != 2005)
+        return 1;
+    const wchar_t* name = datum->GetName();
+    if (NameIs(name, L"WGS_84") || NameIs(name, L"ICD_200") || NameIs(name, L"EGM84")) {
+        krav::RouGeoidGrid().Close();
+        return 1;
+    }
+    if (NameIs(name, L"MN75")) {
+        krav::RouGeoidGrid().OpenInMemory(krav::LibraryDataFolder() + L"\\Projection\\ROU\\EGG97_QGRJ.GRD");
+        return 1;
+    }
+    return OpenGeoidFile(name);
+}
+
+int CKRAVCoordinateSystem::OpenGeoidFile(const wchar_t* datumName)
+{
+    CKRAVFileUtil util;
+    // The geoid folder lies beside the data folder: "\" + the name of the folder holding it.
+    std::wstring parent = util.GetDirectory(krav::LibraryDataFolder(), 1);
+    while (!parent.empty() && (parent.back() == L'\\' || parent.back() == L'/'))
+        parent.pop_back();
+    const std::wstring relative = L"\\" + util.GetFileName(parent) + L"\\Geoids Data";
+    std::wstring folder;
+    if (!files::ListFiles(relative + L"\\*.geo").empty()) {
+        folder = relative;
+    } else {
+        files::StorageCardFinder cards;
+        std::wstring card;
+        bool more = cards.First(card);
+        for (int tried = 0; more && tried < 2; ++tried, more = cards.Next(card)) {
+            if (!files::ListFiles(L"\\" + card + relative + L"\\*.geo").empty()) {
+                folder = L"\\" + card + relative;
+                break;
+            }
+        }
+    }
+    if (folder.empty())
+        return 0;
+    const std::wstring path = util.Join(folder, util.GetFileTitle(datumName != nullptr ? datumName : L"") + L".geo");
+    m_geoidLoaded = m_geoid.Open(krav::ToAnsi(path).c_str());
+    if (m_geoidLoaded)
+        m_geoid.m_order = static_cast<int>(m_geoid.GetHeader().order);
+    return m_geoidLoaded ? 1 : 0;
+}
+
+void CKRAVCoordinateSystem::StopTransfo()
+{
+    krav::LibraryGuard guard;
+    delete m_projection;
+    m_projection = nullptr;
+    if (m_geoidLoaded) {
+        m_geoid.Clear();
+        m_geoidLoaded = 0;
+    }
+    krav::CurrentSystemName().clear();
+}
+
+int CKRAVCoordinateSystem::GotGrid() const
+{
+    const CTULMFittedHorizontalCoordinateSystem* fitted = FittedHorizontal(m_horizontal);
+    if (fitted == nullptr)
+        return 0;
+    const CS_CoordinateSystem* base = fitted->GetBaseCoordinateSystem();
+    return base != nullptr && base->GetSystemType() == TULM_ST_PROJECTED ? 1 : 0;
+}
+
+int CKRAVCoordinateSystem::ENToGrid(CKRAVGeoPos& grid, CKRAVGeoPos& local)
+{
+    const CTULMFittedHorizontalCoordinateSystem* fitted = FittedHorizontal(m_horizontal);
+    if (fitted == nullptr || fitted->GetK() < 1e-20)
+        return 0;
+    const double e = grid.x + fitted->GetDE(), n = grid.y + fitted->GetDN();
+    const double c = std::cos(fitted->GetBeta()), s = std::sin(fitted->GetBeta());
+    local.x = fitted->GetE0() + (e * c - n * s) / fitted->GetK();
+    local.y = fitted->GetN0() + (n * c + e * s) / fitted->GetK();
+    return 1;
+}
+
+int CKRAVCoordinateSystem::GridToEN(CKRAVGeoPos& local, CKRAVGeoPos& grid)
+{
+    const CTULMFittedHorizontalCoordinateSystem* fitted = FittedHorizontal(m_horizontal);
+    if (fitted == nullptr || fitted->GetK() < 1e-20)
+        return 0;
+    const double dx = local.x - fitted->GetE0(), dy = local.y - fitted->GetN0();
+    const double c = std::cos(fitted->GetBeta()), s = std::sin(fitted->GetBeta());
+    const double e = (dy * s + dx * c) * fitted->GetK() - fitted->GetDE();
+    const double n = (dy * c - dx * s) * fitted->GetK() - fitted->GetDN();
+    grid.x = e;
+    grid.y = n;
+    return 1;
+}
+
+double CKRAVCoordinateSystem::LocalCorrection(double latitude, double longitude)
+{
+    const CTULMFittedVerticalCoordinateSystem* fitted = FittedVertical(m_vertical);
+    if (fitted == nullptr)
+        return 0.0;
+    return fitted->GetdH() + fitted->GetGl() * (latitude - fitted->GetL0()) +
+           fitted->GetGg() * (longitude - fitted->GetG0());
+}
+
+double CKRAVCoordinateSystem::MSL_USER(double latitude, double longitude, int& coarse)
+{
+    krav::LibraryGuard guard;
+    coarse = 0;
+    int height = 0;
+    if (m_geoid.Height(latitude, longitude, height))
+        return height * 0.001;
+    coarse = 1;
+    return MSL_STANAG(latitude, longitude);
+}
+
+double CKRAVCoordinateSystem::MSL_STANAG(double latitude, double longitude)
+{
+    return krav::CoarseGeoidHeight(latitude, longitude);
+}
+
+int CKRAVCoordinateSystem::UseDatumGridFile() const
+{
+    return m_projection != nullptr && m_projection->m_datumGridKind != KRAV_GRID_NONE ? 1 : 0;
+}
+
+double CKRAVCoordinateSystem::ConvertIUnitToLocal(double value, int axis)
+{
+    if (m_system == nullptr)
+        return value;
+    const int type = m_system->GetSystemType();
+    if (axis == 2 && type != TULM_ST_GEOCENTRIC && m_system->GetDimension() != 3)
+        return value;
+    const CS_Unit* unit = m_system->GetUnits(axis);
+    const double factor = unit != nullptr ? unit->GetIUnitsPerUnit() : 1.0;
+    return factor != 0.0 ? value / factor : value;
+}
+
+double CKRAVCoordinateSystem::ConvertLocalToIUnit(double value, int axis)
+{
+    if (m_system == nullptr)
+        return value;
+    const int type = m_system->GetSystemType();
+    if (axis == 2 && type != TULM_ST_GEOCENTRIC && m_system->GetDimension() != 3)
+        return value;
+    const CS_Unit* unit = m_system->GetUnits(axis);
+    return unit != nullptr ? value * unit->GetIUnitsPerUnit() : value;
+}
+
+CKRAVCoordinateSystem::VerticalModel CKRAVCoordinateSystem::GetVerticalModel(bool& fitted) const
+{
+    fitted = false;
+    if (m_vertical == nullptr)
+        return V_NONE;
+    const int type = m_vertical->GetSystemType();
+    if (type != TULM_ST_VERTICAL && type != TULM_ST_FITTED_VERTICAL)
+        return V_UNSUPPORTED;
+    fitted = type == TULM_ST_FITTED_VERTICAL;
+    const CS_VerticalCoordinateSystem* base = VerticalBase(m_vertical);
+    const CS_VerticalDatum* datum = base != nullptr ? base->GetVerticalDatum() : nullptr;
+    if (datum == nullptr)
+        return V_UNSUPPORTED;
+    if (datum->GetDatumType() == 2002)
+        return V_ELLIPSOIDAL;
+    if (datum->GetDatumType() != 2005)
+        return V_UNSUPPORTED;
+    const wchar_t* name = datum->GetName();
+    if (NameIs(name, L"WGS_84"))
+        return V_WGS84;
+    if (NameIs(name, L"ICD_200") || NameIs(name, L"EGM84"))
+        return V_COARSE;
+    if (NameIs(name, L"MN75"))
+        return V_ROMANIAN;
+    return V_GRID;
+}
+
+namespace {
+double RomanianGeoidHeight(double latitude, double longitude)
+{
+    RouGridFile& grid = krav::RouGeoidGrid();
+    grid.InterpolateValue(latitude * krav::kRadToDeg, longitude * krav::kRadToDeg);
+    return grid.GetValue();
+}
+} // namespace
+
+int CKRAVCoordinateSystem::TransFromLGWGS84IUnit(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
+{
+    krav::LibraryGuard guard;
+    out.ResetIntermediateResults();
+    if (m_projection == nullptr)
+        return 0;
+    CKRAVGeoPos p;
+    m_projection->TransFromLGWGS84(wgs, p);
+    out.SetIntermediateResults(m_projection);
+    if (GotGrid()) {
+        if (!ENToGrid(p, out))
+            return 0;
+        out.Set(KRAV_LOCAL_GRID_X, out.x);
+        out.Set(KRAV_LOCAL_GRID_Y, out.y);
+        out.z = p.z;
+    } else {
+        static_cast<CKRAVGeoPos&>(out) = p;
+    }
+    bool fitted = false;
+    const VerticalModel model = GetVerticalModel(fitted);
+    if (model == V_NONE) {
+        if (m_horizontal->GetSystemType() != TULM_ST_GEOCENTRIC)
+            out.z = 0.0;
+        return 1;
+    }
+    const double c = LocalCorrection(wgs.x, wgs.y);
+    double z;
+    switch (model) {
+    case V_ELLIPSOIDAL:
+        z = p.z - c;
+        break;
+    case V_WGS84:
+        out.Set(KRAV_GEOID_HEIGHT, wgs.z);
+        z = wgs.z - c;
+        break;
+    case V_COARSE:
+        z = wgs.z - MSL_STANAG(wgs.x, wgs.y);
+        out.Set(KRAV_GEOID_HEIGHT, z);
+        z -= c;
+        break;
+    case V_ROMANIAN:
+        z = p.z - RomanianGeoidHeight(wgs.x, wgs.y);
+        out.Set(KRAV_GEOID_HEIGHT, z);
+        z -= c;
+        break;
+    case V_GRID: {
+        int coarse = 0;
+        const double n = MSL_USER(wgs.x, wgs.y, coarse);
+        z = (m_geoid.GetHeader().heightReference != 1 ? wgs.z : p.z) - n;
+        out.Set(KRAV_GEOID_HEIGHT, z);
+        out.Set(KRAV_COARSE_GEOID_USED, coarse ? 1.0 : 0.0);
+        z -= c;
+        break;
+    }
+    default:
+        return 0;
+    }
+    out.z = z;
+    if (fitted)
+        out.Set(KRAV_FITTED_HEIGHT, z);
+    return 1;
+}
+
+int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
+{
+    krav::LibraryGuard guard;
+    if (m_projection == nullptr)
+        return 0;
+    CKRAVGeoPos g = in;
+    if (GotGrid()) {
+        if (!GridToEN(in, g))
+            return 0;
+        g.z = 0.0;
+    }
+    CKRAVGeoPos f;
+    m_projection->TransIntoLGWGS84(CKRAVGeoPos(g.x, g.y, 0.0), f);
+
+    bool fitted = false;
+    const VerticalModel model = GetVerticalModel(fitted);
+    double h = g.z;
+    double c = 0.0;
+    if (model != V_NONE) {
+        c = LocalCorrection(f.x, f.y);
+        switch (model) {
+        case V_ELLIPSOIDAL:
+            h = in.z + c;
+            break;
+        case V_WGS84:
+            h = in.z + c - f.z;
+            break;
+        case V_COARSE:
+            h = in.z + c + MSL_STANAG(f.x, f.y) - f.z;
+            break;
+        case V_ROMANIAN:
+            h = in.z + c + RomanianGeoidHeight(f.x, f.y);
+            break;
+        case V_GRID: {
+            int coarse = 0;
+            h = in.z + c + MSL_USER(f.x, f.y, coarse);
+            if (m_geoid.GetHeader().heightReference != 1)
+                h -= f.z;
+            break;
+        }
+        default:
+            return 0;
+        }
+    }
+    m_projection->TransIntoLGWGS84(CKRAVGeoPos(g.x, g.y, h), wgs);
+    switch (model) {
+    case V_WGS84:
+        wgs.z = in.z + LocalCorrection(wgs.x, wgs.y);
+        break;
+    case V_COARSE:
+        wgs.z = in.z + c + MSL_STANAG(wgs.x, wgs.y);
+        break;
+    case V_GRID:
+        if (m_geoid.GetHeader().heightReference != 1) {
+            int coarse = 0;
+            wgs.z = in.z + c + MSL_USER(wgs.x, wgs.y, coarse);
+        }
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
+{
+    krav::LibraryGuard guard;
+    CKRAVGeoPos w;
+    if (!TransIntoLGWGS84IUnit(in, w))
+        return 0;
+    CKRAVGeoPosTrans back;
+    if (!TransFromLGWGS84IUnit(w, back))
+        return 0;
+    wgs = w;
+    wgs.SetIntermediateResults(back);
+    return 1;
+}
+
+int CKRAVCoordinateSystem::TransFromWGS84IUnit(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
+{
+    krav::LibraryGuard guard;
+    if (m_projection == nullptr) {
+        out.ResetIntermediateResults();
+        return 0;
+    }
+    CKRAVGeoPos geographic;
+    _KRAVWGS84ToLGWGS84(&xyz, &geographic);
+    return TransFromLGWGS84IUnit(geographic, out);
+}
+
+int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
+{
+    krav::LibraryGuard guard;
+    if (m_projection == nullptr)
+        return 0;
+    CKRAVGeoPos geographic;
+    if (!TransIntoLGWGS84IUnit(in, geographic))
+        return 0;
+    _KRAVLGWGS84ToWGS84(&geographic, &xyz);
+    return 1;
+}
+
+int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
+{
+    krav::LibraryGuard guard;
+    CKRAVGeoPos w;
+    if (!TransIntoWGS84IUnit(in, w))
+        return 0;
+    CKRAVGeoPosTrans back;
+    if (!TransFromWGS84IUnit(w, back))
+        return 0;
+    xyz = w;
+    xyz.SetIntermediateResults(back);
+    return 1;
+}
+
+int CKRAVCoordinateSystem::XAxis() const
+{
+    return m_system != nullptr && m_system->GetSystemType() == TULM_ST_GEOGRAPHIC ? 1 : 0;
+}
+
+int CKRAVCoordinateSystem::YAxis() const
+{
+    return m_system != nullptr && m_system->GetSystemType() == TULM_ST_GEOGRAPHIC ? 0 : 1;
+}
+
+void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record)
+{
+    const int x = XAxis(), y = YAxis();
+    const int axes[7] = {2, x, y, 2, x, y, 2}; // results 11 to 17
+    for (int i = 0; i < 7; ++i) {
+        const int index = KRAV_LOCAL_HEIGHT + i;
+        if (record.Got(index))
+            record.value[index] = ConvertIUnitToLocal(record.value[index], axes[i]);
+    }
+}
+
+int CKRAVCoordinateSystem::TransFromLGWGS84(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
+{
+    krav::LibraryGuard guard;
+    const int result = TransFromLGWGS84IUnit(wgs, out);
+    out.x = ConvertIUnitToLocal(out.x, XAxis());
+    out.y = ConvertIUnitToLocal(out.y, YAxis());
+    out.z = ConvertIUnitToLocal(out.z, 2);
+    ResultsToLocal(out);
+    return result;
+}
+
+int CKRAVCoordinateSystem::TransFromWGS84(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
+{
+    krav::LibraryGuard guard;
+    const int result = TransFromWGS84IUnit(xyz, out);
+    out.x = ConvertIUnitToLocal(out.x, XAxis());
+    out.y = ConvertIUnitToLocal(out.y, YAxis());
+    out.z = ConvertIUnitToLocal(out.z, 2);
+    ResultsToLocal(out);
+    return result;
+}
+
+int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
+{
+    krav::LibraryGuard guard;
+    in.x = ConvertLocalToIUnit(in.x, XAxis());
+    in.y = ConvertLocalToIUnit(in.y, YAxis());
+    in.z = ConvertLocalToIUnit(in.z, 2);
+    return TransIntoLGWGS84IUnit(in, wgs);
+}
+
+int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
+{
+    krav::LibraryGuard guard;
+    in.x = ConvertLocalToIUnit(in.x, XAxis());
+    in.y = ConvertLocalToIUnit(in.y, YAxis());
+    in.z = ConvertLocalToIUnit(in.z, 2);
+    const int result = TransIntoLGWGS84IUnit(in, wgs);
+    if (result)
+        ResultsToLocal(wgs);
+    return result;
+}
+
+int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
+{
+    krav::LibraryGuard guard;
+    in.x = ConvertLocalToIUnit(in.x, XAxis());
+    in.y = ConvertLocalToIUnit(in.y, YAxis());
+    in.z = ConvertLocalToIUnit(in.z, 2);
+    return TransIntoWGS84IUnit(in, xyz);
+}
+
+int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
+{
+    krav::LibraryGuard guard;
+    in.x = ConvertLocalToIUnit(in.x, XAxis());
+    in.y = ConvertLocalToIUnit(in.y, YAxis());
+    in.z = ConvertLocalToIUnit(in.z, 2);
+    const int result = TransIntoWGS84IUnit(in, xyz);
+    if (result)
+        ResultsToLocal(xyz);
+    return result;
+}

@@ -1,0 +1,92 @@
+#include "coordinates/transform/engine/projection.h"
+
+#include "coordinates/objects/cs_interfaces.h"
+#include "coordinates/transform/engine/krav_math.h"
+#include "coordinates/transform/engine/library_state.h"
+#include "coordinates/transform/engine/wgs84.h"
+
+KRAV_IMPLEMENT_DYNCREATE(CKRAVProjection, CKRAVObject)
+
+CKRAVProjection::CKRAVProjection()
+    : m_datumGridKind(KRAV_GRID_NONE), m_variant(0), m_convergence(0.0), m_scale(1.0), m_chainFrame(nullptr),
+      m_chainEpoch(0.0), m_plateKind(-1), m_shiftMethod(KRAV_SHIFT_SEVEN_PARAMETERS), m_chainFallback(0)
+{
+    m_datumName[0] = '\0';
+    m_systemName[0] = '\0';
+    // Every conversion through TransFromLGWGS84 clears the results first; start clean anyway so
+    // that a record merged before any conversion takes nothing stale.
+    ClearResults();
+}
+
+CKRAVProjection::~CKRAVProjection() {}
+
+int CKRAVProjection::Initialize(const CS_CoordinateSystem*)
+{
+    return 1;
+}
+
+void CKRAVProjection::TransIntoWGS84(const CKRAVGeoPos&, CKRAVGeoPos&) {}
+
+void CKRAVProjection::TransFromWGS84(const CKRAVGeoPos&, CKRAVGeoPos&) {}
+
+void CKRAVProjection::TransIntoLGWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84)
+{
+    CKRAVGeoPos geocentric;
+    TransIntoWGS84(local, geocentric);
+    _KRAVWGS84ToLGWGS84(&geocentric, &wgs84);
+}
+
+void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local)
+{
+    ClearResults();
+    SetResult(KRAV_WGS84_LATITUDE, wgs84.x);
+    SetResult(KRAV_WGS84_LONGITUDE, wgs84.y);
+    SetResult(KRAV_WGS84_HEIGHT, wgs84.z);
+    CKRAVGeoPos geocentric;
+    _KRAVLGWGS84ToWGS84(&wgs84, &geocentric);
+    SetResult(KRAV_WGS84_X, geocentric.x);
+    SetResult(KRAV_WGS84_Y, geocentric.y);
+    SetResult(KRAV_WGS84_Z, geocentric.z);
+    if (m_chainFallback == 1)
+        SetResult(KRAV_DATUM_GRID_MISSED, 1.0);
+    TransFromWGS84(geocentric, local);
+}
+
+int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRAVParameterRequest* requests,
+                                    int count)
+{
+    if (system == nullptr || system->GetSystemType() != TULM_ST_PROJECTED)
+        return count == 0 ? 1 : 0;
+    const CS_Projection* projection = static_cast<const CS_ProjectedCoordinateSystem*>(system)->GetProjection();
+    if (projection == nullptr)
+        return count == 0 ? 1 : 0;
+    int matches = 0;
+    const int parameters = projection->GetNumParameters();
+    for (int i = 0; i < parameters; ++i) {
+        const CS_ProjectionParameter* parameter = projection->GetParameter(i);
+        if (parameter == nullptr)
+            continue;
+        for (int r = 0; r < count; ++r) {
+            if (krav::EqualsNoCase(parameter->Name, requests[r].name)) {
+                *requests[r].target = requests[r].factor * parameter->Value;
+                ++matches;
+                break;
+            }
+        }
+    }
+    return matches == count ? 1 : 0;
+}
+
+void CKRAVProjection::StoreGridFactors()
+{
+    SetResult(KRAV_CONVERGENCE, m_convergence * krav::kDegToRad);
+    SetResult(KRAV_POINT_SCALE, m_scale);
+}
+
+void CKRAVProjection::ClearResults()
+{
+    for (int i = 0; i < KRAV_RESULT_COUNT; ++i) {
+        m_got[i] = 0;
+        m_value[i] = 0.0;
+    }
+}

@@ -1,0 +1,91 @@
+// The root of every step of a prepared transformation: datum objects (geodetic, geocentric) and
+// map projections. It holds the 24 intermediate results of the last conversion, the datum
+// description the datum set-up fills, the generic conversions through WGS 84 geographic
+// coordinates, and the named-parameter reader every projection class uses.
+//
+// Class tree: CKRAVProjection <- CKRAVGeocentricProj <- CKRAVLatLongProj <- every map projection.
+// Virtual operations, in slot order:
+//   Initialize (system) -> int           prepare from a coordinate-system object; 1 ok, 0 failed
+//   TransIntoWGS84 (local, wgs84 xyz)    local position to WGS 84 geocentric
+//   TransFromWGS84 (wgs84 xyz, local)    WGS 84 geocentric to the local position
+//   TransIntoLGWGS84 (local, wgs84 geo)  TransIntoWGS84, then geocentric to geographic
+//   TransFromLGWGS84 (wgs84 geo, local)  records results 0 to 5, then TransFromWGS84
+//   ReadParameters (system, requests, n) named projection parameters into members
+// Map projections add Forward (local geodetic to grid) and Inverse (grid to local geodetic); see
+// CKRAVLatLongProj.
+//
+// Objects are made by the runtime (CKRAVCoordinateSystem::StartTransfo), live until its
+// StopTransfo, and are not copied.
+#pragma once
+
+#include "coordinates/transform/engine/geo_pos.h"
+#include "coordinates/transform/engine/runtime_class.h"
+#include "krav_export.h"
+
+#include <string>
+
+class CS_CoordinateSystem;
+class CKRAVTerrestrialReferenceFrame;
+
+// One row of a ReadParameters table: the projection parameter's name (compared without regard to
+// case), the member that receives it, and the factor it is multiplied by (0.0174532925199433 for
+// an angle given in degrees, 1 for metres and ratios).
+struct KRAVParameterRequest {
+    const wchar_t* name;
+    double* target;
+    double factor;
+};
+
+// Datum-grid kinds of the datum set-up.
+enum KRAVDatumGridKind { KRAV_GRID_NONE = 0, KRAV_GRID_NADCON = 1, KRAV_GRID_GR3DF97A = 2, KRAV_GRID_HPGN = 9 };
+
+// Shift methods of a datum description.
+enum KRAVShiftMethod { KRAV_SHIFT_SEVEN_PARAMETERS = 0, KRAV_SHIFT_CHAIN = 1, KRAV_SHIFT_NTV2 = 2 };
+
+class KRAV_API CKRAVProjection : public CKRAVObject {
+    KRAV_DECLARE_DYNCREATE(CKRAVProjection)
+public:
+    CKRAVProjection();
+    CKRAVProjection(const CKRAVProjection&) = delete;
+    CKRAVProjection& operator=(const CKRAVProjection&) = delete;
+    ~CKRAVProjection() override;
+
+    // Does nothing here; returns 1.
+    virtual int Initialize(const CS_CoordinateSystem* system);
+    // Do nothing here.
+    virtual void TransIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84);
+    virtual void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local);
+    // Slot 5, then WGS 84 geocentric to geographic (latitude, longitude in radians, height).
+    virtual void TransIntoLGWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84);
+    // Clears the results, records 0 to 5 (and 21 when the datum's chain fell back), then slot 6.
+    virtual void TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local);
+    // Reads the projection of a projected system parameter by parameter; each parameter goes to the
+    // first request of the same name (factor times its value). 1 when the matches equal count.
+    virtual int ReadParameters(const CS_CoordinateSystem* system, const KRAVParameterRequest* requests, int count);
+
+    // Result 18 = m_convergence (degrees) in radians, result 19 = m_scale.
+    void StoreGridFactors();
+
+    void SetResult(int index, double value)
+    {
+        m_value[index] = value;
+        m_got[index] = 1;
+    }
+    void ClearResults();
+
+    int m_datumGridKind;  // KRAVDatumGridKind
+    int m_variant;        // set by the runtime before Initialize; read by projection classes
+    char m_datumName[128]; // ANSI, for the HPGN area lookup
+    char m_systemName[128];
+    double m_convergence; // degrees, written by Forward / Inverse
+    double m_scale;
+    int m_got[KRAV_RESULT_COUNT];
+    double m_value[KRAV_RESULT_COUNT];
+    CKRAVTerrestrialReferenceFrame* m_chainFrame; // not owned
+    double m_chainEpoch;
+    int m_plateKind; // -1 none, 0 HTDP, 1 NNR-NUVEL1A plate
+    std::wstring m_plateName;
+    std::wstring m_ntv2FileName;
+    int m_shiftMethod; // KRAVShiftMethod; other values behave as seven parameters
+    int m_chainFallback; // 1: the datum's chain or grid failed to set up; result 21 on every From
+};

@@ -1,0 +1,24 @@
+// Geographic <-> geocentric conversions on an ellipsoid, and their WGS 84 forms exported as C
+// functions. Latitude and longitude in radians, heights and coordinates in metres.
+#pragma once
+
+#include "coordinates/transform/engine/geo_pos.h"
+#include "krav_export.h"
+
+namespace krav {
+
+// X, Y, Z of (latitude, longitude, height) on the ellipsoid (a, e2).
+KRAV_API void GeodeticToGeocentric(double a, double e2, double latitude, double longitude, double height, double& x, double& y,
+                          double& z);
+
+// Latitude, longitude and height of X, Y, Z on the ellipsoid (a, e2): latitude exactly 0 at
+// |Z| <= 1e-5 m, otherwise a fixed-point iteration on the auxiliary height (1e-5 m, at most 100 steps).
+KRAV_API void GeocentricToGeodetic(double a, double e2, double x, double y, double z, double& latitude, double& longitude,
+                          double& height);
+
+} // namespace krav
+
+extern "C" {
+KRAV_API void _KRAVLGWGS84ToWGS84(const CKRAVGeoPos* geographic, CKRAVGeoPos* geocentric);
+KRAV_API void _KRAVWGS84ToLGWGS84(const CKRAVGeoPos* geocentric, CKRAVGeoPos* geographic);
+}

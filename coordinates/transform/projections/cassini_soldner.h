@@ -1,0 +1,34 @@
+// The ellipsoidal Cassini-Soldner projection, "Cassini_Soldner", by the series of Snyder (USGS
+// Professional Paper 1395, equations 13-5 to 13-9). Good to a centimetre within a few degrees of
+// the central meridian, which is what the national grids using it cover.
+//
+// Parameters (degrees, metres): latitude_of_origin, central_meridian, false_easting,
+// false_northing. The projection has no scale factor (a scale_factor parameter is ignored), and
+// computes neither convergence nor point scale (results 18 and 19 stay unset).
+#pragma once
+
+#include "coordinates/transform/engine/latlong_proj.h"
+#include "krav_export.h"
+
+class KRAV_API KRAVCassiniSoldner : public CKRAVLatLongProj {
+    KRAV_DECLARE_DYNCREATE(KRAVCassiniSoldner)
+public:
+    KRAVCassiniSoldner() = default;
+
+    int Initialize(const CS_CoordinateSystem* system) override;
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
+
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+
+    double m_lambda0 = 0.0, m_phi0 = 0.0; // radians
+    double m_falseEasting = 0.0, m_falseNorthing = 0.0;
+    double m_A0 = 0.0, m_A2 = 0.0, m_A4 = 0.0, m_A6 = 0.0; // meridian arc series
+    double m_M0 = 0.0;
+    double m_e1 = 0.0;
+    double m_J1 = 0.0, m_J2 = 0.0, m_J3 = 0.0, m_J4 = 0.0; // footpoint series
+
+private:
+    double Arc(double phi) const;
+};

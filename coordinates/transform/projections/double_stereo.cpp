@@ -1,0 +1,242 @@
+#include "coordinates/transform/projections/double_stereo.h"
+
+#include "coordinates/transform/engine/krav_math.h"
+#include "coordinates/transform/engine/library_state.h"
+#include "coordinates/transform/grids/helmert2d.h"
+#include "coordinates/transform/grids/library_data_folder.h"
+#include "coordinates/transform/projections/projection_support.h"
+
+#include <cmath>
+
+KRAV_IMPLEMENT_DYNCREATE(CTDoubleStereo, CKRAVLatLongProj)
+
+namespace {
+
+// The Romanian plane similarities: translation x, y (m), scale (ppm), rotation (arc seconds), from
+// the projection's coordinates to the national ones and back.
+struct Similarity {
+    double tx, ty, ppm, rotation;
+};
+const Similarity kStereo1930Forward = {-32701.361, 13962.1632, 13.97707176, -1006.26886396};
+const Similarity kStereo1930Backward = {32768.6284, -13802.2702, -13.97689927, 1006.26886393};
+const Similarity kStereo1970Forward = {119.7358, 31.8051, 0.11559991, -0.22739706};
+const Similarity kStereo1970Backward = {-119.7358, -31.8051, -0.11559991, 0.22739706};
+
+void Apply(const Similarity& s, double& x, double& y)
+{
+    Helmert2D helmert(s.tx, s.ty, s.ppm, s.rotation);
+    helmert.Transform(x, y);
+    x = helmert.GetX();
+    y = helmert.GetY();
+}
+
+// The Bessel 1841 ellipsoid the RD chain works on, as its callers have always passed it.
+constexpr double kBesselA = 6377397.155;
+constexpr double kBesselF = 0.003342773182174806;
+
+// Newton's method on the latitude converges in a few steps; the cap only stops a NaN from spinning.
+constexpr int kMaxNewtonSteps = 50;
+
+bool IsRomanian(int variant)
+{
+    return variant == KRAV_DS_STEREO1930 || variant == KRAV_DS_STEREO1970;
+}
+
+bool IsDutch(int variant)
+{
+    return variant == KRAV_DS_RD2000 || variant == KRAV_DS_RD2004;
+}
+
+RDTransformation& RdFor(int variant)
+{
+    return krav::RdTransformation(variant == KRAV_DS_RD2000 ? 0 : 1);
+}
+
+} // namespace
+
+int CTDoubleStereo::Initialize(const CS_CoordinateSystem* system)
+{
+    const KRAVParameterRequest requests[] = {
+        {L"latitude_of_origin", &m_phi0, krav::kDegToRad},
+        {L"central_meridian", &m_lambda0, krav::kDegToRad},
+        {L"scale_factor", &m_k0, 1.0},
+        {L"false_easting", &m_falseEasting, 1.0},
+        {L"false_northing", &m_falseNorthing, 1.0},
+    };
+    if (!krav::StartProjection(*this, system, requests))
+        return 0;
+    const double sinPhi0 = std::sin(m_phi0);
+    const double cosPhi0 = std::cos(m_phi0);
+    m_n = std::sqrt(1.0 + m_e2 * std::pow(cosPhi0, 4.0) / (1.0 - m_e2));
+    m_chi0 = std::asin(sinPhi0 / m_n);
+    m_Lambda0 = m_n * m_lambda0;
+    m_sinChi0 = std::sin(m_chi0);
+    m_cosChi0 = std::cos(m_chi0);
+    m_c = std::tan(krav::kQuarterPi + m_chi0 / 2.0) / std::pow(ExpIsometricLatitude(m_phi0, sinPhi0), m_n);
+    m_R = GaussianRadius(sinPhi0);
+
+    // One Romanian shift grid serves the whole library: each start of a double stereographic system
+    // makes it the grid of its own kind (or none).
+    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+    RouGridFile& grid = krav::RouTransformationGrid();
+    if (m_variant == KRAV_DS_STEREO1930)
+        grid.Open(krav::LibraryDataFolder() + L"\\Projection\\ROU\\ETRS89_Stereo30_2DJ.GRD");
+    else if (m_variant == KRAV_DS_STEREO1970)
+        grid.Open(krav::LibraryDataFolder() + L"\\Projection\\ROU\\ETRS89_KRASOVSCHI42_2DJ.GRD");
+    else
+        grid.Close();
+    return 1;
+}
+
+double CTDoubleStereo::SphereTerm(double phi) const
+{
+    return std::pow(ExpIsometricLatitude(phi, std::sin(phi)), m_n);
+}
+
+void CTDoubleStereo::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
+{
+    double Lambda = m_n * geodetic.y - m_Lambda0;
+    if (Lambda > m_n * krav::Pi())
+        Lambda -= 2.0 * m_n * krav::Pi();
+    if (Lambda < -m_n * krav::Pi())
+        Lambda += 2.0 * m_n * krav::Pi();
+    const double chi = 2.0 * std::atan(m_c * SphereTerm(geodetic.x)) - krav::kHalfPi;
+    const double sinChi = std::sin(chi), cosChi = std::cos(chi);
+    const double sinL = std::sin(Lambda), cosL = std::cos(Lambda);
+    const double K = 2.0 * m_R * m_k0 / (1.0 + m_sinChi0 * sinChi + m_cosChi0 * cosChi * cosL);
+    const double dx = K * cosChi * sinL;
+    const double dy = K * (m_cosChi0 * sinChi - m_sinChi0 * cosChi * cosL);
+    grid.x = m_falseEasting + dx;
+    grid.y = m_falseNorthing + dy;
+    // The forward scale is the system's approximation in the distance from the origin.
+    m_scale = m_k0 + (dx * dx + dy * dy) / (4.0 * m_k0 * m_R * m_R);
+    m_convergence = krav::kRadToDeg * std::atan2((m_sinChi0 + sinChi) * sinL,
+                                                 (1.0 + m_sinChi0 * sinChi) * cosL + m_cosChi0 * cosChi);
+    StoreGridFactors();
+}
+
+void CTDoubleStereo::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
+{
+    const double u = (grid.x - m_falseEasting) / m_k0;
+    const double v = (grid.y - m_falseNorthing) / m_k0;
+    const double r = std::sqrt(u * u + v * v);
+    const double du = r < 1e-9 ? 1.0 : u / r;
+    const double dv = r < 1e-9 ? 0.0 : v / r;
+    const double psi = 2.0 * std::atan(r / (2.0 * m_R));
+    const double chi = std::asin(m_cosChi0 * std::sin(psi) * dv + m_sinChi0 * std::cos(psi));
+    const double lambda = (std::asin(std::sin(psi) * du / std::cos(chi)) + m_Lambda0) / m_n;
+
+    const double target = std::tan(krav::kQuarterPi + chi / 2.0);
+    double phi = chi;
+    if (std::fabs(chi) > 1e-9) {
+        for (int step = 0; step < kMaxNewtonSteps; ++step) {
+            const double s = std::sin(phi);
+            const double T = std::tan(krav::kQuarterPi + phi / 2.0);
+            const double ecc = EccentricityFactor(s);
+            const double w = T * ecc;
+            const double F = m_c * std::pow(w, m_n) - target;
+            const double dF = m_c * m_n * std::pow(w, m_n - 1.0) * ecc *
+                              ((1.0 + T * T) / 2.0 - T * m_e2 * std::cos(phi) / (1.0 - m_e2 * s * s));
+            const double next = phi - F / dF;
+            const bool settled = std::fabs(next - phi) <= 1e-9;
+            phi = next;
+            if (settled)
+                break;
+        }
+    }
+    if (r < 1e-9)
+        phi = m_phi0; // the origin inverts to itself exactly
+
+    // Scale and convergence at the result, the scale by its exact formula.
+    const double chiR = 2.0 * std::atan(m_c * SphereTerm(phi)) - krav::kHalfPi;
+    const double sinChi = std::sin(chiR), cosChi = std::cos(chiR);
+    const double Lambda = m_n * lambda - m_Lambda0;
+    const double sinL = std::sin(Lambda), cosL = std::cos(Lambda);
+    const double denominator = 1.0 + m_sinChi0 * sinChi + m_cosChi0 * cosChi * cosL;
+    m_scale = 2.0 * m_R * m_n * m_k0 * cosChi / (denominator * PrimeVerticalRadius(phi) * std::cos(phi));
+    m_convergence = krav::kRadToDeg * std::atan2((m_sinChi0 + sinChi) * sinL,
+                                                 (1.0 + m_sinChi0 * sinChi) * cosL + m_cosChi0 * cosChi);
+    StoreGridFactors();
+    geodetic.x = phi;
+    geodetic.y = lambda;
+}
+
+void CTDoubleStereo::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
+{
+    CKRAVGeoPos geodetic;
+    CKRAVLatLongProj::TransFromWGS84(wgs84, geodetic);
+    Forward(geodetic, grid);
+    grid.z = geodetic.z;
+    if (IsRomanian(m_variant)) {
+        Apply(m_variant == KRAV_DS_STEREO1930 ? kStereo1930Forward : kStereo1970Forward, grid.x, grid.y);
+        std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+        RouGridFile& shifts = krav::RouTransformationGrid();
+        if (shifts.InterpolateShift(grid.x, grid.y)) {
+            grid.x += shifts.GetShiftX();
+            grid.y += shifts.GetShiftY();
+        }
+    } else if (IsDutch(m_variant)) {
+        RdFromWGS84(wgs84, grid);
+    }
+    SetResult(KRAV_GRID_EASTING, grid.x);
+    SetResult(KRAV_GRID_NORTHING, grid.y);
+}
+
+void CTDoubleStereo::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
+{
+    CKRAVGeoPos working = grid;
+    if (IsRomanian(m_variant)) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+            RouGridFile& shifts = krav::RouTransformationGrid();
+            if (shifts.InterpolateShift(working.x, working.y)) {
+                working.x -= shifts.GetShiftX();
+                working.y -= shifts.GetShiftY();
+            }
+        }
+        Apply(m_variant == KRAV_DS_STEREO1930 ? kStereo1930Backward : kStereo1970Backward, working.x, working.y);
+    }
+    CKRAVGeoPos geodetic;
+    Inverse(working, geodetic);
+    geodetic.z = grid.z;
+    CKRAVLatLongProj::TransIntoWGS84(geodetic, wgs84);
+    if (IsDutch(m_variant))
+        RdIntoWGS84(grid, wgs84);
+}
+
+void CTDoubleStereo::RdFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
+{
+    SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 1.0);
+    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+    RDTransformation& rd = RdFor(m_variant);
+    double X, Y, Z, latitude, longitude, height, px, py, x, y;
+    if (!rd.WGS84ToBesselGeocentric(wgs84.x, wgs84.y, wgs84.z, X, Y, Z) ||
+        !rd.GeocentricToBesselGeographic(X, Y, Z, latitude, longitude, height, kBesselA, kBesselF) ||
+        !rd.BesselGeographicToRD(latitude, longitude, px, py) || !rd.ApplyCorrection(px, py, x, y))
+        return;
+    grid.x = x;
+    grid.y = y;
+    grid.z = height;
+    SetResult(KRAV_LOCAL_X, X);
+    SetResult(KRAV_LOCAL_Y, Y);
+    SetResult(KRAV_LOCAL_Z, Z);
+    // The RD chain speaks degrees; the results keep its own, more precise factor.
+    SetResult(KRAV_LOCAL_LATITUDE, latitude * 0.017453292519943295);
+    SetResult(KRAV_LOCAL_LONGITUDE, longitude * 0.017453292519943295);
+    SetResult(KRAV_LOCAL_HEIGHT, height);
+    SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 0.0);
+}
+
+void CTDoubleStereo::RdIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
+{
+    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+    RDTransformation& rd = RdFor(m_variant);
+    double px, py, latitude, longitude, X, Y, Z, wx, wy, wz;
+    if (!rd.RemoveCorrection(grid.x, grid.y, px, py) || !rd.RDToBesselGeographic(px, py, latitude, longitude) ||
+        !rd.BesselGeographicToGeocentric(latitude, longitude, grid.z, X, Y, Z) ||
+        !rd.BesselGeocentricToWGS84(X, Y, Z, wx, wy, wz))
+        return;
+    wgs84.x = wx;
+    wgs84.y = wy;
+    wgs84.z = wz;
+}

@@ -1,0 +1,26 @@
+// "Oblique_Mercator_HD72": the Hungarian national grid EOV on the HD72 datum, in two steps with
+// built-in constants: a Gauss conformal sphere by power series in the latitude difference from
+// 47 deg 10', then an oblique cylindrical Mercator projection of that sphere about 47 deg 06'.
+// Only false_easting and false_northing come from the definition (other parameters are ignored).
+// The series hold to well under a millimetre over Hungary and are not meant beyond it. No
+// convergence or point scale is computed (results 18 and 19 stay unset).
+#pragma once
+
+#include "coordinates/transform/engine/latlong_proj.h"
+#include "krav_export.h"
+
+class KRAV_API KRAVObliqueMercatorHD72 : public CKRAVLatLongProj {
+    KRAV_DECLARE_DYNCREATE(KRAVObliqueMercatorHD72)
+public:
+    KRAVObliqueMercatorHD72() = default;
+
+    int Initialize(const CS_CoordinateSystem* system) override;
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
+
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+
+    double m_falseEasting = 0.0;
+    double m_falseNorthing = 0.0;
+};

@@ -1,0 +1,188 @@
+#include "coordinates/transform/projections/hotine_oblique_mercator.h"
+
+#include "coordinates/transform/engine/krav_math.h"
+#include "coordinates/transform/projections/projection_support.h"
+
+#include <cmath>
+
+KRAV_IMPLEMENT_DYNCREATE(CTHotineObliqueMercator, CKRAVLatLongProj)
+KRAV_IMPLEMENT_DYNCREATE(KRAVObliqueMercator, CKRAVLatLongProj)
+
+namespace {
+
+// tan(pi/4 - phi/2) / ((1 - e sin phi) / (1 + e sin phi))^(e/2), the method's t.
+double IsometricT(const CKRAVLatLongProj& p, double phi)
+{
+    return std::tan(krav::kQuarterPi - phi / 2.0) / p.EccentricityFactor(std::sin(phi));
+}
+
+bool IsRightAngle(double angle)
+{
+    return std::fabs(angle - krav::kHalfPi) <= 1e-11;
+}
+
+} // namespace
+
+int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* system)
+{
+    const KRAVParameterRequest requests[] = {
+        {L"latitude_of_center", &phiC, krav::kDegToRad},  {L"longitude_of_center", &lambdaC, krav::kDegToRad},
+        {L"scale_factor", &kC, 1.0},                      {L"false_easting", &falseEasting, 1.0},
+        {L"false_northing", &falseNorthing, 1.0},         {L"azimuth", &alphaC, krav::kDegToRad},
+        {L"rectified_grid_angle", &gammaC, krav::kDegToRad},
+    };
+    if (!krav::StartProjection(p, system, requests))
+        return 0;
+    const double e2 = p.m_e2;
+    sinPhiC = std::sin(phiC);
+    cosPhiC = std::cos(phiC);
+    sin2PhiC = sinPhiC * sinPhiC;
+    cos2PhiC = cosPhiC * cosPhiC;
+    cos4PhiC = cos2PhiC * cos2PhiC;
+    sign = phiC >= 0.0 ? 1 : -1;
+    W = std::sqrt(1.0 - e2 * sin2PhiC);
+    B = std::sqrt(1.0 + p.m_ep2 * cos4PhiC);
+    A = p.m_a * B * kC * std::sqrt(1.0 - e2) / (W * W);
+    D = B * std::sqrt(1.0 - e2) / (W * cosPhiC);
+    psiC = p.IsometricLatitudeRaw(sinPhiC);
+    D2 = D * D;
+    C = std::log(D + std::sqrt(D2 - 1.0)) - B * psiC;
+    t0 = IsometricT(p, phiC);
+    if (D2 < 1.0)
+        D2 = 1.0;
+    F = D + sign * std::sqrt(D2 - 1.0);
+    H = F * std::pow(t0, B);
+    G = (F - 1.0 / F) / 2.0;
+    gamma0 = std::asin(std::sin(alphaC) / D);
+    cosGamma0 = std::cos(gamma0);
+    sinGamma0 = std::sin(gamma0);
+    lambda0 = lambdaC - std::asin(G * std::tan(gamma0)) / B;
+    if (IsRightAngle(alphaC))
+        uC = A * (lambdaC - lambda0);
+    else
+        uC = (A / B) * std::atan(std::sqrt(D2 - 1.0) / std::cos(alphaC)) * sign;
+    cosGammaC = std::cos(gammaC);
+    sinGammaC = std::sin(gammaC);
+    if (centreOrigin && IsRightAngle(gammaC)) {
+        // A grid turned by exactly 90 degrees keeps exact axes.
+        cosGammaC = 0.0;
+        sinGammaC = 1.0;
+    }
+    return 1;
+}
+
+double KRAVHotineCore::Convergence(const CKRAVLatLongProj& p, double phi, double delta) const
+{
+    const double omega = B * p.IsometricLatitudeRaw(std::sin(phi)) + C;
+    return krav::kRadToDeg *
+           (std::atan((sinGamma0 - std::sinh(omega) * std::sin(delta) * cosGamma0) /
+                      (std::cosh(omega) * std::cos(delta) * cosGamma0)) -
+            gammaC);
+}
+
+void KRAVHotineCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const
+{
+    const double phi = geodetic.x;
+    double lambda = geodetic.y;
+    double dLambda;
+    if (centreOrigin) {
+        if (lambda - lambdaC > krav::Pi())
+            lambda -= 2.0 * krav::Pi();
+        if (lambda - lambdaC < -krav::Pi())
+            lambda += 2.0 * krav::Pi();
+        dLambda = lambda - lambda0;
+    } else {
+        dLambda = NormalizeLongitudeDifference(lambda, lambda0);
+    }
+    const double t = IsometricT(p, phi);
+    const double Q = H / std::pow(t, B);
+    const double S = (Q - 1.0 / Q) / 2.0;
+    const double T = (Q + 1.0 / Q) / 2.0;
+    const double V = std::sin(B * dLambda);
+    const double U = (S * sinGamma0 - V * cosGamma0) / T;
+    const double v = A * std::log((1.0 - U) / (1.0 + U)) / (2.0 * B);
+    const double u = A * std::atan((S * cosGamma0 + V * sinGamma0) / std::cos(B * dLambda)) / B;
+    double uGrid = u;
+    if (centreOrigin) {
+        if (IsRightAngle(alphaC))
+            uGrid = lambda - lambdaC >= -1e-11 ? u + uC : u - uC;
+        else
+            uGrid = u - uC;
+    }
+    grid.x = v * cosGammaC + uGrid * sinGammaC + falseEasting;
+    grid.y = uGrid * cosGammaC - v * sinGammaC + falseNorthing;
+    grid.z = geodetic.z;
+
+    const double s = std::sin(phi);
+    p.m_scale = A * std::cos(B * u / A) * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * std::cos(phi) * std::cos(B * dLambda));
+    const double delta = centreOrigin ? B * (lambda0 - lambda) : B * NormalizeLongitudeDifference(lambda0, lambda);
+    p.m_convergence = Convergence(p, phi, delta);
+    p.StoreGridFactors();
+}
+
+void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const
+{
+    const double dE = grid.x - falseEasting;
+    const double dN = grid.y - falseNorthing;
+    const double v = dE * cosGammaC - dN * sinGammaC;
+    double u = dN * cosGammaC + dE * sinGammaC;
+    if (centreOrigin)
+        u += uC;
+    const double Q = std::exp(-B * v / A);
+    const double S = (Q - 1.0 / Q) / 2.0;
+    const double T = (Q + 1.0 / Q) / 2.0;
+    const double V = std::sin(B * u / A);
+    const double U = (V * cosGamma0 + S * sinGamma0) / T;
+    const double t = std::pow(H / std::sqrt((1.0 + U) / (1.0 - U)), 1.0 / B);
+    const double chi = krav::kHalfPi - 2.0 * std::atan(t);
+    const double e2 = p.m_e2, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
+    const double phi = chi + p.SineSeries(e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0,
+                                          7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0,
+                                          7.0 * e6 / 120.0 + 81.0 * e8 / 1120.0, 0.026531498015873015 * e8, chi);
+    double lambda = lambda0 - std::atan((S * cosGamma0 - V * sinGamma0) / std::cos(B * u / A)) / B;
+    if (centreOrigin) {
+        // The one-argument arc tangent puts points beyond its jump on the wrong side of the centre's
+        // meridian; the grid side of the point tells which side it came from.
+        if (lambda - lambdaC < -1e-11 && dE > -1e-9)
+            lambda += krav::Pi() / B;
+        else if (lambda - lambdaC > 1e-11 && dE < 1e-9)
+            lambda -= krav::Pi() / B;
+    }
+    geodetic.x = phi;
+    geodetic.y = lambda;
+    geodetic.z = grid.z;
+    const double s = std::sin(phi);
+    p.m_scale = A * std::cos(B * u / A) * std::sqrt(1.0 - e2 * s * s) / (p.m_a * std::cos(phi) * std::cos(B * (lambda - lambda0)));
+    p.m_convergence = Convergence(p, phi, B * (lambda0 - lambda));
+    p.StoreGridFactors();
+}
+
+int CTHotineObliqueMercator::Initialize(const CS_CoordinateSystem* system)
+{
+    return m_hotine.Initialize(*this, system);
+}
+
+void CTHotineObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
+{
+    krav::GridFromWGS84(*this, wgs84, grid);
+}
+
+void CTHotineObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
+{
+    krav::GridIntoWGS84(*this, grid, wgs84);
+}
+
+int KRAVObliqueMercator::Initialize(const CS_CoordinateSystem* system)
+{
+    return m_hotine.Initialize(*this, system);
+}
+
+void KRAVObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
+{
+    krav::GridFromWGS84(*this, wgs84, grid);
+}
+
+void KRAVObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
+{
+    krav::GridIntoWGS84(*this, grid, wgs84);
+}

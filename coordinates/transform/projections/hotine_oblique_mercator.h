@@ -1,0 +1,64 @@
+// The ellipsoidal Hotine oblique Mercator projection defined by a centre, the azimuth of the
+// initial line there and a rectified grid angle (the published method, variants A and B):
+//   CTHotineObliqueMercator  "Hotine_Oblique_Mercator"  u measured from the natural origin (A)
+//   KRAVObliqueMercator      "Oblique_Mercator"         u measured from the centre (B)
+// Parameters (degrees, metres): latitude_of_center, longitude_of_center, scale_factor,
+// false_easting, false_northing, azimuth, rectified_grid_angle.
+//
+// The formulas keep the one-argument arc tangents of the method; variant B corrects the side of the
+// initial line around the centre's meridian (an azimuth of 90 degrees puts the jump of the arc
+// tangent on that meridian). A centre on the equator whose D^2 falls below 1 leaves the convergence
+// undefined (NaN).
+#pragma once
+
+#include "coordinates/transform/engine/latlong_proj.h"
+#include "krav_export.h"
+
+struct KRAV_API KRAVHotineCore {
+    bool centreOrigin = false; // variant B
+    double lambdaC = 0.0, phiC = 0.0, kC = 1.0, alphaC = 0.0, gammaC = 0.0; // radians
+    double falseEasting = 0.0, falseNorthing = 0.0;
+    int sign = 1;
+    double sinPhiC = 0.0, cosPhiC = 1.0, sin2PhiC = 0.0, cos2PhiC = 1.0, cos4PhiC = 1.0;
+    double W = 1.0, B = 1.0, A = 0.0, D = 1.0, D2 = 1.0;
+    double psiC = 0.0, C = 0.0, t0 = 1.0, F = 1.0, H = 1.0, G = 0.0;
+    double gamma0 = 0.0, cosGamma0 = 1.0, sinGamma0 = 0.0;
+    double lambda0 = 0.0; // longitude of the natural origin
+    double uC = 0.0;      // distance of the centre from the natural origin along the initial line
+    double cosGammaC = 1.0, sinGammaC = 0.0;
+
+    // Reads the seven parameters and prepares the constants; 0 on failure.
+    int Initialize(CKRAVLatLongProj& projection, const CS_CoordinateSystem* system);
+    void Forward(CKRAVLatLongProj& projection, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const;
+    void Inverse(CKRAVLatLongProj& projection, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const;
+
+private:
+    // Convergence in degrees at a latitude for delta = B (lambda0 - lambda).
+    double Convergence(const CKRAVLatLongProj& projection, double phi, double delta) const;
+};
+
+class KRAV_API CTHotineObliqueMercator : public CKRAVLatLongProj {
+    KRAV_DECLARE_DYNCREATE(CTHotineObliqueMercator)
+public:
+    CTHotineObliqueMercator() = default;
+    int Initialize(const CS_CoordinateSystem* system) override;
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) { m_hotine.Forward(*this, geodetic, grid); }
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) { m_hotine.Inverse(*this, grid, geodetic); }
+
+    KRAVHotineCore m_hotine;
+};
+
+class KRAV_API KRAVObliqueMercator : public CKRAVLatLongProj {
+    KRAV_DECLARE_DYNCREATE(KRAVObliqueMercator)
+public:
+    KRAVObliqueMercator() { m_hotine.centreOrigin = true; }
+    int Initialize(const CS_CoordinateSystem* system) override;
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) { m_hotine.Forward(*this, geodetic, grid); }
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) { m_hotine.Inverse(*this, grid, geodetic); }
+
+    KRAVHotineCore m_hotine;
+};

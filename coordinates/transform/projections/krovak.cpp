@@ -1,0 +1,115 @@
+#include "coordinates/transform/projections/krovak.h"
+
+#include "coordinates/transform/engine/krav_math.h"
+#include "coordinates/transform/projections/projection_support.h"
+
+#include <cmath>
+
+KRAV_IMPLEMENT_DYNCREATE(CKRAVObliqueConicConformal, CKRAVLatLongProj)
+
+namespace {
+// The inverse latitude is a fixed point of a contraction. Started from the sphere's latitude U' it
+// gains about three digits a pass, so 1e-12 rad (6 um) is reached in five or six passes; the cap
+// only stops a NaN from spinning.
+constexpr int kMaxLatitudePasses = 30;
+constexpr double kLatitudeTolerance = 1e-12;
+
+double EccentricityPower(double e, double sinPhi, double power)
+{
+    return std::pow((1.0 + e * sinPhi) / (1.0 - e * sinPhi), power);
+}
+} // namespace
+
+int CKRAVObliqueConicConformal::Initialize(const CS_CoordinateSystem* system)
+{
+    const KRAVParameterRequest requests[] = {
+        {L"latitude_of_center", &m_phiC, krav::kDegToRad},
+        {L"longitude_of_center", &m_lambda0, krav::kDegToRad},
+        {L"scale_factor", &m_k0, 1.0},
+        {L"false_easting", &m_falseEasting, 1.0},
+        {L"false_northing", &m_falseNorthing, 1.0},
+        {L"azimuth", &m_alphaC, krav::kDegToRad},
+        {L"pseudo_standard_parallel_1", &m_phiP, krav::kDegToRad},
+    };
+    if (!krav::StartProjection(*this, system, requests))
+        return 0;
+    m_sinPhiC = std::sin(m_phiC);
+    m_cosPhiC = std::cos(m_phiC);
+    m_sin2PhiC = m_sinPhiC * m_sinPhiC;
+    m_cos2PhiC = m_cosPhiC * m_cosPhiC;
+    m_cos4PhiC = m_cos2PhiC * m_cos2PhiC;
+    m_A = m_a * std::sqrt(1.0 - m_e2) / (1.0 - m_e2 * m_sin2PhiC);
+    m_B = std::sqrt(1.0 + m_e2 * m_cos4PhiC / (1.0 - m_e2));
+    m_gamma0 = std::asin(m_sinPhiC / m_B);
+    m_t0 = std::tan(krav::kQuarterPi + m_gamma0 / 2.0) * EccentricityPower(m_e, m_sinPhiC, m_e * m_B / 2.0) /
+           std::pow(std::tan(krav::kQuarterPi + m_phiC / 2.0), m_B);
+    m_n = std::sin(m_phiP);
+    m_r0 = m_k0 * m_A / std::tan(m_phiP);
+    return 1;
+}
+
+void CKRAVObliqueConicConformal::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
+{
+    const double phi = geodetic.x;
+    double lambda = geodetic.y;
+    if (lambda - m_lambda0 > krav::Pi())
+        lambda -= 2.0 * krav::Pi();
+    if (lambda - m_lambda0 < -krav::Pi())
+        lambda += 2.0 * krav::Pi();
+    const double U = 2.0 * (std::atan(m_t0 * std::pow(std::tan(phi / 2.0 + krav::kQuarterPi), m_B) /
+                                      EccentricityPower(m_e, std::sin(phi), m_e * m_B / 2.0)) -
+                            krav::kQuarterPi);
+    const double V = m_B * (m_lambda0 - lambda);
+    const double T = std::asin(std::cos(m_alphaC) * std::sin(U) + std::sin(m_alphaC) * std::cos(U) * std::cos(V));
+    const double D = std::asin(std::cos(U) * std::sin(V) / std::cos(T));
+    const double theta = m_n * D;
+    const double r = m_r0 * std::pow(std::tan(krav::kQuarterPi + m_phiP / 2.0), m_n) /
+                     std::pow(std::tan(T / 2.0 + krav::kQuarterPi), m_n);
+    grid.x = r * std::cos(theta) + m_falseEasting;
+    grid.y = r * std::sin(theta) + m_falseNorthing;
+    grid.z = geodetic.z;
+    m_convergence = 0.0;
+    m_scale = 1.0;
+    StoreGridFactors();
+}
+
+void CKRAVObliqueConicConformal::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
+{
+    const double X = grid.x - m_falseEasting;
+    const double Y = grid.y - m_falseNorthing;
+    const double r = std::sqrt(X * X + Y * Y);
+    const double theta = std::atan(Y / X);
+    const double D = theta / std::sin(m_phiP);
+    const double T = 2.0 * (std::atan(std::pow(m_r0 / r, 1.0 / m_n) * std::tan(m_phiP / 2.0 + krav::kQuarterPi)) -
+                            krav::kQuarterPi);
+    const double U = std::asin(std::cos(m_alphaC) * std::sin(T) - std::sin(m_alphaC) * std::cos(T) * std::cos(D));
+    const double V = std::asin(std::cos(T) * std::sin(D) / std::cos(U));
+    const double lambda = m_lambda0 - V / m_B;
+    const double sphereTerm =
+        std::pow(m_t0, -1.0 / m_B) * std::pow(std::tan(U / 2.0 + krav::kQuarterPi), 1.0 / m_B);
+    double phi = U;
+    for (int pass = 0; pass < kMaxLatitudePasses; ++pass) {
+        const double next =
+            2.0 * (std::atan(sphereTerm * EccentricityPower(m_e, std::sin(phi), m_e / 2.0)) - krav::kQuarterPi);
+        const bool settled = std::fabs(next - phi) <= kLatitudeTolerance;
+        phi = next;
+        if (settled)
+            break;
+    }
+    geodetic.x = phi;
+    geodetic.y = lambda;
+    geodetic.z = grid.z;
+    m_convergence = 0.0;
+    m_scale = 1.0;
+    StoreGridFactors();
+}
+
+void CKRAVObliqueConicConformal::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
+{
+    krav::GridFromWGS84(*this, wgs84, grid);
+}
+
+void CKRAVObliqueConicConformal::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
+{
+    krav::GridIntoWGS84(*this, grid, wgs84);
+}

@@ -1,0 +1,29 @@
+// "Krovak": the Krovak oblique conformal conic projection of the published method (Gauss
+// conformal sphere, oblique pole, Lambert cone on the pseudo standard parallel). The first grid
+// coordinate is the southing-like r cos(theta) + false_easting, the second the westing-like
+// r sin(theta) + false_northing, both positive in the Czech and Slovak territory.
+// Parameters (degrees, metres): latitude_of_center, longitude_of_center, scale_factor,
+// false_easting, false_northing, azimuth (co-latitude of the cone axis),
+// pseudo_standard_parallel_1. Convergence and point scale are not computed: 0 and 1 are stored.
+#pragma once
+
+#include "coordinates/transform/engine/latlong_proj.h"
+#include "krav_export.h"
+
+class KRAV_API CKRAVObliqueConicConformal : public CKRAVLatLongProj {
+    KRAV_DECLARE_DYNCREATE(CKRAVObliqueConicConformal)
+public:
+    CKRAVObliqueConicConformal() = default;
+
+    int Initialize(const CS_CoordinateSystem* system) override;
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
+
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+
+    double m_lambda0 = 0.0, m_phiC = 0.0, m_k0 = 1.0, m_alphaC = 0.0, m_phiP = 0.0; // radians
+    double m_falseEasting = 0.0, m_falseNorthing = 0.0;
+    double m_sinPhiC = 0.0, m_cosPhiC = 1.0, m_sin2PhiC = 0.0, m_cos2PhiC = 1.0, m_cos4PhiC = 1.0;
+    double m_A = 0.0, m_B = 1.0, m_gamma0 = 0.0, m_t0 = 1.0, m_n = 0.0, m_r0 = 0.0;
+};

@@ -1,0 +1,57 @@
+// The shape every map projection class of the library shares, in one place: the start of
+// Initialize (a projected system, its geographic system's datum, one table of parameters), the
+// two WGS 84 conversions around Forward and Inverse, and the series that turns a conformal
+// latitude back into a geodetic one.
+#pragma once
+
+#include "coordinates/transform/engine/latlong_proj.h"
+
+class CS_CoordinateSystem;
+
+namespace krav {
+
+// 1 when the system is projected, the datum of its geographic system is set up on the projection
+// and every request of the table is found (ReadParameters); 0 at the first failure.
+int StartProjection(CKRAVLatLongProj& projection, const CS_CoordinateSystem* system,
+                    const KRAVParameterRequest* requests, int count);
+
+template <int N>
+int StartProjection(CKRAVLatLongProj& projection, const CS_CoordinateSystem* system,
+                    const KRAVParameterRequest (&requests)[N])
+{
+    return StartProjection(projection, system, requests, N);
+}
+
+// WGS 84 geocentric to grid: the geodetic base, then the class's Forward; the output height is the
+// local ellipsoidal height; easting and northing become results 12 and 13.
+template <class Projection>
+void GridFromWGS84(Projection& projection, const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
+{
+    CKRAVGeoPos geodetic;
+    projection.CKRAVLatLongProj::TransFromWGS84(wgs84, geodetic);
+    projection.Forward(geodetic, grid);
+    grid.z = geodetic.z;
+    projection.SetResult(KRAV_GRID_EASTING, grid.x);
+    projection.SetResult(KRAV_GRID_NORTHING, grid.y);
+}
+
+// Grid to WGS 84 geocentric: the class's Inverse with the input height, then the geodetic base.
+template <class Projection>
+void GridIntoWGS84(Projection& projection, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
+{
+    CKRAVGeoPos geodetic;
+    projection.Inverse(grid, geodetic);
+    geodetic.z = grid.z;
+    projection.CKRAVLatLongProj::TransIntoWGS84(geodetic, wgs84);
+}
+
+// Conformal latitude chi back to the geodetic latitude: chi + A' sin 2chi + B' sin 4chi +
+// C' sin 6chi + D' sin 8chi, with the coefficients of the eccentricity squared (Snyder 3-5).
+struct ConformalSeries {
+    double a2 = 0.0, a4 = 0.0, a6 = 0.0, a8 = 0.0;
+
+    void Init(double e2);
+    double Latitude(double chi) const;
+};
+
+} // namespace krav

@@ -1,0 +1,182 @@
+#include "coordinates/transform/projections/stereographic.h"
+
+#include "coordinates/transform/engine/krav_math.h"
+
+#include <cmath>
+
+KRAV_IMPLEMENT_DYNCREATE(CTStereographic, CKRAVLatLongProj)
+
+namespace {
+
+// sqrt((1 + e)^(1 + e) (1 - e)^(1 - e)), the polar aspect's eccentricity term (Snyder 21-33).
+double PolarTerm(double e)
+{
+    return std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e));
+}
+
+// A polar latitude iteration settles in a handful of passes; the cap only stops a NaN input from
+// spinning for ever.
+constexpr int kMaxPolarIterations = 100;
+
+} // namespace
+
+void KRAVStereographicCore::Prepare(const CKRAVLatLongProj& ellipsoid)
+{
+    sinPhi0 = std::sin(phi0);
+    cosPhi0 = std::cos(phi0);
+    m1 = ellipsoid.ValueOverW(sinPhi0, cosPhi0);
+    chi1 = ellipsoid.ConformalLatitude(phi0, sinPhi0);
+    sinChi1 = std::sin(chi1);
+    cosChi1 = std::cos(chi1);
+    equatorial = std::fabs(phi0) < 1e-11;
+    polar = std::fabs(std::fabs(phi0) - krav::kHalfPi) < 1e-11;
+    series.Init(ellipsoid.m_e2);
+}
+
+KRAVStereographicCore KRAVStereographicCore::SouthMirror(const CKRAVLatLongProj& ellipsoid) const
+{
+    KRAVStereographicCore mirror = *this;
+    mirror.phi0 = -phi0;
+    mirror.lambda0 = -lambda0;
+    mirror.Prepare(ellipsoid);
+    return mirror;
+}
+
+void KRAVStereographicCore::Forward(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x,
+                                    double& y, double& convergence, double& scale) const
+{
+    if (polar && phi0 < 0.0) {
+        // The south pole is the north one seen in a mirror: negate, compute, negate the grid back.
+        SouthMirror(ellipsoid).ForwardNorth(ellipsoid, -phi, -lambda, x, y, convergence, scale);
+        x = -(x - falseEasting) + falseEasting;
+        y = -(y - falseNorthing) + falseNorthing;
+        return;
+    }
+    ForwardNorth(ellipsoid, phi, lambda, x, y, convergence, scale);
+}
+
+void KRAVStereographicCore::ForwardNorth(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x,
+                                         double& y, double& convergence, double& scale) const
+{
+    const double a = ellipsoid.m_a;
+    const double sinPhi = std::sin(phi);
+    const double cosPhi = std::cos(phi);
+    const double m = ellipsoid.ValueOverW(sinPhi, cosPhi);
+    const double chi = ellipsoid.ConformalLatitude(phi, sinPhi);
+    const double sinChi = std::sin(chi), cosChi = std::cos(chi);
+    const double dl = NormalizeLongitudeDifference(lambda, lambda0);
+    const double sinDl = std::sin(dl), cosDl = std::cos(dl);
+    double px, py;
+    if (polar) {
+        const double t = std::tan(krav::kQuarterPi - phi / 2.0) / ellipsoid.EccentricityFactor(sinPhi);
+        const double rho = 2.0 * a * k0 * t / PolarTerm(ellipsoid.m_e);
+        px = rho * sinDl;
+        py = -rho * cosDl;
+        // At the pole itself rho / (a m) is 0 / 0; the scale there is k0 by definition.
+        scale = std::fabs(m) < 1e-15 ? k0 : rho / (a * m);
+    } else {
+        double A;
+        if (equatorial) {
+            A = 2.0 * a * k0 / (1.0 + cosChi * cosDl);
+            px = A * cosChi * sinDl;
+            py = A * sinChi;
+        } else {
+            A = 2.0 * a * k0 * m1 / (cosChi1 * (1.0 + sinChi1 * sinChi + cosChi1 * cosChi * cosDl));
+            px = A * cosChi * sinDl;
+            py = A * (cosChi1 * sinChi - sinChi1 * cosChi * cosDl);
+        }
+        scale = A * cosChi / (a * m);
+    }
+    convergence =
+        krav::kRadToDeg * std::atan2((sinChi1 + sinChi) * sinDl, (1.0 + sinChi1 * sinChi) * cosDl + cosChi1 * cosChi);
+    x = px + falseEasting;
+    y = py + falseNorthing;
+}
+
+void KRAVStereographicCore::Inverse(const CKRAVLatLongProj& ellipsoid, double x, double y, double& phi,
+                                    double& lambda, double& convergence, double& scale) const
+{
+    double xp = x - falseEasting;
+    double yp = y - falseNorthing;
+    const bool south = polar && phi0 < 0.0;
+    const KRAVStereographicCore& c = south ? SouthMirror(ellipsoid) : *this;
+    if (south) {
+        xp = -xp;
+        yp = -yp;
+    }
+    const double a = ellipsoid.m_a;
+    const double e = ellipsoid.m_e;
+    const double rho = std::sqrt(xp * xp + yp * yp);
+    if (c.polar) {
+        const double t = rho * PolarTerm(e) / (2.0 * a * k0);
+        phi = krav::kHalfPi - 2.0 * std::atan(t);
+        if (std::fabs(phi) > 1e-11) {
+            for (int pass = 0; pass < kMaxPolarIterations; ++pass) {
+                const double s = std::sin(phi);
+                const double next =
+                    krav::kHalfPi - 2.0 * std::atan(t * std::pow((1.0 - e * s) / (1.0 + e * s), e / 2.0));
+                const bool settled = std::fabs(next - phi) <= 1e-11;
+                phi = next;
+                if (settled)
+                    break;
+            }
+        }
+        const double yForAngle = std::fabs(yp) < 1e-15 ? 0.0 : -yp;
+        lambda = c.lambda0 + ((xp == 0.0 && yForAngle == 0.0) ? 0.0 : std::atan2(xp, yForAngle));
+    } else if (rho == 0.0) {
+        // The origin inverts to itself exactly, not through the series of chi1.
+        phi = c.phi0;
+        lambda = c.lambda0;
+    } else {
+        const double cc = 2.0 * std::atan(rho * c.cosChi1 / (2.0 * a * k0 * c.m1));
+        const double sinC = std::sin(cc), cosC = std::cos(cc);
+        const double chi = std::asin(cosC * c.sinChi1 + yp * sinC * c.cosChi1 / rho);
+        lambda = c.lambda0 + std::atan(xp * sinC / (rho * c.cosChi1 * cosC - yp * c.sinChi1 * sinC));
+        phi = c.series.Latitude(chi);
+    }
+    if (south) {
+        phi = -phi;
+        lambda = -lambda;
+    }
+    double gx, gy;
+    Forward(ellipsoid, phi, lambda, gx, gy, convergence, scale);
+}
+
+int CTStereographic::Initialize(const CS_CoordinateSystem* system)
+{
+    const KRAVParameterRequest requests[] = {
+        {L"latitude_of_origin", &m_stereo.phi0, krav::kDegToRad},
+        {L"central_meridian", &m_stereo.lambda0, krav::kDegToRad},
+        {L"scale_factor", &m_stereo.k0, 1.0},
+        {L"false_easting", &m_stereo.falseEasting, 1.0},
+        {L"false_northing", &m_stereo.falseNorthing, 1.0},
+    };
+    if (!krav::StartProjection(*this, system, requests))
+        return 0;
+    m_stereo.Prepare(*this);
+    return 1;
+}
+
+void CTStereographic::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
+{
+    m_stereo.Forward(*this, geodetic.x, geodetic.y, grid.x, grid.y, m_convergence, m_scale);
+    StoreGridFactors();
+    grid.z = geodetic.z;
+}
+
+void CTStereographic::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
+{
+    m_stereo.Inverse(*this, grid.x, grid.y, geodetic.x, geodetic.y, m_convergence, m_scale);
+    StoreGridFactors();
+    geodetic.z = grid.z;
+}
+
+void CTStereographic::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
+{
+    krav::GridFromWGS84(*this, wgs84, grid);
+}
+
+void CTStereographic::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
+{
+    krav::GridIntoWGS84(*this, grid, wgs84);
+}

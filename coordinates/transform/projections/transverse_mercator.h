@@ -1,0 +1,61 @@
+// The ellipsoidal transverse Mercator projection and its variants:
+//   variant 0  "Transverse_Mercator"
+//   variant 3  "Transverse_Mercator_OSTN02" (the code is kept and never consulted)
+//   variant 7  "Transverse_Mercator_34": followed by the Danish System 34/45 polynomial
+//              transformation, which is not in the library yet, so Initialize fails for it
+//   variant 10 "Transverse_Mercator_GGRS87": with the Greek GGRS87 correction grids, applied at the
+//              coordinates of a library-wide reference projection (central meridian 24, GRS 1980)
+//
+// Method: the USGS series (Snyder, USGS Professional Paper 1395, equations 8-9 to 8-18) with the
+// footpoint latitude from the rectifying-latitude series in e1. Accurate to well under a millimetre
+// within 4 degrees of the central meridian; the series degrade further out. The poles follow their
+// own rules (x = 0, y from the meridian arc, convergence 0, scale k0). Angles are converted with
+// 0.0174532925199433 and 57.2957795130823 exactly as the system always has.
+//
+// Parameters (all required, names without regard to case): latitude_of_origin and
+// central_meridian in degrees, scale_factor, false_easting and false_northing in metres (variant 7
+// also denmark_area and negative_easting).
+#pragma once
+
+#include "coordinates/transform/engine/latlong_proj.h"
+#include "krav_export.h"
+
+class KRAV_API CTTransverseMercator : public CKRAVLatLongProj {
+    KRAV_DECLARE_DYNCREATE(CTTransverseMercator)
+public:
+    CTTransverseMercator() = default;
+
+    // 1 when the system is projected, its datum set up and every parameter present.
+    int Initialize(const CS_CoordinateSystem* system) override;
+    // Grid (easting, northing, height) to WGS 84 geocentric.
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
+    // WGS 84 geocentric to grid; records results 12 and 13 (and 22 for variant 10).
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
+
+    // Local geodetic (radians, metres) to grid; the height passes through. Stores convergence and scale.
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
+    // Grid to local geodetic; stores convergence and scale at the result.
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+
+    double m_latitudeOfOrigin = 0.0; // radians
+    double m_centralMeridian = 0.0;  // radians
+    double m_scaleFactor = 0.0;
+    double m_falseEasting = 0.0;
+    double m_falseNorthing = 0.0;
+    double m_M0 = 0.0;
+    double m_e1 = 0.0, m_e1_2 = 0.0, m_e1_3 = 0.0, m_e1_4 = 0.0;
+    int m_areaCode = 0;       // variant 7
+    int m_negativeEasting = 0; // variant 7
+
+private:
+    void ApplyGgrs87From(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid);
+    void ApplyGgrs87Into(CKRAVGeoPos& wgs84);
+};
+
+// Variant codes the runtime stores before Initialize.
+enum KRAVTransverseMercatorVariant {
+    KRAV_TM_PLAIN = 0,
+    KRAV_TM_OSTN02 = 3,
+    KRAV_TM_SYSTEM34 = 7,
+    KRAV_TM_GGRS87 = 10,
+};
