@@ -1,0 +1,17 @@
+// One attribute value slot. The field's type decides which member is meaningful; the members
+// overlap. Text holds at most 250 characters: every writer copies at most 250 and stores a
+// terminator at index 250. A feature's values travel as an array of kAttributeSlots slots, slot k
+// holding field k, always owned by the caller.
+#pragma once
+
+inline constexpr int kAttributeSlots = 50;
+inline constexpr int kAttributeTextLength = 250;
+
+union AttributeValue {
+    wchar_t text[kAttributeTextLength + 2]; // type 0
+    double number;                          // type 1
+    unsigned char logical;                  // type 2: 0 no, any other value yes
+    int date[3];                            // type 3: day, month, year
+    int dateTime[6];                        // type 4: day, month, year, hour, minute, second
+    int time[3];                            // type 5: second, minute, hour
+};
