@@ -39,6 +39,8 @@ int NmeaCursor::ReadUnsigned(int n)
 
 int NmeaCursor::ReadSigned()
 {
+    // Saturates well inside int, so that a satellite number's offset cannot overflow.
+    constexpr long long kLimit = 999999999;
     bool negative = false;
     if (Peek() == '-' || Peek() == '+') {
         negative = Peek() == '-';
@@ -46,10 +48,10 @@ int NmeaCursor::ReadSigned()
     }
     long long value = 0;
     for (; IsDigit(Peek()); ++pos_)
-        if (value < INT_MAX)
+        if (value <= kLimit)
             value = value * 10 + (Peek() - '0');
-    if (value > INT_MAX)
-        value = INT_MAX;
+    if (value > kLimit)
+        value = kLimit;
     return static_cast<int>(negative ? -value : value);
 }
 

@@ -9,7 +9,10 @@
 
 class NmeaCursor {
 public:
-    explicit NmeaCursor(std::string_view text, std::size_t pos = 0) : text_(text), pos_(pos) {}
+    explicit NmeaCursor(std::string_view text, std::size_t pos = 0)
+        : text_(text), pos_(pos < text.size() ? pos : text.size())
+    {
+    }
 
     char Peek(std::size_t ahead = 0) const
     {
@@ -25,7 +28,7 @@ public:
 
     // At most n decimal digits; 0 for none; n < 1 reads nothing.
     int ReadUnsigned(int n);
-    // An optional "-" or "+", then any number of digits (saturating, never overflowing).
+    // An optional "-" or "+", then any number of digits (saturating at 999999999).
     int ReadSigned();
     // ReadUnsigned(n), then after a "." at most m fraction digits.
     double ReadFixed(int n, int m);

@@ -146,8 +146,9 @@ void SentenceParser::ParseSentence(Id id, std::string_view s)
         SetFlag(ReplyKind::Ack, false);
         break;
     default:
-        // SGA, a non-REF RCP reply, and the link replies of the modem, direct IP, NTRIP, radio
-        // and Bluetooth, whose parsers are not part of this driver yet.
+        // The link replies of the modem, direct IP, NTRIP, radio and Bluetooth; SGA and a
+        // non-REF RCP reply are ignored.
+        links_.Parse(id, s);
         break;
     }
 }
@@ -160,6 +161,7 @@ void SentenceParser::ClearReplyFlags()
             continue;
         flags_[i] = false;
     }
+    links_.ClearFlags();
 }
 
 bool SentenceParser::GetPosition(GpsPositionRecord& position) const

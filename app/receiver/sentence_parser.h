@@ -15,6 +15,7 @@
 #pragma once
 
 #include "app/receiver/gps_records.h"
+#include "app/receiver/link_reply_parser.h"
 #include "app/receiver/sentence_framer.h"
 #include "app/receiver/sentence_table.h"
 #include "app/receiver/win_thread.h"
@@ -123,6 +124,8 @@ public:
     std::string CurrentFile() const { return currentFile_.Get().data(); }
     std::string NrcFile() const { return nrcFile_.Get().data(); }
     std::string FilePath() const { return filePath_.Get().data(); }
+    // The link replies (modem, direct IP, NTRIP, radio, Bluetooth) and their flags.
+    const LinkReplyParser& Links() const { return links_; }
 
 protected:
     virtual void SignalReply() {}
@@ -212,4 +215,5 @@ private:
     Published<ReplyText<5>> stationId_;
     Published<double> recordingInterval_;
     Published<ReplyText<260>> currentFile_, nrcFile_, filePath_;
+    LinkReplyParser links_{[this](bool ok, bool on) { SetFlag(ok ? ReplyKind::Ok : ReplyKind::Fail, on); }};
 };
