@@ -63,6 +63,7 @@ TULM_API int Equal3DIMInfo(const CS_3DIMInfo* a, const CS_3DIMInfo* b);
 // A sequence of at most Capacity records held by value, filled in order.
 template <typename T, int Capacity> class CBASESequence {
 public:
+    CBASESequence() {}
     // Appends a copy; false when the sequence is full.
     bool Add(const T& item) {
         if (m_Count >= Capacity)

@@ -205,6 +205,17 @@ int CKRAVGeoidGrid::Open(const char* path)
     return 1;
 }
 
+bool CKRAVGeoidGrid::InsideArea(double latitude, double longitude) const
+{
+    double lonMax = m_header.lonMax;
+    if (lonMax < m_header.lonMin)
+        lonMax += kTwoPi;
+    if (longitude < m_header.lonMin)
+        longitude += kTwoPi;
+    return m_header.latMin < latitude && latitude < m_header.latMax && m_header.lonMin < longitude &&
+           longitude < lonMax;
+}
+
 bool CKRAVGeoidGrid::LoadBlock(double latitude, double longitude)
 {
     for (auto& column : m_block)
@@ -324,7 +335,10 @@ int CKRAVGeoidGrid::Interpolate(double latitude, double longitude) const
                                               (w[2].latitude - w[0].latitude);
         const double east = w[1].height + (latitude - w[1].latitude) * (w[3].height - w[1].height) /
                                               (w[3].latitude - w[1].latitude);
-        return static_cast<int>(west + (longitude - w[0].longitude) * (east - west) / (w[3].longitude - w[0].longitude));
+        // Rounded, not cut towards zero: at a node the sum lands a hair below the node's own height,
+        // and cutting would give a millimetre less than the file holds.
+        return static_cast<int>(
+            std::round(west + (longitude - w[0].longitude) * (east - west) / (w[3].longitude - w[0].longitude)));
     }
     if (m_windowCount == 9) {
         const double x = (longitude - w[0].longitude) / dLon;
@@ -346,12 +360,16 @@ int CKRAVGeoidGrid::Interpolate(double latitude, double longitude) const
             heights[c] = w[4 * row + c].height * 0.001;
         rowValues[r] = krav::NaturalSpline(heights, 4, t);
     }
-    return static_cast<int>(krav::NaturalSpline(rowValues, 4, u) * 1000.0);
+    return static_cast<int>(std::round(krav::NaturalSpline(rowValues, 4, u) * 1000.0));
 }
 
 int CKRAVGeoidGrid::Height(double latitude, double longitude, int& height)
 {
     if (!m_loaded)
+        return 0;
+    // The strict area test of a block load holds for every point, not only for those that happen
+    // to need a new block: a point on the grid's edge never gets a height.
+    if (m_blockLoaded && !InsideArea(latitude, longitude))
         return 0;
     if (!m_blockLoaded || !FitsBlock(latitude, longitude)) {
         if (!LoadBlock(latitude, longitude))

@@ -55,6 +55,7 @@ public:
 
 private:
     int WindowSize() const { return m_order == 1 ? 2 : (m_order == 2 ? 4 : 3); }
+    bool InsideArea(double latitude, double longitude) const;
     bool LoadBlock(double latitude, double longitude);
     bool BuildWindow(double latitude, double longitude);
     bool FitsBlock(double latitude, double longitude) const;
