@@ -126,7 +126,8 @@ void LinkReplyParser::ParseModem(std::string_view s)
     okFail_(true, false);
     okFail_(false, false);
     SetFlag(LinkReply::Mdm, false);
-    if (After(s, kHeader).starts_with("INI")) {
+    // "INI," and not just "INI": the state word INIT starts the same way.
+    if (After(s, kHeader).starts_with("INI,")) {
         const std::string_view result = After(s, 15);
         if (result.starts_with("OK"))
             okFail_(true, true);
