@@ -11,8 +11,7 @@ namespace {
 constexpr std::size_t kSerialChars = 32;
 } // namespace
 
-bool GetDeviceSerialNumber(wchar_t* buffer)
-{
+bool GetDeviceSerialNumber(wchar_t* buffer) {
     if (!buffer)
         return false;
     buffer[0] = L'\0';
@@ -27,16 +26,15 @@ bool GetDeviceSerialNumber(wchar_t* buffer)
     return true;
 }
 
-char* WideToMultiByte(char* buffer, const wchar_t* wide, std::size_t size, unsigned codePage)
-{
+char* WideToMultiByte(char* buffer, const wchar_t* wide, std::size_t size, unsigned codePage) {
     if (!buffer || !wide)
         return nullptr;
     if (size > 0)
         buffer[0] = '\0';
     const std::wstring_view text(wide, std::wcslen(wide));
-    const std::optional<std::string> bytes =
-        codePage == kAnsiCodePage ? std::optional<std::string>(text::WideToAnsi(text))
-                                  : text::WideToCodePage(codePage, text);
+    const std::optional<std::string> bytes = codePage == kAnsiCodePage
+                                                 ? std::optional<std::string>(text::WideToAnsi(text))
+                                                 : text::WideToCodePage(codePage, text);
     if (!bytes || bytes->size() + 1 > size)
         return nullptr;
     bytes->copy(buffer, bytes->size());
@@ -44,16 +42,15 @@ char* WideToMultiByte(char* buffer, const wchar_t* wide, std::size_t size, unsig
     return buffer;
 }
 
-wchar_t* MultiByteToWide(wchar_t* buffer, const char* bytes, std::size_t size, unsigned codePage)
-{
+wchar_t* MultiByteToWide(wchar_t* buffer, const char* bytes, std::size_t size, unsigned codePage) {
     if (!buffer || !bytes)
         return nullptr;
     if (size > 0)
         buffer[0] = L'\0';
     const std::string_view text(bytes);
-    const std::optional<std::wstring> wide =
-        codePage == kAnsiCodePage ? std::optional<std::wstring>(text::AnsiToWide(text))
-                                  : text::CodePageToWide(codePage, text);
+    const std::optional<std::wstring> wide = codePage == kAnsiCodePage
+                                                 ? std::optional<std::wstring>(text::AnsiToWide(text))
+                                                 : text::CodePageToWide(codePage, text);
     if (!wide || wide->size() + 1 > size)
         return nullptr;
     wide->copy(buffer, wide->size());

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-bool GpsCom::GetSpeed(float& speed)
-{
+bool GpsCom::GetSpeed(float& speed) {
     GpsPositionRecord position;
     if (!GetPosition(position))
         return false;

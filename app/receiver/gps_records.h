@@ -9,7 +9,7 @@
 struct GpsPositionRecord {
     double latitude = 0;
     double longitude = 0;
-    double ellipsoidHeight = 0; // altitude plus geoid separation; equal to altitude in a local datum
+    double ellipsoidHeight = 0;     // altitude plus geoid separation; equal to altitude in a local datum
     double velocity[3] = {0, 0, 0}; // as the epoch's vector sentence gives them
     double altitude = 0;            // above mean sea level
     int32_t gpsWeek = 0;
@@ -20,7 +20,7 @@ struct GpsPositionRecord {
     double course = 0; // degrees true; 0 without a valid fix
     double speed = 0;  // km/h; 0 without a valid fix
     uint8_t glonassUsed = 0;
-    int32_t fixStatus = 0; // 0 none, 1 autonomous, 2 SBAS, 3 differential, 4 RTK float, 5 RTK fixed
+    int32_t fixStatus = 0;     // 0 none, 1 autonomous, 2 SBAS, 3 differential, 4 RTK float, 5 RTK fixed
     int32_t correctionAge = 0; // whole seconds
     int32_t stationId = 0;
     float hrms = 0; // metres

@@ -9,10 +9,9 @@ struct LeapSecond {
 
 // GPS - UTC since 6 January 1980, as announced by the IERS.
 constexpr LeapSecond kLeapSeconds[] = {
-    {1981, 7, 1, 1},  {1982, 7, 1, 2},  {1983, 7, 1, 3},  {1985, 7, 1, 4},  {1988, 1, 1, 5},
-    {1990, 1, 1, 6},  {1991, 1, 1, 7},  {1992, 7, 1, 8},  {1993, 7, 1, 9},  {1994, 7, 1, 10},
-    {1996, 1, 1, 11}, {1997, 7, 1, 12}, {1999, 1, 1, 13}, {2006, 1, 1, 14}, {2009, 1, 1, 15},
-    {2012, 7, 1, 16}, {2015, 7, 1, 17}, {2017, 1, 1, 18},
+    {1981, 7, 1, 1},  {1982, 7, 1, 2},  {1983, 7, 1, 3},  {1985, 7, 1, 4},  {1988, 1, 1, 5},  {1990, 1, 1, 6},
+    {1991, 1, 1, 7},  {1992, 7, 1, 8},  {1993, 7, 1, 9},  {1994, 7, 1, 10}, {1996, 1, 1, 11}, {1997, 7, 1, 12},
+    {1999, 1, 1, 13}, {2006, 1, 1, 14}, {2009, 1, 1, 15}, {2012, 7, 1, 16}, {2015, 7, 1, 17}, {2017, 1, 1, 18},
 };
 
 constexpr int kCumulative[2][12] = {
@@ -20,12 +19,13 @@ constexpr int kCumulative[2][12] = {
     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
 };
 
-bool IsLeapYear(int year) { return year == 2000 || (year % 4 == 0 && year % 100 != 0); }
+bool IsLeapYear(int year) {
+    return year == 2000 || (year % 4 == 0 && year % 100 != 0);
+}
 
 } // namespace
 
-int LeapSecondsOn(int year, int month, int day)
-{
+int LeapSecondsOn(int year, int month, int day) {
     const long date = year * 10000L + month * 100L + day;
     int count = 0;
     for (const LeapSecond& leap : kLeapSeconds)
@@ -34,8 +34,7 @@ int LeapSecondsOn(int year, int month, int day)
     return count;
 }
 
-GpsTime UtcToGpsTime(int year, int month, int day, int hours, int minutes, int seconds, int milliseconds)
-{
+GpsTime UtcToGpsTime(int year, int month, int day, int hours, int minutes, int seconds, int milliseconds) {
     // A month outside 1-12 comes from a damaged sentence: read it as January rather than beyond the table.
     const int monthIndex = month >= 1 && month <= 12 ? month - 1 : 0;
     const int dayOfYear = kCumulative[IsLeapYear(year) ? 1 : 0][monthIndex] + day;

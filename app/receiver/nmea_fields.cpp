@@ -6,11 +6,12 @@
 #include <cstdlib>
 
 namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Upper-case hexadecimal only, as the receiver writes it; -1 otherwise.
-int HexValue(char c)
-{
+int HexValue(char c) {
     if (IsDigit(c))
         return c - '0';
     if (c >= 'A' && c <= 'F')
@@ -22,23 +23,20 @@ int HexValue(char c)
 constexpr double kMinute = 0.016666666666666666;
 } // namespace
 
-void NmeaCursor::SkipField()
-{
+void NmeaCursor::SkipField() {
     while (!AtEnd() && Peek() != ',')
         ++pos_;
     Skip();
 }
 
-int NmeaCursor::ReadUnsigned(int n)
-{
+int NmeaCursor::ReadUnsigned(int n) {
     int value = 0;
     for (int i = 0; i < n && IsDigit(Peek()); ++i, ++pos_)
         value = value * 10 + (Peek() - '0');
     return value;
 }
 
-int NmeaCursor::ReadSigned()
-{
+int NmeaCursor::ReadSigned() {
     // Saturates well inside int, so that a satellite number's offset cannot overflow.
     constexpr long long kLimit = 999999999;
     bool negative = false;
@@ -55,8 +53,7 @@ int NmeaCursor::ReadSigned()
     return static_cast<int>(negative ? -value : value);
 }
 
-double NmeaCursor::ReadFixed(int n, int m)
-{
+double NmeaCursor::ReadFixed(int n, int m) {
     double value = ReadUnsigned(n);
     if (Peek() == '.') {
         ++pos_;
@@ -67,8 +64,7 @@ double NmeaCursor::ReadFixed(int n, int m)
     return value;
 }
 
-double NmeaCursor::ReadDecimal()
-{
+double NmeaCursor::ReadDecimal() {
     double value = ReadSigned();
     if (Peek() == '.') {
         ++pos_;
@@ -79,8 +75,7 @@ double NmeaCursor::ReadDecimal()
     return value;
 }
 
-double NmeaCursor::ReadSign(char negative, char positive)
-{
+double NmeaCursor::ReadSign(char negative, char positive) {
     const char c = Peek();
     if (c == negative && c != '\0') {
         ++pos_;
@@ -91,21 +86,18 @@ double NmeaCursor::ReadSign(char negative, char positive)
     return 1.0;
 }
 
-double NmeaCursor::ReadSignedFixed(int n, int m)
-{
+double NmeaCursor::ReadSignedFixed(int n, int m) {
     const double sign = ReadSign('-', '+');
     return sign * ReadFixed(n, m);
 }
 
-double NmeaCursor::ReadTimeOfDay()
-{
+double NmeaCursor::ReadTimeOfDay() {
     const int hours = ReadUnsigned(2);
     const int minutes = ReadUnsigned(2);
     return (hours * 60 + minutes) * 60 + ReadFixed(2, 3);
 }
 
-double NmeaCursor::ReadAngle(int degreeDigits, bool full, char negative, char positive)
-{
+double NmeaCursor::ReadAngle(int degreeDigits, bool full, char negative, char positive) {
     const int degrees = ReadUnsigned(degreeDigits);
     double minutes;
     if (full) {
@@ -123,13 +115,20 @@ double NmeaCursor::ReadAngle(int degreeDigits, bool full, char negative, char po
     return value;
 }
 
-double NmeaCursor::ReadLatitude() { return ReadAngle(2, false, 'S', 'N'); }
-double NmeaCursor::ReadLatitudeFull() { return ReadAngle(2, true, 'S', 'N'); }
-double NmeaCursor::ReadLongitude() { return ReadAngle(3, false, 'W', 'E'); }
-double NmeaCursor::ReadLongitudeFull() { return ReadAngle(3, true, 'W', 'E'); }
+double NmeaCursor::ReadLatitude() {
+    return ReadAngle(2, false, 'S', 'N');
+}
+double NmeaCursor::ReadLatitudeFull() {
+    return ReadAngle(2, true, 'S', 'N');
+}
+double NmeaCursor::ReadLongitude() {
+    return ReadAngle(3, false, 'W', 'E');
+}
+double NmeaCursor::ReadLongitudeFull() {
+    return ReadAngle(3, true, 'W', 'E');
+}
 
-std::string_view NmeaCursor::FieldView()
-{
+std::string_view NmeaCursor::FieldView() {
     const std::size_t start = pos_;
     while (!AtEnd()) {
         const char c = Peek();
@@ -140,8 +139,7 @@ std::string_view NmeaCursor::FieldView()
     return text_.substr(start, pos_ - start);
 }
 
-std::size_t NmeaCursor::ReadField(char* buffer, std::size_t size)
-{
+std::size_t NmeaCursor::ReadField(char* buffer, std::size_t size) {
     const std::string_view field = FieldView();
     if (size == 0)
         return 0;
@@ -151,8 +149,7 @@ std::size_t NmeaCursor::ReadField(char* buffer, std::size_t size)
     return kept;
 }
 
-double NmeaCursor::ReadDouble()
-{
+double NmeaCursor::ReadDouble() {
     while (Peek() == ' ' || Peek() == '\t')
         ++pos_;
     std::size_t start = pos_;
@@ -171,23 +168,20 @@ double NmeaCursor::ReadDouble()
     return value;
 }
 
-int NmeaCursor::ReadInt()
-{
+int NmeaCursor::ReadInt() {
     while (Peek() == ' ' || Peek() == '\t')
         ++pos_;
     return ReadSigned();
 }
 
-unsigned NmeaChecksumOf(std::string_view body)
-{
+unsigned NmeaChecksumOf(std::string_view body) {
     unsigned sum = 0;
     for (char c : body)
         sum ^= static_cast<unsigned char>(c);
     return sum;
 }
 
-bool CheckNmeaChecksum(std::string_view sentence)
-{
+bool CheckNmeaChecksum(std::string_view sentence) {
     const std::size_t n = sentence.size();
     if (n < 5 || sentence[n - 5] != '*')
         return true;

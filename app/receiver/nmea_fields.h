@@ -10,12 +10,9 @@
 class NmeaCursor {
 public:
     explicit NmeaCursor(std::string_view text, std::size_t pos = 0)
-        : text_(text), pos_(pos < text.size() ? pos : text.size())
-    {
-    }
+        : text_(text), pos_(pos < text.size() ? pos : text.size()) {}
 
-    char Peek(std::size_t ahead = 0) const
-    {
+    char Peek(std::size_t ahead = 0) const {
         const std::size_t at = pos_ + ahead;
         return at < text_.size() ? text_[at] : '\0';
     }

@@ -9,10 +9,11 @@ constexpr std::string_view kTableReply = "$PZEBR,NTR,TBL";
 constexpr std::size_t kTableLineMax = 1023;
 } // namespace
 
-SentenceFramer::SentenceFramer() : buffer_(new char[kBufferSize]) { buffer_[0] = '\0'; }
+SentenceFramer::SentenceFramer() : buffer_(new char[kBufferSize]) {
+    buffer_[0] = '\0';
+}
 
-void SentenceFramer::Drop()
-{
+void SentenceFramer::Drop() {
     length_ = 0;
     state_ = State::Idle;
     id_ = sentence::kNone;
@@ -23,15 +24,13 @@ void SentenceFramer::Drop()
     tableLine_ = 0;
 }
 
-void SentenceFramer::Restart()
-{
+void SentenceFramer::Restart() {
     Drop();
     silentReads_ = 0;
     delivered_ = false;
 }
 
-bool SentenceFramer::Store(char byte)
-{
+bool SentenceFramer::Store(char byte) {
     buffer_[length_++] = byte;
     if (length_ < kBufferSize)
         return true;
@@ -41,16 +40,14 @@ bool SentenceFramer::Store(char byte)
     return false;
 }
 
-bool SentenceFramer::Complete()
-{
+bool SentenceFramer::Complete() {
     buffer_[length_] = '\0';
     delivered_ = true;
     state_ = State::Idle;
     return true;
 }
 
-void SentenceFramer::Refine()
-{
+void SentenceFramer::Refine() {
     const std::string_view text = Sentence();
     if (id_ == sentence::kFilCur) {
         const std::string_view kind = text.size() >= 15 ? text.substr(11, 3) : std::string_view();
@@ -64,8 +61,7 @@ void SentenceFramer::Refine()
     }
 }
 
-bool SentenceFramer::Feed(char byte)
-{
+bool SentenceFramer::Feed(char byte) {
     if (delivered_) {
         delivered_ = false;
         Drop();
@@ -170,8 +166,7 @@ bool SentenceFramer::Feed(char byte)
     return false;
 }
 
-SentenceFramer::Timeout SentenceFramer::OnReadTimeout()
-{
+SentenceFramer::Timeout SentenceFramer::OnReadTimeout() {
     if (delivered_) {
         delivered_ = false;
         Drop();

@@ -19,13 +19,12 @@ struct RateCode {
 };
 
 constexpr RateCode kRates[] = {
-    {300, B300},     {600, B600},       {1200, B1200},     {2400, B2400},     {4800, B4800},
-    {9600, B9600},   {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
+    {300, B300},       {600, B600},       {1200, B1200},     {2400, B2400},   {4800, B4800},
+    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600}, {115200, B115200},
     {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
-bool SpeedCode(uint32_t rate, speed_t& code)
-{
+bool SpeedCode(uint32_t rate, speed_t& code) {
     for (const RateCode& r : kRates)
         if (r.rate == rate) {
             code = r.code;
@@ -34,27 +33,25 @@ bool SpeedCode(uint32_t rate, speed_t& code)
     return false;
 }
 
-uint32_t RateOf(speed_t code)
-{
+uint32_t RateOf(speed_t code) {
     for (const RateCode& r : kRates)
         if (r.code == code)
             return r.rate;
     return 0;
 }
 
-int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 } // namespace
 
-WinComm::~WinComm() { Close(); }
+WinComm::~WinComm() {
+    Close();
+}
 
-void WinComm::Open(const std::wstring& portName)
-{
+void WinComm::Open(const std::wstring& portName) {
     if (IsOpen())
         return;
     if (portName.empty() || portName.size() > kMaxPortName)
@@ -90,16 +87,14 @@ void WinComm::Open(const std::wstring& portName)
     fd_ = fd;
 }
 
-int WinComm::Close()
-{
+int WinComm::Close() {
     const int fd = fd_.exchange(-1);
     if (fd < 0)
         return -1;
     return ::close(fd);
 }
 
-bool WinComm::SetBaudRate(uint32_t rate)
-{
+bool WinComm::SetBaudRate(uint32_t rate) {
     const int fd = fd_.load();
     speed_t code;
     if (fd < 0 || !SpeedCode(rate, code))
@@ -115,8 +110,7 @@ bool WinComm::SetBaudRate(uint32_t rate)
     return true;
 }
 
-bool WinComm::Read(void* buffer, uint32_t count, uint32_t& bytesRead, uint32_t timeoutMs)
-{
+bool WinComm::Read(void* buffer, uint32_t count, uint32_t& bytesRead, uint32_t timeoutMs) {
     bytesRead = 0;
     const int fd = fd_.load();
     if (fd < 0)
@@ -150,8 +144,7 @@ bool WinComm::Read(void* buffer, uint32_t count, uint32_t& bytesRead, uint32_t t
     }
 }
 
-bool WinComm::Write(const void* buffer, uint32_t count, uint32_t& bytesWritten)
-{
+bool WinComm::Write(const void* buffer, uint32_t count, uint32_t& bytesWritten) {
     bytesWritten = 0;
     const int fd = fd_.load();
     if (fd < 0)
@@ -175,8 +168,7 @@ bool WinComm::Write(const void* buffer, uint32_t count, uint32_t& bytesWritten)
     return true;
 }
 
-bool WinComm::Purge(uint32_t flags)
-{
+bool WinComm::Purge(uint32_t flags) {
     const int fd = fd_.load();
     if (fd < 0)
         return false;

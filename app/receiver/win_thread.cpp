@@ -5,10 +5,11 @@
 
 using receiver_detail::WaitableState;
 
-KernelObject::~KernelObject() { handle_.reset(); }
+KernelObject::~KernelObject() {
+    handle_.reset();
+}
 
-bool KernelObject::Wait(uint32_t ms)
-{
+bool KernelObject::Wait(uint32_t ms) {
     const std::shared_ptr<WaitableState> state = handle_;
     if (!state)
         return false;
@@ -24,8 +25,7 @@ bool KernelObject::Wait(uint32_t ms)
 }
 
 namespace {
-void Signal(WaitableState& state)
-{
+void Signal(WaitableState& state) {
     {
         std::lock_guard lock(state.mutex);
         state.signalled = true;
@@ -34,8 +34,7 @@ void Signal(WaitableState& state)
 }
 } // namespace
 
-WinThread::WinThread(IThreadHandler& handler) : handler_(handler)
-{
+WinThread::WinThread(IThreadHandler& handler) : handler_(handler) {
     // Ids are handed out here, as thread creation would return them.
     static std::atomic<uint32_t> nextId{1};
     auto state = std::make_shared<WaitableState>();
@@ -51,8 +50,7 @@ WinThread::WinThread(IThreadHandler& handler) : handler_(handler)
     handle_ = std::move(state);
 }
 
-WinThread::~WinThread()
-{
+WinThread::~WinThread() {
     if (!thread_.joinable())
         return;
     // A body that has signalled its end is only leaving its stack: join it. One still running is
@@ -63,26 +61,27 @@ WinThread::~WinThread()
         thread_.detach();
 }
 
-void WinThread::RequestStop() { handler_.RequestStop(); }
+void WinThread::RequestStop() {
+    handler_.RequestStop();
+}
 
-bool WinThread::IsRunning() const
-{
+bool WinThread::IsRunning() const {
     if (!handle_)
         return false;
     std::lock_guard lock(handle_->mutex);
     return !handle_->signalled;
 }
 
-Event::Event(bool manualReset)
-{
+Event::Event(bool manualReset) {
     handle_ = std::make_shared<WaitableState>();
     handle_->manualReset = manualReset;
 }
 
-void Event::Set() { Signal(*handle_); }
+void Event::Set() {
+    Signal(*handle_);
+}
 
-void Event::Reset()
-{
+void Event::Reset() {
     std::lock_guard lock(handle_->mutex);
     handle_->signalled = false;
 }

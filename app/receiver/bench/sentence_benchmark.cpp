@@ -10,16 +10,14 @@
 
 namespace {
 
-std::string Stream()
-{
+std::string Stream() {
     std::ifstream in(VELTRA_SOURCE_ROOT "/app/receiver/tests/data/stream.nmea", std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
-void FrameAndParseStream(benchmark::State& state)
-{
+void FrameAndParseStream(benchmark::State& state) {
     const std::string stream = Stream();
     if (stream.empty()) {
         state.SkipWithError("stream.nmea not found");
@@ -36,8 +34,7 @@ void FrameAndParseStream(benchmark::State& state)
 }
 BENCHMARK(FrameAndParseStream);
 
-void FrameStreamOnly(benchmark::State& state)
-{
+void FrameStreamOnly(benchmark::State& state) {
     const std::string stream = Stream();
     SentenceFramer framer;
     for (auto _ : state) {

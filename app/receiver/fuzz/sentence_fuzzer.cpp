@@ -16,21 +16,20 @@ public:
 };
 
 constexpr sentence::Id kIds[] = {
-    sentence::kGga, sentence::kGll, sentence::kGsa, sentence::kSgp, sentence::kSgl, sentence::kSga,
-    sentence::kSqz, sentence::kSsb, sentence::kGst, sentence::kVtg, sentence::kNtr, sentence::kMdm,
-    sentence::kDip, sentence::kCpd, sentence::kRdp, sentence::kPrt, sentence::kBth, sentence::kNmo,
-    sentence::kObi, sentence::kSba, sentence::kSbd, sentence::kGlo, sentence::kGps, sentence::kCfg,
-    sentence::kPem, sentence::kA2d, sentence::kAnh, sentence::kAnr, sentence::kAnp, sentence::kBas,
-    sentence::kSti, sentence::kDri, sentence::kRec, sentence::kAtl, sentence::kMem, sentence::kWti,
-    sentence::kZda, sentence::kVec, sentence::kVct, sentence::kFilCur, sentence::kFilPth, sentence::kNpt,
-    sentence::kBanner, sentence::kNrc, sentence::kBrd, sentence::kDtm, sentence::kRcp, sentence::kRcpRef,
-    sentence::kQzs, sentence::kRid, sentence::kOcc, sentence::kAck, sentence::kNak,
+    sentence::kGga,    sentence::kGll, sentence::kGsa, sentence::kSgp,    sentence::kSgl,    sentence::kSga,
+    sentence::kSqz,    sentence::kSsb, sentence::kGst, sentence::kVtg,    sentence::kNtr,    sentence::kMdm,
+    sentence::kDip,    sentence::kCpd, sentence::kRdp, sentence::kPrt,    sentence::kBth,    sentence::kNmo,
+    sentence::kObi,    sentence::kSba, sentence::kSbd, sentence::kGlo,    sentence::kGps,    sentence::kCfg,
+    sentence::kPem,    sentence::kA2d, sentence::kAnh, sentence::kAnr,    sentence::kAnp,    sentence::kBas,
+    sentence::kSti,    sentence::kDri, sentence::kRec, sentence::kAtl,    sentence::kMem,    sentence::kWti,
+    sentence::kZda,    sentence::kVec, sentence::kVct, sentence::kFilCur, sentence::kFilPth, sentence::kNpt,
+    sentence::kBanner, sentence::kNrc, sentence::kBrd, sentence::kDtm,    sentence::kRcp,    sentence::kRcpRef,
+    sentence::kQzs,    sentence::kRid, sentence::kOcc, sentence::kAck,    sentence::kNak,
 };
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const char* bytes = reinterpret_cast<const char*>(data);
     FuzzParser stream;
     std::size_t start = 0;

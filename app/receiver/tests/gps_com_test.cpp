@@ -18,8 +18,7 @@ public:
 // A driver whose only feature is a position.
 class PositionDriver : public BareDriver {
 public:
-    bool GetPosition(GpsPositionRecord& position) override
-    {
+    bool GetPosition(GpsPositionRecord& position) override {
         position = GpsPositionRecord{};
         position.velocity[0] = 3;
         position.velocity[1] = 4;
@@ -28,8 +27,7 @@ public:
     }
 };
 
-TEST(GpsCom, operations_a_driver_lacks_answer_with_their_defaults)
-{
+TEST(GpsCom, operations_a_driver_lacks_answer_with_their_defaults) {
     BareDriver d;
     std::wstring w;
     int a = 7, b = 7, c = 7, e = 7;
@@ -83,8 +81,7 @@ TEST(GpsCom, operations_a_driver_lacks_answer_with_their_defaults)
     EXPECT_EQ(e, 7);
 }
 
-TEST(GpsCom, speed_is_the_length_of_the_velocity_vector)
-{
+TEST(GpsCom, speed_is_the_length_of_the_velocity_vector) {
     PositionDriver d;
     float speed = 0;
     ASSERT_TRUE(d.GetSpeed(speed));

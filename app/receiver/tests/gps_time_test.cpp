@@ -4,21 +4,19 @@
 
 namespace {
 
-TEST(LeapSecondsOn, counts_every_leap_second_by_date)
-{
+TEST(LeapSecondsOn, counts_every_leap_second_by_date) {
     const struct {
         int year, month, day, leap;
     } cases[] = {
-        {1980, 1, 6, 0},   {1981, 7, 1, 1},   {2006, 1, 1, 14},  {2012, 6, 30, 15}, {2012, 7, 1, 16},
-        {2015, 6, 30, 16}, {2015, 7, 1, 17},  {2015, 12, 31, 17}, {2016, 12, 31, 17}, {2017, 1, 1, 18},
-        {2026, 12, 15, 18},
+        {1980, 1, 6, 0},    {1981, 7, 1, 1},   {2006, 1, 1, 14},   {2012, 6, 30, 15},
+        {2012, 7, 1, 16},   {2015, 6, 30, 16}, {2015, 7, 1, 17},   {2015, 12, 31, 17},
+        {2016, 12, 31, 17}, {2017, 1, 1, 18},  {2026, 12, 15, 18},
     };
     for (const auto& k : cases)
         EXPECT_EQ(LeapSecondsOn(k.year, k.month, k.day), k.leap) << k.year << "-" << k.month << "-" << k.day;
 }
 
-TEST(UtcToGpsTime, gives_week_and_time_of_week_with_leap_seconds)
-{
+TEST(UtcToGpsTime, gives_week_and_time_of_week_with_leap_seconds) {
     // Values checked against GPS week arithmetic: 2015-06-30 is day 2 of week 1851.
     const struct {
         int y, mo, d, h, mi, s, ms;

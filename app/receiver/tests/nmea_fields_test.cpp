@@ -14,8 +14,7 @@ struct NumberCase {
     const char* label;
 };
 
-TEST(NmeaCursor, readers_take_their_digit_limits_and_stop_where_they_end)
-{
+TEST(NmeaCursor, readers_take_their_digit_limits_and_stop_where_they_end) {
     const NumberCase cases[] = {
         {"1234,", [](NmeaCursor& c) { return double(c.ReadUnsigned(2)); }, 12, 2, "unsigned cut at n digits"},
         {",", [](NmeaCursor& c) { return double(c.ReadUnsigned(3)); }, 0, 0, "unsigned empty field"},
@@ -45,8 +44,7 @@ TEST(NmeaCursor, readers_take_their_digit_limits_and_stop_where_they_end)
     }
 }
 
-TEST(NmeaCursor, never_reads_past_the_text)
-{
+TEST(NmeaCursor, never_reads_past_the_text) {
     const std::string backing = "12345678";
     NmeaCursor c(std::string_view(backing).substr(0, 3));
     EXPECT_EQ(c.ReadUnsigned(8), 123);
@@ -60,8 +58,7 @@ TEST(NmeaCursor, never_reads_past_the_text)
     EXPECT_EQ(f.Peek(), ',');
 }
 
-TEST(CheckNmeaChecksum, accepts_matching_and_absent_checksums_only)
-{
+TEST(CheckNmeaChecksum, accepts_matching_and_absent_checksums_only) {
     const struct {
         const char* sentence;
         bool ok;

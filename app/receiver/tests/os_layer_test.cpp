@@ -16,8 +16,7 @@ class StoppableBody : public IThreadHandler {
 public:
     std::atomic<bool> stop{false};
     std::atomic<int> rounds{0};
-    int Run() override
-    {
+    int Run() override {
         while (!stop) {
             ++rounds;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -27,8 +26,7 @@ public:
     void RequestStop() override { stop = true; }
 };
 
-TEST(WinThread, runs_its_body_until_stopped_and_then_reports_it_ended)
-{
+TEST(WinThread, runs_its_body_until_stopped_and_then_reports_it_ended) {
     StoppableBody body;
     WinThread thread(body);
     EXPECT_TRUE(thread.HasHandle());
@@ -42,16 +40,14 @@ TEST(WinThread, runs_its_body_until_stopped_and_then_reports_it_ended)
     EXPECT_TRUE(thread.Wait(0));
 }
 
-TEST(KernelObject, a_null_handle_is_never_signalled)
-{
+TEST(KernelObject, a_null_handle_is_never_signalled) {
     KernelObject none;
     EXPECT_FALSE(none.HasHandle());
     EXPECT_FALSE(none.Wait(0));
     EXPECT_FALSE(none.Wait(10));
 }
 
-TEST(Event, auto_reset_releases_one_wait_and_manual_reset_stays_set)
-{
+TEST(Event, auto_reset_releases_one_wait_and_manual_reset_stays_set) {
     AutoResetEvent automatic;
     EXPECT_FALSE(automatic.Wait(0));
     automatic.Set();
@@ -75,8 +71,7 @@ TEST(Event, auto_reset_releases_one_wait_and_manual_reset_stays_set)
     setter.join();
 }
 
-TEST(CriticalSection, is_recursive_and_excludes_other_threads)
-{
+TEST(CriticalSection, is_recursive_and_excludes_other_threads) {
     CriticalSection lock;
     long counter = 0;
     const auto work = [&] {
@@ -92,8 +87,7 @@ TEST(CriticalSection, is_recursive_and_excludes_other_threads)
     EXPECT_EQ(counter, 4000);
 }
 
-TEST(WinComm, opens_a_port_by_its_device_name_raw_and_exclusive)
-{
+TEST(WinComm, opens_a_port_by_its_device_name_raw_and_exclusive) {
     test_link::PtyPort pty("COM7");
     WinComm port;
     EXPECT_EQ(port.Close(), -1) << "closing a closed port";
@@ -122,8 +116,7 @@ TEST(WinComm, opens_a_port_by_its_device_name_raw_and_exclusive)
     EXPECT_EQ(port.Close(), -1);
 }
 
-TEST(WinComm, reads_what_arrives_and_times_out_empty)
-{
+TEST(WinComm, reads_what_arrives_and_times_out_empty) {
     test_link::PtyPort pty("COM7");
     WinComm port;
     port.Open(L"COM7");

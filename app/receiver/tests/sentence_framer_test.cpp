@@ -16,8 +16,7 @@ struct Framed {
     std::string text;
 };
 
-std::vector<Framed> Frame(SentenceFramer& framer, const std::string& bytes)
-{
+std::vector<Framed> Frame(SentenceFramer& framer, const std::string& bytes) {
     std::vector<Framed> out;
     for (char b : bytes)
         if (framer.Feed(b))
@@ -25,14 +24,12 @@ std::vector<Framed> Frame(SentenceFramer& framer, const std::string& bytes)
     return out;
 }
 
-std::vector<Framed> Frame(const std::string& bytes)
-{
+std::vector<Framed> Frame(const std::string& bytes) {
     SentenceFramer framer;
     return Frame(framer, bytes);
 }
 
-TEST(SentenceFramer, names_sentences_by_the_first_matching_header_and_talker)
-{
+TEST(SentenceFramer, names_sentences_by_the_first_matching_header_and_talker) {
     const struct {
         std::string bytes;
         sentence::Id id;
@@ -60,8 +57,7 @@ TEST(SentenceFramer, names_sentences_by_the_first_matching_header_and_talker)
     }
 }
 
-TEST(SentenceFramer, drops_damaged_framing_and_resumes_at_the_next_dollar)
-{
+TEST(SentenceFramer, drops_damaged_framing_and_resumes_at_the_next_dollar) {
     const std::string gga = Nmea("GPGGA,1");
     const std::string vtg = Nmea("GPVTG,2");
     const struct {
@@ -84,8 +80,7 @@ TEST(SentenceFramer, drops_damaged_framing_and_resumes_at_the_next_dollar)
     }
 }
 
-TEST(SentenceFramer, takes_the_banner_up_to_its_fourth_line_feed)
-{
+TEST(SentenceFramer, takes_the_banner_up_to_its_fourth_line_feed) {
     const std::string banner = "RECEIVER VERSION: 4.20\r\nSYS fw: S4.20.17\r\nGNSS fw: G5.01\r\nREADY\r\n";
     const auto framed = Frame("xx" + banner + Nmea("PZEBR,ACK"));
     ASSERT_EQ(framed.size(), 2u);
@@ -94,8 +89,7 @@ TEST(SentenceFramer, takes_the_banner_up_to_its_fourth_line_feed)
     EXPECT_EQ(framed[1].id, sentence::kAck);
 }
 
-TEST(SentenceFramer, keeps_a_caster_table_whole_until_its_end_or_a_silence)
-{
+TEST(SentenceFramer, keeps_a_caster_table_whole_until_its_end_or_a_silence) {
     const std::string table = "$PZEBR,NTR,TBL\r\nSOURCETABLE 200 OK\r\nSTR;MP1;x\r\nENDSOURCETABLE\r\n";
     {
         const auto framed = Frame(table);
@@ -119,8 +113,7 @@ TEST(SentenceFramer, keeps_a_caster_table_whole_until_its_end_or_a_silence)
     }
 }
 
-TEST(SentenceFramer, asks_for_a_reopen_at_the_twentieth_silent_read_in_a_row)
-{
+TEST(SentenceFramer, asks_for_a_reopen_at_the_twentieth_silent_read_in_a_row) {
     SentenceFramer framer;
     for (int i = 0; i < 19; ++i)
         EXPECT_EQ(framer.OnReadTimeout(), SentenceFramer::Timeout::Nothing);
@@ -139,8 +132,7 @@ TEST(SentenceFramer, asks_for_a_reopen_at_the_twentieth_silent_read_in_a_row)
     EXPECT_EQ(framed[0].text, gga);
 }
 
-TEST(SentenceFramer, delivers_32767_bytes_and_drops_anything_longer)
-{
+TEST(SentenceFramer, delivers_32767_bytes_and_drops_anything_longer) {
     const auto sentenceOf = [](std::size_t total) {
         std::string s = "$GPGGA,";
         s.append(total - s.size() - 2, '1');

@@ -28,8 +28,7 @@ protected:
 const std::string kGga = "GPGGA,123519.00,4807.0381234,N,01131.0001234,E,4,12,0.9,545.400,M,47.123,M,1.5,0042";
 const std::string kVec = "PZEBR,VEC,3,0,0.0,1.000,-2.000,0.500,0.01,0.01,0.02,0,0,0,0";
 
-TEST(SentenceParser, gga_fills_the_working_position)
-{
+TEST(SentenceParser, gga_fills_the_working_position) {
     RecordingParser p;
     p.Feed(Nmea(kGga));
     const GpsPositionRecord& w = p.WorkingPosition();
@@ -49,17 +48,15 @@ TEST(SentenceParser, gga_fills_the_working_position)
     EXPECT_EQ(p.replies + p.epochs, 0);
 }
 
-TEST(SentenceParser, quality_and_vector_mode_give_the_fix_status)
-{
+TEST(SentenceParser, quality_and_vector_mode_give_the_fix_status) {
     const struct {
         int quality;
         const char* vector; // "VEC,m" / "VCT,m"; empty for none
         int status;
     } cases[] = {
-        {0, "", 0},       {1, "", 1},       {2, "", 3},       {4, "", 5},       {5, "", 4},
-        {6, "", 1},       {8, "", 1},       {2, "VEC,5", 3},  {2, "VCT,5", 2},  {1, "VEC,1", 3},
-        {1, "VEC,2", 4},  {1, "VEC,3", 5},  {1, "VEC,9", 2},  {4, "VEC,0", 1},  {0, "VEC,0", 0},
-        {2, "VCT,", 2},   {5, "VCT,7", 4},
+        {0, "", 0},      {1, "", 1},      {2, "", 3},      {4, "", 5},      {5, "", 4},      {6, "", 1},
+        {8, "", 1},      {2, "VEC,5", 3}, {2, "VCT,5", 2}, {1, "VEC,1", 3}, {1, "VEC,2", 4}, {1, "VEC,3", 5},
+        {1, "VEC,9", 2}, {4, "VEC,0", 1}, {0, "VEC,0", 0}, {2, "VCT,", 2},  {5, "VCT,7", 4},
     };
     for (const auto& k : cases) {
         RecordingParser p;
@@ -70,8 +67,7 @@ TEST(SentenceParser, quality_and_vector_mode_give_the_fix_status)
     }
 }
 
-TEST(SentenceParser, vector_sentence_publishes_the_epoch_and_starts_the_next)
-{
+TEST(SentenceParser, vector_sentence_publishes_the_epoch_and_starts_the_next) {
     RecordingParser p;
     p.Feed(Nmea(kGga));
     p.Feed(Nmea("GPGSA,A,3,04,05,70,,,,,,,,,,2.5,1.3,2.1"));
@@ -102,7 +98,8 @@ TEST(SentenceParser, vector_sentence_publishes_the_epoch_and_starts_the_next)
     ASSERT_EQ(p.GetSatellites(table), 4);
     const struct {
         int prn, elevation, azimuth, snr1, snr2, used;
-    } expected[] = {{5, 45, 120, 45, 30, 1}, {40 + 87, 10, 200, 35, 0, 0}, {69, 20, 90, 38, 38, 1}, {120, 30, 180, 40, 0, 0}};
+    } expected[] = {
+        {5, 45, 120, 45, 30, 1}, {40 + 87, 10, 200, 35, 0, 0}, {69, 20, 90, 38, 38, 1}, {120, 30, 180, 40, 0, 0}};
     for (int i = 0; i < 4; ++i) {
         const GpsSatelliteRecord& r = table.records[i];
         EXPECT_EQ(r.prn, expected[i].prn) << i;
@@ -126,8 +123,7 @@ TEST(SentenceParser, vector_sentence_publishes_the_epoch_and_starts_the_next)
     EXPECT_EQ(p.GetSatellites(table), 0);
 }
 
-TEST(SentenceParser, satellite_sentences_respect_their_limits)
-{
+TEST(SentenceParser, satellite_sentences_respect_their_limits) {
     RecordingParser p;
     std::string many = "PZEBR,SGP,28";
     for (int i = 1; i <= 28; ++i)
@@ -151,8 +147,7 @@ TEST(SentenceParser, satellite_sentences_respect_their_limits)
     EXPECT_EQ(p.WorkingSatellites().records[0].prn, 193);
 }
 
-TEST(SentenceParser, zda_sets_utc_and_gps_time_with_the_leap_seconds_of_its_date)
-{
+TEST(SentenceParser, zda_sets_utc_and_gps_time_with_the_leap_seconds_of_its_date) {
     const struct {
         const char* body;
         int week;
@@ -179,8 +174,7 @@ TEST(SentenceParser, zda_sets_utc_and_gps_time_with_the_leap_seconds_of_its_date
         EXPECT_EQ(p.WorkingPosition().utc[i], expected[i]) << i;
 }
 
-TEST(SentenceParser, local_datum_makes_the_ellipsoid_height_the_altitude)
-{
+TEST(SentenceParser, local_datum_makes_the_ellipsoid_height_the_altitude) {
     RecordingParser p;
     p.Feed(Nmea(kGga));
     p.Feed(Nmea("GPDTM,999,,0.0,N,0.0,E,0.0,W84"));
@@ -198,8 +192,7 @@ TEST(SentenceParser, local_datum_makes_the_ellipsoid_height_the_altitude)
     EXPECT_GT(pos.ellipsoidHeight, pos.altitude + 47);
 }
 
-TEST(SentenceParser, damaged_sentences_change_nothing_but_still_signal)
-{
+TEST(SentenceParser, damaged_sentences_change_nothing_but_still_signal) {
     RecordingParser p;
     p.Feed(Damaged(kGga));
     p.Feed(Damaged("PZEBR,PRT,B,7"));
@@ -219,8 +212,7 @@ TEST(SentenceParser, damaged_sentences_change_nothing_but_still_signal)
     EXPECT_EQ(p.PortSettings().port, 1);
 }
 
-TEST(SentenceParser, replies_fill_their_records_and_flags)
-{
+TEST(SentenceParser, replies_fill_their_records_and_flags) {
     RecordingParser p;
     p.Feed(Nmea("PZEBR,PRT,F,x"));
     EXPECT_EQ(p.PortSettings().port, 5);
@@ -289,8 +281,7 @@ TEST(SentenceParser, replies_fill_their_records_and_flags)
     EXPECT_EQ(p.TimeRemaining(), 125);
 }
 
-TEST(SentenceParser, nmo_stores_recognised_messages_in_order_and_keeps_later_entries)
-{
+TEST(SentenceParser, nmo_stores_recognised_messages_in_order_and_keeps_later_entries) {
     RecordingParser p;
     p.Feed(Nmea("PZEBR,NMO,A,8,1.00,5,GGA,1.00,GSA,0.50,ZDA,1.00,VEC,1.00,GST,0.20"));
     p.Feed(Nmea("PZEBR,NMO,A,8,1.00,5,VTG,2.00,XYZ,1.00,OBI,1.00,ABC,1.00,GLL,0.10"));
@@ -306,16 +297,15 @@ TEST(SentenceParser, nmo_stores_recognised_messages_in_order_and_keeps_later_ent
     EXPECT_EQ(r.entries[4].code, 0);
 }
 
-TEST(SentenceParser, identification_reply_gives_the_receiver_model)
-{
+TEST(SentenceParser, identification_reply_gives_the_receiver_model) {
     const struct {
         const char* fields;
         int model;
     } cases[] = {
-        {"RX9A,1,ABCDEFGH,4,5", 10}, {"RX9B,1,X,4,5", 9},          {"FR,1,WxxxHxxx,4,0200A", 2},
-        {"FR,1,WxxxHxxx,4,0300", 3}, {"FR,1,SxxxHxxx,4,5", 1},      {"FR,1,WxH,4,5", 0},
-        {"VL,1,SxxxGxxx,4,5", 4},    {"VL,1,SxxxKxxx,4,5", 6},      {"VL,1,SxxxLxxx,4,5", 0},
-        {"KX,1,SxxxGxxx,4,5", 5},    {"KX,1,SxxxKxxxHxxx,4,5", 8},  {"KX,1,SxxxKxxxHxx,4,5", 7},
+        {"RX9A,1,ABCDEFGH,4,5", 10},  {"RX9B,1,X,4,5", 9},          {"FR,1,WxxxHxxx,4,0200A", 2},
+        {"FR,1,WxxxHxxx,4,0300", 3},  {"FR,1,SxxxHxxx,4,5", 1},     {"FR,1,WxH,4,5", 0},
+        {"VL,1,SxxxGxxx,4,5", 4},     {"VL,1,SxxxKxxx,4,5", 6},     {"VL,1,SxxxLxxx,4,5", 0},
+        {"KX,1,SxxxGxxx,4,5", 5},     {"KX,1,SxxxKxxxHxxx,4,5", 8}, {"KX,1,SxxxKxxxHxx,4,5", 7},
         {"KX,1,SxxxKxxxKxxx,4,5", 8}, {"ZZ,1,SxxxGxxx,4,5", 0},
     };
     for (const auto& k : cases) {
@@ -325,8 +315,7 @@ TEST(SentenceParser, identification_reply_gives_the_receiver_model)
     }
 }
 
-TEST(SentenceParser, banner_gives_the_three_versions)
-{
+TEST(SentenceParser, banner_gives_the_three_versions) {
     RecordingParser p;
     p.Feed("RECEIVER VERSION: 4.20 B\r\nSYS fw: S 4.20.17.12345\r\nGNSS fw: G5.01\r\nREADY\r\n");
     EXPECT_TRUE(p.Received(ReplyKind::Version));
@@ -337,8 +326,7 @@ TEST(SentenceParser, banner_gives_the_three_versions)
     EXPECT_STREQ(v.gnssFirmware, "G5.01");
 }
 
-TEST(SentenceParser, ack_and_nak_exclude_each_other)
-{
+TEST(SentenceParser, ack_and_nak_exclude_each_other) {
     RecordingParser p;
     p.Feed(Nmea("PZEBR,ACK"));
     EXPECT_TRUE(p.Received(ReplyKind::Ack));

@@ -19,8 +19,7 @@ using simreceiver::SimConfig;
 using simreceiver::SimFaults;
 using simreceiver::SimReceiver;
 
-ZebGpsCom::Timings FastTimings()
-{
+ZebGpsCom::Timings FastTimings() {
     ZebGpsCom::Timings t;
     t.readTimeoutMs = 50;
     t.replyWaitMs = 600;
@@ -30,8 +29,7 @@ ZebGpsCom::Timings FastTimings()
 // A running simulator whose pty is the port "COM4:".
 class Simulated {
 public:
-    explicit Simulated(const SimConfig& config) : sim_(config)
-    {
+    explicit Simulated(const SimConfig& config) : sim_(config) {
         std::string error;
         started_ = sim_.Start(error);
         EXPECT_TRUE(started_) << error;
@@ -47,22 +45,19 @@ private:
     bool started_ = false;
 };
 
-bool HasOutput(const simreceiver::OutputList& list, const std::string& word)
-{
+bool HasOutput(const simreceiver::OutputList& list, const std::string& word) {
     return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry.first == word; });
 }
 
 // Waits for up to `epochs` epochs and returns the last position published, if any.
-bool NextPosition(ZebGpsCom& driver, GpsPositionRecord& position, int tries = 6)
-{
+bool NextPosition(ZebGpsCom& driver, GpsPositionRecord& position, int tries = 6) {
     for (int i = 0; i < tries; ++i)
         if (driver.WaitForEpoch())
             return driver.GetPosition(position);
     return false;
 }
 
-TEST(ZebGpsComSimulated, finds_identifies_sets_up_and_streams_at_any_probe_rate)
-{
+TEST(ZebGpsComSimulated, finds_identifies_sets_up_and_streams_at_any_probe_rate) {
     const struct {
         int baud;
         int port;
@@ -117,8 +112,7 @@ TEST(ZebGpsComSimulated, finds_identifies_sets_up_and_streams_at_any_probe_rate)
     }
 }
 
-TEST(ZebGpsComSimulated, keeps_publishing_through_damaged_and_noisy_sentences)
-{
+TEST(ZebGpsComSimulated, keeps_publishing_through_damaged_and_noisy_sentences) {
     SimConfig config;
     config.rate = 5;
     Simulated sim(config);
@@ -148,8 +142,7 @@ TEST(ZebGpsComSimulated, keeps_publishing_through_damaged_and_noisy_sentences)
     EXPECT_TRUE(driver.QueryPort(port, baud)) << "commands still work once the line is clean";
 }
 
-TEST(ZebGpsComSimulated, reopens_after_a_silence_and_resumes)
-{
+TEST(ZebGpsComSimulated, reopens_after_a_silence_and_resumes) {
     SimConfig config;
     config.rate = 5;
     Simulated sim(config);
@@ -170,8 +163,7 @@ TEST(ZebGpsComSimulated, reopens_after_a_silence_and_resumes)
     EXPECT_TRUE(NextPosition(driver, pos));
 }
 
-TEST(ZebGpsComSimulated, a_receiver_that_never_answers_is_not_opened)
-{
+TEST(ZebGpsComSimulated, a_receiver_that_never_answers_is_not_opened) {
     SimConfig config;
     config.faults.neverAnswers = true;
     Simulated sim(config);

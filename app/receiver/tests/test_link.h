@@ -24,8 +24,7 @@
 namespace test_link {
 
 // A fresh device root (once per process: the root is chosen once) with a Devices folder.
-inline std::string DeviceRootForTests()
-{
+inline std::string DeviceRootForTests() {
     static const std::string root = [] {
         char pattern[] = "/tmp/veltra-receiver-XXXXXX";
         const char* made = ::mkdtemp(pattern);
@@ -38,8 +37,7 @@ inline std::string DeviceRootForTests()
 }
 
 // Links Devices/<name> to a host path.
-inline void LinkPort(const std::string& name, const std::string& target)
-{
+inline void LinkPort(const std::string& name, const std::string& target) {
     const std::string link = DeviceRootForTests() + "/Devices/" + name;
     std::error_code ignored;
     std::filesystem::remove(link, ignored);
@@ -49,8 +47,7 @@ inline void LinkPort(const std::string& name, const std::string& target)
 // The master end of a pseudo-terminal, with the slave linked as a port.
 class PtyPort {
 public:
-    explicit PtyPort(const std::string& portName)
-    {
+    explicit PtyPort(const std::string& portName) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         ::grantpt(master_);
         ::unlockpt(master_);
@@ -63,8 +60,7 @@ public:
         ::tcsetattr(heldSlave_, TCSANOW, &tio);
         LinkPort(portName, slavePath_);
     }
-    ~PtyPort()
-    {
+    ~PtyPort() {
         ::close(heldSlave_);
         ::close(master_);
     }
@@ -73,14 +69,12 @@ public:
 
     int Master() const { return master_; }
     // The speed the driver set on the slave, as the master sees it.
-    speed_t Speed() const
-    {
+    speed_t Speed() const {
         termios tio{};
         ::tcgetattr(master_, &tio);
         return ::cfgetospeed(&tio);
     }
-    void Send(const std::string& bytes)
-    {
+    void Send(const std::string& bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
@@ -91,8 +85,7 @@ public:
         }
     }
     // Reads what the driver wrote for up to ms milliseconds.
-    std::string Receive(int ms)
-    {
+    std::string Receive(int ms) {
         std::string out;
         pollfd pfd{master_, POLLIN, 0};
         if (::poll(&pfd, 1, ms) > 0) {
@@ -116,29 +109,24 @@ class ScriptedReceiver {
 public:
     using Script = std::function<std::string(const std::string& line, speed_t speed)>;
 
-    ScriptedReceiver(PtyPort& port, Script script) : port_(port), script_(std::move(script))
-    {
+    ScriptedReceiver(PtyPort& port, Script script) : port_(port), script_(std::move(script)) {
         thread_ = std::thread([this] { Loop(); });
     }
-    ~ScriptedReceiver()
-    {
+    ~ScriptedReceiver() {
         stop_ = true;
         thread_.join();
     }
-    std::vector<std::string> Lines()
-    {
+    std::vector<std::string> Lines() {
         std::lock_guard lock(mutex_);
         return lines_;
     }
-    void ClearLines()
-    {
+    void ClearLines() {
         std::lock_guard lock(mutex_);
         lines_.clear();
     }
 
 private:
-    void Loop()
-    {
+    void Loop() {
         std::string pending;
         while (!stop_) {
             pending += port_.Receive(20);

@@ -17,8 +17,7 @@ using test_link::ScriptedReceiver;
 using test_sentences::Nmea;
 
 // Short waits keep the failing probes quick; the receiver answers within milliseconds.
-ZebGpsCom::Timings FastTimings()
-{
+ZebGpsCom::Timings FastTimings() {
     ZebGpsCom::Timings t;
     t.readTimeoutMs = 50;
     t.replyWaitMs = 400;
@@ -34,8 +33,7 @@ struct ReceiverScript {
     bool noiseBeforeReplies = false;
     int npt[2] = {0, 1};
 
-    std::string operator()(const std::string& line, speed_t lineSpeed) const
-    {
+    std::string operator()(const std::string& line, speed_t lineSpeed) const {
         if (lineSpeed != speed)
             return {};
         std::string reply;
@@ -57,8 +55,7 @@ struct ReceiverScript {
     }
 };
 
-std::vector<std::string> SettingsSent(ScriptedReceiver& receiver)
-{
+std::vector<std::string> SettingsSent(ScriptedReceiver& receiver) {
     std::vector<std::string> out;
     for (const std::string& line : receiver.Lines())
         if (line.rfind("$PZEBS,NME", 0) == 0 || line.rfind("$PZEBS,VXC", 0) == 0 || line.rfind("$PZEBS,NPT", 0) == 0)
@@ -66,24 +63,24 @@ std::vector<std::string> SettingsSent(ScriptedReceiver& receiver)
     return out;
 }
 
-TEST(ZebGpsCom, open_finds_the_baud_rate_identifies_and_sets_up_the_output)
-{
+TEST(ZebGpsCom, open_finds_the_baud_rate_identifies_and_sets_up_the_output) {
     const struct {
         const char* rid;
         int rate;
         std::vector<std::string> expected;
     } cases[] = {
-        {"KX,1,SxxxGxxx,4,5", 5,
+        {"KX,1,SxxxGxxx,4,5",
+         5,
          {"$PZEBS,NPT,1,0", "$PZEBS,NME,ALL,B,OFF", "$PZEBS,NME,GGA,B,ON,0.20", "$PZEBS,NME,GSA,B,ON,0.20",
-          "$PZEBS,NME,GSV,B,OFF", "$PZEBS,NME,SGP,B,ON,0.20", "$PZEBS,NME,SGL,B,ON,0.20",
-          "$PZEBS,NME,GST,B,ON,0.20", "$PZEBS,NME,ZDA,B,ON,0.20", "$PZEBS,NME,VEC,B,ON,0.20",
-          "$PZEBS,NME,VTG,B,ON,0.20", "$PZEBS,NME,DTM,B,ON,1.00", "$PZEBS,VXC,DTM,ON"}},
-        {"RX9B,1,X,4,5", 1,
-         {"$PZEBS,NPT,1,0", "$PZEBS,NME,ALL,B,OFF", "$PZEBS,NME,GGA,B,ON,1.00", "$PZEBS,NME,GSA,B,ON,1.00",
-          "$PZEBS,NME,GSV,B,OFF", "$PZEBS,NME,SGP,B,ON,1.00", "$PZEBS,NME,SGL,B,ON,1.00",
-          "$PZEBS,NME,SQZ,B,ON,1.00", "$PZEBS,NME,SSB,B,ON,1.00", "$PZEBS,NME,GST,B,ON,1.00",
-          "$PZEBS,NME,ZDA,B,ON,1.00", "$PZEBS,NME,VCT,B,ON,1.00", "$PZEBS,NME,VTG,B,ON,1.00",
+          "$PZEBS,NME,GSV,B,OFF", "$PZEBS,NME,SGP,B,ON,0.20", "$PZEBS,NME,SGL,B,ON,0.20", "$PZEBS,NME,GST,B,ON,0.20",
+          "$PZEBS,NME,ZDA,B,ON,0.20", "$PZEBS,NME,VEC,B,ON,0.20", "$PZEBS,NME,VTG,B,ON,0.20",
           "$PZEBS,NME,DTM,B,ON,1.00", "$PZEBS,VXC,DTM,ON"}},
+        {"RX9B,1,X,4,5",
+         1,
+         {"$PZEBS,NPT,1,0", "$PZEBS,NME,ALL,B,OFF", "$PZEBS,NME,GGA,B,ON,1.00", "$PZEBS,NME,GSA,B,ON,1.00",
+          "$PZEBS,NME,GSV,B,OFF", "$PZEBS,NME,SGP,B,ON,1.00", "$PZEBS,NME,SGL,B,ON,1.00", "$PZEBS,NME,SQZ,B,ON,1.00",
+          "$PZEBS,NME,SSB,B,ON,1.00", "$PZEBS,NME,GST,B,ON,1.00", "$PZEBS,NME,ZDA,B,ON,1.00",
+          "$PZEBS,NME,VCT,B,ON,1.00", "$PZEBS,NME,VTG,B,ON,1.00", "$PZEBS,NME,DTM,B,ON,1.00", "$PZEBS,VXC,DTM,ON"}},
     };
     for (const auto& k : cases) {
         PtyPort pty("COM3");
@@ -111,8 +108,7 @@ TEST(ZebGpsCom, open_finds_the_baud_rate_identifies_and_sets_up_the_output)
     }
 }
 
-TEST(ZebGpsCom, commands_wait_for_their_own_reply_and_fail_on_nak)
-{
+TEST(ZebGpsCom, commands_wait_for_their_own_reply_and_fail_on_nak) {
     PtyPort pty("COM3");
     ReceiverScript script;
     script.noiseBeforeReplies = true;
@@ -148,8 +144,7 @@ TEST(ZebGpsCom, commands_wait_for_their_own_reply_and_fail_on_nak)
     driver.Close();
 }
 
-TEST(ZebGpsCom, refused_settings_return_false)
-{
+TEST(ZebGpsCom, refused_settings_return_false) {
     PtyPort pty("COM3");
     ReceiverScript script;
     script.refuseSettings = true;
@@ -161,8 +156,7 @@ TEST(ZebGpsCom, refused_settings_return_false)
     EXPECT_FALSE(driver.SetNpt(1, 0));
 }
 
-TEST(ZebGpsCom, a_receiver_that_never_answers_fails_open_in_bounded_time)
-{
+TEST(ZebGpsCom, a_receiver_that_never_answers_fails_open_in_bounded_time) {
     PtyPort pty("COM3");
     ReceiverScript script;
     script.speed = B0; // hears nothing at any probe rate
@@ -182,8 +176,7 @@ TEST(ZebGpsCom, a_receiver_that_never_answers_fails_open_in_bounded_time)
     EXPECT_FALSE(missing.IsOpen());
 }
 
-TEST(ZebGpsCom, streams_epochs_survives_faults_and_stops_in_its_destructor)
-{
+TEST(ZebGpsCom, streams_epochs_survives_faults_and_stops_in_its_destructor) {
     PtyPort pty("COM3");
     ReceiverScript script;
     ScriptedReceiver receiver(pty, script);
@@ -195,9 +188,8 @@ TEST(ZebGpsCom, streams_epochs_survives_faults_and_stops_in_its_destructor)
     // Damaged, cut and garbled sentences between two good epochs.
     pty.Send(gga + vec);
     ASSERT_TRUE(driver->WaitForEpoch());
-    pty.Send(test_sentences::Damaged("GPGGA,120001.00,1.0,N,1.0,E,1,05,0.9,1.000,M,1.000,M,,") +
-             gga.substr(0, 20) + "\xff\xfe garbage \r\n" + std::string(40000, 'x') + gga +
-             Nmea("PZEBR,VEC,2,0,0.0,1.0,2.0,2.0"));
+    pty.Send(test_sentences::Damaged("GPGGA,120001.00,1.0,N,1.0,E,1,05,0.9,1.000,M,1.000,M,,") + gga.substr(0, 20) +
+             "\xff\xfe garbage \r\n" + std::string(40000, 'x') + gga + Nmea("PZEBR,VEC,2,0,0.0,1.0,2.0,2.0"));
     ASSERT_TRUE(driver->WaitForEpoch());
     GpsPositionRecord pos;
     ASSERT_TRUE(driver->GetPosition(pos));
