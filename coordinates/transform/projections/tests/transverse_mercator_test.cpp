@@ -71,7 +71,7 @@ TEST_F(TransverseMercatorTest, gives_convergence_and_scale_at_a_point_and_its_in
     EXPECT_NEAR(convergence, 2.5 * krav::kDegToRad * std::sin(point.x), 2e-5);
     const double A = 2.5 * krav::kDegToRad * std::cos(point.x);
     const double eta2 = tm.m_ep2 * std::cos(point.x) * std::cos(point.x);
-    EXPECT_NEAR(scale, 0.9996 * (1.0 + (1.0 + eta2) * A * A / 2.0), 1e-7);
+    EXPECT_NEAR(scale, 0.9996 * (1.0 + (1.0 + eta2) * A * A / 2.0), 5e-7); // A^4 terms below that
     tm.Inverse(grid, back);
     EXPECT_NEAR(back.x, point.x, 1e-10);
     EXPECT_NEAR(back.y, point.y, 1e-10);
