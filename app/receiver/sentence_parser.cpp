@@ -122,18 +122,18 @@ void SentenceParser::ParseSentence(Id id, std::string_view s)
     case kCfg: ParseCfg(s); break;
     case kPem: ParsePem(s); break;
     case kCpd: ParseCpd(s); break;
-    case kSti: ParseSti(s); break;
+    case kSti: ParseText(s, 11, stationId_, ReplyKind::Sti); break;
     case kAnh: ParseAnh(s); break;
     case kAnr: ParseAnr(s); break;
-    case kAnp: ParseAnp(s); break;
+    case kAnp: ParseText(s, 15, antennaName_, ReplyKind::Anp); break;
     case kRcpRef: ParseRcpRef(s); break;
     case kDri: ParseDri(s); break;
     case kRec: ParseRec(s); break;
     case kMem: ParseMem(s); break;
     case kAtl: ParseAtl(s); break;
     case kOcc: ParseOcc(s); break;
-    case kFilCur: ParseFile(s, currentFile_, ReplyKind::FilCur); break;
-    case kFilPth: ParseFile(s, filePath_, ReplyKind::FilPth); break;
+    case kFilCur: ParseText(s, 15, currentFile_, ReplyKind::FilCur); break;
+    case kFilPth: ParseText(s, 15, filePath_, ReplyKind::FilPth); break;
     case kNrc: ParseNrc(s); break;
     case kRid: ParseRid(s); break;
     case kBanner: ParseBanner(s); break;
@@ -639,16 +639,6 @@ void SentenceParser::ParseCpd(std::string_view s)
     SetFlag(ReplyKind::Cpd);
 }
 
-// $PZEBR,STI,0001*CS
-void SentenceParser::ParseSti(std::string_view s)
-{
-    NmeaCursor c = AfterHeader(s, 10);
-    ReplyText<5> id;
-    CopyText(id, c.FieldView());
-    stationId_.Set(id);
-    SetFlag(ReplyKind::Sti);
-}
-
 // $PZEBR,ANH,h.hhh,V*CS: antenna height, vertical (V) or slant (S).
 void SentenceParser::ParseAnh(std::string_view s)
 {
@@ -668,16 +658,6 @@ void SentenceParser::ParseAnr(std::string_view s)
     const std::string_view field = c.FieldView();
     antennaReduction_.Set(field == "OFF" ? 0 : field == "ARP" ? 2 : 1);
     SetFlag(ReplyKind::Anr);
-}
-
-// $PZEBR,ANP,OWN,name*CS
-void SentenceParser::ParseAnp(std::string_view s)
-{
-    NmeaCursor c = AfterHeader(s, 14);
-    ReplyText<32> name;
-    CopyText(name, c.FieldView());
-    antennaName_.Set(name);
-    SetFlag(ReplyKind::Anp);
 }
 
 // $PZEBR,RCP,REF,maker,1*CS
@@ -750,11 +730,13 @@ void SentenceParser::ParseOcc(std::string_view s)
     SetFlag(ReplyKind::Occ);
 }
 
-// $PZEBR,FIL,CUR,name*CS and $PZEBR,FIL,PTH,path*CS
-void SentenceParser::ParseFile(std::string_view s, Published<ReplyText<260>>& target, ReplyKind kind)
+// $PZEBR,STI,0001*CS, $PZEBR,ANP,OWN,name*CS, $PZEBR,FIL,CUR,name*CS, $PZEBR,FIL,PTH,path*CS:
+// the field at `start`, cut to the record's width.
+template <std::size_t N>
+void SentenceParser::ParseText(std::string_view s, std::size_t start, Published<ReplyText<N>>& target, ReplyKind kind)
 {
-    NmeaCursor c(s, 15);
-    ReplyText<260> text;
+    NmeaCursor c(s, start);
+    ReplyText<N> text;
     CopyText(text, c.FieldView());
     target.Set(text);
     SetFlag(kind);
@@ -774,11 +756,7 @@ void SentenceParser::ParseNrc(std::string_view s)
     } else if (word == "FAIL") {
         SetFlag(ReplyKind::Fail);
     } else if (word == "FIL" && c.Peek() == ',') {
-        NmeaCursor name(s, 15);
-        ReplyText<260> text;
-        CopyText(text, name.FieldView());
-        nrcFile_.Set(text);
-        SetFlag(ReplyKind::FilCur);
+        ParseText(s, 15, nrcFile_, ReplyKind::FilCur);
     }
 }
 

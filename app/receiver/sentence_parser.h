@@ -162,17 +162,16 @@ private:
     void ParseCfg(std::string_view s);
     void ParsePem(std::string_view s);
     void ParseCpd(std::string_view s);
-    void ParseSti(std::string_view s);
     void ParseAnh(std::string_view s);
     void ParseAnr(std::string_view s);
-    void ParseAnp(std::string_view s);
     void ParseRcpRef(std::string_view s);
     void ParseDri(std::string_view s);
     void ParseRec(std::string_view s);
     void ParseMem(std::string_view s);
     void ParseAtl(std::string_view s);
     void ParseOcc(std::string_view s);
-    void ParseFile(std::string_view s, Published<ReplyText<260>>& target, ReplyKind kind);
+    template <std::size_t N>
+    void ParseText(std::string_view s, std::size_t start, Published<ReplyText<N>>& target, ReplyKind kind);
     void ParseNrc(std::string_view s);
     void ParseRid(std::string_view s);
     void ParseBanner(std::string_view s);

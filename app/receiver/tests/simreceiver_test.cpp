@@ -19,13 +19,6 @@ using simreceiver::SimConfig;
 using simreceiver::SimFaults;
 using simreceiver::SimReceiver;
 
-ZebGpsCom::Timings FastTimings() {
-    ZebGpsCom::Timings t;
-    t.readTimeoutMs = 50;
-    t.replyWaitMs = 600;
-    return t;
-}
-
 // A running simulator whose pty is the port "COM4:".
 class Simulated {
 public:
@@ -73,7 +66,7 @@ TEST(ZebGpsComSimulated, finds_identifies_sets_up_and_streams_at_any_probe_rate)
         Simulated sim(config);
         ASSERT_TRUE(sim.Started());
         test_link::DeviceRootForTests();
-        ZebGpsCom driver(FastTimings());
+        ZebGpsCom driver(test_link::FastTimings(600));
         driver.SetNmeaRate(5);
         ASSERT_TRUE(driver.Open(L"COM4:")) << k.baud;
         EXPECT_EQ(driver.CurrentPort(), k.port);
@@ -117,7 +110,7 @@ TEST(ZebGpsComSimulated, keeps_publishing_through_damaged_and_noisy_sentences) {
     config.rate = 5;
     Simulated sim(config);
     ASSERT_TRUE(sim.Started());
-    ZebGpsCom driver(FastTimings());
+    ZebGpsCom driver(test_link::FastTimings(600));
     driver.SetNmeaRate(5);
     ASSERT_TRUE(driver.Open(L"COM4:"));
 
@@ -147,7 +140,7 @@ TEST(ZebGpsComSimulated, reopens_after_a_silence_and_resumes) {
     config.rate = 5;
     Simulated sim(config);
     ASSERT_TRUE(sim.Started());
-    ZebGpsCom driver(FastTimings());
+    ZebGpsCom driver(test_link::FastTimings(600));
     ASSERT_TRUE(driver.Open(L"COM4:"));
     GpsPositionRecord pos;
     ASSERT_TRUE(NextPosition(driver, pos));
@@ -168,7 +161,7 @@ TEST(ZebGpsComSimulated, a_receiver_that_never_answers_is_not_opened) {
     config.faults.neverAnswers = true;
     Simulated sim(config);
     ASSERT_TRUE(sim.Started());
-    ZebGpsCom driver(FastTimings());
+    ZebGpsCom driver(test_link::FastTimings(600));
     EXPECT_FALSE(driver.Open(L"COM4:"));
     EXPECT_FALSE(driver.IsReaderRunning());
     EXPECT_EQ(driver.Close(), 0);

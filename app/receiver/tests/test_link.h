@@ -4,6 +4,8 @@
 
 #include "sentences.h"
 
+#include "app/receiver/zeb_gps_com.h"
+
 #include "platform/files/device_root.h"
 
 #include <atomic>
@@ -22,6 +24,15 @@
 #include <vector>
 
 namespace test_link {
+
+// Short waits keep failing probes quick; the test receivers answer within milliseconds.
+inline ZebGpsCom::Timings FastTimings(uint32_t replyWaitMs) {
+    ZebGpsCom::Timings t;
+    t.readTimeoutMs = 50;
+    t.replyWaitMs = replyWaitMs;
+    t.startWaitMs = 2000;
+    return t;
+}
 
 // A fresh device root (once per process: the root is chosen once) with a Devices folder.
 inline std::string DeviceRootForTests() {

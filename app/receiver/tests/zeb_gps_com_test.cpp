@@ -17,13 +17,6 @@ using test_link::ScriptedReceiver;
 using test_sentences::Nmea;
 
 // Short waits keep the failing probes quick; the receiver answers within milliseconds.
-ZebGpsCom::Timings FastTimings() {
-    ZebGpsCom::Timings t;
-    t.readTimeoutMs = 50;
-    t.replyWaitMs = 400;
-    t.startWaitMs = 2000;
-    return t;
-}
 
 // A receiver on port B that only hears the driver at its own line speed.
 struct ReceiverScript {
@@ -87,7 +80,7 @@ TEST(ZebGpsCom, open_finds_the_baud_rate_identifies_and_sets_up_the_output) {
         ReceiverScript script;
         script.ridFields = k.rid;
         ScriptedReceiver receiver(pty, script);
-        ZebGpsCom driver(FastTimings());
+        ZebGpsCom driver(test_link::FastTimings(400));
         driver.SetNmeaRate(k.rate);
         ASSERT_TRUE(driver.Open(L"COM3:")) << k.rid;
         EXPECT_EQ(pty.Speed(), static_cast<speed_t>(B19200));
@@ -113,7 +106,7 @@ TEST(ZebGpsCom, commands_wait_for_their_own_reply_and_fail_on_nak) {
     ReceiverScript script;
     script.noiseBeforeReplies = true;
     ScriptedReceiver receiver(pty, script);
-    ZebGpsCom driver(FastTimings());
+    ZebGpsCom driver(test_link::FastTimings(400));
     ASSERT_TRUE(driver.Open(L"COM3"));
 
     int port = -1, baud = -1;
@@ -149,7 +142,7 @@ TEST(ZebGpsCom, refused_settings_return_false) {
     ReceiverScript script;
     script.refuseSettings = true;
     ScriptedReceiver receiver(pty, script);
-    ZebGpsCom driver(FastTimings());
+    ZebGpsCom driver(test_link::FastTimings(400));
     ASSERT_TRUE(driver.Open(L"COM3"));
     EXPECT_FALSE(driver.SetNmeaMessage(1, 2, 1, 1.0f));
     EXPECT_FALSE(driver.EnableA2dOutput());
@@ -161,7 +154,7 @@ TEST(ZebGpsCom, a_receiver_that_never_answers_fails_open_in_bounded_time) {
     ReceiverScript script;
     script.speed = B0; // hears nothing at any probe rate
     ScriptedReceiver receiver(pty, script);
-    ZebGpsCom driver(FastTimings());
+    ZebGpsCom driver(test_link::FastTimings(400));
     EXPECT_FALSE(driver.Open(L"COM3"));
     EXPECT_FALSE(driver.IsReaderRunning());
     EXPECT_TRUE(driver.IsOpen()) << "the port stays open for the caller to close";
@@ -171,7 +164,7 @@ TEST(ZebGpsCom, a_receiver_that_never_answers_fails_open_in_bounded_time) {
     EXPECT_FALSE(driver.QueryPort(port, baud)) << "no reader: fails at once";
     EXPECT_EQ(driver.Close(), 0);
 
-    ZebGpsCom missing(FastTimings());
+    ZebGpsCom missing(test_link::FastTimings(400));
     EXPECT_FALSE(missing.Open(L"COM5:"));
     EXPECT_FALSE(missing.IsOpen());
 }
@@ -180,7 +173,7 @@ TEST(ZebGpsCom, streams_epochs_survives_faults_and_stops_in_its_destructor) {
     PtyPort pty("COM3");
     ReceiverScript script;
     ScriptedReceiver receiver(pty, script);
-    auto driver = std::make_unique<ZebGpsCom>(FastTimings());
+    auto driver = std::make_unique<ZebGpsCom>(test_link::FastTimings(400));
     ASSERT_TRUE(driver->Open(L"COM3"));
 
     const std::string gga = Nmea("GPGGA,120000.00,4807.0,N,01131.0,E,4,10,0.9,500.000,M,47.000,M,1.0,0007");
