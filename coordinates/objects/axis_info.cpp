@@ -18,9 +18,13 @@ CTULMAxisInfo::CTULMAxisInfo(const wchar_t* name, int orientation) : m_Info{orie
     TULMCopyText(m_Info.Name, name);
 }
 
-CTULMAxisInfo::CTULMAxisInfo(const CS_AxisInfo& source) : CTULMAxisInfo() { CopyAxisInfo(&m_Info, &source); }
+CTULMAxisInfo::CTULMAxisInfo(const CS_AxisInfo& source) : CTULMAxisInfo() {
+    CopyAxisInfo(&m_Info, &source);
+}
 
-CTULMAxisInfo::CTULMAxisInfo(const CS_AxisInfo* source) : CTULMAxisInfo() { CopyAxisInfo(&m_Info, source); }
+CTULMAxisInfo::CTULMAxisInfo(const CS_AxisInfo* source) : CTULMAxisInfo() {
+    CopyAxisInfo(&m_Info, source);
+}
 
 CTULMAxisInfo::CTULMAxisInfo(const CTULMAxisInfo& other) : m_Info(other.m_Info) {}
 
@@ -62,7 +66,9 @@ unsigned char CTULMAxisInfo::operator!=(const CS_AxisInfo* other) const {
     return EqualAxisInfo(&m_Info, other) ? 0 : 1;
 }
 
-void CTULMAxisInfo::SetName(const wchar_t* name) { TULMCopyText(m_Info.Name, name); }
+void CTULMAxisInfo::SetName(const wchar_t* name) {
+    TULMCopyText(m_Info.Name, name);
+}
 
 wchar_t* CTULMAxisInfo::FormatWKT(wchar_t* buffer, int limit) const {
     tulm::Guard guard(tulm::LibraryMutex());

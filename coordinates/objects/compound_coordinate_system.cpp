@@ -49,9 +49,13 @@ const CS_Unit* CTULMCompoundCoordinateSystem::GetUnits(int index) const {
     return m_Head != nullptr ? m_Head->GetUnits(index) : nullptr;
 }
 
-int CTULMCompoundCoordinateSystem::GetHeightType() const { return CS_CoordinateSystem::GetSafeHeightType(m_Tail); }
+int CTULMCompoundCoordinateSystem::GetHeightType() const {
+    return CS_CoordinateSystem::GetSafeHeightType(m_Tail);
+}
 
-double CTULMCompoundCoordinateSystem::GetAzimuth() const { return m_Head != nullptr ? m_Head->GetAzimuth() : 0.0; }
+double CTULMCompoundCoordinateSystem::GetAzimuth() const {
+    return m_Head != nullptr ? m_Head->GetAzimuth() : 0.0;
+}
 
 int CTULMCompoundCoordinateSystem::GetSystemTypeEx() const {
     return CS_CoordinateSystem::GetSafeSystemType(m_Head) + 1002;

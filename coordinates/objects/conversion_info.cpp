@@ -20,7 +20,9 @@ CTULMWGS84ConversionInfo::CTULMWGS84ConversionInfo(const CTULMWGS84ConversionInf
 
 CTULMWGS84ConversionInfo::~CTULMWGS84ConversionInfo() = default;
 
-void CTULMWGS84ConversionInfo::SetName(const wchar_t* areaOfUse) { TULMCopyText(m_Info.AreaOfUse, areaOfUse); }
+void CTULMWGS84ConversionInfo::SetName(const wchar_t* areaOfUse) {
+    TULMCopyText(m_Info.AreaOfUse, areaOfUse);
+}
 
 CTULMWGS84ConversionInfo& CTULMWGS84ConversionInfo::operator=(const CTULMWGS84ConversionInfo& other) {
     m_Info = other.m_Info;
@@ -68,17 +70,25 @@ CTULM3DIMInfo::CTULM3DIMInfo(const wchar_t* lbfFileName, const wchar_t* copFileN
     TULMCopyText(m_Info.COPFileName, copFileName);
 }
 
-CTULM3DIMInfo::CTULM3DIMInfo(const CS_3DIMInfo& source) : CTULM3DIMInfo() { Copy3DIMInfo(&m_Info, &source); }
+CTULM3DIMInfo::CTULM3DIMInfo(const CS_3DIMInfo& source) : CTULM3DIMInfo() {
+    Copy3DIMInfo(&m_Info, &source);
+}
 
-CTULM3DIMInfo::CTULM3DIMInfo(const CS_3DIMInfo* source) : CTULM3DIMInfo() { Copy3DIMInfo(&m_Info, source); }
+CTULM3DIMInfo::CTULM3DIMInfo(const CS_3DIMInfo* source) : CTULM3DIMInfo() {
+    Copy3DIMInfo(&m_Info, source);
+}
 
 CTULM3DIMInfo::CTULM3DIMInfo(const CTULM3DIMInfo& other) : m_Info(other.m_Info) {}
 
 CTULM3DIMInfo::~CTULM3DIMInfo() = default;
 
-void CTULM3DIMInfo::SetLBFFileName(const wchar_t* name) { TULMCopyText(m_Info.LBFFileName, name); }
+void CTULM3DIMInfo::SetLBFFileName(const wchar_t* name) {
+    TULMCopyText(m_Info.LBFFileName, name);
+}
 
-void CTULM3DIMInfo::SetCOPFileName(const wchar_t* name) { TULMCopyText(m_Info.COPFileName, name); }
+void CTULM3DIMInfo::SetCOPFileName(const wchar_t* name) {
+    TULMCopyText(m_Info.COPFileName, name);
+}
 
 CTULM3DIMInfo& CTULM3DIMInfo::operator=(const CTULM3DIMInfo& other) {
     m_Info = other.m_Info;
@@ -99,12 +109,22 @@ unsigned char CTULM3DIMInfo::operator==(const CTULM3DIMInfo& other) const {
     return Equal3DIMInfo(&m_Info, &other.m_Info) ? 1 : 0;
 }
 
-unsigned char CTULM3DIMInfo::operator==(const CS_3DIMInfo& other) const { return Equal3DIMInfo(&m_Info, &other) ? 1 : 0; }
+unsigned char CTULM3DIMInfo::operator==(const CS_3DIMInfo& other) const {
+    return Equal3DIMInfo(&m_Info, &other) ? 1 : 0;
+}
 
-unsigned char CTULM3DIMInfo::operator==(const CS_3DIMInfo* other) const { return Equal3DIMInfo(&m_Info, other) ? 1 : 0; }
+unsigned char CTULM3DIMInfo::operator==(const CS_3DIMInfo* other) const {
+    return Equal3DIMInfo(&m_Info, other) ? 1 : 0;
+}
 
-unsigned char CTULM3DIMInfo::operator!=(const CTULM3DIMInfo& other) const { return *this == other ? 0 : 1; }
+unsigned char CTULM3DIMInfo::operator!=(const CTULM3DIMInfo& other) const {
+    return *this == other ? 0 : 1;
+}
 
-unsigned char CTULM3DIMInfo::operator!=(const CS_3DIMInfo& other) const { return *this == other ? 0 : 1; }
+unsigned char CTULM3DIMInfo::operator!=(const CS_3DIMInfo& other) const {
+    return *this == other ? 0 : 1;
+}
 
-unsigned char CTULM3DIMInfo::operator!=(const CS_3DIMInfo* other) const { return *this == other ? 0 : 1; }
+unsigned char CTULM3DIMInfo::operator!=(const CS_3DIMInfo* other) const {
+    return *this == other ? 0 : 1;
+}

@@ -23,7 +23,9 @@ std::wstring UpperAscii(const wchar_t* text) {
     return upper;
 }
 
-bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
+bool Contains(const std::wstring& text, const wchar_t* part) {
+    return text.find(part) != std::wstring::npos;
+}
 
 // The first occurrence of part ends the text.
 bool FirstEnds(const std::wstring& text, const wchar_t* part) {
@@ -119,27 +121,62 @@ bool ShiftFromDatumName(const wchar_t* name, DatumShift& shift) {
 // Frees an object through its own class: the interfaces have no virtual destructor.
 void DestroyObject(CS_Info* object) {
     switch (object->GetObjectType()) {
-    case TULM_COMPOUND_CS: delete static_cast<CTULMCompoundCoordinateSystem*>(object); break;
-    case TULM_FITTED_HORIZONTAL_CS: delete static_cast<CTULMFittedHorizontalCoordinateSystem*>(object); break;
-    case TULM_FITTED_VERTICAL_CS: delete static_cast<CTULMFittedVerticalCoordinateSystem*>(object); break;
-    case TULM_PROJECTED_CS: delete static_cast<CTULMProjectedCoordinateSystem*>(object); break;
-    case TULM_GEOGRAPHIC_CS: delete static_cast<CTULMGeographicCoordinateSystem*>(object); break;
-    case TULM_GEOCENTRIC_CS: delete static_cast<CTULMGeocentricCoordinateSystem*>(object); break;
-    case TULM_VERTICAL_CS: delete static_cast<CTULMVerticalCoordinateSystem*>(object); break;
-    case TULM_LOCAL_CS: delete static_cast<CTULMLocalCoordinateSystem*>(object); break;
-    case TULM_PRIME_MERIDIAN: delete static_cast<CTULMPrimeMeridian*>(object); break;
-    case TULM_ELLIPSOID: delete static_cast<CTULMEllipsoid*>(object); break;
-    case TULM_PROJECTION: delete static_cast<CTULMProjection*>(object); break;
-    case TULM_HORIZONTAL_DATUM: delete static_cast<CTULMHorizontalDatum*>(object); break;
-    case TULM_VERTICAL_DATUM: delete static_cast<CTULMVerticalDatum*>(object); break;
-    case TULM_LOCAL_DATUM: delete static_cast<CTULMLocalDatum*>(object); break;
-    case TULM_LINEAR_UNIT: delete static_cast<CTULMLinearUnit*>(object); break;
-    case TULM_ANGULAR_UNIT: delete static_cast<CTULMAngularUnit*>(object); break;
-    default: break;
+    case TULM_COMPOUND_CS:
+        delete static_cast<CTULMCompoundCoordinateSystem*>(object);
+        break;
+    case TULM_FITTED_HORIZONTAL_CS:
+        delete static_cast<CTULMFittedHorizontalCoordinateSystem*>(object);
+        break;
+    case TULM_FITTED_VERTICAL_CS:
+        delete static_cast<CTULMFittedVerticalCoordinateSystem*>(object);
+        break;
+    case TULM_PROJECTED_CS:
+        delete static_cast<CTULMProjectedCoordinateSystem*>(object);
+        break;
+    case TULM_GEOGRAPHIC_CS:
+        delete static_cast<CTULMGeographicCoordinateSystem*>(object);
+        break;
+    case TULM_GEOCENTRIC_CS:
+        delete static_cast<CTULMGeocentricCoordinateSystem*>(object);
+        break;
+    case TULM_VERTICAL_CS:
+        delete static_cast<CTULMVerticalCoordinateSystem*>(object);
+        break;
+    case TULM_LOCAL_CS:
+        delete static_cast<CTULMLocalCoordinateSystem*>(object);
+        break;
+    case TULM_PRIME_MERIDIAN:
+        delete static_cast<CTULMPrimeMeridian*>(object);
+        break;
+    case TULM_ELLIPSOID:
+        delete static_cast<CTULMEllipsoid*>(object);
+        break;
+    case TULM_PROJECTION:
+        delete static_cast<CTULMProjection*>(object);
+        break;
+    case TULM_HORIZONTAL_DATUM:
+        delete static_cast<CTULMHorizontalDatum*>(object);
+        break;
+    case TULM_VERTICAL_DATUM:
+        delete static_cast<CTULMVerticalDatum*>(object);
+        break;
+    case TULM_LOCAL_DATUM:
+        delete static_cast<CTULMLocalDatum*>(object);
+        break;
+    case TULM_LINEAR_UNIT:
+        delete static_cast<CTULMLinearUnit*>(object);
+        break;
+    case TULM_ANGULAR_UNIT:
+        delete static_cast<CTULMAngularUnit*>(object);
+        break;
+    default:
+        break;
     }
 }
 
-bool ValidType(int objectType) { return objectType >= 0 && objectType < TULM_OBJECT_TYPE_COUNT; }
+bool ValidType(int objectType) {
+    return objectType >= 0 && objectType < TULM_OBJECT_TYPE_COUNT;
+}
 
 } // namespace
 
@@ -212,7 +249,9 @@ template <class T> const T* CTULMCoordinateSystemFactory::Register(T* object) {
     return object;
 }
 
-const CS_CoordinateSystem* CTULMCoordinateSystemFactory::CreateFromXML(const wchar_t*) { return nullptr; }
+const CS_CoordinateSystem* CTULMCoordinateSystemFactory::CreateFromXML(const wchar_t*) {
+    return nullptr;
+}
 
 const CS_CoordinateSystem* CTULMCoordinateSystemFactory::CreateFromWKT(const wchar_t* wkt) {
     if (wkt == nullptr)
@@ -223,8 +262,9 @@ const CS_CoordinateSystem* CTULMCoordinateSystemFactory::CreateFromWKT(const wch
     return m_Reader->GetResult();
 }
 
-const CS_CompoundCoordinateSystem* CTULMCoordinateSystemFactory::CreateCompoundCoordinateSystem(
-    const wchar_t* name, const CS_CoordinateSystem* head, const CS_CoordinateSystem* tail) {
+const CS_CompoundCoordinateSystem*
+CTULMCoordinateSystemFactory::CreateCompoundCoordinateSystem(const wchar_t* name, const CS_CoordinateSystem* head,
+                                                             const CS_CoordinateSystem* tail) {
     auto* object = new (std::nothrow) CTULMCompoundCoordinateSystem;
     if (object == nullptr)
         return nullptr;
@@ -234,8 +274,9 @@ const CS_CompoundCoordinateSystem* CTULMCoordinateSystemFactory::CreateCompoundC
     return Register(object);
 }
 
-const CS_FittedCoordinateSystem* CTULMCoordinateSystemFactory::CreateFittedCoordinateSystem(
-    const wchar_t* name, const CS_CoordinateSystem* base, const wchar_t*, const CBASEAxisSequence& axes) {
+const CS_FittedCoordinateSystem*
+CTULMCoordinateSystemFactory::CreateFittedCoordinateSystem(const wchar_t* name, const CS_CoordinateSystem* base,
+                                                           const wchar_t*, const CBASEAxisSequence& axes) {
     auto* object = new (std::nothrow) CTULMFittedVerticalCoordinateSystem;
     if (object == nullptr)
         return nullptr;
@@ -246,8 +287,9 @@ const CS_FittedCoordinateSystem* CTULMCoordinateSystemFactory::CreateFittedCoord
     return Register(object);
 }
 
-const CS_LocalCoordinateSystem* CTULMCoordinateSystemFactory::CreateLocalCoordinateSystem(
-    const wchar_t* name, const CS_LocalDatum* datum, const CS_LinearUnit* unit, const CBASEAxisSequence& axes) {
+const CS_LocalCoordinateSystem*
+CTULMCoordinateSystemFactory::CreateLocalCoordinateSystem(const wchar_t* name, const CS_LocalDatum* datum,
+                                                          const CS_LinearUnit* unit, const CBASEAxisSequence& axes) {
     auto* object = new (std::nothrow) CTULMLocalCoordinateSystem;
     if (object == nullptr)
         return nullptr;
@@ -320,8 +362,8 @@ const CS_Projection* CTULMCoordinateSystemFactory::CreateProjection(const wchar_
     if (object == nullptr)
         return nullptr;
     object->SetName(name);
-    int count = parameters.GetSize() < CTULMProjection::MaxParameters ? parameters.GetSize()
-                                                                      : CTULMProjection::MaxParameters;
+    int count =
+        parameters.GetSize() < CTULMProjection::MaxParameters ? parameters.GetSize() : CTULMProjection::MaxParameters;
     for (int i = 0; i < count; ++i)
         object->SetParameter(i, &parameters[i]);
     object->SetNumParameters(count);
@@ -348,8 +390,8 @@ const CS_HorizontalDatum* CTULMCoordinateSystemFactory::CreateHorizontalDatum(co
     object->SetDatumType(datumType);
     object->SetEllipsoid(ellipsoid);
     CTULMWGS84ConversionInfo conversion(toWGS84);
-    const double sum = std::fabs(toWGS84.Dx) + std::fabs(toWGS84.Dy) + std::fabs(toWGS84.Dz) +
-                       std::fabs(toWGS84.Ex) + std::fabs(toWGS84.Ey) + std::fabs(toWGS84.Ez) + std::fabs(toWGS84.Ppm);
+    const double sum = std::fabs(toWGS84.Dx) + std::fabs(toWGS84.Dy) + std::fabs(toWGS84.Dz) + std::fabs(toWGS84.Ex) +
+                       std::fabs(toWGS84.Ey) + std::fabs(toWGS84.Ez) + std::fabs(toWGS84.Ppm);
     DatumShift shift;
     if (IsPrjLoading() && name != nullptr && name[0] != 0 && sum < 1e-6 && ShiftFromDatumName(name, shift)) {
         conversion.SetDx(shift.dx);
@@ -365,9 +407,8 @@ const CS_HorizontalDatum* CTULMCoordinateSystemFactory::CreateHorizontalDatum(co
     return Register(object);
 }
 
-const CS_PrimeMeridian* CTULMCoordinateSystemFactory::CreatePrimeMeridian(const wchar_t* name,
-                                                                          const CS_AngularUnit* unit,
-                                                                          double longitude) {
+const CS_PrimeMeridian*
+CTULMCoordinateSystemFactory::CreatePrimeMeridian(const wchar_t* name, const CS_AngularUnit* unit, double longitude) {
     auto* object = new (std::nothrow) CTULMPrimeMeridian;
     if (object == nullptr)
         return nullptr;
@@ -409,8 +450,9 @@ const CS_VerticalDatum* CTULMCoordinateSystemFactory::CreateVerticalDatum(const 
     return Register(object);
 }
 
-const CS_VerticalCoordinateSystem* CTULMCoordinateSystemFactory::CreateVerticalCoordinateSystem(
-    const wchar_t* name, const CS_VerticalDatum* datum, const CS_LinearUnit* unit, const CS_AxisInfo& axis) {
+const CS_VerticalCoordinateSystem*
+CTULMCoordinateSystemFactory::CreateVerticalCoordinateSystem(const wchar_t* name, const CS_VerticalDatum* datum,
+                                                             const CS_LinearUnit* unit, const CS_AxisInfo& axis) {
     auto* object = new (std::nothrow) CTULMVerticalCoordinateSystem;
     if (object == nullptr)
         return nullptr;

@@ -70,12 +70,10 @@ public:
     // An equal system already held is returned and takes the requested name. In projection-file
     // mode an equal projection already held replaces the given one, and the first unit setting
     // rescales false easting and northing.
-    const CS_ProjectedCoordinateSystem* CreateProjectedCoordinateSystem(const wchar_t* name,
-                                                                        const CS_GeographicCoordinateSystem* geographic,
-                                                                        const CS_Projection* projection,
-                                                                        const CS_LinearUnit* unit,
-                                                                        const CS_AxisInfo& axis0,
-                                                                        const CS_AxisInfo& axis1) override;
+    const CS_ProjectedCoordinateSystem*
+    CreateProjectedCoordinateSystem(const wchar_t* name, const CS_GeographicCoordinateSystem* geographic,
+                                    const CS_Projection* projection, const CS_LinearUnit* unit,
+                                    const CS_AxisInfo& axis0, const CS_AxisInfo& axis1) override;
     // Parameters first, then the class name through the projection's setter; a Transverse_Mercator_34
     // without negative_easting gets negative_easting = 0 appended (when there is room).
     const CS_Projection* CreateProjection(const wchar_t* name, const wchar_t* className,
@@ -87,12 +85,10 @@ public:
     // With a unit the longitude is first converted to radians.
     const CS_PrimeMeridian* CreatePrimeMeridian(const wchar_t* name, const CS_AngularUnit* unit,
                                                 double longitude) override;
-    const CS_GeographicCoordinateSystem* CreateGeographicCoordinateSystem(const wchar_t* name,
-                                                                          const CS_AngularUnit* unit,
-                                                                          const CS_HorizontalDatum* datum,
-                                                                          const CS_PrimeMeridian* primeMeridian,
-                                                                          const CS_AxisInfo& axis0,
-                                                                          const CS_AxisInfo& axis1) override;
+    const CS_GeographicCoordinateSystem*
+    CreateGeographicCoordinateSystem(const wchar_t* name, const CS_AngularUnit* unit, const CS_HorizontalDatum* datum,
+                                     const CS_PrimeMeridian* primeMeridian, const CS_AxisInfo& axis0,
+                                     const CS_AxisInfo& axis1) override;
     const CS_LocalDatum* CreateLocalDatum(const wchar_t* name, int datumType) override;
     const CS_VerticalDatum* CreateVerticalDatum(const wchar_t* name, int datumType) override;
     const CS_VerticalCoordinateSystem* CreateVerticalCoordinateSystem(const wchar_t* name,
@@ -123,13 +119,10 @@ public:
     // outside 0 to 15.
     virtual const wchar_t* GetUniqueName(int objectType, const wchar_t* name);
 
-    const CS_GeocentricCoordinateSystem* CreateGeocentricCoordinateSystem(const wchar_t* name,
-                                                                          const CS_LinearUnit* unit,
-                                                                          const CS_HorizontalDatum* datum,
-                                                                          const CS_PrimeMeridian* primeMeridian,
-                                                                          const CS_AxisInfo& axis0,
-                                                                          const CS_AxisInfo& axis1,
-                                                                          const CS_AxisInfo& axis2);
+    const CS_GeocentricCoordinateSystem*
+    CreateGeocentricCoordinateSystem(const wchar_t* name, const CS_LinearUnit* unit, const CS_HorizontalDatum* datum,
+                                     const CS_PrimeMeridian* primeMeridian, const CS_AxisInfo& axis0,
+                                     const CS_AxisInfo& axis1, const CS_AxisInfo& axis2);
     // The list of one kind; an empty list for a type outside 0 to 15.
     const CTULMInfoArray& GetProductLine(int objectType) const;
     // Frees the object when it is in its own kind's list (searched from the end); else nothing.

@@ -47,8 +47,8 @@ int EqualWGS84ConversionInfo(const CS_WGS84ConversionInfo* a, const CS_WGS84Conv
     if (a == nullptr || b == nullptr)
         return 0;
     using tulm::Near;
-    return Near(a->Dx, b->Dx) && Near(a->Dy, b->Dy) && Near(a->Dz, b->Dz) && Near(a->Ex, b->Ex) &&
-                   Near(a->Ey, b->Ey) && Near(a->Ez, b->Ez) && Near(a->Ppm, b->Ppm)
+    return Near(a->Dx, b->Dx) && Near(a->Dy, b->Dy) && Near(a->Dz, b->Dz) && Near(a->Ex, b->Ex) && Near(a->Ey, b->Ey) &&
+                   Near(a->Ez, b->Ez) && Near(a->Ppm, b->Ppm)
                ? 1
                : 0;
 }
@@ -64,7 +64,6 @@ int Copy3DIMInfo(CS_3DIMInfo* destination, const CS_3DIMInfo* source) {
 int Equal3DIMInfo(const CS_3DIMInfo* a, const CS_3DIMInfo* b) {
     if (a == nullptr || b == nullptr)
         return 0;
-    return tulm::EqualNoCase(a->LBFFileName, b->LBFFileName) && tulm::EqualNoCase(a->COPFileName, b->COPFileName)
-               ? 1
-               : 0;
+    return tulm::EqualNoCase(a->LBFFileName, b->LBFFileName) && tulm::EqualNoCase(a->COPFileName, b->COPFileName) ? 1
+                                                                                                                  : 0;
 }

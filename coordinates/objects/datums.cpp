@@ -53,7 +53,9 @@ void CTULMHorizontalDatum::Set3DIMParameters(const CTULM3DIMInfo* parameters) {
         m_3DIM = *parameters;
 }
 
-void CTULMHorizontalDatum::Set3DIMParameters(const CS_3DIMInfo* parameters) { Copy3DIMInfo(m_3DIM, parameters); }
+void CTULMHorizontalDatum::Set3DIMParameters(const CS_3DIMInfo* parameters) {
+    Copy3DIMInfo(m_3DIM, parameters);
+}
 
 const wchar_t* CTULMHorizontalDatum::GetWKT(const CS_Unit*) const {
     tulm::Guard guard(tulm::LibraryMutex());
@@ -100,7 +102,9 @@ unsigned char CTULMVerticalDatum::operator==(const CTULMVerticalDatum& other) co
     return tulm::CompareNames(m_Name, other.m_Name) == 0 ? 1 : 0;
 }
 
-unsigned char CTULMVerticalDatum::operator!=(const CTULMVerticalDatum& other) const { return *this == other ? 0 : 1; }
+unsigned char CTULMVerticalDatum::operator!=(const CTULMVerticalDatum& other) const {
+    return *this == other ? 0 : 1;
+}
 
 const wchar_t* CTULMVerticalDatum::GetWKT(const CS_Unit*) const {
     tulm::Guard guard(tulm::LibraryMutex());
@@ -127,7 +131,9 @@ unsigned char CTULMLocalDatum::operator==(const CTULMLocalDatum& other) const {
     return tulm::CompareNames(m_Name, other.m_Name) == 0 && m_DatumType == other.m_DatumType ? 1 : 0;
 }
 
-unsigned char CTULMLocalDatum::operator!=(const CTULMLocalDatum& other) const { return *this == other ? 0 : 1; }
+unsigned char CTULMLocalDatum::operator!=(const CTULMLocalDatum& other) const {
+    return *this == other ? 0 : 1;
+}
 
 const wchar_t* CTULMLocalDatum::GetWKT(const CS_Unit*) const {
     tulm::Guard guard(tulm::LibraryMutex());

@@ -26,7 +26,9 @@ unsigned char CTULMEllipsoid::operator==(const CTULMEllipsoid& other) const {
                : 0;
 }
 
-unsigned char CTULMEllipsoid::operator!=(const CTULMEllipsoid& other) const { return *this == other ? 0 : 1; }
+unsigned char CTULMEllipsoid::operator!=(const CTULMEllipsoid& other) const {
+    return *this == other ? 0 : 1;
+}
 
 const wchar_t* CTULMEllipsoid::GetWKT(const CS_Unit*) const {
     tulm::Guard guard(tulm::LibraryMutex());

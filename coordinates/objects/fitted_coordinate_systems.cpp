@@ -7,7 +7,9 @@ wchar_t s_HorizontalWKT[tulm::WktBufferSize];
 wchar_t s_VerticalWKT[tulm::WktBufferSize];
 
 // Radians to degrees in the two multiplications the stored texts were made with.
-double ToDegrees(double radians) { return radians * 180.0 * 0.3183098861837907; }
+double ToDegrees(double radians) {
+    return radians * 180.0 * 0.3183098861837907;
+}
 
 // PARAM_MT["classification",<TAB x4>PARAMETER["n",v],...]; each parameter is preceded by four TABs.
 wchar_t* FormatParamMT(const wchar_t* classification, const wchar_t* const* names, const double* values, int count,
@@ -81,7 +83,9 @@ const PT_Envelope* CTULMFittedHorizontalCoordinateSystem::GetDefaultEnvelope() c
     return m_Base != nullptr ? m_Base->GetDefaultEnvelope() : nullptr;
 }
 
-const CS_AxisInfo* CTULMFittedHorizontalCoordinateSystem::GetAxis(int index) const { return BaseAxis(m_Base, index); }
+const CS_AxisInfo* CTULMFittedHorizontalCoordinateSystem::GetAxis(int index) const {
+    return BaseAxis(m_Base, index);
+}
 
 const CS_Unit* CTULMFittedHorizontalCoordinateSystem::GetUnits(int index) const {
     return m_Base != nullptr ? m_Base->GetUnits(index) : nullptr;
@@ -153,7 +157,9 @@ const PT_Envelope* CTULMFittedVerticalCoordinateSystem::GetDefaultEnvelope() con
     return m_Base != nullptr ? m_Base->GetDefaultEnvelope() : nullptr;
 }
 
-const CS_AxisInfo* CTULMFittedVerticalCoordinateSystem::GetAxis(int index) const { return BaseAxis(m_Base, index); }
+const CS_AxisInfo* CTULMFittedVerticalCoordinateSystem::GetAxis(int index) const {
+    return BaseAxis(m_Base, index);
+}
 
 const CS_Unit* CTULMFittedVerticalCoordinateSystem::GetUnits(int index) const {
     return m_Base != nullptr ? m_Base->GetUnits(index) : nullptr;

@@ -27,8 +27,9 @@ CTULMGeocentricCoordinateSystem::operator=(const CTULMGeocentricCoordinateSystem
 
 unsigned char CTULMGeocentricCoordinateSystem::operator==(const CTULMGeocentricCoordinateSystem& other) const {
     return tulm::CompareNames(m_Name, other.m_Name) == 0 && m_PrimeMeridian == other.m_PrimeMeridian &&
-                   m_LinearUnit == other.m_LinearUnit && m_Axes[0] == other.m_Axes[0] &&
-                   m_Axes[1] == other.m_Axes[1] && m_Axes[2] == other.m_Axes[2] && m_Datum == other.m_Datum
+                   m_LinearUnit == other.m_LinearUnit && EqualAxisInfo(m_Axes[0], other.m_Axes[0]) &&
+                   EqualAxisInfo(m_Axes[1], other.m_Axes[1]) && EqualAxisInfo(m_Axes[2], other.m_Axes[2]) &&
+                   m_Datum == other.m_Datum
                ? 1
                : 0;
 }
@@ -41,7 +42,9 @@ const CS_AxisInfo* CTULMGeocentricCoordinateSystem::GetAxis(int index) const {
     return index >= 0 && index < 3 ? static_cast<const CS_AxisInfo*>(m_Axes[index]) : nullptr;
 }
 
-const CS_Unit* CTULMGeocentricCoordinateSystem::GetUnits(int) const { return m_LinearUnit; }
+const CS_Unit* CTULMGeocentricCoordinateSystem::GetUnits(int) const {
+    return m_LinearUnit;
+}
 
 void CTULMGeocentricCoordinateSystem::SetAxis(int index, const CS_AxisInfo* axis) {
     if (index >= 0 && index < 3)

@@ -27,7 +27,8 @@ CTULMGeographicCoordinateSystem::operator=(const CTULMGeographicCoordinateSystem
 
 unsigned char CTULMGeographicCoordinateSystem::operator==(const CTULMGeographicCoordinateSystem& other) const {
     return m_PrimeMeridian == other.m_PrimeMeridian && m_AngularUnit == other.m_AngularUnit &&
-                   m_Axes[0] == other.m_Axes[0] && m_Axes[1] == other.m_Axes[1] && m_Datum == other.m_Datum
+                   EqualAxisInfo(m_Axes[0], other.m_Axes[0]) && EqualAxisInfo(m_Axes[1], other.m_Axes[1]) &&
+                   m_Datum == other.m_Datum
                ? 1
                : 0;
 }
@@ -40,7 +41,9 @@ const CS_AxisInfo* CTULMGeographicCoordinateSystem::GetAxis(int index) const {
     return index >= 0 && index < 2 ? static_cast<const CS_AxisInfo*>(m_Axes[index]) : nullptr;
 }
 
-const CS_Unit* CTULMGeographicCoordinateSystem::GetUnits(int) const { return m_AngularUnit; }
+const CS_Unit* CTULMGeographicCoordinateSystem::GetUnits(int) const {
+    return m_AngularUnit;
+}
 
 const CS_WGS84ConversionInfo* CTULMGeographicCoordinateSystem::GetWGS84ConversionInfo(int) const {
     return m_Datum != nullptr ? m_Datum->GetWGS84Parameters() : nullptr;

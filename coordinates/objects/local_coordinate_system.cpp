@@ -27,7 +27,7 @@ unsigned char CTULMLocalCoordinateSystem::operator==(const CTULMLocalCoordinateS
     if (m_Unit != other.m_Unit || m_Dimension != other.m_Dimension || m_Datum != other.m_Datum)
         return 0;
     for (int i = 0; i < m_Dimension; ++i)
-        if (m_Axes[i] != other.m_Axes[i])
+        if (!EqualAxisInfo(m_Axes[i], other.m_Axes[i]))
             return 0;
     return 1;
 }
@@ -40,7 +40,9 @@ const CS_AxisInfo* CTULMLocalCoordinateSystem::GetAxis(int index) const {
     return index >= 0 && index < m_Dimension ? static_cast<const CS_AxisInfo*>(m_Axes[index]) : nullptr;
 }
 
-const CS_Unit* CTULMLocalCoordinateSystem::GetUnits(int) const { return m_Unit; }
+const CS_Unit* CTULMLocalCoordinateSystem::GetUnits(int) const {
+    return m_Unit;
+}
 
 void CTULMLocalCoordinateSystem::SetDimension(int dimension) {
     if (dimension >= 1 && dimension <= 3)

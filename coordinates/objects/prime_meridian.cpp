@@ -22,7 +22,9 @@ unsigned char CTULMPrimeMeridian::operator==(const CTULMPrimeMeridian& other) co
     return tulm::CompareNames(m_Name, other.m_Name) == 0 && tulm::Near(m_Longitude, other.m_Longitude) ? 1 : 0;
 }
 
-unsigned char CTULMPrimeMeridian::operator!=(const CTULMPrimeMeridian& other) const { return *this == other ? 0 : 1; }
+unsigned char CTULMPrimeMeridian::operator!=(const CTULMPrimeMeridian& other) const {
+    return *this == other ? 0 : 1;
+}
 
 const wchar_t* CTULMPrimeMeridian::GetWKT(const CS_Unit* unit) const {
     tulm::Guard guard(tulm::LibraryMutex());

@@ -63,8 +63,9 @@ CTULMProjectedCoordinateSystem& CTULMProjectedCoordinateSystem::operator=(const 
 }
 
 unsigned char CTULMProjectedCoordinateSystem::operator==(const CTULMProjectedCoordinateSystem& other) const {
-    return m_Axes[0] == other.m_Axes[0] && m_Axes[1] == other.m_Axes[1] && m_LinearUnit == other.m_LinearUnit &&
-                   m_Geographic == other.m_Geographic && m_Projection == other.m_Projection
+    return EqualAxisInfo(m_Axes[0], other.m_Axes[0]) && EqualAxisInfo(m_Axes[1], other.m_Axes[1]) &&
+                   m_LinearUnit == other.m_LinearUnit && m_Geographic == other.m_Geographic &&
+                   m_Projection == other.m_Projection
                ? 1
                : 0;
 }
@@ -77,7 +78,9 @@ const CS_AxisInfo* CTULMProjectedCoordinateSystem::GetAxis(int index) const {
     return index >= 0 && index < 2 ? static_cast<const CS_AxisInfo*>(m_Axes[index]) : nullptr;
 }
 
-const CS_Unit* CTULMProjectedCoordinateSystem::GetUnits(int) const { return m_LinearUnit; }
+const CS_Unit* CTULMProjectedCoordinateSystem::GetUnits(int) const {
+    return m_LinearUnit;
+}
 
 const CS_HorizontalDatum* CTULMProjectedCoordinateSystem::GetHorizontalDatum() const {
     return m_Geographic != nullptr ? m_Geographic->GetHorizontalDatum() : nullptr;
@@ -117,7 +120,9 @@ void CTULMProjectedCoordinateSystem::SetLinearUnit(const CS_LinearUnit* unit) {
     m_LinearUnit = unit;
 }
 
-void CTULMProjectedCoordinateSystem::SetUnits(int, const CS_LinearUnit* unit) { SetLinearUnit(unit); }
+void CTULMProjectedCoordinateSystem::SetUnits(int, const CS_LinearUnit* unit) {
+    SetLinearUnit(unit);
+}
 
 void CTULMProjectedCoordinateSystem::SetAxis(int index, const CTULMAxisInfo* axis) {
     if (index >= 0 && index < 2 && axis != nullptr)

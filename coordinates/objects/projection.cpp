@@ -61,7 +61,9 @@ const wchar_t* CTULMProjectionParameter::GetWKT() const {
     return FormatWKT(s_ParameterWKT, tulm::WktBufferSize);
 }
 
-void CTULMProjectionParameter::SetName(const wchar_t* name) { TULMCopyText(m_Info.Name, name); }
+void CTULMProjectionParameter::SetName(const wchar_t* name) {
+    TULMCopyText(m_Info.Name, name);
+}
 
 CTULMProjectionParameter& CTULMProjectionParameter::operator=(const CTULMProjectionParameter& other) {
     m_Info = other.m_Info;
@@ -131,7 +133,9 @@ unsigned char CTULMProjection::operator==(const CTULMProjection& other) const {
     return 1;
 }
 
-unsigned char CTULMProjection::operator!=(const CTULMProjection& other) const { return *this == other ? 0 : 1; }
+unsigned char CTULMProjection::operator!=(const CTULMProjection& other) const {
+    return *this == other ? 0 : 1;
+}
 
 const CS_ProjectionParameter* CTULMProjection::GetParameter(const wchar_t* name) const {
     if (name == nullptr)

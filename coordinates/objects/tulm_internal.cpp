@@ -26,7 +26,9 @@ int CompareNames(const wchar_t* a, const wchar_t* b) {
     }
 }
 
-static wchar_t FoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+static wchar_t FoldAscii(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
 
 bool EqualNoCase(const wchar_t* a, const wchar_t* b) {
     for (;; ++a, ++b) {
@@ -81,7 +83,9 @@ WktComposer& WktComposer::Integer(int value) {
     return Text(digits);
 }
 
-bool WktComposer::Fits(int limit) const { return !m_Overflow && m_Length16 < limit; }
+bool WktComposer::Fits(int limit) const {
+    return !m_Overflow && m_Length16 < limit;
+}
 
 wchar_t* WktComposer::Finish(wchar_t* buffer, int limit) const {
     if (buffer == nullptr || limit <= 0)
@@ -165,6 +169,10 @@ void SetTULMMessageSink(TULMMessageSink sink) {
     tulm::s_Sink = sink;
 }
 
-CTULMLibraryLock::CTULMLibraryLock() { tulm::LibraryMutex().lock(); }
+CTULMLibraryLock::CTULMLibraryLock() {
+    tulm::LibraryMutex().lock();
+}
 
-CTULMLibraryLock::~CTULMLibraryLock() { tulm::LibraryMutex().unlock(); }
+CTULMLibraryLock::~CTULMLibraryLock() {
+    tulm::LibraryMutex().unlock();
+}

@@ -31,7 +31,9 @@ unsigned char CTULMLinearUnit::operator==(const CTULMLinearUnit& other) const {
     return tulm::Near(m_MetersPerUnit, other.m_MetersPerUnit) ? 1 : 0;
 }
 
-unsigned char CTULMLinearUnit::operator!=(const CTULMLinearUnit& other) const { return *this == other ? 0 : 1; }
+unsigned char CTULMLinearUnit::operator!=(const CTULMLinearUnit& other) const {
+    return *this == other ? 0 : 1;
+}
 
 const wchar_t* CTULMLinearUnit::GetWKT(const CS_Unit*) const {
     tulm::Guard guard(tulm::LibraryMutex());
@@ -58,7 +60,9 @@ unsigned char CTULMAngularUnit::operator==(const CTULMAngularUnit& other) const 
     return tulm::Near(m_RadiansPerUnit, other.m_RadiansPerUnit) ? 1 : 0;
 }
 
-unsigned char CTULMAngularUnit::operator!=(const CTULMAngularUnit& other) const { return *this == other ? 0 : 1; }
+unsigned char CTULMAngularUnit::operator!=(const CTULMAngularUnit& other) const {
+    return *this == other ? 0 : 1;
+}
 
 const wchar_t* CTULMAngularUnit::GetWKT(const CS_Unit*) const {
     tulm::Guard guard(tulm::LibraryMutex());

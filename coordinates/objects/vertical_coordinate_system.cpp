@@ -23,7 +23,7 @@ CTULMVerticalCoordinateSystem& CTULMVerticalCoordinateSystem::operator=(const CT
 }
 
 unsigned char CTULMVerticalCoordinateSystem::operator==(const CTULMVerticalCoordinateSystem& other) const {
-    return m_Unit == other.m_Unit && m_Axis == other.m_Axis && m_Datum == other.m_Datum ? 1 : 0;
+    return m_Unit == other.m_Unit && EqualAxisInfo(m_Axis, other.m_Axis) && m_Datum == other.m_Datum ? 1 : 0;
 }
 
 unsigned char CTULMVerticalCoordinateSystem::operator!=(const CTULMVerticalCoordinateSystem& other) const {
@@ -34,7 +34,9 @@ const CS_AxisInfo* CTULMVerticalCoordinateSystem::GetAxis(int index) const {
     return index == 0 ? static_cast<const CS_AxisInfo*>(m_Axis) : nullptr;
 }
 
-const CS_Unit* CTULMVerticalCoordinateSystem::GetUnits(int) const { return m_Unit; }
+const CS_Unit* CTULMVerticalCoordinateSystem::GetUnits(int) const {
+    return m_Unit;
+}
 
 int CTULMVerticalCoordinateSystem::GetHeightType() const {
     if (m_Datum == nullptr)

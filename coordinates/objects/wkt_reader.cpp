@@ -58,29 +58,53 @@ struct Keyword {
 };
 
 const Keyword kKeywords[] = {
-    {L"AUTHORITY", kAuthority},   {L"AXIS", kAxis},
-    {L"COMPD_CS", kCompdCs},      {L"CONCAT_MT", kConcatMt},
-    {L"DATUM", kDatum},           {L"DOWN", kDown},
-    {L"EAST", kEast},             {L"FITTED_CS", kFittedCs},
-    {L"GEOCCS", kGeocCs},         {L"GEOGCS", kGeogCs},
-    {L"INVERSE_MT", kInverseMt},  {L"LOCAL_CS", kLocalCs},
-    {L"LOCAL_DATUM", kLocalDatum}, {L"NORTH", kNorth},
-    {L"OTHER", kOther},           {L"PARAMETER", kParameter},
-    {L"PARAM_MT", kParamMt},      {L"PASSTHROUGH_MT", kPassthroughMt},
-    {L"PRIMEM", kPrimem},         {L"PROJCS", kProjCs},
-    {L"PROJECTION", kProjection}, {L"SOUTH", kSouth},
-    {L"SPHEROID", kSpheroid},     {L"TOWGS84", kToWgs84},
-    {L"UNIT", kUnit},             {L"UP", kUp},
-    {L"VERT_DATUM", kVertDatum},  {L"VERT_CS", kVertCs},
-    {L"WEST", kWest},             {L"THREEDIM", kThreeDim},
-    {L"INTEGER", kInteger},       {L"REAL", kReal},
+    {L"AUTHORITY", kAuthority},
+    {L"AXIS", kAxis},
+    {L"COMPD_CS", kCompdCs},
+    {L"CONCAT_MT", kConcatMt},
+    {L"DATUM", kDatum},
+    {L"DOWN", kDown},
+    {L"EAST", kEast},
+    {L"FITTED_CS", kFittedCs},
+    {L"GEOCCS", kGeocCs},
+    {L"GEOGCS", kGeogCs},
+    {L"INVERSE_MT", kInverseMt},
+    {L"LOCAL_CS", kLocalCs},
+    {L"LOCAL_DATUM", kLocalDatum},
+    {L"NORTH", kNorth},
+    {L"OTHER", kOther},
+    {L"PARAMETER", kParameter},
+    {L"PARAM_MT", kParamMt},
+    {L"PASSTHROUGH_MT", kPassthroughMt},
+    {L"PRIMEM", kPrimem},
+    {L"PROJCS", kProjCs},
+    {L"PROJECTION", kProjection},
+    {L"SOUTH", kSouth},
+    {L"SPHEROID", kSpheroid},
+    {L"TOWGS84", kToWgs84},
+    {L"UNIT", kUnit},
+    {L"UP", kUp},
+    {L"VERT_DATUM", kVertDatum},
+    {L"VERT_CS", kVertCs},
+    {L"WEST", kWest},
+    {L"THREEDIM", kThreeDim},
+    {L"INTEGER", kInteger},
+    {L"REAL", kReal},
     {L"STRING", kString},
 };
 
-bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-bool IsNumberStart(wchar_t c) { return IsDigit(c) || c == L'+' || c == L'-' || c == L'.'; }
-bool IsNumberPart(wchar_t c) { return IsNumberStart(c) || c == L'E' || c == L'e'; }
+bool IsLetter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_';
+}
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+bool IsNumberStart(wchar_t c) {
+    return IsDigit(c) || c == L'+' || c == L'-' || c == L'.';
+}
+bool IsNumberPart(wchar_t c) {
+    return IsNumberStart(c) || c == L'E' || c == L'e';
+}
 
 int LookUpWord(const wchar_t* word, int length) {
     for (const Keyword& keyword : kKeywords) {
@@ -243,8 +267,8 @@ private:
     }
 
     bool AuthorityElement(Authority& authority) {
-        if (!(Accept(kAuthority) && Accept(L'[') && String(authority.name) && Accept(L',') &&
-              String(authority.code) && Accept(L']')))
+        if (!(Accept(kAuthority) && Accept(L'[') && String(authority.name) && Accept(L',') && String(authority.code) &&
+              Accept(L']')))
             return false;
         authority.present = true;
         return true;
@@ -253,13 +277,20 @@ private:
     bool CoordinateSystem(const CS_CoordinateSystem*& system) {
         switch (Tok().kind) {
         case kGeogCs:
-        case kProjCs: return HorzCs(system);
-        case kGeocCs: return GeocentricCs(system);
-        case kVertCs: return VertCs(system);
-        case kCompdCs: return CompdCs(system);
-        case kFittedCs: return FittedCs(system);
-        case kLocalCs: return LocalCs(system);
-        default: return false;
+        case kProjCs:
+            return HorzCs(system);
+        case kGeocCs:
+            return GeocentricCs(system);
+        case kVertCs:
+            return VertCs(system);
+        case kCompdCs:
+            return CompdCs(system);
+        case kFittedCs:
+            return FittedCs(system);
+        case kLocalCs:
+            return LocalCs(system);
+        default:
+            return false;
         }
     }
 
@@ -291,8 +322,8 @@ private:
         if (!(OptionalAuthority(authority) && Accept(L']')))
             return false;
         if (Building()) {
-            result = m_Factory.CreateProjectedCoordinateSystem(name.c_str(), geographic, projection, unit, axes[0],
-                                                               axes[1]);
+            result =
+                m_Factory.CreateProjectedCoordinateSystem(name.c_str(), geographic, projection, unit, axes[0], axes[1]);
             ApplyAuthority<CTULMProjectedCoordinateSystem>(result, authority);
         }
         return true;
@@ -311,8 +342,7 @@ private:
     bool Projection(const CS_Projection*& result) {
         std::wstring className;
         Authority authority;
-        if (!(Accept(kProjection) && Accept(L'[') && String(className) && OptionalAuthority(authority) &&
-              Accept(L']')))
+        if (!(Accept(kProjection) && Accept(L'[') && String(className) && OptionalAuthority(authority) && Accept(L']')))
             return false;
         // From here on the text is read to its end before anything more is built.
         if (!m_BuildAll)
@@ -367,8 +397,8 @@ private:
         if (!(OptionalAuthority(authority) && Accept(L']')))
             return false;
         if (Building()) {
-            result = m_Factory.CreateGeographicCoordinateSystem(name.c_str(), unit, datum, primeMeridian, axes[0],
-                                                                axes[1]);
+            result =
+                m_Factory.CreateGeographicCoordinateSystem(name.c_str(), unit, datum, primeMeridian, axes[0], axes[1]);
             ApplyAuthority<CTULMGeographicCoordinateSystem>(result, authority);
         }
         return true;
@@ -414,8 +444,8 @@ private:
         std::wstring name;
         double semiMajor = 0.0, second = 0.0;
         Authority authority;
-        if (!(Accept(kSpheroid) && Accept(L'[') && String(name) && Accept(L',') && Number(semiMajor) &&
-              Accept(L',') && Number(second) && OptionalAuthority(authority) && Accept(L']')))
+        if (!(Accept(kSpheroid) && Accept(L'[') && String(name) && Accept(L',') && Number(semiMajor) && Accept(L',') &&
+              Number(second) && OptionalAuthority(authority) && Accept(L']')))
             return false;
         if (Building()) {
             // No inverse flattening is above 500: such a number is the semi-minor axis.
@@ -501,14 +531,29 @@ private:
             return false;
         int orientation;
         switch (Tok().kind) {
-        case kNorth: orientation = CS_AO_North; break;
-        case kSouth: orientation = CS_AO_South; break;
-        case kEast: orientation = CS_AO_East; break;
-        case kWest: orientation = CS_AO_West; break;
-        case kUp: orientation = CS_AO_Up; break;
-        case kDown: orientation = CS_AO_Down; break;
-        case kOther: orientation = CS_AO_Other; break;
-        default: return false;
+        case kNorth:
+            orientation = CS_AO_North;
+            break;
+        case kSouth:
+            orientation = CS_AO_South;
+            break;
+        case kEast:
+            orientation = CS_AO_East;
+            break;
+        case kWest:
+            orientation = CS_AO_West;
+            break;
+        case kUp:
+            orientation = CS_AO_Up;
+            break;
+        case kDown:
+            orientation = CS_AO_Down;
+            break;
+        case kOther:
+            orientation = CS_AO_Other;
+            break;
+        default:
+            return false;
         }
         ++m_Pos;
         if (!Accept(L']'))
@@ -581,8 +626,8 @@ private:
         const CS_LocalDatum* datum = nullptr;
         const CS_LinearUnit* unit = nullptr;
         AxisList axes;
-        if (!(Accept(kLocalCs) && Accept(L'[') && String(name) && Accept(L',') && LocalDatum(datum) &&
-              Accept(L',') && LinearUnit(unit) && Accept(L',')))
+        if (!(Accept(kLocalCs) && Accept(L'[') && String(name) && Accept(L',') && LocalDatum(datum) && Accept(L',') &&
+              LinearUnit(unit) && Accept(L',')))
             return false;
         for (;;) {
             CS_AxisInfo axis;
@@ -597,7 +642,8 @@ private:
         if (!(OptionalAuthority(authority) && Accept(L']')))
             return false;
         if (Building()) {
-            const CS_LocalCoordinateSystem* local = m_Factory.CreateLocalCoordinateSystem(name.c_str(), datum, unit, axes);
+            const CS_LocalCoordinateSystem* local =
+                m_Factory.CreateLocalCoordinateSystem(name.c_str(), datum, unit, axes);
             ApplyAuthority<CTULMLocalCoordinateSystem>(local, authority);
             result = local;
         }
@@ -669,8 +715,8 @@ private:
         std::wstring name, classification;
         ParameterList parameters;
         bool hasList = false;
-        if (!(Accept(kFittedCs) && Accept(L'[') && String(name) && Accept(L',') && Accept(kParamMt) &&
-              Accept(L'[') && String(classification)))
+        if (!(Accept(kFittedCs) && Accept(L'[') && String(name) && Accept(L',') && Accept(kParamMt) && Accept(L'[') &&
+              String(classification)))
             return false;
         if (Next(kParameter)) {
             ++m_Pos;
@@ -708,10 +754,9 @@ private:
                 name.c_str(), base, value(L"E0", 0.0), value(L"N0", 0.0), value(L"K", 1.0), value(L"DE", 0.0),
                 value(L"DN", 0.0), value(L"Beta", 0.0) * kPi * (1.0 / 180.0));
         } else if (tulm::EqualNoCase(classification.c_str(), L"Linear_Correction")) {
-            result = m_Factory.CreateFittedVerticalCoordinateSystem(name.c_str(), base, value(L"dH", 0.0),
-                                                                    value(L"Gl", 0.0), value(L"Gg", 0.0),
-                                                                    value(L"L0", 0.0) * kPi * (1.0 / 180.0),
-                                                                    value(L"G0", 0.0) * kPi * (1.0 / 180.0));
+            result = m_Factory.CreateFittedVerticalCoordinateSystem(
+                name.c_str(), base, value(L"dH", 0.0), value(L"Gl", 0.0), value(L"Gg", 0.0),
+                value(L"L0", 0.0) * kPi * (1.0 / 180.0), value(L"G0", 0.0) * kPi * (1.0 / 180.0));
         }
         return true;
     }
@@ -721,9 +766,9 @@ private:
     CTULMCoordinateSystemFactory& m_Factory;
     CTULMWktReader& m_Reader;
     size_t m_Pos = 0;
-    const bool m_BuildAll;  // the text was accepted: build everything
-    bool m_Building;        // cleared at the first PROJECTION element unless m_BuildAll
-    bool m_Build = false;   // false in the syntax-only run
+    const bool m_BuildAll; // the text was accepted: build everything
+    bool m_Building;       // cleared at the first PROJECTION element unless m_BuildAll
+    bool m_Build = false;  // false in the syntax-only run
 };
 
 CTULMWktReader::CTULMWktReader(CTULMCoordinateSystemFactory* factory) : m_Factory(factory) {}

@@ -28,11 +28,11 @@ public:
     const CS_CoordinateSystem* GetResult() const { return m_Result; }
 
     struct Token {
-        int kind;       // a keyword, INTEGER, REAL, STRING, a sign, end of text or unrecognised
-        int start;      // offset of the value in the text (a string's without its quotes)
-        int length;     // characters of the value
-        int integer;    // INTEGER tokens
-        double real;    // INTEGER and REAL tokens
+        int kind;    // a keyword, INTEGER, REAL, STRING, a sign, end of text or unrecognised
+        int start;   // offset of the value in the text (a string's without its quotes)
+        int length;  // characters of the value
+        int integer; // INTEGER tokens
+        double real; // INTEGER and REAL tokens
     };
 
 private:

@@ -39,9 +39,13 @@ CWOSPCoordinatePoint::CWOSPCoordinatePoint(double x, double y, double z) {
     m_Point.Count = 3;
 }
 
-CWOSPCoordinatePoint::CWOSPCoordinatePoint(const PT_CoordinatePoint& source) { CopyCoordinatePoint(&m_Point, &source); }
+CWOSPCoordinatePoint::CWOSPCoordinatePoint(const PT_CoordinatePoint& source) {
+    CopyCoordinatePoint(&m_Point, &source);
+}
 
-CWOSPCoordinatePoint::CWOSPCoordinatePoint(const PT_CoordinatePoint* source) { CopyCoordinatePoint(&m_Point, source); }
+CWOSPCoordinatePoint::CWOSPCoordinatePoint(const PT_CoordinatePoint* source) {
+    CopyCoordinatePoint(&m_Point, source);
+}
 
 CWOSPCoordinatePoint::CWOSPCoordinatePoint(const CWOSPCoordinatePoint& other) : m_Point(other.m_Point) {}
 

@@ -18,11 +18,17 @@ int EqualEnvelope(const PT_Envelope* a, const PT_Envelope* b) {
 
 CWOSPEnvelope::CWOSPEnvelope() = default;
 
-CWOSPEnvelope::CWOSPEnvelope(const PT_Envelope& source) { CopyEnvelope(&m_Envelope, &source); }
+CWOSPEnvelope::CWOSPEnvelope(const PT_Envelope& source) {
+    CopyEnvelope(&m_Envelope, &source);
+}
 
-CWOSPEnvelope::CWOSPEnvelope(const PT_Envelope* source) { CopyEnvelope(&m_Envelope, source); }
+CWOSPEnvelope::CWOSPEnvelope(const PT_Envelope* source) {
+    CopyEnvelope(&m_Envelope, source);
+}
 
-CWOSPEnvelope::CWOSPEnvelope(const CWOSPCoordinatePoint& a, const CWOSPCoordinatePoint& b) { Set(a, b); }
+CWOSPEnvelope::CWOSPEnvelope(const CWOSPCoordinatePoint& a, const CWOSPCoordinatePoint& b) {
+    Set(a, b);
+}
 
 CWOSPEnvelope::CWOSPEnvelope(const CWOSPEnvelope& other) : m_Envelope(other.m_Envelope) {}
 

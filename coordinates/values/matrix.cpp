@@ -36,11 +36,17 @@ int EqualMatrix(const PT_Matrix* a, const PT_Matrix* b) {
 
 CWOSPMatrix::CWOSPMatrix() = default;
 
-CWOSPMatrix::CWOSPMatrix(int rows, int columns) { Resize(rows, columns); }
+CWOSPMatrix::CWOSPMatrix(int rows, int columns) {
+    Resize(rows, columns);
+}
 
-CWOSPMatrix::CWOSPMatrix(const PT_Matrix& source) { CopyMatrix(&m_Matrix, &source); }
+CWOSPMatrix::CWOSPMatrix(const PT_Matrix& source) {
+    CopyMatrix(&m_Matrix, &source);
+}
 
-CWOSPMatrix::CWOSPMatrix(const PT_Matrix* source) { CopyMatrix(&m_Matrix, source); }
+CWOSPMatrix::CWOSPMatrix(const PT_Matrix* source) {
+    CopyMatrix(&m_Matrix, source);
+}
 
 CWOSPMatrix::CWOSPMatrix(const CWOSPMatrix& other) : m_Matrix(other.m_Matrix) {}
 
@@ -61,15 +67,25 @@ CWOSPMatrix& CWOSPMatrix::operator=(const PT_Matrix* source) {
     return *this;
 }
 
-unsigned char CWOSPMatrix::operator==(const PT_Matrix& other) const { return EqualMatrix(&m_Matrix, &other) ? 1 : 0; }
+unsigned char CWOSPMatrix::operator==(const PT_Matrix& other) const {
+    return EqualMatrix(&m_Matrix, &other) ? 1 : 0;
+}
 
-unsigned char CWOSPMatrix::operator==(const PT_Matrix* other) const { return EqualMatrix(&m_Matrix, other) ? 1 : 0; }
+unsigned char CWOSPMatrix::operator==(const PT_Matrix* other) const {
+    return EqualMatrix(&m_Matrix, other) ? 1 : 0;
+}
 
-unsigned char CWOSPMatrix::operator!=(const PT_Matrix& other) const { return EqualMatrix(&m_Matrix, &other) ? 0 : 1; }
+unsigned char CWOSPMatrix::operator!=(const PT_Matrix& other) const {
+    return EqualMatrix(&m_Matrix, &other) ? 0 : 1;
+}
 
-unsigned char CWOSPMatrix::operator!=(const PT_Matrix* other) const { return EqualMatrix(&m_Matrix, other) ? 0 : 1; }
+unsigned char CWOSPMatrix::operator!=(const PT_Matrix* other) const {
+    return EqualMatrix(&m_Matrix, other) ? 0 : 1;
+}
 
-int CWOSPMatrix::GetColumnCount() const { return m_Matrix.RowCount != 0 ? m_Matrix.Elt[0].Count : 0; }
+int CWOSPMatrix::GetColumnCount() const {
+    return m_Matrix.RowCount != 0 ? m_Matrix.Elt[0].Count : 0;
+}
 
 int CWOSPMatrix::Resize(int rows, int columns) {
     if (rows > 100)

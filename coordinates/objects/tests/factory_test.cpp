@@ -47,9 +47,9 @@ TEST(CTULMCoordinateSystemFactory, a_projected_system_found_again_takes_the_new_
     const CS_Projection* projection = factory.CreateProjection(L"P", L"Transverse_Mercator", none);
     const CS_LinearUnit* metre = factory.CreateLinearUnit(L"m", 1);
     auto create = [&](const wchar_t* name) {
-        return factory.CreateProjectedCoordinateSystem(name, static_cast<const CS_GeographicCoordinateSystem*>(geographic),
-                                                       projection, metre, Axis(L"E", CS_AO_East),
-                                                       Axis(L"N", CS_AO_North));
+        return factory.CreateProjectedCoordinateSystem(
+            name, static_cast<const CS_GeographicCoordinateSystem*>(geographic), projection, metre,
+            Axis(L"E", CS_AO_East), Axis(L"N", CS_AO_North));
     };
     const CS_ProjectedCoordinateSystem* a = create(L"A");
     EXPECT_EQ(create(L"B"), a);
@@ -105,7 +105,8 @@ TEST(CTULMCoordinateSystemFactory, ellipsoids_from_axes_or_flattening_with_units
     EXPECT_EQ(factory.CreateFlattenedSphere(L"C", 1000, 300, foot)->GetInverseFlattening(), 300);
 
     const CS_AngularUnit* grad = factory.CreateAngularUnit(L"grad", 0.015707963267948967);
-    EXPECT_DOUBLE_EQ(factory.CreatePrimeMeridian(L"Paris", grad, 2.5969213)->GetLongitude(), 2.5969213 * 0.015707963267948967);
+    EXPECT_DOUBLE_EQ(factory.CreatePrimeMeridian(L"Paris", grad, 2.5969213)->GetLongitude(),
+                     2.5969213 * 0.015707963267948967);
     EXPECT_EQ(factory.CreatePrimeMeridian(L"Rad", nullptr, 0.5)->GetLongitude(), 0.5);
 }
 
@@ -139,8 +140,8 @@ TEST(CTULMCoordinateSystemFactory, projection_file_mode_fills_datum_shifts_from_
     }
     PrjMode prj;
     const CS_WGS84ConversionInfo given{0, 0, 0, 0, 0, 0, 1e-6, {}};
-    EXPECT_EQ(factory.CreateHorizontalDatum(L"D_Belge_1972", 1001, ellipsoid, given, kNoFiles)->GetWGS84Parameters()->Dx,
-              0.0)
+    EXPECT_EQ(
+        factory.CreateHorizontalDatum(L"D_Belge_1972", 1001, ellipsoid, given, kNoFiles)->GetWGS84Parameters()->Dx, 0.0)
         << "parameters that add up to 1e-6 stay";
 }
 

@@ -118,8 +118,8 @@ TEST(CTULMEllipsoid, names_compare_up_to_the_tilde_and_with_case) {
         const wchar_t* name;
         bool equal;
     };
-    const Case cases[] = {{L"Bessel 1841~2", true}, {L"Bessel 1841", true}, {L"bessel 1841", false},
-                          {L"Bessel 184", false}};
+    const Case cases[] = {
+        {L"Bessel 1841~2", true}, {L"Bessel 1841", true}, {L"bessel 1841", false}, {L"Bessel 184", false}};
     CTULMEllipsoid bessel;
     bessel.SetName(L"Bessel 1841");
     bessel.SetSemiMajorAxis(6377397.155);
@@ -283,21 +283,21 @@ TEST(CTULMProjection, projection_file_mode_normalises_class_names) {
 }
 
 TEST(CTULMProjection, equal_in_any_parameter_order) {
-    const CTULMProjection a = Projection(L"Transverse_Mercator",
-                                         {Param(L"latitude_of_origin", 0), Param(L"central_meridian", 9),
-                                          Param(L"scale_factor", 0.9996), Param(L"false_easting", 500000),
-                                          Param(L"false_northing", 0)});
-    const CTULMProjection reordered = Projection(L"transverse_mercator",
-                                                 {Param(L"FALSE_NORTHING", 0), Param(L"false_easting", 500000),
-                                                  Param(L"scale_factor", 0.9996), Param(L"central_meridian", 9),
-                                                  Param(L"latitude_of_origin", 0)});
-    const CTULMProjection off = Projection(L"Transverse_Mercator",
-                                           {Param(L"latitude_of_origin", 0), Param(L"central_meridian", 9),
+    const CTULMProjection a =
+        Projection(L"Transverse_Mercator",
+                   {Param(L"latitude_of_origin", 0), Param(L"central_meridian", 9), Param(L"scale_factor", 0.9996),
+                    Param(L"false_easting", 500000), Param(L"false_northing", 0)});
+    const CTULMProjection reordered =
+        Projection(L"transverse_mercator",
+                   {Param(L"FALSE_NORTHING", 0), Param(L"false_easting", 500000), Param(L"scale_factor", 0.9996),
+                    Param(L"central_meridian", 9), Param(L"latitude_of_origin", 0)});
+    const CTULMProjection off =
+        Projection(L"Transverse_Mercator", {Param(L"latitude_of_origin", 0), Param(L"central_meridian", 9),
                                             Param(L"scale_factor", 0.9996 + 1e-9), Param(L"false_easting", 500000),
                                             Param(L"false_northing", 0)});
-    const CTULMProjection fewer = Projection(L"Transverse_Mercator",
-                                             {Param(L"latitude_of_origin", 0), Param(L"central_meridian", 9),
-                                              Param(L"scale_factor", 0.9996), Param(L"false_easting", 500000)});
+    const CTULMProjection fewer =
+        Projection(L"Transverse_Mercator", {Param(L"latitude_of_origin", 0), Param(L"central_meridian", 9),
+                                            Param(L"scale_factor", 0.9996), Param(L"false_easting", 500000)});
     EXPECT_TRUE(a == reordered);
     EXPECT_FALSE(a == off);
     EXPECT_FALSE(a == fewer);
@@ -444,9 +444,9 @@ TEST(CTULMProjectedCoordinateSystem, projection_file_mode_rescales_false_easting
     CTULMLinearUnit metre;
     metre.SetMetersPerUnit(1);
     for (bool prj : {false, true}) {
-        CTULMProjection projection =
-            Projection(L"Lambert_Conformal_Conic_2SP", {Param(L"False_Easting", 2000000), Param(L"false_northing", 500000),
-                                                        Param(L"central_meridian", -120.5)});
+        CTULMProjection projection = Projection(
+            L"Lambert_Conformal_Conic_2SP",
+            {Param(L"False_Easting", 2000000), Param(L"false_northing", 500000), Param(L"central_meridian", -120.5)});
         CTULMProjectedCoordinateSystem system;
         system.SetProjection(&projection);
         SetPrjLoading(prj);
@@ -468,20 +468,16 @@ TEST(CTULMProjectedCoordinateSystem, ground_system_azimuth) {
         double azimuth;
     };
     const Case cases[] = {
-        {L"Ground_System", 45.01, 7.01, 0.6154797086703873},
-        {L"Ground_System", 44.99, 6.99, 3.757072362260218},
-        {L"Ground_System", 45.01, 6.99, 5.667705598509161},
-        {L"Ground_System", 45.01, 7, 0},
-        {L"Ground_System", 45, 7.01, 1.5707963267948966},
-        {L"Ground_System", 44.99, 7, 3.141592653589793},
-        {L"Ground_System", 45, 6.99, 4.71238898038469},
-        {L"GROUND_SYSTEM", 45.01, 7.01, 0.6154797086703873},
+        {L"Ground_System", 45.01, 7.01, 0.6154797086703873}, {L"Ground_System", 44.99, 6.99, 3.757072362260218},
+        {L"Ground_System", 45.01, 6.99, 5.667705598509161},  {L"Ground_System", 45.01, 7, 0},
+        {L"Ground_System", 45, 7.01, 1.5707963267948966},    {L"Ground_System", 44.99, 7, 3.141592653589793},
+        {L"Ground_System", 45, 6.99, 4.71238898038469},      {L"GROUND_SYSTEM", 45.01, 7.01, 0.6154797086703873},
     };
     CTULMProjectedCoordinateSystem system;
     for (const Case& c : cases) {
-        const CTULMProjection projection =
-            Projection(c.className, {Param(L"latitude_of_origin", 45), Param(L"longitude_of_origin", 7),
-                                     Param(L"latitude_of_target", c.latTarget), Param(L"longitude_of_target", c.lonTarget)});
+        const CTULMProjection projection = Projection(
+            c.className, {Param(L"latitude_of_origin", 45), Param(L"longitude_of_origin", 7),
+                          Param(L"latitude_of_target", c.latTarget), Param(L"longitude_of_target", c.lonTarget)});
         system.SetProjection(&projection);
         EXPECT_NEAR(system.GetAzimuth(), c.azimuth, 1e-15) << c.latTarget << " " << c.lonTarget;
     }

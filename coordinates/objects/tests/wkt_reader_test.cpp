@@ -60,8 +60,8 @@ public:
             auto* x = static_cast<const CS_ProjectedCoordinateSystem*>(a);
             auto* y = static_cast<const CS_ProjectedCoordinateSystem*>(b);
             return Systems(x->GetGeographicCoordinateSystem(), y->GetGeographicCoordinateSystem()) &&
-                   Projections(x->GetProjection(), y->GetProjection()) && Units(x->GetLinearUnit(), y->GetLinearUnit()) &&
-                   Axes(a, b, 2);
+                   Projections(x->GetProjection(), y->GetProjection()) &&
+                   Units(x->GetLinearUnit(), y->GetLinearUnit()) && Axes(a, b, 2);
         }
         case TULM_GEOGRAPHIC_CS: {
             auto* x = static_cast<const CS_GeographicCoordinateSystem*>(a);
@@ -95,18 +95,19 @@ public:
         case TULM_FITTED_HORIZONTAL_CS: {
             auto* x = static_cast<const CTULMFittedHorizontalCoordinateSystem*>(a);
             auto* y = static_cast<const CTULMFittedHorizontalCoordinateSystem*>(b);
-            return Systems(x->GetBaseCoordinateSystem(), y->GetBaseCoordinateSystem()) && Near(x->GetE0(), y->GetE0()) &&
-                   Near(x->GetN0(), y->GetN0()) && Near(x->GetK(), y->GetK()) && Near(x->GetDE(), y->GetDE()) &&
-                   Near(x->GetDN(), y->GetDN()) && Near(x->GetBeta(), y->GetBeta());
+            return Systems(x->GetBaseCoordinateSystem(), y->GetBaseCoordinateSystem()) &&
+                   Near(x->GetE0(), y->GetE0()) && Near(x->GetN0(), y->GetN0()) && Near(x->GetK(), y->GetK()) &&
+                   Near(x->GetDE(), y->GetDE()) && Near(x->GetDN(), y->GetDN()) && Near(x->GetBeta(), y->GetBeta());
         }
         case TULM_FITTED_VERTICAL_CS: {
             auto* x = static_cast<const CTULMFittedVerticalCoordinateSystem*>(a);
             auto* y = static_cast<const CTULMFittedVerticalCoordinateSystem*>(b);
-            return Systems(x->GetBaseCoordinateSystem(), y->GetBaseCoordinateSystem()) && Near(x->GetdH(), y->GetdH()) &&
-                   Near(x->GetGl(), y->GetGl()) && Near(x->GetGg(), y->GetGg()) && Near(x->GetL0(), y->GetL0()) &&
-                   Near(x->GetG0(), y->GetG0());
+            return Systems(x->GetBaseCoordinateSystem(), y->GetBaseCoordinateSystem()) &&
+                   Near(x->GetdH(), y->GetdH()) && Near(x->GetGl(), y->GetGl()) && Near(x->GetGg(), y->GetGg()) &&
+                   Near(x->GetL0(), y->GetL0()) && Near(x->GetG0(), y->GetG0());
         }
-        default: return Fail("unexpected kind", false);
+        default:
+            return Fail("unexpected kind", false);
         }
     }
     std::string why;
@@ -139,12 +140,12 @@ private:
             return false;
         const CS_WGS84ConversionInfo& p = *a->GetWGS84Parameters();
         const CS_WGS84ConversionInfo& q = *b->GetWGS84Parameters();
-        return Fail("datum", a->GetDatumType() == b->GetDatumType() &&
-                                 Near(a->GetEllipsoid()->GetSemiMajorAxis(), b->GetEllipsoid()->GetSemiMajorAxis()) &&
-                                 Near(a->GetEllipsoid()->GetInverseFlattening(),
-                                      b->GetEllipsoid()->GetInverseFlattening()) &&
-                                 Near(p.Dx, q.Dx) && Near(p.Dy, q.Dy) && Near(p.Dz, q.Dz) && Near(p.Ex, q.Ex) &&
-                                 Near(p.Ey, q.Ey) && Near(p.Ez, q.Ez) && Near(p.Ppm, q.Ppm));
+        return Fail("datum",
+                    a->GetDatumType() == b->GetDatumType() &&
+                        Near(a->GetEllipsoid()->GetSemiMajorAxis(), b->GetEllipsoid()->GetSemiMajorAxis()) &&
+                        Near(a->GetEllipsoid()->GetInverseFlattening(), b->GetEllipsoid()->GetInverseFlattening()) &&
+                        Near(p.Dx, q.Dx) && Near(p.Dy, q.Dy) && Near(p.Dz, q.Dz) && Near(p.Ex, q.Ex) &&
+                        Near(p.Ey, q.Ey) && Near(p.Ez, q.Ez) && Near(p.Ppm, q.Ppm));
     }
     bool Projections(const CS_Projection* a, const CS_Projection* b) {
         if (a == nullptr || b == nullptr || std::wcscmp(a->GetClassNameW(), b->GetClassNameW()) != 0 ||
@@ -310,8 +311,8 @@ const wchar_t* const kGeographic =
     L"UNIT[\"degree\",0.0174532925199433]]";
 
 TEST(CTULMWktReader, builds_defaults_for_what_the_text_leaves_out) {
-    for (const std::wstring& text : {std::wstring(kGeographic),
-                                     std::wstring(L"geogcs[\"WGS 84\",datum[\"WGS_1984\",spheroid[\"WGS 84\",6378137,"
+    for (const std::wstring& text :
+         {std::wstring(kGeographic), std::wstring(L"geogcs[\"WGS 84\",datum[\"WGS_1984\",spheroid[\"WGS 84\",6378137,"
                                                   L"298.257223563]],primem[\"Greenwich\",0],unit[\"degree\","
                                                   L"0.0174532925199433]]")}) {
         CTULMCoordinateSystemFactory factory;
@@ -393,8 +394,7 @@ TEST(CTULMWktReader, fitted_systems_take_their_values_by_exact_name) {
 
 TEST(CTULMWktReader, compound_parts_must_fit_their_places) {
     const std::wstring vert = L"VERT_CS[\"H\",VERT_DATUM[\"NAP\",2005],UNIT[\"m\",1],AXIS[\"Up\",UP]]";
-    const std::wstring fittedH =
-        L"FITTED_CS[\"FH\",PARAM_MT[\"Local_Grid\"]," + std::wstring(kGeographic) + L"]";
+    const std::wstring fittedH = L"FITTED_CS[\"FH\",PARAM_MT[\"Local_Grid\"]," + std::wstring(kGeographic) + L"]";
     const std::wstring fittedV = L"FITTED_CS[\"FV\",PARAM_MT[\"Linear_Correction\"]," + vert + L"]";
     const std::wstring local = L"LOCAL_CS[\"L\",LOCAL_DATUM[\"Site\",10000],UNIT[\"m\",1],AXIS[\"X\",EAST],AXIS[\"Y\","
                                L"NORTH],AXIS[\"Z\",UP],AXIS[\"W\",WEST]]";
@@ -403,7 +403,7 @@ TEST(CTULMWktReader, compound_parts_must_fit_their_places) {
         int typeEx; // 0: null
     };
     const Case cases[] = {
-        {kGeographic, vert, 3003}, {fittedH, fittedV, 3005}, {local, vert, 4002},
+        {kGeographic, vert, 3003}, {fittedH, fittedV, 3005},  {local, vert, 4002},
         {fittedV, vert, 0},        {kGeographic, fittedH, 0},
     };
     for (const Case& c : cases) {

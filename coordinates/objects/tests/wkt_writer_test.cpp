@@ -10,7 +10,9 @@
 namespace {
 
 std::vector<std::wstring> g_Messages;
-void CollectMessage(const wchar_t* text) { g_Messages.emplace_back(text); }
+void CollectMessage(const wchar_t* text) {
+    g_Messages.emplace_back(text);
+}
 
 class MessageCollector {
 public:
@@ -114,7 +116,8 @@ TEST(CTULMGeographicCoordinateSystem, writes_the_prime_meridian_in_degrees) {
     CTULMCoordinateSystemFactory factory;
     const CS_AngularUnit* grad = factory.CreateAngularUnit(L"grad", 0.015707963267948967);
     const CS_PrimeMeridian* paris = factory.CreatePrimeMeridian(L"Paris", nullptr, 0.04079234439015428);
-    const CS_Ellipsoid* clarke = factory.CreateFlattenedSphere(L"Clarke 1880 (IGN)", 6378249.2, 293.4660212936269, nullptr);
+    const CS_Ellipsoid* clarke =
+        factory.CreateFlattenedSphere(L"Clarke 1880 (IGN)", 6378249.2, 293.4660212936269, nullptr);
     CS_WGS84ConversionInfo none{};
     CS_3DIMInfo noFiles{};
     const CS_HorizontalDatum* ntf = factory.CreateHorizontalDatum(L"NTF", 1001, clarke, none, noFiles);
@@ -172,11 +175,12 @@ TEST(CTULMFittedHorizontalCoordinateSystem, writes_the_local_grid_with_tabs_and_
                   baseText + L"]");
     const CS_FittedCoordinateSystem* vertical =
         factory.CreateFittedVerticalCoordinateSystem(L"Heights", base, 0.25, 1e-6, -2e-6, 0.01, 0.02);
-    EXPECT_NE(std::wstring(vertical->GetWKT())
-                  .find(L"PARAM_MT[\"Linear_Correction\",\t\t\t\tPARAMETER[\"dH\",0.25],\t\t\t\tPARAMETER[\"Gl\",1E-06],"
-                        L"\t\t\t\tPARAMETER[\"Gg\",-2E-06],\t\t\t\tPARAMETER[\"L0\",0.572957795130823],\t\t\t\t"
-                        L"PARAMETER[\"G0\",1.14591559026165]]"),
-              std::wstring::npos);
+    EXPECT_NE(
+        std::wstring(vertical->GetWKT())
+            .find(L"PARAM_MT[\"Linear_Correction\",\t\t\t\tPARAMETER[\"dH\",0.25],\t\t\t\tPARAMETER[\"Gl\",1E-06],"
+                  L"\t\t\t\tPARAMETER[\"Gg\",-2E-06],\t\t\t\tPARAMETER[\"L0\",0.572957795130823],\t\t\t\t"
+                  L"PARAMETER[\"G0\",1.14591559026165]]"),
+        std::wstring::npos);
 }
 
 TEST(CTULMLocalCoordinateSystem, writes_one_axis_per_dimension) {
@@ -287,8 +291,8 @@ TEST(CTULMCompoundCoordinateSystem, text_too_long_shows_its_length) {
     compound.SetTailCS(&tail);
     const std::wstring headText = head.GetWKT(), tailText = tail.GetWKT();
     ASSERT_FALSE(headText.empty());
-    const int length = static_cast<int>(std::wstring(L"COMPD_CS[\"\",,]").size() + 254 + headText.size() +
-                                        tailText.size());
+    const int length =
+        static_cast<int>(std::wstring(L"COMPD_CS[\"\",,]").size() + 254 + headText.size() + tailText.size());
     ASSERT_GT(length, 2047);
     g_Messages.clear();
     EXPECT_STREQ(compound.GetWKT(), L"");

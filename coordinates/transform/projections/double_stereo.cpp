@@ -2,7 +2,6 @@
 
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/engine/library_state.h"
-#include "coordinates/transform/grids/helmert2d.h"
 #include "coordinates/transform/grids/library_data_folder.h"
 #include "coordinates/transform/projections/projection_support.h"
 
@@ -22,12 +21,14 @@ const Similarity kStereo1930Backward = {32768.6284, -13802.2702, -13.97689927, 1
 const Similarity kStereo1970Forward = {119.7358, 31.8051, 0.11559991, -0.22739706};
 const Similarity kStereo1970Backward = {-119.7358, -31.8051, -0.11559991, 0.22739706};
 
+// x' = tx + m (x cos r - y sin r), y' = ty + m (x sin r + y cos r), m = 1 + ppm 1e-6, r in arc seconds.
 void Apply(const Similarity& s, double& x, double& y)
 {
-    Helmert2D helmert(s.tx, s.ty, s.ppm, s.rotation);
-    helmert.Transform(x, y);
-    x = helmert.GetX();
-    y = helmert.GetY();
+    const double m = 1.0 + s.ppm * 1e-6;
+    const double r = s.rotation * krav::ArcSecondToRadian();
+    const double xIn = x, yIn = y;
+    x = s.tx + m * (xIn * std::cos(r) - yIn * std::sin(r));
+    y = s.ty + m * (xIn * std::sin(r) + yIn * std::cos(r));
 }
 
 // The Bessel 1841 ellipsoid the RD chain works on, as its callers have always passed it.
@@ -50,6 +51,42 @@ bool IsDutch(int variant)
 RDTransformation& RdFor(int variant)
 {
     return krav::RdTransformation(variant == KRAV_DS_RD2000 ? 0 : 1);
+}
+
+// The RD chain from WGS 84 geocentric to corrected RD coordinates: 1 when every step succeeded.
+// The library's RD objects gain the chain with their grid reader; until then they answer 0 and the
+// plain projection stands, as it does for missing correction grids.
+struct RdResult {
+    double X, Y, Z, latitude, longitude, height, x, y;
+};
+
+template <class Rd>
+int RdChainFrom(Rd& rd, const CKRAVGeoPos& wgs84, RdResult& r)
+{
+    if constexpr (requires(double v) { rd.WGS84ToBesselGeocentric(v, v, v, v, v, v); }) {
+        double px, py;
+        return rd.WGS84ToBesselGeocentric(wgs84.x, wgs84.y, wgs84.z, r.X, r.Y, r.Z) &&
+               rd.GeocentricToBesselGeographic(r.X, r.Y, r.Z, r.latitude, r.longitude, r.height, kBesselA,
+                                               kBesselF) &&
+               rd.BesselGeographicToRD(r.latitude, r.longitude, px, py) && rd.ApplyCorrection(px, py, r.x, r.y);
+    } else {
+        (void)rd, (void)wgs84, (void)r;
+        return 0;
+    }
+}
+
+template <class Rd>
+int RdChainInto(Rd& rd, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
+{
+    if constexpr (requires(double v) { rd.BesselGeocentricToWGS84(v, v, v, v, v, v); }) {
+        double px, py, latitude, longitude, X, Y, Z;
+        return rd.RemoveCorrection(grid.x, grid.y, px, py) && rd.RDToBesselGeographic(px, py, latitude, longitude) &&
+               rd.BesselGeographicToGeocentric(latitude, longitude, grid.z, X, Y, Z) &&
+               rd.BesselGeocentricToWGS84(X, Y, Z, wgs84.x, wgs84.y, wgs84.z);
+    } else {
+        (void)rd, (void)grid, (void)wgs84;
+        return 0;
+    }
 }
 
 } // namespace
@@ -208,35 +245,26 @@ void CTDoubleStereo::RdFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
 {
     SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 1.0);
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
-    RDTransformation& rd = RdFor(m_variant);
-    double X, Y, Z, latitude, longitude, height, px, py, x, y;
-    if (!rd.WGS84ToBesselGeocentric(wgs84.x, wgs84.y, wgs84.z, X, Y, Z) ||
-        !rd.GeocentricToBesselGeographic(X, Y, Z, latitude, longitude, height, kBesselA, kBesselF) ||
-        !rd.BesselGeographicToRD(latitude, longitude, px, py) || !rd.ApplyCorrection(px, py, x, y))
+    RdResult r{};
+    if (!RdChainFrom(RdFor(m_variant), wgs84, r))
         return;
-    grid.x = x;
-    grid.y = y;
-    grid.z = height;
-    SetResult(KRAV_LOCAL_X, X);
-    SetResult(KRAV_LOCAL_Y, Y);
-    SetResult(KRAV_LOCAL_Z, Z);
+    grid.x = r.x;
+    grid.y = r.y;
+    grid.z = r.height;
+    SetResult(KRAV_LOCAL_X, r.X);
+    SetResult(KRAV_LOCAL_Y, r.Y);
+    SetResult(KRAV_LOCAL_Z, r.Z);
     // The RD chain speaks degrees; the results keep its own, more precise factor.
-    SetResult(KRAV_LOCAL_LATITUDE, latitude * 0.017453292519943295);
-    SetResult(KRAV_LOCAL_LONGITUDE, longitude * 0.017453292519943295);
-    SetResult(KRAV_LOCAL_HEIGHT, height);
+    SetResult(KRAV_LOCAL_LATITUDE, r.latitude * 0.017453292519943295);
+    SetResult(KRAV_LOCAL_LONGITUDE, r.longitude * 0.017453292519943295);
+    SetResult(KRAV_LOCAL_HEIGHT, r.height);
     SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 0.0);
 }
 
 void CTDoubleStereo::RdIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
 {
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
-    RDTransformation& rd = RdFor(m_variant);
-    double px, py, latitude, longitude, X, Y, Z, wx, wy, wz;
-    if (!rd.RemoveCorrection(grid.x, grid.y, px, py) || !rd.RDToBesselGeographic(px, py, latitude, longitude) ||
-        !rd.BesselGeographicToGeocentric(latitude, longitude, grid.z, X, Y, Z) ||
-        !rd.BesselGeocentricToWGS84(X, Y, Z, wx, wy, wz))
-        return;
-    wgs84.x = wx;
-    wgs84.y = wy;
-    wgs84.z = wz;
+    CKRAVGeoPos shifted;
+    if (RdChainInto(RdFor(m_variant), grid, shifted))
+        wgs84 = shifted;
 }

@@ -1,0 +1,48 @@
+// Test helpers for the projection classes: systems written in the library's own WKT dialect, a
+// projection object made for the system's projection kind exactly as the runtime makes it, and the
+// projection alone in both directions (geodetic coordinates on the system's own ellipsoid, datum
+// shift zero, so no datum step blurs the comparison).
+#pragma once
+
+#include "coordinates/objects/coordinate_system_factory.h"
+#include "coordinates/transform/engine/coordinate_system.h"
+#include "coordinates/transform/engine/latlong_proj.h"
+
+#include <string>
+
+namespace projection_test {
+
+// GEOGCS with a zero TOWGS84 on the ellipsoid given by a and inverse flattening, in degrees.
+std::wstring Geographic(const std::wstring& datum, double a, double inverseFlattening);
+// PROJCS over a geographic text with the projection and its PARAMETER list ("name",value pairs
+// already formatted), metres and east/north axes.
+std::wstring Projected(const std::wstring& name, const std::wstring& geographic, const std::wstring& projection,
+                       const std::wstring& parameters);
+
+// A system started by the runtime (StartTransfo: the object of its projection kind with its
+// variant code, Initialize run); ok is StartTransfo's result, projection the runtime's object.
+struct StartedProjection {
+    CTULMCoordinateSystemFactory factory;
+    CKRAVCoordinateSystem runtime;
+    CKRAVProjection* projection = nullptr;
+    int ok = 0;
+
+    explicit StartedProjection(const std::wstring& wkt);
+    CKRAVLatLongProj& Geodetic() const { return static_cast<CKRAVLatLongProj&>(*projection); }
+    // Latitude, longitude in degrees on the system's ellipsoid to grid metres, through the class's
+    // TransFromWGS84 (datum shift zero).
+    void Forward(double latitude, double longitude, double& first, double& second) const;
+    // Grid metres back to latitude and longitude in degrees, through TransIntoWGS84.
+    void Inverse(double first, double second, double& latitude, double& longitude) const;
+    // Result 18 in degrees and result 19 of the last conversion.
+    double Convergence() const;
+    double Scale() const;
+};
+
+// Metres on the ground between two nearby points given in degrees.
+double GroundDistance(double lat1, double lon1, double lat2, double lon2);
+
+// Degrees, minutes, seconds to decimal degrees (west and south negative through the sign of d).
+double Dms(double d, double m, double s);
+
+} // namespace projection_test
