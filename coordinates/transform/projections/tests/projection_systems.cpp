@@ -94,7 +94,7 @@ const std::map<std::string, std::wstring>& Systems()
         {"tm27_arizona_east",
          On(L"Clarke_1866_States", kClarke1866, L"USA/NAD27/Arizona East", L"Transverse_Mercator_27",
             L"PARAMETER[\"T1\",500000],PARAMETER[\"T2\",396600],PARAMETER[\"T3\",1852],"
-            L"PARAMETER[\"T4\",16.623582],PARAMETER[\"T5\",0.9999],PARAMETER[\"T6\",0]")},
+            L"PARAMETER[\"T4\",16.623582],PARAMETER[\"T5\",0.9999],PARAMETER[\"T6\",0.381662]")},
         {"tm27_alaska2",
          On(L"Clarke_1866_States", kClarke1866, L"USA/NAD27/Alaska (Zone 2)", L"Transverse_Mercator_Alaska_27",
             L"PARAMETER[\"C\",500000],PARAMETER[\"CM\",511200]")},
