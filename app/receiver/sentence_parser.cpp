@@ -760,13 +760,14 @@ void SentenceParser::ParseNrc(std::string_view s)
     }
 }
 
-// $PZEBR,RID,family,f2,f3,f4,f5,f6*CS: the receiver model follows from the family and the
-// letters 0, 4 and 8 of the third field (and for one family the fifth field).
+// $PZEBR,RID,family,f2,f3,f4,,f5*CS: the receiver model follows from the family and the
+// letters 0, 4 and 8 of the third field (and for one family the last field). The fifth field is
+// empty in the receiver's replies; f5 is the sixth.
 void SentenceParser::ParseRid(std::string_view s)
 {
     NmeaCursor c = AfterHeader(s, 10);
-    std::string_view fields[5];
-    for (int i = 0; i < 5; ++i) {
+    std::string_view fields[6];
+    for (int i = 0; i < 6; ++i) {
         fields[i] = c.FieldView();
         if (c.Peek() != ',')
             break;
@@ -774,7 +775,7 @@ void SentenceParser::ParseRid(std::string_view s)
     }
     const std::string_view family = fields[0];
     const std::string_view f3 = fields[2];
-    const std::string_view f5 = fields[4];
+    const std::string_view f5 = fields[5];
     const char c0 = CharAt(f3, 0), c4 = CharAt(f3, 4), c8 = CharAt(f3, 8);
     int32_t model = 0;
     if (family == "RX9A") {

@@ -302,11 +302,11 @@ TEST(SentenceParser, identification_reply_gives_the_receiver_model) {
         const char* fields;
         int model;
     } cases[] = {
-        {"RX9A,1,ABCDEFGH,4,5", 10},  {"RX9B,1,X,4,5", 9},          {"FR,1,WxxxHxxx,4,0200A", 2},
-        {"FR,1,WxxxHxxx,4,0300", 3},  {"FR,1,SxxxHxxx,4,5", 1},     {"FR,1,WxH,4,5", 0},
-        {"VL,1,SxxxGxxx,4,5", 4},     {"VL,1,SxxxKxxx,4,5", 6},     {"VL,1,SxxxLxxx,4,5", 0},
-        {"KX,1,SxxxGxxx,4,5", 5},     {"KX,1,SxxxKxxxHxxx,4,5", 8}, {"KX,1,SxxxKxxxHxx,4,5", 7},
-        {"KX,1,SxxxKxxxKxxx,4,5", 8}, {"ZZ,1,SxxxGxxx,4,5", 0},
+        {"RX9A,01,ABCDEFGH,1.00,,0100", 10},  {"RX9B,01,X,1.00,,0100", 9},          {"FR,01,WxxxHxxx,1.00,,0200A", 2},
+        {"FR,01,WxxxHxxx,1.00,,0300", 3},     {"FR,01,SxxxHxxx,1.00,,0200", 1},     {"FR,01,WxH,1.00,,0200", 0},
+        {"VL,01,SxxxGxxx,1.00,,0100", 4},     {"VL,01,SxxxKxxx,1.00,,0100", 6},     {"VL,01,SxxxLxxx,1.00,,0100", 0},
+        {"KX,01,SxxxGxxx,1.00,,0100", 5},     {"KX,01,SxxxKxxxHxxx,1.00,,0100", 8}, {"KX,01,SxxxKxxxHxx,1.00,,0100", 7},
+        {"KX,01,SxxxKxxxKxxx,1.00,,0100", 8}, {"ZZ,01,SxxxGxxx,1.00,,0100", 0},
     };
     for (const auto& k : cases) {
         RecordingParser p;

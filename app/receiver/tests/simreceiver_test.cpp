@@ -55,7 +55,7 @@ TEST(ZebGpsComSimulated, finds_identifies_sets_up_and_streams_at_any_probe_rate)
         int baud;
         int port;
         int model;
-    } cases[] = {{57600, 0, 5}, {38400, 1, 9}, {4800, 2, 8}};
+    } cases[] = {{57600, 0, 5}, {38400, 1, 9}, {4800, 2, 8}, {115200, 3, 2}};
     for (const auto& k : cases) {
         SimConfig config;
         config.baudRate = k.baud;
