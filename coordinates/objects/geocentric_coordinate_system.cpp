@@ -62,19 +62,9 @@ const wchar_t* CTULMGeocentricCoordinateSystem::GetWKT(const CS_Unit*) const {
 
 wchar_t* CTULMGeocentricCoordinateSystem::FormatWKT(wchar_t* buffer, int limit) const {
     tulm::Guard guard(tulm::LibraryMutex());
-    wchar_t scratch[tulm::WktBufferSize];
-    tulm::WktComposer wkt(scratch);
-    wkt.Text(L"GEOCCS[\"").Text(m_Name).Text(L"\",");
-    if (m_Datum != nullptr)
-        wkt.Text(m_Datum->GetWKT());
-    wkt.Text(L",");
-    if (m_PrimeMeridian != nullptr)
-        wkt.Text(m_PrimeMeridian->GetWKT(nullptr));
-    wkt.Text(L",");
-    if (m_LinearUnit != nullptr)
-        wkt.Text(m_LinearUnit->GetWKT());
-    for (const CTULMAxisInfo& axis : m_Axes)
-        wkt.Text(L",").Text(axis.GetWKT());
-    wkt.Text(L"]");
-    return wkt.Finish(buffer, limit);
+    return tulm::ComposeSystem(L"GEOCCS", m_Name,
+                               {m_Datum != nullptr ? m_Datum->GetWKT() : nullptr,
+                                m_PrimeMeridian != nullptr ? m_PrimeMeridian->GetWKT(nullptr) : nullptr,
+                                m_LinearUnit != nullptr ? m_LinearUnit->GetWKT() : nullptr},
+                               m_Axes, 3, buffer, limit);
 }

@@ -65,22 +65,12 @@ const wchar_t* CTULMGeographicCoordinateSystem::GetWKT(const CS_Unit*) const {
 
 wchar_t* CTULMGeographicCoordinateSystem::FormatWKT(wchar_t* buffer, int limit) const {
     tulm::Guard guard(tulm::LibraryMutex());
-    wchar_t scratch[tulm::WktBufferSize];
-    tulm::WktComposer wkt(scratch);
-    wkt.Text(L"GEOGCS[\"").Text(m_Name).Text(L"\",");
-    if (m_Datum != nullptr)
-        wkt.Text(m_Datum->GetWKT());
-    wkt.Text(L",");
     // The prime meridian is written in degrees, not in the system's angular unit: the reader, GDAL
     // and ESRI projection files all take PRIMEM in degrees, so a grad system written in grads would
     // come back with its meridian moved.
-    if (m_PrimeMeridian != nullptr)
-        wkt.Text(m_PrimeMeridian->GetWKT(nullptr));
-    wkt.Text(L",");
-    if (m_AngularUnit != nullptr)
-        wkt.Text(m_AngularUnit->GetWKT());
-    for (const CTULMAxisInfo& axis : m_Axes)
-        wkt.Text(L",").Text(axis.GetWKT());
-    wkt.Text(L"]");
-    return wkt.Finish(buffer, limit);
+    return tulm::ComposeSystem(L"GEOGCS", m_Name,
+                               {m_Datum != nullptr ? m_Datum->GetWKT() : nullptr,
+                                m_PrimeMeridian != nullptr ? m_PrimeMeridian->GetWKT(nullptr) : nullptr,
+                                m_AngularUnit != nullptr ? m_AngularUnit->GetWKT() : nullptr},
+                               m_Axes, 2, buffer, limit);
 }

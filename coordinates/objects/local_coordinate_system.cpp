@@ -65,16 +65,8 @@ const wchar_t* CTULMLocalCoordinateSystem::GetWKT(const CS_Unit*) const {
 
 wchar_t* CTULMLocalCoordinateSystem::FormatWKT(wchar_t* buffer, int limit) const {
     tulm::Guard guard(tulm::LibraryMutex());
-    wchar_t scratch[tulm::WktBufferSize];
-    tulm::WktComposer wkt(scratch);
-    wkt.Text(L"LOCAL_CS[\"").Text(m_Name).Text(L"\",");
-    if (m_Datum != nullptr)
-        wkt.Text(m_Datum->GetWKT());
-    wkt.Text(L",");
-    if (m_Unit != nullptr)
-        wkt.Text(m_Unit->GetWKT());
-    for (int i = 0; i < m_Dimension; ++i)
-        wkt.Text(L",").Text(m_Axes[i].GetWKT());
-    wkt.Text(L"]");
-    return wkt.Finish(buffer, limit);
+    return tulm::ComposeSystem(
+        L"LOCAL_CS", m_Name,
+        {m_Datum != nullptr ? m_Datum->GetWKT() : nullptr, m_Unit != nullptr ? m_Unit->GetWKT() : nullptr}, m_Axes,
+        m_Dimension, buffer, limit);
 }

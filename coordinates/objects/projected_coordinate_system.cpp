@@ -140,19 +140,9 @@ const wchar_t* CTULMProjectedCoordinateSystem::GetWKT(const CS_Unit*) const {
 
 wchar_t* CTULMProjectedCoordinateSystem::FormatWKT(wchar_t* buffer, int limit) const {
     tulm::Guard guard(tulm::LibraryMutex());
-    wchar_t scratch[tulm::WktBufferSize];
-    tulm::WktComposer wkt(scratch);
-    wkt.Text(L"PROJCS[\"").Text(m_Name).Text(L"\",");
-    if (m_Geographic != nullptr)
-        wkt.Text(m_Geographic->GetWKT());
-    wkt.Text(L",");
-    if (m_Projection != nullptr)
-        wkt.Text(m_Projection->GetWKT());
-    wkt.Text(L",");
-    if (m_LinearUnit != nullptr)
-        wkt.Text(m_LinearUnit->GetWKT());
-    for (const CTULMAxisInfo& axis : m_Axes)
-        wkt.Text(L",").Text(axis.GetWKT());
-    wkt.Text(L"]");
-    return wkt.Finish(buffer, limit);
+    return tulm::ComposeSystem(L"PROJCS", m_Name,
+                               {m_Geographic != nullptr ? m_Geographic->GetWKT() : nullptr,
+                                m_Projection != nullptr ? m_Projection->GetWKT() : nullptr,
+                                m_LinearUnit != nullptr ? m_LinearUnit->GetWKT() : nullptr},
+                               m_Axes, 2, buffer, limit);
 }

@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <string>
 
+#include "coordinates/objects/axis_info.h"
 #include "coordinates/objects/info_base.h"
 #include "coordinates/objects/tulm_library.h"
 
@@ -98,6 +99,20 @@ wchar_t* WktComposer::Finish(wchar_t* buffer, int limit) const {
         buffer[0] = 0;
     }
     return buffer;
+}
+
+wchar_t* ComposeSystem(const wchar_t* keyword, const wchar_t* name, std::initializer_list<const wchar_t*> parts,
+                       const CTULMAxisInfo* axes, int axisCount, wchar_t* buffer, int limit) {
+    Guard guard(LibraryMutex());
+    wchar_t scratch[WktBufferSize];
+    WktComposer wkt(scratch);
+    wkt.Text(keyword).Text(L"[\"").Text(name).Text(L"\"");
+    for (const wchar_t* part : parts)
+        wkt.Text(L",").Text(part);
+    for (int i = 0; i < axisCount; ++i)
+        wkt.Text(L",").Text(axes[i].GetWKT());
+    wkt.Text(L"]");
+    return wkt.Finish(buffer, limit);
 }
 
 static TULMMessageSink s_Sink = nullptr;

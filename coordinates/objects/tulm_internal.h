@@ -2,7 +2,10 @@
 // composer. Not part of the exported interface.
 #pragma once
 
+#include <initializer_list>
 #include <mutex>
+
+class CTULMAxisInfo;
 
 namespace tulm {
 
@@ -52,6 +55,12 @@ private:
     int m_Length16 = 0;
     bool m_Overflow = false;
 };
+
+// Composes KEYWORD["name",part,...] followed by ",AXIS[...]" for each axis and "]". The parts are
+// texts of elements of different classes (a null part leaves its slot empty); each axis text is
+// fetched only when it is appended, since all axes share one class buffer.
+wchar_t* ComposeSystem(const wchar_t* keyword, const wchar_t* name, std::initializer_list<const wchar_t*> parts,
+                       const CTULMAxisInfo* axes, int axisCount, wchar_t* buffer, int limit);
 
 // Shows the library's message through the program's sink, or on standard error.
 void ShowMessage(const wchar_t* text);

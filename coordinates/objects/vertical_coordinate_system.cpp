@@ -56,14 +56,9 @@ const wchar_t* CTULMVerticalCoordinateSystem::GetWKT(const CS_Unit*) const {
 
 wchar_t* CTULMVerticalCoordinateSystem::FormatWKT(wchar_t* buffer, int limit) const {
     tulm::Guard guard(tulm::LibraryMutex());
-    wchar_t scratch[tulm::WktBufferSize];
-    tulm::WktComposer wkt(scratch);
-    wkt.Text(L"VERT_CS[\"").Text(m_Name).Text(L"\",");
-    if (m_Datum != nullptr)
-        wkt.Text(m_Datum->GetWKT());
-    wkt.Text(L",");
-    if (const CS_Unit* unit = GetUnits(0))
-        wkt.Text(unit->GetWKT());
-    wkt.Text(L",").Text(m_Axis.GetWKT()).Text(L"]");
-    return wkt.Finish(buffer, limit);
+    const CS_Unit* unit = GetUnits(0);
+    return tulm::ComposeSystem(
+        L"VERT_CS", m_Name,
+        {m_Datum != nullptr ? m_Datum->GetWKT() : nullptr, unit != nullptr ? unit->GetWKT() : nullptr, m_Axis.GetWKT()},
+        nullptr, 0, buffer, limit);
 }

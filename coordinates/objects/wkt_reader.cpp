@@ -494,35 +494,29 @@ private:
         return true;
     }
 
-    bool UnitElement(std::wstring& name, double& factor, Authority& authority) {
-        return Accept(kUnit) && Accept(L'[') && String(name) && Accept(L',') && Number(factor) &&
-               OptionalAuthority(authority) && Accept(L']');
+    // UNIT["name",factor(,AUTHORITY)], built by create.
+    template <class Concrete, class Interface, class Create> bool Unit(const Interface*& result, Create create) {
+        std::wstring name;
+        double factor = 0.0;
+        Authority authority;
+        if (!(Accept(kUnit) && Accept(L'[') && String(name) && Accept(L',') && Number(factor) &&
+              OptionalAuthority(authority) && Accept(L']')))
+            return false;
+        if (Building()) {
+            result = create(name.c_str(), factor);
+            ApplyAuthority<Concrete>(result, authority);
+        }
+        return true;
     }
 
     bool AngularUnit(const CS_AngularUnit*& result) {
-        std::wstring name;
-        double factor = 0.0;
-        Authority authority;
-        if (!UnitElement(name, factor, authority))
-            return false;
-        if (Building()) {
-            result = m_Factory.CreateAngularUnit(name.c_str(), factor);
-            ApplyAuthority<CTULMAngularUnit>(result, authority);
-        }
-        return true;
+        return Unit<CTULMAngularUnit>(
+            result, [this](const wchar_t* name, double factor) { return m_Factory.CreateAngularUnit(name, factor); });
     }
 
     bool LinearUnit(const CS_LinearUnit*& result) {
-        std::wstring name;
-        double factor = 0.0;
-        Authority authority;
-        if (!UnitElement(name, factor, authority))
-            return false;
-        if (Building()) {
-            result = m_Factory.CreateLinearUnit(name.c_str(), factor);
-            ApplyAuthority<CTULMLinearUnit>(result, authority);
-        }
-        return true;
+        return Unit<CTULMLinearUnit>(
+            result, [this](const wchar_t* name, double factor) { return m_Factory.CreateLinearUnit(name, factor); });
     }
 
     bool Axis(CS_AxisInfo& axis) {
@@ -607,18 +601,32 @@ private:
         return true;
     }
 
-    bool VertDatum(const CS_VerticalDatum*& result) {
+    // KEYWORD["name",type(,AUTHORITY)] of the vertical and local datums, built by create.
+    template <class Concrete, class Interface, class Create>
+    bool TypedDatum(int keyword, const Interface*& result, Create create) {
         std::wstring name;
         int type = 0;
         Authority authority;
-        if (!(Accept(kVertDatum) && Accept(L'[') && String(name) && Accept(L',') && DatumType(type) &&
+        if (!(Accept(keyword) && Accept(L'[') && String(name) && Accept(L',') && DatumType(type) &&
               OptionalAuthority(authority) && Accept(L']')))
             return false;
         if (Building()) {
-            result = m_Factory.CreateVerticalDatum(name.c_str(), type);
-            ApplyAuthority<CTULMVerticalDatum>(result, authority);
+            result = create(name.c_str(), type);
+            ApplyAuthority<Concrete>(result, authority);
         }
         return true;
+    }
+
+    bool VertDatum(const CS_VerticalDatum*& result) {
+        return TypedDatum<CTULMVerticalDatum>(kVertDatum, result, [this](const wchar_t* name, int type) {
+            return m_Factory.CreateVerticalDatum(name, type);
+        });
+    }
+
+    bool LocalDatum(const CS_LocalDatum*& result) {
+        return TypedDatum<CTULMLocalDatum>(kLocalDatum, result, [this](const wchar_t* name, int type) {
+            return m_Factory.CreateLocalDatum(name, type);
+        });
     }
 
     bool LocalCs(const CS_CoordinateSystem*& result) {
@@ -646,20 +654,6 @@ private:
                 m_Factory.CreateLocalCoordinateSystem(name.c_str(), datum, unit, axes);
             ApplyAuthority<CTULMLocalCoordinateSystem>(local, authority);
             result = local;
-        }
-        return true;
-    }
-
-    bool LocalDatum(const CS_LocalDatum*& result) {
-        std::wstring name;
-        int type = 0;
-        Authority authority;
-        if (!(Accept(kLocalDatum) && Accept(L'[') && String(name) && Accept(L',') && DatumType(type) &&
-              OptionalAuthority(authority) && Accept(L']')))
-            return false;
-        if (Building()) {
-            result = m_Factory.CreateLocalDatum(name.c_str(), type);
-            ApplyAuthority<CTULMLocalDatum>(result, authority);
         }
         return true;
     }

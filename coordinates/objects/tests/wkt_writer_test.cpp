@@ -270,45 +270,61 @@ TEST(CTULMProjectedCoordinateSystem, text_of_2048_characters_is_dropped_silently
     EXPECT_TRUE(g_Messages.empty());
 }
 
+// A compound system of about 2900 characters: a fitted head over a vertical tail, every name 254
+// characters long.
+struct LongCompound {
+    CTULMVerticalDatum datum;
+    CTULMLinearUnit unit;
+    CTULMVerticalCoordinateSystem tail;
+    CTULMAxisInfo axis{std::wstring(254, L'a').c_str(), CS_AO_Up};
+    CTULMFittedVerticalCoordinateSystem head; // any system will do as the head here
+    CTULMCompoundCoordinateSystem compound;
+    int length = 0;
+
+    LongCompound() {
+        datum.SetName(std::wstring(254, L'd').c_str());
+        unit.SetName(std::wstring(254, L'u').c_str());
+        tail.SetName(std::wstring(254, L't').c_str());
+        tail.SetVerticalDatum(&datum);
+        tail.SetVerticalUnit(&unit);
+        tail.SetAxis(0, &axis);
+        head.SetName(std::wstring(254, L'h').c_str());
+        head.SetBaseCoordinateSystem(&tail);
+        compound.SetName(std::wstring(254, L'c').c_str());
+        compound.SetHeadCS(&head);
+        compound.SetTailCS(&tail);
+        const std::wstring headText = head.GetWKT(), tailText = tail.GetWKT();
+        length = static_cast<int>(std::wstring(L"COMPD_CS[\"\",,]").size() + 254 + headText.size() + tailText.size());
+    }
+};
+
 TEST(CTULMCompoundCoordinateSystem, text_too_long_shows_its_length) {
     MessageCollector messages;
-    CTULMVerticalDatum datum;
-    datum.SetName(std::wstring(254, L'd').c_str());
-    CTULMLinearUnit unit;
-    unit.SetName(std::wstring(254, L'u').c_str());
-    CTULMVerticalCoordinateSystem tail;
-    tail.SetName(std::wstring(254, L't').c_str());
-    tail.SetVerticalDatum(&datum);
-    tail.SetVerticalUnit(&unit);
-    const CTULMAxisInfo axis(std::wstring(254, L'a').c_str(), CS_AO_Up);
-    tail.SetAxis(0, &axis);
-    CTULMFittedVerticalCoordinateSystem head; // any system will do as the head of this test
-    head.SetName(std::wstring(254, L'h').c_str());
-    head.SetBaseCoordinateSystem(&tail);
-    CTULMCompoundCoordinateSystem compound;
-    compound.SetName(std::wstring(254, L'c').c_str());
-    compound.SetHeadCS(&head);
-    compound.SetTailCS(&tail);
-    const std::wstring headText = head.GetWKT(), tailText = tail.GetWKT();
-    ASSERT_FALSE(headText.empty());
-    const int length =
-        static_cast<int>(std::wstring(L"COMPD_CS[\"\",,]").size() + 254 + headText.size() + tailText.size());
-    ASSERT_GT(length, 2047);
+    LongCompound c;
+    ASSERT_GT(c.length, 2047);
     g_Messages.clear();
-    EXPECT_STREQ(compound.GetWKT(), L"");
+    EXPECT_STREQ(c.compound.GetWKT(), L"");
     ASSERT_EQ(g_Messages.size(), 1u);
-    EXPECT_EQ(g_Messages[0], L"WKT length: " + std::to_wstring(length) + L" > 2048");
+    EXPECT_EQ(g_Messages[0], L"WKT length: " + std::to_wstring(c.length) + L" > 2048");
 
-    compound.SetHeadCS(nullptr);
-    compound.SetName(L"short");
+    c.compound.SetHeadCS(nullptr);
+    c.compound.SetName(L"short");
     wchar_t buffer[100];
-    const int shortLength = static_cast<int>(std::wstring(compound.GetWKT()).size());
+    const int shortLength = static_cast<int>(std::wstring(c.compound.GetWKT()).size());
     ASSERT_GT(shortLength, 100);
     ASSERT_LT(shortLength, 2048);
     g_Messages.clear();
-    EXPECT_STREQ(compound.FormatWKT(buffer, 100), L"");
+    EXPECT_STREQ(c.compound.FormatWKT(buffer, 100), L"");
     ASSERT_EQ(g_Messages.size(), 1u);
     EXPECT_EQ(g_Messages[0], L"WKT length: " + std::to_wstring(shortLength) + L" > 2048");
+}
+
+TEST(CTULMCompoundCoordinateSystem, message_goes_to_standard_error_without_a_sink) {
+    SetTULMMessageSink(nullptr);
+    LongCompound c;
+    testing::internal::CaptureStderr();
+    c.compound.GetWKT();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "WKT length: " + std::to_string(c.length) + " > 2048\n");
 }
 
 } // namespace

@@ -5,4 +5,6 @@ veltra_test(krav_more_projection_tests
         ${CMAKE_CURRENT_LIST_DIR}/projection_fixture.cpp
         ${CMAKE_CURRENT_LIST_DIR}/projection_systems.cpp
         ${CMAKE_CURRENT_LIST_DIR}/projection_peer_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/published_examples_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/system34_test.cpp
     LIBS krav tulm veltra_files veltra_text)
