@@ -494,29 +494,33 @@ private:
         return true;
     }
 
-    // UNIT["name",factor(,AUTHORITY)], built by create.
-    template <class Concrete, class Interface, class Create> bool Unit(const Interface*& result, Create create) {
+    // KEYWORD["name",value(,AUTHORITY)]: units (a number) and vertical and local datums (a datum
+    // type), built by create.
+    template <class Concrete, class Value, class Interface, class Create>
+    bool NamedValue(int keyword, bool (WktGrammar::*readValue)(Value&), const Interface*& result, Create create) {
         std::wstring name;
-        double factor = 0.0;
+        Value value{};
         Authority authority;
-        if (!(Accept(kUnit) && Accept(L'[') && String(name) && Accept(L',') && Number(factor) &&
+        if (!(Accept(keyword) && Accept(L'[') && String(name) && Accept(L',') && (this->*readValue)(value) &&
               OptionalAuthority(authority) && Accept(L']')))
             return false;
         if (Building()) {
-            result = create(name.c_str(), factor);
+            result = create(name.c_str(), value);
             ApplyAuthority<Concrete>(result, authority);
         }
         return true;
     }
 
     bool AngularUnit(const CS_AngularUnit*& result) {
-        return Unit<CTULMAngularUnit>(
-            result, [this](const wchar_t* name, double factor) { return m_Factory.CreateAngularUnit(name, factor); });
+        return NamedValue<CTULMAngularUnit>(
+            kUnit, &WktGrammar::Number, result,
+            [this](const wchar_t* name, double factor) { return m_Factory.CreateAngularUnit(name, factor); });
     }
 
     bool LinearUnit(const CS_LinearUnit*& result) {
-        return Unit<CTULMLinearUnit>(
-            result, [this](const wchar_t* name, double factor) { return m_Factory.CreateLinearUnit(name, factor); });
+        return NamedValue<CTULMLinearUnit>(
+            kUnit, &WktGrammar::Number, result,
+            [this](const wchar_t* name, double factor) { return m_Factory.CreateLinearUnit(name, factor); });
     }
 
     bool Axis(CS_AxisInfo& axis) {
@@ -601,32 +605,16 @@ private:
         return true;
     }
 
-    // KEYWORD["name",type(,AUTHORITY)] of the vertical and local datums, built by create.
-    template <class Concrete, class Interface, class Create>
-    bool TypedDatum(int keyword, const Interface*& result, Create create) {
-        std::wstring name;
-        int type = 0;
-        Authority authority;
-        if (!(Accept(keyword) && Accept(L'[') && String(name) && Accept(L',') && DatumType(type) &&
-              OptionalAuthority(authority) && Accept(L']')))
-            return false;
-        if (Building()) {
-            result = create(name.c_str(), type);
-            ApplyAuthority<Concrete>(result, authority);
-        }
-        return true;
-    }
-
     bool VertDatum(const CS_VerticalDatum*& result) {
-        return TypedDatum<CTULMVerticalDatum>(kVertDatum, result, [this](const wchar_t* name, int type) {
-            return m_Factory.CreateVerticalDatum(name, type);
-        });
+        return NamedValue<CTULMVerticalDatum>(
+            kVertDatum, &WktGrammar::DatumType, result,
+            [this](const wchar_t* name, int type) { return m_Factory.CreateVerticalDatum(name, type); });
     }
 
     bool LocalDatum(const CS_LocalDatum*& result) {
-        return TypedDatum<CTULMLocalDatum>(kLocalDatum, result, [this](const wchar_t* name, int type) {
-            return m_Factory.CreateLocalDatum(name, type);
-        });
+        return NamedValue<CTULMLocalDatum>(
+            kLocalDatum, &WktGrammar::DatumType, result,
+            [this](const wchar_t* name, int type) { return m_Factory.CreateLocalDatum(name, type); });
     }
 
     bool LocalCs(const CS_CoordinateSystem*& result) {

@@ -261,7 +261,7 @@ int PointInPolygon(const double* polygon, double first, double second)
                 const double ai = A(i), aj = A(j);
                 const double t1 = (aj - ai) * (second - bi);
                 const double t2 = (bj - bi) * (first - ai);
-                if (std::fabs(t1 - t2) < std::ldexp(std::fabs(t1) + std::fabs(t2), -34))
+                if (std::fabs(t1 - t2) <= std::ldexp(std::fabs(t1) + std::fabs(t2), -34))
                     return 0;
                 if ((t1 - t2) / (aj - ai) > 0.0)
                     ++crossings;
