@@ -258,7 +258,9 @@ void SimReceiver::RunEpoch() {
     });
     std::vector<std::string> due;
     constexpr double kSlack = 1e-6;
-    for (const auto& [word, period] : outputs) {
+    for (const auto& output : outputs) {
+        const std::string& word = output.first;
+        const double period = output.second;
         auto next = std::find_if(nextDue_.begin(), nextDue_.end(), [&](const auto& d) { return d.first == word; });
         if (next == nextDue_.end())
             next = nextDue_.insert(nextDue_.end(), {word, elapsed_});
