@@ -16,6 +16,7 @@
 #include "app/receiver/win_thread.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -113,6 +114,156 @@ public:
     // The datum of the correction service: "$PZEBS,VXC,DTM,ON|OFF" or with a datum name.
     bool SetVxcDatum(int on, const std::wstring& datum);
 
+    // Recording, files, memory, occupations, debug data, BRD and OBI.
+    bool SetMemory(int memory) override;
+    bool QueryMemory(int& memory) override;
+    bool SetRecording(bool on) override;
+    bool IsRecordingStopped() override;
+    bool SetRecordingInterval(double seconds) override;
+    bool QueryRecordingInterval(double& seconds) override;
+    bool QueryCurrentFile(std::wstring& name) override;
+    bool GetCurrentFileName(std::wstring& name) override;
+    bool QueryFilePath(std::wstring& path) override;
+    void GetFilePath(std::wstring& path) override;
+    bool SetFilePath(const std::wstring& path) override;
+    bool QueryNrc(uint8_t& on) override;
+    bool SetNrc(bool on) override;
+    bool QueryNrcFile(std::wstring& name) override;
+    bool GetNrcFileName(std::wstring& name) override;
+    bool SetNrcFile(const std::wstring& name) override;
+    bool QueryOccupation(OccupationReply& reply) override;
+    bool StartOccupation0(int kind, const std::wstring& name, const std::wstring& description) override;
+    bool StartOccupation1(int kind, const std::wstring& name, const std::wstring& description) override;
+    bool StartOccupation1Ex() override;
+    bool SetAtl(bool on) override;
+    bool QueryAtl() override;
+    bool QueryAtl2(int& on, int& value, int& rFlag) override;
+    bool SetBrd(bool on) override;
+    bool QueryBrd(uint8_t& on) override;
+    bool ResetObi() override;
+    bool GetObiStatus(float& value, int& count) override;
+
+    // Base, rover and correction outputs.
+    bool QueryStationId(std::wstring& id) override;
+    bool SetStationId(const std::wstring& id) override;
+    bool QueryBasePosition(double& lat, double& lon, double& height) override;
+    bool SetBasePosition(double lat, double lon, double height, int referencePoint) override;
+    bool SetKnownPoint(double lat, double lon, double height, int referencePoint) override;
+    bool QueryRtkMode(int& mode, int& submode) override;
+    bool QueryRtkModeEx(int& mode) override;
+    bool SetRtkMode(int mode) override;
+    bool SetRtkModeEx(int mode, int submode) override;
+    bool SetRover() override;
+    bool ResetRtk() override;
+    bool SetArrayLength(double metres) override;
+    bool SetArrayMode(bool on) override;
+    bool SetBaseOutput2(int port, int format) override;
+    bool SetBaseOutput4(int port1, int format1, int port2, int format2) override;
+    bool QueryBaseOutputShort(int& port, int& format) override;
+    bool QueryBaseOutput(int& port1, int& format1, int& port2, int& format2) override;
+    bool BaseOutputOff() override;
+    bool DifferentialOutputOff() override;
+    bool SetRtcmType(int type, int interval) override;
+    bool SetRtcmOutput(int port, int message, float period) override;
+    bool SetOrbaType(int scenario, int a, int b) override;
+    bool SetOrbaOutput(int port, int scenario, float period, int attribute) override;
+    bool SetCmrType(int message, int interval) override;
+    bool SetCmrOutput(int port, int message, float period) override;
+    bool SetBaseMessageTypes(int format) override;
+    bool SetBaseOutput(int format, int port) override;
+    bool QueryReferenceReceiver(std::string& maker, uint8_t& flag) override;
+    bool SetReferenceReceiver(const std::string& maker, int flag) override;
+
+    // Modem, direct IP and NTRIP.
+    bool ModemOn() override;
+    bool ModemOff() override;
+    bool InitModem() override;
+    bool SetModemCsd() override;
+    bool SetModemGprs(int protocol) override;
+    bool SetModemGsm(const std::wstring& pin, const std::wstring& phone) override;
+    bool SetModemGprsAccess(const std::wstring& pin, const std::wstring& apn, const std::wstring& login,
+                            const std::wstring& password) override;
+    bool SetModemKvn(bool on) override;
+    bool SetModemAutoDial() override;
+    bool QueryModem(int& state) override;
+    bool QueryModemState(int& gprs) override;
+    bool QueryModemSignal(int& gprs, int& state) override;
+    bool QueryModemSettings(std::wstring& pin, std::wstring& phone) override;
+    bool QueryModemGprs(std::wstring& pin, std::wstring& apn, std::wstring& login, std::wstring& password) override;
+    bool SetDirectIp(const std::wstring& host, int port) override;
+    bool SetDirectIpLogin(const std::wstring& host, int port, const std::wstring& login,
+                          const std::wstring& password) override;
+    bool DirectIpOff() override;
+    bool QueryDirectIpShort(std::wstring& host, int& port) override;
+    bool QueryDirectIp(std::wstring& host, int& port, std::wstring& login, std::wstring& password) override;
+    bool SetNtrip(const std::wstring& host, int port, const std::wstring& login, const std::wstring& password,
+                  int type) override;
+    bool QueryNtrip(std::wstring& host, int& port, std::wstring& login, std::wstring& password) override;
+    bool LoadNtripTable(NtripStationList& list) override;
+    bool QueryMountPoint(std::wstring& mountPoint) override;
+    bool SetMountPoint(const std::wstring& mountPoint) override;
+    bool MountPointOff() override;
+
+    // UHF radio.
+    bool SetRadioOn() override;
+    bool SetRadioOff() override;
+    bool SetRadioType(int port, int model) override;
+    bool SetRadioTypeD(const std::string& model) override;
+    bool SetRadioTypeA(const std::string& model) override;
+    bool QueryRadioType(int port, int& model) override;
+    bool QueryRadioChannelTable(int port, int& count) override;
+    bool QueryRadioChannels(int port, int& count, char* table1, char* table2) override;
+    bool QueryRadioParameters(int port, RadioReply& reply) override;
+    bool QueryRadioParametersEx(int port, int (&values)[9]) override;
+    bool SetRadioParameters(int port, int model, int airSpeed, int channel, int powerLevel, int protocol,
+                            int powerMode, int fec, int scrambler) override;
+
+    // The receiver's Bluetooth radio and the antenna.
+    bool StartBluetoothScan() override;
+    bool GetBluetoothScanResults(BthDevice*& devices, int& count) override;
+    bool QueryBluetoothState(BluetoothStatusReply& reply) override;
+    bool QueryBluetooth(std::wstring& setting) override;
+    bool ClearBluetoothNetwork() override;
+    bool AddBluetoothNetwork(const std::wstring& address, int kind, const std::wstring& extra) override;
+    bool SetBluetoothPort(const std::wstring& value) override;
+    bool QueryAntennaHeight(double& height, int& method) override;
+    bool SetAntennaHeight(double height, int method) override;
+    bool SetAntenna(double height, double radius, double verticalOffset) override;
+    bool QueryAntennaReduction(int& reduction) override;
+    bool SetAntennaReduction(int reduction) override;
+    bool SetAntennaName(const std::wstring& name) override;
+    bool QueryAntennaName(std::wstring& name) override;
+    bool SetVirtualAntenna(bool on) override;
+    bool HasAntennaStatus() override;
+    bool IsExternalAntennaConnected() override;
+    bool IsExternalAntennaShorted() override;
+
+    // Engine settings and the user's own commands.
+    bool SetGps(bool on) override;
+    bool SetGlonass(bool on) override;
+    bool SetSbas(bool on) override;
+    bool SetQzss(bool on) override;
+    bool QueryGps(uint8_t& on) override;
+    bool QueryGlonass(uint8_t& on) override;
+    bool QuerySbas(uint8_t& on) override;
+    bool QueryQzss(uint8_t& on) override;
+    bool SetConfiguration(int index) override;
+    bool QueryConfiguration(int& index) override;
+    bool GetOperatingMode(int& mode, int query) override;
+    bool SetOperatingMode(int mode) override;
+    bool SetElevationMask(int degrees) override;
+    bool QueryElevationMask(int& degrees) override;
+    bool SetDynamics(int dynamics) override;
+    bool SetLocalCoordSystem(bool on) override;
+    bool Initialize(int mode) override;
+    bool Reset() override;
+    bool PowerOff() override;
+    int SendUserCommand(const std::string& command) override;
+
+    // Why the last command was refused before anything was sent (a text that would have added
+    // fields or commands); empty after a command that went out. Never holds the refused value.
+    std::wstring LastCommandError() const;
+
     // The receiver's port that answered at open (A 0 .. F 5).
     int CurrentPort() const { return currentPort_; }
     ReadThreadHandler& Reader() { return reader_; }
@@ -127,6 +278,22 @@ protected:
     // A set command: true only when the receiver acknowledged it.
     bool SetCommand(const std::string& command, uint32_t timeoutMs);
     uint32_t ReplyWait() const { return timings_.replyWaitMs; }
+    // A wait of the receiver's protocol, scaled as the ordinary reply wait is (tests shorten both).
+    uint32_t Wait(uint32_t receiverMs) const;
+    // Open's steps after the receiver answered the port query: identification, NPT, NMEA output, datum.
+    bool FinishOpen();
+    // A query answered by any reply: true when a reply came in time.
+    bool AnyReply(const std::string& command, uint32_t timeoutMs);
+    // A query of a link reply: true when that reply came in time.
+    bool LinkExchange(const std::string& command, LinkReply wanted, uint32_t timeoutMs);
+    // Waits until `ready` holds or the time-out passes, without clearing any flag.
+    bool WaitUntil(const std::function<bool()>& ready, uint32_t timeoutMs);
+    // A command answered by ACK and then by its result (OK or FAIL), or by the result at once:
+    // true only for OK in time.
+    bool AcknowledgedResult(const std::string& command, uint32_t firstWaitMs, uint32_t resultWaitMs);
+    // Refuses a command before sending it; keeps the reason for LastCommandError.
+    bool Refuse(const std::wstring& reason);
+    void ClearCommandError();
 
 private:
     Timings timings_;
@@ -140,4 +307,7 @@ private:
     std::recursive_mutex commandLock_; // one exchange at a time; SetupNmeaOutput nests them
     std::mutex linkLock_;              // writes and reopening of the port
     ReadThreadHandler reader_;
+    std::atomic<uint32_t> lastRecPoll_{0}; // tick count of the last unsolicited REC query
+    mutable std::mutex errorLock_;
+    std::wstring commandError_;
 };

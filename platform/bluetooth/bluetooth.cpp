@@ -107,13 +107,14 @@ RfcommSocket::~RfcommSocket() { Close(); }
 bool RfcommSocket::Create(std::string& error)
 {
     Close();
-    fd_ = ::socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_CLOEXEC, BTPROTO_RFCOMM);
-    if (fd_ < 0) {
+    const int fd = ::socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_CLOEXEC, BTPROTO_RFCOMM);
+    if (fd < 0) {
         error = SystemError("Bluetooth socket", errno);
         return false;
     }
     // Not fatal: the connection works with the kernel's default buffer too.
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &kSocketBuffer, sizeof kSocketBuffer);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kSocketBuffer, sizeof kSocketBuffer);
+    fd_ = fd;
     return true;
 }
 
@@ -131,7 +132,7 @@ bool RfcommSocket::Connect(Address address, int channel, std::string& error)
     target.rc_family = AF_BLUETOOTH;
     target.rc_bdaddr = ToBdaddr(address);
     target.rc_channel = static_cast<uint8_t>(channel);
-    if (::connect(fd_, reinterpret_cast<sockaddr*>(&target), sizeof target) < 0) {
+    if (::connect(fd_.load(), reinterpret_cast<sockaddr*>(&target), sizeof target) < 0) {
         error = SystemError(("Bluetooth connect to " + AddressText(address)).c_str(), errno);
         return false;
     }
@@ -146,32 +147,35 @@ void RfcommSocket::Adopt(int descriptor)
 
 void RfcommSocket::Close()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    const int fd = fd_.exchange(-1);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 int RfcommSocket::Available() const
 {
     int waiting = 0;
-    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &waiting) < 0)
+    const int fd = fd_.load();
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &waiting) < 0)
         return -1;
     return waiting;
 }
 
 int RfcommSocket::Receive(void* buffer, int size)
 {
-    if (fd_ < 0 || size < 0)
+    const int fd = fd_.load();
+    if (fd < 0 || size < 0)
         return -1;
-    const ssize_t n = ::recv(fd_, buffer, static_cast<std::size_t>(size), MSG_DONTWAIT);
+    const ssize_t n = ::recv(fd, buffer, static_cast<std::size_t>(size), MSG_DONTWAIT);
     return n < 0 ? -1 : static_cast<int>(n);
 }
 
 int RfcommSocket::Send(const void* buffer, int size)
 {
-    if (fd_ < 0 || size < 0)
+    const int fd = fd_.load();
+    if (fd < 0 || size < 0)
         return -1;
-    const ssize_t n = ::send(fd_, buffer, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd, buffer, static_cast<std::size_t>(size), MSG_NOSIGNAL);
     return n < 0 ? -1 : static_cast<int>(n);
 }
 

@@ -7,6 +7,7 @@
 // PINs never reach `error` or any other text.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ struct FoundDevice {
 // "00:11:22:33:44:55".
 std::string AddressText(Address address);
 
-// An RFCOMM stream socket; closed when destroyed.
+// An RFCOMM stream socket; closed when destroyed. Reads and writes may run on other threads than
+// the one that closes it.
 class RfcommSocket {
 public:
     RfcommSocket() = default;
@@ -53,7 +55,7 @@ public:
     int Send(const void* buffer, int size);
 
 private:
-    int fd_ = -1;
+    std::atomic<int> fd_{-1};
 };
 
 // The RFCOMM channel of the device's serial-port service (class 0x1101) found through SDP.
