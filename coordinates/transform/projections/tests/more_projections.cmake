@@ -7,4 +7,5 @@ veltra_test(krav_more_projection_tests
         ${CMAKE_CURRENT_LIST_DIR}/projection_peer_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/published_examples_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/system34_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/national_variants_test.cpp
     LIBS krav tulm veltra_files veltra_text)

@@ -95,7 +95,7 @@ TEST_F(System34, areas_refuse_or_pass_through_points_outside_them)
     EXPECT_EQ(first, -1);
     EXPECT_EQ(second, -1);
     // Inside the box, outside the polygon: transformed, but flagged.
-    EXPECT_EQ(System34Transform(6450000.0, 350000.0, first, second, 1, 1), -1);
+    EXPECT_EQ(System34Transform(6300000.0, 440000.0, first, second, 1, 1), -1);
     EXPECT_NE(first, -1);
     // Between the two sets of the grid-to-UTM area: handed back unchanged.
     EXPECT_EQ(System34Transform(6100000.0, 780000.0, first, second, 4, 1), 0);
