@@ -47,12 +47,13 @@ function(veltra_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBS} Threads::Threads)
     target_compile_definitions(${name} PRIVATE VELTRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         VELTRA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}" VELTRA_BINARY_ROOT="${PROJECT_BINARY_DIR}")
-    set(labels unit)
+    # One label a test: gtest_discover_tests flattens a list of labels into separate properties.
+    set(label unit)
     if(ARG_THREADED)
-        list(APPEND labels threaded)
+        set(label threaded)
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${labels}" TIMEOUT 300)
+        PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
 
 # veltra_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
