@@ -205,20 +205,21 @@ CS_Info* CTULMInfoArray::Find(const wchar_t* name) const {
 
 const wchar_t* CTULMInfoArray::GetUniqueName(const wchar_t* name) const {
     tulm::Guard guard(tulm::LibraryMutex());
-    if (name == nullptr)
-        name = L"";
-    if (Find(name) == nullptr) {
-        TULMCopyText(*reinterpret_cast<wchar_t(*)[255]>(s_UniqueName), name);
+    // Cut first, as the object will store it: a longer name could otherwise pass as free.
+    wchar_t wanted[255];
+    TULMCopyText(wanted, name);
+    if (Find(wanted) == nullptr) {
+        std::wcscpy(s_UniqueName, wanted);
         return s_UniqueName;
     }
-    const wchar_t* tilde = std::wcschr(name, L'~');
-    size_t baseLength = tilde != nullptr ? static_cast<size_t>(tilde - name) : std::wcslen(name);
+    const wchar_t* tilde = std::wcschr(wanted, L'~');
+    const size_t baseLength = tilde != nullptr ? static_cast<size_t>(tilde - wanted) : std::wcslen(wanted);
     for (int n = 1;; ++n) {
         wchar_t suffix[16];
         const int suffixLength = std::swprintf(suffix, 16, L"~%d", n);
         // Keep the suffix inside the 254 characters a name holds, or it would be cut off again.
         const size_t keep = baseLength + suffixLength > 254 ? 254 - suffixLength : baseLength;
-        std::wmemcpy(s_UniqueName, name, keep);
+        std::wmemcpy(s_UniqueName, wanted, keep);
         std::wcscpy(s_UniqueName + keep, suffix);
         if (Find(s_UniqueName) == nullptr)
             return s_UniqueName;
@@ -532,7 +533,9 @@ int CTULMCoordinateSystemFactory::AddItem(int objectType, CS_Info* object) {
 const wchar_t* CTULMCoordinateSystemFactory::GetUniqueName(int objectType, const wchar_t* name) {
     tulm::Guard guard(tulm::LibraryMutex());
     if (!ValidType(objectType)) {
-        TULMCopyText(*reinterpret_cast<wchar_t(*)[255]>(s_UniqueName), name);
+        wchar_t copy[255];
+        TULMCopyText(copy, name);
+        std::wcscpy(s_UniqueName, copy);
         return s_UniqueName;
     }
     return m_Lists[objectType].GetUniqueName(name);

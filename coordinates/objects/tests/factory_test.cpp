@@ -89,6 +89,9 @@ TEST(CTULMInfoArray, long_names_keep_their_suffix) {
     const std::wstring secondName = second->GetName();
     EXPECT_EQ(secondName.size(), 254u);
     EXPECT_EQ(secondName.substr(252), L"~1");
+    const std::wstring longer(300, L'v');
+    const std::wstring third = factory.CreateVerticalDatum(longer.c_str(), 2007)->GetName();
+    EXPECT_EQ(third.substr(252), L"~2") << "a longer name is cut before it is checked";
 }
 
 TEST(CTULMCoordinateSystemFactory, ellipsoids_from_axes_or_flattening_with_units) {

@@ -392,14 +392,15 @@ int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& w
             return 0;
         g.z = 0.0;
     }
-    CKRAVGeoPos f;
-    m_projection->TransIntoLGWGS84(CKRAVGeoPos(g.x, g.y, 0.0), f);
-
     bool fitted = false;
     const VerticalModel model = GetVerticalModel(fitted);
     double h = g.z;
     double c = 0.0;
     if (model != V_NONE) {
+        // The first pass finds the WGS 84 position at local height 0, where the vertical model is
+        // read; without a vertical part nothing uses it.
+        CKRAVGeoPos f;
+        m_projection->TransIntoLGWGS84(CKRAVGeoPos(g.x, g.y, 0.0), f);
         c = LocalCorrection(f.x, f.y);
         switch (model) {
         case V_ELLIPSOIDAL:

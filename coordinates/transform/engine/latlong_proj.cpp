@@ -110,17 +110,36 @@ int CKRAVLatLongProj::SetDatum(const wchar_t* datumName, double a, double invers
     return 1;
 }
 
+bool CKRAVLatLongProj::IsWgs84Itself() const
+{
+    const CKRAVMatrixParameters& t = m_shift;
+    return m_datumGridKind == KRAV_GRID_NONE && m_shiftMethod != KRAV_SHIFT_CHAIN && m_shiftMethod != KRAV_SHIFT_NTV2 &&
+           t.tx == 0.0 && t.ty == 0.0 && t.tz == 0.0 && t.k == 1.0 && t.m00 == 1.0 && t.m11 == 1.0 && t.m22 == 1.0 &&
+           t.m01 == 0.0 && t.m02 == 0.0 && t.m10 == 0.0 && t.m12 == 0.0 && t.m20 == 0.0 && t.m21 == 0.0 &&
+           m_a == 6378137.0 && std::fabs(m_e2 - 0.0066943799901413165) < 1e-15;
+}
+
 void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84)
 {
     CKRAVGeoPos geocentric;
     krav::GeodeticToGeocentric(m_a, m_e2, local.x, local.y, local.z, geocentric.x, geocentric.y, geocentric.z);
     CKRAVGeocentricProj::TransIntoWGS84(geocentric, wgs84);
+    if (IsWgs84Itself()) {
+        m_intoForms.set = true;
+        m_intoForms.geographic = local;
+        m_intoForms.geocentric = wgs84;
+    }
 }
 
 void CKRAVLatLongProj::GeodeticFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local)
 {
     CKRAVGeoPos geocentric;
     CKRAVGeocentricProj::TransFromWGS84(wgs84, geocentric);
+    // The WGS 84 datum on the WGS 84 ellipsoid: the geographic position is already known.
+    if (m_fromForms.Holds(wgs84) && IsWgs84Itself()) {
+        local = m_fromForms.geographic;
+        return;
+    }
     krav::GeocentricToGeodetic(m_a, m_e2, geocentric.x, geocentric.y, geocentric.z, local.x, local.y, local.z);
 }
 

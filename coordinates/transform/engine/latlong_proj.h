@@ -82,6 +82,10 @@ public:
     double m_Ap = 0.0, m_Bp = 0.0, m_Cp = 0.0, m_Dp = 0.0;
     NTv2DatumShift* m_ntv2 = nullptr; // owned
 
+    // True when the datum is WGS 84 itself: no grid, chain or NTv2 shift, seven zero parameters
+    // and the WGS 84 ellipsoid, so that local and WGS 84 geodetic coordinates are the same.
+    bool IsWgs84Itself() const;
+
 protected:
     // Local geodetic to WGS 84 geocentric, and back, through the seven parameters or the chain of
     // the geocentric base (no grids).

@@ -32,8 +32,14 @@ void CKRAVProjection::TransFromWGS84(const CKRAVGeoPos&, CKRAVGeoPos&) {}
 void CKRAVProjection::TransIntoLGWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84)
 {
     CKRAVGeoPos geocentric;
+    m_intoForms.set = false;
     TransIntoWGS84(local, geocentric);
-    _KRAVWGS84ToLGWGS84(&geocentric, &wgs84);
+    const double longitude = m_intoForms.geographic.y;
+    if (m_intoForms.Holds(geocentric) && longitude > -krav::Pi() && longitude <= krav::Pi())
+        wgs84 = m_intoForms.geographic;
+    else
+        _KRAVWGS84ToLGWGS84(&geocentric, &wgs84);
+    m_intoForms.set = false;
 }
 
 void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local)
@@ -49,7 +55,11 @@ void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     SetResult(KRAV_WGS84_Z, geocentric.z);
     if (m_chainFallback == 1)
         SetResult(KRAV_DATUM_GRID_MISSED, 1.0);
+    m_fromForms.set = true;
+    m_fromForms.geographic = wgs84;
+    m_fromForms.geocentric = geocentric;
     TransFromWGS84(geocentric, local);
+    m_fromForms.set = false;
 }
 
 int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRAVParameterRequest* requests,

@@ -88,4 +88,20 @@ public:
     std::wstring m_ntv2FileName;
     int m_shiftMethod; // KRAVShiftMethod; other values behave as seven parameters
     int m_chainFallback; // 1: the datum's chain or grid failed to set up; result 21 on every From
+
+    // The geographic and geocentric forms of the WGS 84 position of the conversion under way. A
+    // datum that is WGS 84 itself (no shift, the WGS 84 ellipsoid) takes the geographic form
+    // instead of solving the geocentric one again; the geocentric form tells that the position
+    // handed on is still this one.
+    struct Wgs84Forms {
+        bool set = false;
+        CKRAVGeoPos geographic;
+        CKRAVGeoPos geocentric;
+        bool Holds(const CKRAVGeoPos& xyz) const
+        {
+            return set && xyz.x == geocentric.x && xyz.y == geocentric.y && xyz.z == geocentric.z;
+        }
+    };
+    Wgs84Forms m_fromForms; // set by TransFromLGWGS84 for its slot 6
+    Wgs84Forms m_intoForms; // set by a datum's slot 5, read by TransIntoLGWGS84
 };

@@ -8,6 +8,8 @@
 #include "platform/files/file_find.h"
 #include "platform/files/storage_cards.h"
 
+#include <atomic>
+
 namespace krav {
 
 namespace {
@@ -107,6 +109,9 @@ RouGridFile& RouGeoidGrid()
 }
 
 namespace {
+// Set once a start has run, so the check of every entry point costs one load.
+std::atomic<bool> g_started{false};
+
 void Start(const char* deviceRoot, const wchar_t* programDevicePath, bool byProgram)
 {
     std::lock_guard<std::recursive_mutex> lock(LibraryMutex());
@@ -130,13 +135,14 @@ void Start(const char* deviceRoot, const wchar_t* programDevicePath, bool byProg
     objects.ggrs87.SetPaths(root + L"\\Projection\\GGRS87\\dE_2km_V1-0.grd",
                             root + L"\\Projection\\GGRS87\\dN_2km_V1-0.grd");
     objects.rouGeoid.Reset();
+    g_started.store(true, std::memory_order_release);
 }
 } // namespace
 
 void EnsureLibraryStarted()
 {
-    // Cheap after the first call: the flag is read under the lock the callers already hold.
-    Start(nullptr, nullptr, false);
+    if (!g_started.load(std::memory_order_acquire))
+        Start(nullptr, nullptr, false);
 }
 
 } // namespace krav
