@@ -27,6 +27,8 @@ bool CBluetoothSocketMethod::SetAddress(const CComSettings& settings)
 bool CBluetoothSocketMethod::ConnectBySerialPortService(bluetooth::RfcommSocket& socket, bluetooth::Address address,
                                                         int fallbackChannel, std::string& error)
 {
+    if (!socket.Create(error))
+        return false;
     int channel = 0;
     std::string lookupError;
     if (!bluetooth::FindSerialPortChannel(address, channel, lookupError))
@@ -50,17 +52,13 @@ int32_t CBluetoothSocketMethod::Open()
     uint64_t address = 0;
     int channel = 0;
     ParseBluetoothDeviceString(device_, address, channel);
-    socket_.Close();
-    if (!socket_.Create(lastError_))
-        return kConnectFailed;
+    // Each try on a fresh socket: a failed connect leaves a socket unusable.
     for (int32_t attempt = 0; attempt <= retries_; ++attempt) {
+        socket_.Close();
         if (connector_(socket_, address, channel, lastError_)) {
             lastError_.clear();
             return kOk;
         }
-        // A failed connect leaves the socket unusable: take a fresh one for the next try.
-        if (attempt < retries_ && !socket_.Create(lastError_))
-            break;
     }
     socket_.Close();
     return kConnectFailed;

@@ -16,7 +16,8 @@
 
 class CBluetoothSocketMethod : public CComMethod {
 public:
-    // Makes one connection attempt on the socket; false with a reason. Tests put a socket pair here.
+    // One connection attempt: creates the socket and connects it; false with a reason. Tests put a
+    // socket pair here.
     using Connector = std::function<bool(bluetooth::RfcommSocket& socket, bluetooth::Address address,
                                          int fallbackChannel, std::string& error)>;
 
@@ -41,7 +42,8 @@ public:
     // Why the last Open failed, for diagnostics; empty after a connection.
     std::string LastError() const;
 
-    // The system's connection: SDP lookup of the serial-port channel, else the fallback channel.
+    // The system's connection: a new RFCOMM socket to the channel of the serial-port service
+    // found through SDP, else to the fallback channel.
     static bool ConnectBySerialPortService(bluetooth::RfcommSocket& socket, bluetooth::Address address,
                                            int fallbackChannel, std::string& error);
 

@@ -23,3 +23,8 @@ veltra_test(veltra_receiver_command_tests
     SOURCES tests/zeb_commands_test.cpp
     LIBS veltra_receiver veltra_files veltra_simreceiver
     THREADED)
+
+veltra_test(veltra_receiver_socket_tests
+    SOURCES tests/socket_gps_com_test.cpp
+    LIBS veltra_receiver veltra_files
+    THREADED)
