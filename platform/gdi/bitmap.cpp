@@ -6,7 +6,9 @@
 namespace gdi {
 
 namespace {
-QRgb ToRgb(ColorRef c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+QRgb ToRgb(ColorRef c) {
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
 } // namespace
 
 Bitmap::Bitmap() : data_(std::make_unique<detail::BitmapData>()) {}
@@ -60,7 +62,7 @@ Bitmap Bitmap::FromBytes(const std::uint8_t* data, std::size_t size) {
     Bitmap b;
     QImage img;
     if (data && size && img.loadFromData(data, static_cast<int>(size)))
-        b.data_->image = img.convertToFormat(QImage::Format_RGB32);
+        b.data_->image = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     return b;
 }
 
@@ -68,14 +70,22 @@ Bitmap Bitmap::FromFile(const std::string& hostPath) {
     Bitmap b;
     QImage img;
     if (img.load(QString::fromStdString(hostPath)))
-        b.data_->image = img.convertToFormat(QImage::Format_RGB32);
+        b.data_->image = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     return b;
 }
 
-bool Bitmap::IsNull() const { return data_->image.isNull(); }
-int Bitmap::Width() const { return data_->image.width(); }
-int Bitmap::Height() const { return data_->image.height(); }
-bool Bitmap::IsMonochrome() const { return data_->monochrome; }
+bool Bitmap::IsNull() const {
+    return data_->image.isNull();
+}
+int Bitmap::Width() const {
+    return data_->image.width();
+}
+int Bitmap::Height() const {
+    return data_->image.height();
+}
+bool Bitmap::IsMonochrome() const {
+    return data_->monochrome;
+}
 
 ColorRef Bitmap::GetPixel(int x, int y) const {
     if (!data_->image.valid(x, y))
@@ -99,8 +109,12 @@ bool Bitmap::SavePng(const std::string& hostPath) const {
 }
 
 namespace detail {
-QImage& ImageOf(Bitmap& b) { return b.Data()->image; }
-const QImage& ImageOf(const Bitmap& b) { return b.Data()->image; }
+QImage& ImageOf(Bitmap& b) {
+    return b.Data()->image;
+}
+const QImage& ImageOf(const Bitmap& b) {
+    return b.Data()->image;
+}
 Bitmap FromQImage(const QImage& image) {
     Bitmap b;
     b.Data()->image = image.convertToFormat(QImage::Format_RGB32);

@@ -1,5 +1,6 @@
 // A bitmap: 32-bit RGB pixels in memory, or a one-bit (monochrome) bitmap whose 0 bits take the text
-// colour and 1 bits the background colour of the context it is copied into. Copies share nothing.
+// colour and 1 bits the background colour of the context it is copied into. Images read with an alpha
+// channel (icons) keep it for display; drawing and pixel reads use the colour only. Copies share nothing.
 #pragma once
 
 #include "platform/gdi/colour.h"

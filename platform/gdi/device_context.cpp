@@ -22,38 +22,64 @@ constexpr std::uint32_t kRgbMask = 0x00FFFFFF;
 
 std::uint32_t Mix(Rop2 rop, std::uint32_t p, std::uint32_t d) {
     switch (rop) {
-    case Rop2::Black: return 0;
-    case Rop2::NotMergePen: return ~(p | d) & kRgbMask;
-    case Rop2::MaskNotPen: return ~p & d & kRgbMask;
-    case Rop2::NotCopyPen: return ~p & kRgbMask;
-    case Rop2::MaskPenNot: return p & ~d & kRgbMask;
-    case Rop2::Not: return ~d & kRgbMask;
-    case Rop2::XorPen: return (p ^ d) & kRgbMask;
-    case Rop2::NotMaskPen: return ~(p & d) & kRgbMask;
-    case Rop2::MaskPen: return p & d;
-    case Rop2::NotXorPen: return ~(p ^ d) & kRgbMask;
-    case Rop2::Nop: return d;
-    case Rop2::MergeNotPen: return (~p | d) & kRgbMask;
-    case Rop2::CopyPen: return p;
-    case Rop2::MergePenNot: return (p | ~d) & kRgbMask;
-    case Rop2::MergePen: return p | d;
-    case Rop2::White: return kRgbMask;
+    case Rop2::Black:
+        return 0;
+    case Rop2::NotMergePen:
+        return ~(p | d) & kRgbMask;
+    case Rop2::MaskNotPen:
+        return ~p & d & kRgbMask;
+    case Rop2::NotCopyPen:
+        return ~p & kRgbMask;
+    case Rop2::MaskPenNot:
+        return p & ~d & kRgbMask;
+    case Rop2::Not:
+        return ~d & kRgbMask;
+    case Rop2::XorPen:
+        return (p ^ d) & kRgbMask;
+    case Rop2::NotMaskPen:
+        return ~(p & d) & kRgbMask;
+    case Rop2::MaskPen:
+        return p & d;
+    case Rop2::NotXorPen:
+        return ~(p ^ d) & kRgbMask;
+    case Rop2::Nop:
+        return d;
+    case Rop2::MergeNotPen:
+        return (~p | d) & kRgbMask;
+    case Rop2::CopyPen:
+        return p;
+    case Rop2::MergePenNot:
+        return (p | ~d) & kRgbMask;
+    case Rop2::MergePen:
+        return p | d;
+    case Rop2::White:
+        return kRgbMask;
     }
     return p;
 }
 
 std::uint32_t Raster(Rop rop, std::uint32_t s, std::uint32_t d) {
     switch (rop) {
-    case Rop::SrcCopy: return s;
-    case Rop::SrcPaint: return s | d;
-    case Rop::SrcAnd: return s & d;
-    case Rop::SrcInvert: return s ^ d;
-    case Rop::SrcErase: return s & ~d & kRgbMask;
-    case Rop::NotSrcCopy: return ~s & kRgbMask;
-    case Rop::DstInvert: return ~d & kRgbMask;
-    case Rop::Blackness: return 0;
-    case Rop::Whiteness: return kRgbMask;
-    case Rop::PatCopy: return s;
+    case Rop::SrcCopy:
+        return s;
+    case Rop::SrcPaint:
+        return s | d;
+    case Rop::SrcAnd:
+        return s & d;
+    case Rop::SrcInvert:
+        return s ^ d;
+    case Rop::SrcErase:
+        return s & ~d & kRgbMask;
+    case Rop::NotSrcCopy:
+        return ~s & kRgbMask;
+    case Rop::DstInvert:
+        return ~d & kRgbMask;
+    case Rop::Blackness:
+        return 0;
+    case Rop::Whiteness:
+        return kRgbMask;
+    case Rop::PatCopy:
+        return s;
     }
     return s;
 }
@@ -61,23 +87,34 @@ std::uint32_t Raster(Rop rop, std::uint32_t s, std::uint32_t d) {
 std::array<std::uint8_t, 8> HatchRows(HatchStyle h) {
     // 1 bits are the hatch lines here; they are painted in the brush colour.
     switch (h) {
-    case HatchStyle::Horizontal: return {0, 0, 0, 0xFF, 0, 0, 0, 0};
-    case HatchStyle::Vertical: return {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08};
-    case HatchStyle::ForwardDiagonal: return {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
-    case HatchStyle::BackwardDiagonal: return {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
-    case HatchStyle::Cross: return {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08};
-    case HatchStyle::DiagonalCross: return {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+    case HatchStyle::Horizontal:
+        return {0, 0, 0, 0xFF, 0, 0, 0, 0};
+    case HatchStyle::Vertical:
+        return {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08};
+    case HatchStyle::ForwardDiagonal:
+        return {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+    case HatchStyle::BackwardDiagonal:
+        return {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+    case HatchStyle::Cross:
+        return {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08};
+    case HatchStyle::DiagonalCross:
+        return {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
     }
     return {};
 }
 
 std::vector<int> DashPattern(PenStyle s) {
     switch (s) {
-    case PenStyle::Dash: return {18, 6};
-    case PenStyle::Dot: return {3, 3};
-    case PenStyle::DashDot: return {9, 6, 3, 6};
-    case PenStyle::DashDotDot: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case PenStyle::Dash:
+        return {18, 6};
+    case PenStyle::Dot:
+        return {3, 3};
+    case PenStyle::DashDot:
+        return {9, 6, 3, 6};
+    case PenStyle::DashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
     }
 }
 
@@ -91,8 +128,7 @@ struct DcPainter {
     QImage layer;
     bool direct;
 
-    explicit DcPainter(DeviceContext& d)
-        : dc(d), target(ImageOf(*d.target_)), direct(d.rop2_ == Rop2::CopyPen) {
+    explicit DcPainter(DeviceContext& d) : dc(d), target(ImageOf(*d.target_)), direct(d.rop2_ == Rop2::CopyPen) {
         if (!direct) {
             layer = QImage(target.size(), QImage::Format_ARGB32);
             layer.fill(Qt::transparent);
@@ -120,8 +156,10 @@ struct DcPainter {
 
     QBrush MakeBrush(const Brush& b) {
         switch (b.style) {
-        case BrushStyle::Hollow: return Qt::NoBrush;
-        case BrushStyle::Solid: return QBrush(ToQColor(b.color));
+        case BrushStyle::Hollow:
+            return Qt::NoBrush;
+        case BrushStyle::Solid:
+            return QBrush(ToQColor(b.color));
         case BrushStyle::Pattern:
         case BrushStyle::Hatch: {
             QImage tile(8, 8, QImage::Format_ARGB32);
@@ -183,7 +221,6 @@ struct DcPainter {
     }
 };
 
-
 namespace {
 
 // A one-pixel line from a to b (logical), b excluded, as the device rasterises it; `phase` carries the
@@ -226,7 +263,9 @@ void PlotLine(DcPainter& dp, Point a, Point b, int& phase) {
     }
 }
 
-bool ThinPen(const Pen& p) { return p.style != PenStyle::Null && p.width <= 1; }
+bool ThinPen(const Pen& p) {
+    return p.style != PenStyle::Null && p.width <= 1;
+}
 
 QPolygon ToQPolygon(const std::vector<Point>& pts) {
     QPolygon q;
@@ -243,24 +282,46 @@ DeviceContext::~DeviceContext() = default;
 
 int DeviceContext::GetDeviceCaps(int cap) const {
     switch (cap) {
-    case HorzRes: return target_->Width();
-    case VertRes: return target_->Height();
+    case HorzRes:
+        return target_->Width();
+    case VertRes:
+        return target_->Height();
     case LogPixelsX:
-    case LogPixelsY: return dpi_;
-    default: return 0;
+    case LogPixelsY:
+        return dpi_;
+    default:
+        return 0;
     }
 }
 
-Pen DeviceContext::SelectPen(const Pen& pen) { return std::exchange(pen_, pen); }
-Brush DeviceContext::SelectBrush(const Brush& brush) { return std::exchange(brush_, brush); }
-Font DeviceContext::SelectFont(const Font& font) { return std::exchange(font_, font); }
-ColorRef DeviceContext::SetTextColor(ColorRef c) { return std::exchange(textColor_, c); }
-ColorRef DeviceContext::SetBkColor(ColorRef c) { return std::exchange(bkColor_, c); }
-BkMode DeviceContext::SetBkMode(BkMode m) { return std::exchange(bkMode_, m); }
-Rop2 DeviceContext::SetRop2(Rop2 r) { return std::exchange(rop2_, r); }
-int DeviceContext::SetTextAlign(int align) { return std::exchange(textAlign_, align); }
+Pen DeviceContext::SelectPen(const Pen& pen) {
+    return std::exchange(pen_, pen);
+}
+Brush DeviceContext::SelectBrush(const Brush& brush) {
+    return std::exchange(brush_, brush);
+}
+Font DeviceContext::SelectFont(const Font& font) {
+    return std::exchange(font_, font);
+}
+ColorRef DeviceContext::SetTextColor(ColorRef c) {
+    return std::exchange(textColor_, c);
+}
+ColorRef DeviceContext::SetBkColor(ColorRef c) {
+    return std::exchange(bkColor_, c);
+}
+BkMode DeviceContext::SetBkMode(BkMode m) {
+    return std::exchange(bkMode_, m);
+}
+Rop2 DeviceContext::SetRop2(Rop2 r) {
+    return std::exchange(rop2_, r);
+}
+int DeviceContext::SetTextAlign(int align) {
+    return std::exchange(textAlign_, align);
+}
 
-Point DeviceContext::SetViewportOrg(int x, int y) { return std::exchange(origin_, Point{x, y}); }
+Point DeviceContext::SetViewportOrg(int x, int y) {
+    return std::exchange(origin_, Point{x, y});
+}
 
 void DeviceContext::SetClipRect(const Rect& r) {
     if (r.IsEmpty()) {
@@ -271,9 +332,13 @@ void DeviceContext::SetClipRect(const Rect& r) {
     clipped_ = true;
 }
 
-void DeviceContext::ClearClip() { clipped_ = false; }
+void DeviceContext::ClearClip() {
+    clipped_ = false;
+}
 
-Point DeviceContext::MoveTo(int x, int y) { return std::exchange(position_, Point{x, y}); }
+Point DeviceContext::MoveTo(int x, int y) {
+    return std::exchange(position_, Point{x, y});
+}
 
 void DeviceContext::LineTo(int x, int y) {
     Polyline({position_, Point{x, y}});
@@ -372,7 +437,9 @@ void DeviceContext::FillRect(const Rect& r, const Brush& brush) {
     rop2_ = saved;
 }
 
-void DeviceContext::FillSolidRect(const Rect& r, ColorRef c) { FillRect(r, Brush::SolidColor(c)); }
+void DeviceContext::FillSolidRect(const Rect& r, ColorRef c) {
+    FillRect(r, Brush::SolidColor(c));
+}
 
 ColorRef DeviceContext::SetPixel(int x, int y, ColorRef c) {
     DcPainter dp(*this);
@@ -381,7 +448,9 @@ ColorRef DeviceContext::SetPixel(int x, int y, ColorRef c) {
     return GetPixel(x, y);
 }
 
-ColorRef DeviceContext::GetPixel(int x, int y) const { return target_->GetPixel(x + origin_.x, y + origin_.y); }
+ColorRef DeviceContext::GetPixel(int x, int y) const {
+    return target_->GetPixel(x + origin_.x, y + origin_.y);
+}
 
 Size DeviceContext::GetTextExtent(const std::wstring& text) const {
     QFontMetrics fm(detail::ToQFont(font_, -MulDiv(8, dpi_, 72)));
@@ -491,8 +560,8 @@ void DeviceContext::BitBlt(int x, int y, int width, int height, const Bitmap& sr
     StretchBlt(x, y, width, height, src, sx, sy, width, height, rop);
 }
 
-void DeviceContext::StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
-                               int sh, Rop rop) {
+void DeviceContext::StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw, int sh,
+                               Rop rop) {
     if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
         return;
     const bool mono = src.IsMonochrome();

@@ -18,28 +18,51 @@ class ImageList;
 enum class BkMode { Transparent = 1, Opaque = 2 };
 
 // Mix modes for pens and brushes (R2_*).
-enum class Rop2 { Black = 1, NotMergePen = 2, MaskNotPen = 3, NotCopyPen = 4, MaskPenNot = 5, Not = 6, XorPen = 7,
-                  NotMaskPen = 8, MaskPen = 9, NotXorPen = 10, Nop = 11, MergeNotPen = 12, CopyPen = 13,
-                  MergePenNot = 14, MergePen = 15, White = 16 };
+enum class Rop2 {
+    Black = 1,
+    NotMergePen = 2,
+    MaskNotPen = 3,
+    NotCopyPen = 4,
+    MaskPenNot = 5,
+    Not = 6,
+    XorPen = 7,
+    NotMaskPen = 8,
+    MaskPen = 9,
+    NotXorPen = 10,
+    Nop = 11,
+    MergeNotPen = 12,
+    CopyPen = 13,
+    MergePenNot = 14,
+    MergePen = 15,
+    White = 16
+};
 
 // Raster operations of the block copies.
-enum class Rop { SrcCopy, SrcPaint, SrcAnd, SrcInvert, SrcErase, NotSrcCopy, DstInvert, Blackness, Whiteness,
-                 PatCopy };
+enum class Rop { SrcCopy, SrcPaint, SrcAnd, SrcInvert, SrcErase, NotSrcCopy, DstInvert, Blackness, Whiteness, PatCopy };
 
 // Text alignment of TextOut (TA_*): one horizontal and one vertical flag.
 enum TextAlign { AlignLeft = 0, AlignRight = 2, AlignCenter = 6, AlignTop = 0, AlignBottom = 8, AlignBaseline = 24 };
 
 // DrawText format flags (DT_*).
 enum DrawTextFlags {
-    DtLeft = 0x0, DtCenter = 0x1, DtRight = 0x2, DtVCenter = 0x4, DtBottom = 0x8, DtWordBreak = 0x10,
-    DtSingleLine = 0x20, DtNoClip = 0x100, DtCalcRect = 0x400, DtNoPrefix = 0x800, DtEndEllipsis = 0x8000
+    DtLeft = 0x0,
+    DtCenter = 0x1,
+    DtRight = 0x2,
+    DtVCenter = 0x4,
+    DtBottom = 0x8,
+    DtWordBreak = 0x10,
+    DtSingleLine = 0x20,
+    DtNoClip = 0x100,
+    DtCalcRect = 0x400,
+    DtNoPrefix = 0x800,
+    DtEndEllipsis = 0x8000
 };
 
 // Device capabilities asked with GetDeviceCaps.
 enum DeviceCap { HorzRes = 8, VertRes = 10, LogPixelsX = 88, LogPixelsY = 90 };
 
 struct TextMetrics {
-    int height = 0;  // ascent + descent
+    int height = 0; // ascent + descent
     int ascent = 0;
     int descent = 0;
     int averageCharWidth = 0;
@@ -105,8 +128,7 @@ public:
     void BitBlt(int x, int y, int width, int height, const DeviceContext& src, int sx, int sy, Rop rop);
     void BitBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, Rop rop);
     // Nearest-pixel stretching copy, as the device's default stretch mode.
-    void StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw, int sh,
-                    Rop rop);
+    void StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw, int sh, Rop rop);
     // Copies (stretching when sizes differ) all pixels of `src` except those of `transparent`.
     void TransparentBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw, int sh,
                         ColorRef transparent);

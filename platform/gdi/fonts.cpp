@@ -32,13 +32,21 @@ Font Font::FromTenthPoints(int tenthPoints, const std::wstring& face, int dpiY, 
 
 namespace detail {
 
-QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QColor ToQColor(ColorRef c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
-ColorRef FromQColor(const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); }
+ColorRef FromQColor(const QColor& c) {
+    return Rgb(c.red(), c.green(), c.blue());
+}
 
-QString ToQString(const std::wstring& s) { return QString::fromWCharArray(s.data(), static_cast<int>(s.size())); }
+QString ToQString(const std::wstring& s) {
+    return QString::fromWCharArray(s.data(), static_cast<int>(s.size()));
+}
 
-std::wstring FromQString(const QString& s) { return s.toStdWString(); }
+std::wstring FromQString(const QString& s) {
+    return s.toStdWString();
+}
 
 void EnsureFonts() {
     static std::once_flag once;

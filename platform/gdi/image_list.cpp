@@ -45,9 +45,13 @@ int AddCells(ImageList::Cells& cells, const Bitmap& strip, int cx, int cy, const
 }
 } // namespace
 
-int ImageList::AddMasked(const Bitmap& strip, ColorRef mask) { return AddCells(*cells_, strip, cx_, cy_, &mask); }
+int ImageList::AddMasked(const Bitmap& strip, ColorRef mask) {
+    return AddCells(*cells_, strip, cx_, cy_, &mask);
+}
 
-int ImageList::Add(const Bitmap& strip) { return AddCells(*cells_, strip, cx_, cy_, nullptr); }
+int ImageList::Add(const Bitmap& strip) {
+    return AddCells(*cells_, strip, cx_, cy_, nullptr);
+}
 
 bool ImageList::Remove(int index) {
     if (index == -1) {
@@ -60,7 +64,9 @@ bool ImageList::Remove(int index) {
     return true;
 }
 
-int ImageList::Count() const { return static_cast<int>(cells_->images.size()); }
+int ImageList::Count() const {
+    return static_cast<int>(cells_->images.size());
+}
 
 bool ImageList::Draw(DeviceContext& dc, int index, int x, int y) const {
     if (index < 0 || index >= Count())

@@ -16,7 +16,7 @@
 namespace gdi::detail {
 
 struct BitmapData {
-    QImage image; // Format_RGB32
+    QImage image; // Format_RGB32, or Format_ARGB32 for images read with an alpha channel
     bool monochrome = false;
 };
 

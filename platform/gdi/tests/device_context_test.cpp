@@ -42,11 +42,18 @@ struct Shape {
 const std::vector<Shape>& Shapes() {
     static const std::vector<Shape> shapes = {
         {"line", [](gdi::DeviceContext& dc) { dc.MoveTo(3, 4), dc.LineTo(50, 37); }},
-        {"polyline", [](gdi::DeviceContext& dc) { dc.Polyline({{1, 1}, {40, 10}, {40, 40}, {1, 1}}); }},
+        {"polyline",
+         [](gdi::DeviceContext& dc) {
+             dc.Polyline({{1, 1}, {40, 10}, {40, 40}, {1, 1}});
+         }},
         {"rectangle", [](gdi::DeviceContext& dc) { dc.Rectangle(5, 5, 45, 30); }},
         {"ellipse", [](gdi::DeviceContext& dc) { dc.Ellipse(2, 8, 58, 40); }},
-        {"polygon", [](gdi::DeviceContext& dc) { dc.Polygon({{30, 2}, {58, 44}, {2, 44}}); }},
-        {"wide pen", [](gdi::DeviceContext& dc) {
+        {"polygon",
+         [](gdi::DeviceContext& dc) {
+             dc.Polygon({{30, 2}, {58, 44}, {2, 44}});
+         }},
+        {"wide pen",
+         [](gdi::DeviceContext& dc) {
              dc.SelectPen({gdi::PenStyle::Solid, 5, Rgb(255, 0, 0)});
              dc.Polyline({{5, 40}, {30, 5}, {55, 40}});
          }},

@@ -10,8 +10,8 @@ TEST(PointsToPixels, matches_the_shell_rounding_at_both_densities) {
         int dpi;
         int pixels;
     } rows[] = {
-        {9.75f, 192, 26}, {15.0f, 192, 40}, {12.0f, 192, 32}, {9.75f, 96, 13}, {15.0f, 96, 20},
-        {5.25f, 192, 14}, {10.5f, 192, 28}, {0.0f, 192, 0},
+        {9.75f, 192, 26}, {15.0f, 192, 40}, {12.0f, 192, 32}, {9.75f, 96, 13},
+        {15.0f, 96, 20},  {5.25f, 192, 14}, {10.5f, 192, 28}, {0.0f, 192, 0},
     };
     for (const Row& r : rows)
         EXPECT_EQ(gdi::PointsToPixels(r.points, r.dpi), r.pixels) << r.points << " pt at " << r.dpi;
