@@ -17,7 +17,9 @@
 
 #include "tulm_export.h"
 
-// Receives the text of the library's one message (the compound system's WKT length message).
+// Receives the text of the library's one message (the compound system's WKT length message). It is
+// called on the writing thread while the library lock is held: it may call the library, but must
+// not wait for another thread that does.
 typedef void (*TULMMessageSink)(const wchar_t* text);
 
 extern "C" {
