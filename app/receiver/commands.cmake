@@ -12,12 +12,13 @@ target_sources(veltra_receiver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/zeb_commands_bluetooth.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zeb_commands_engine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bluetooth_socket_method.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/socket_gps_com.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/socket_gps_com.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/raw_companion_log.cpp)
 target_link_libraries(veltra_receiver PUBLIC veltra_config)
 
 veltra_test(veltra_receiver_link_tests
-    SOURCES tests/link_reply_parser_test.cpp
-    LIBS veltra_receiver)
+    SOURCES tests/link_reply_parser_test.cpp tests/raw_companion_log_test.cpp
+    LIBS veltra_receiver veltra_files)
 
 veltra_test(veltra_receiver_command_tests
     SOURCES tests/zeb_commands_test.cpp
