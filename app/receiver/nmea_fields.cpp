@@ -106,6 +106,10 @@ double NmeaCursor::ReadAngle(int degreeDigits, bool full, char negative, char po
             minutes += ReadDecimal();
     } else {
         minutes = ReadFixed(2, 6);
+        // Receivers that send more than six decimals of minutes: the extra digits are dropped,
+        // so the hemisphere letter and every later field stay in step.
+        while (IsDigit(Peek()))
+            ++pos_;
     }
     double value = degrees + minutes * kMinute;
     if (Peek() == ',') {

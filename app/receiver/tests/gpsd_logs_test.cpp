@@ -65,9 +65,9 @@ std::vector<Epoch> LoadEpochs(const std::string& capture) {
         }
         if (epochs.empty())
             continue;
-        // The GLL reader takes the maker's six decimals of minutes; a seventh (Skytraq) throws the
-        // rest of that sentence out of step, so such GLL sentences would only replace the GGA's
-        // position of the epoch with a misread one. They are left out of the comparison.
+        // This receiver's GLL reports a position up to 2 mm from its GGA of the same epoch; gpsd
+        // keeps the GGA's, while the driver takes the later GLL, as the maker's receivers want.
+        // Those GLL sentences are left out of the comparison (their reading is tested on its own).
         if (kind == "GLL" && f.size() > 1 && f[1].size() > f[1].find('.') + 7)
             continue;
         Epoch& e = epochs.back();

@@ -31,6 +31,8 @@ TEST(NmeaCursor, readers_take_their_digit_limits_and_stop_where_they_end) {
         {"4807.03812345,N", [](NmeaCursor& c) { return c.ReadLatitudeFull(); }, 48 + 7.03812345 / 60, 15,
          "latitude full keeps every digit"},
         {"01131.000,W,", [](NmeaCursor& c) { return c.ReadLongitude(); }, -(11 + 31.0 / 60), 11, "longitude W"},
+        {"2503.7124321,N,", [](NmeaCursor& c) { return c.ReadLatitude(); }, 25 + 3.712432 / 60, 14,
+         "latitude drops a seventh decimal and keeps its hemisphere"},
         {"01131.5,E", [](NmeaCursor& c) { return c.ReadLongitudeFull(); }, 11 + 31.5 / 60, 9, "longitude full"},
         {"4807.038,,", [](NmeaCursor& c) { return c.ReadLatitude(); }, 48 + 7.038 / 60, 9,
          "empty hemisphere is north, not consumed"},
@@ -67,13 +69,13 @@ TEST(CheckNmeaChecksum, accepts_matching_and_absent_checksums_only) {
         {"$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n", true, "matching"},
         {"$GPGLL,4916.45,N,12311.12,W,225444,A*32\r\n", false, "wrong value"},
         {"$PZEBR,ACK\r\n", true, "no checksum"},
-        {"$PZEBR,NAK*3a\r\n", false, "lower-case hexadecimal fails"},
+        {"$PZEBR,ACK*3a\r\n", false, "lower-case hexadecimal fails"},
         {"*\r\n", true, "too short to carry one"},
     };
     for (const auto& k : cases)
         EXPECT_EQ(CheckNmeaChecksum(k.sentence), k.ok) << k.label;
     // The lower-case case above is a real checksum written in the wrong case.
-    EXPECT_EQ(NmeaChecksumOf("PZEBR,NAK"), 0x3Au);
+    EXPECT_EQ(NmeaChecksumOf("PZEBR,ACK"), 0x3Au);
 }
 
 } // namespace
