@@ -349,6 +349,16 @@ TEST(CTULMWktReader, converts_what_it_reads) {
     EXPECT_EQ(g->GetAxis(0)->Orientation, CS_AO_Other);
 }
 
+TEST(CTULMWktReader, reads_the_3dim_files_of_a_datum) {
+    CTULMCoordinateSystemFactory factory;
+    const std::wstring text = ReadFixture(fs::path(VELTRA_TEST_DATA) / "hand/threedim_datum.wkt");
+    const auto* g = static_cast<const CS_GeographicCoordinateSystem*>(factory.CreateFromWKT(text.c_str()));
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->GetHorizontalDatum()->Get3DIMParameters()->LBFFileName, L"BWTA2017.lbf");
+    EXPECT_STREQ(g->GetHorizontalDatum()->Get3DIMParameters()->COPFileName, L"BWTA2017.cop");
+    EXPECT_NE(std::wstring(g->GetWKT()).find(L",THREEDIM[\"BWTA2017.lbf\",\"BWTA2017.cop\"]]"), std::wstring::npos);
+}
+
 TEST(CTULMWktReader, projection_with_and_without_parameters) {
     CTULMCoordinateSystemFactory factory;
     const std::wstring head = L"PROJCS[\"P\"," + std::wstring(kGeographic) + L",PROJECTION[\"Krovak\"";
