@@ -1,0 +1,13 @@
+// The setting-change broadcast (the platform's WM_SETTINGCHANGE / WM_WININICHANGE) to every window of
+// the program. Flag 0xF2 asks the home screen to reload its items.
+#pragma once
+
+#include <string>
+
+namespace shell {
+
+constexpr int kHomeScreenReload = 0xF2;
+
+void BroadcastSettingChange(int flag, const std::wstring& section = {});
+
+} // namespace shell
