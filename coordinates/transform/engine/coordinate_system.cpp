@@ -53,7 +53,8 @@ bool NameIs(const wchar_t* name, const wchar_t* wanted)
 } // namespace
 
 CKRAVCoordinateSystem::CKRAVCoordinateSystem()
-    : m_system(nullptr), m_horizontal(nullptr), m_vertical(nullptr), m_projection(nullptr), m_geoidLoaded(0)
+    : m_system(nullptr), m_horizontal(nullptr), m_vertical(nullptr), m_projection(nullptr), m_geoidLoaded(0),
+      m_systemType(0), m_dimension(0), m_units{nullptr, nullptr, nullptr}
 {
     krav::LibraryGuard guard;
     m_geoid.Clear();
@@ -77,6 +78,10 @@ int CKRAVCoordinateSystem::StartTransfo(const CS_CoordinateSystem* system)
     if (system == nullptr)
         return 0;
     krav::CurrentSystemName() = system->GetName() != nullptr ? system->GetName() : L"";
+    m_systemType = system->GetSystemType();
+    m_dimension = system->GetDimension();
+    for (int axis = 0; axis < 3; ++axis)
+        m_units[axis] = system->GetUnits(axis);
 
     switch (system->GetSystemType()) {
     case TULM_ST_GEOGRAPHIC:
@@ -259,26 +264,27 @@ int CKRAVCoordinateSystem::UseDatumGridFile() const
     return m_projection != nullptr && m_projection->m_datumGridKind != KRAV_GRID_NONE ? 1 : 0;
 }
 
+const CS_Unit* CKRAVCoordinateSystem::AxisUnit(int axis) const
+{
+    if (m_system == nullptr || axis < 0 || axis > 2)
+        return nullptr;
+    // A height of a two-dimensional system that is not geocentric passes unchanged.
+    if (axis == 2 && m_systemType != TULM_ST_GEOCENTRIC && m_dimension != 3)
+        return nullptr;
+    return m_units[axis];
+}
+
 double CKRAVCoordinateSystem::ConvertIUnitToLocal(double value, int axis)
 {
-    if (m_system == nullptr)
-        return value;
-    const int type = m_system->GetSystemType();
-    if (axis == 2 && type != TULM_ST_GEOCENTRIC && m_system->GetDimension() != 3)
-        return value;
-    const CS_Unit* unit = m_system->GetUnits(axis);
+    const CS_Unit* unit = AxisUnit(axis);
+    // Units are read at each call: callers may rescale a unit object in place.
     const double factor = unit != nullptr ? unit->GetIUnitsPerUnit() : 1.0;
     return factor != 0.0 ? value / factor : value;
 }
 
 double CKRAVCoordinateSystem::ConvertLocalToIUnit(double value, int axis)
 {
-    if (m_system == nullptr)
-        return value;
-    const int type = m_system->GetSystemType();
-    if (axis == 2 && type != TULM_ST_GEOCENTRIC && m_system->GetDimension() != 3)
-        return value;
-    const CS_Unit* unit = m_system->GetUnits(axis);
+    const CS_Unit* unit = AxisUnit(axis);
     return unit != nullptr ? value * unit->GetIUnitsPerUnit() : value;
 }
 
@@ -318,9 +324,8 @@ double RomanianGeoidHeight(double latitude, double longitude)
 }
 } // namespace
 
-int CKRAVCoordinateSystem::TransFromLGWGS84IUnit(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
+int CKRAVCoordinateSystem::FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
 {
-    krav::LibraryGuard guard;
     out.ResetIntermediateResults();
     if (m_projection == nullptr)
         return 0;
@@ -381,9 +386,8 @@ int CKRAVCoordinateSystem::TransFromLGWGS84IUnit(CKRAVGeoPos& wgs, CKRAVGeoPosTr
     return 1;
 }
 
-int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
+int CKRAVCoordinateSystem::IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
 {
-    krav::LibraryGuard guard;
     if (m_projection == nullptr)
         return 0;
     CKRAVGeoPos g = in;
@@ -446,52 +450,48 @@ int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& w
     return 1;
 }
 
-int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
+int CKRAVCoordinateSystem::IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
 {
-    krav::LibraryGuard guard;
     CKRAVGeoPos w;
-    if (!TransIntoLGWGS84IUnit(in, w))
+    if (!IntoLGWGS84Held(in, w))
         return 0;
     CKRAVGeoPosTrans back;
-    if (!TransFromLGWGS84IUnit(w, back))
+    if (!FromLGWGS84Held(w, back))
         return 0;
     wgs = w;
     wgs.SetIntermediateResults(back);
     return 1;
 }
 
-int CKRAVCoordinateSystem::TransFromWGS84IUnit(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
+int CKRAVCoordinateSystem::FromWGS84Held(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
 {
-    krav::LibraryGuard guard;
     if (m_projection == nullptr) {
         out.ResetIntermediateResults();
         return 0;
     }
     CKRAVGeoPos geographic;
     _KRAVWGS84ToLGWGS84(&xyz, &geographic);
-    return TransFromLGWGS84IUnit(geographic, out);
+    return FromLGWGS84Held(geographic, out);
 }
 
-int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
+int CKRAVCoordinateSystem::IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
 {
-    krav::LibraryGuard guard;
     if (m_projection == nullptr)
         return 0;
     CKRAVGeoPos geographic;
-    if (!TransIntoLGWGS84IUnit(in, geographic))
+    if (!IntoLGWGS84Held(in, geographic))
         return 0;
     _KRAVLGWGS84ToWGS84(&geographic, &xyz);
     return 1;
 }
 
-int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
+int CKRAVCoordinateSystem::IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
 {
-    krav::LibraryGuard guard;
     CKRAVGeoPos w;
-    if (!TransIntoWGS84IUnit(in, w))
+    if (!IntoWGS84Held(in, w))
         return 0;
     CKRAVGeoPosTrans back;
-    if (!TransFromWGS84IUnit(w, back))
+    if (!FromWGS84Held(w, back))
         return 0;
     xyz = w;
     xyz.SetIntermediateResults(back);
@@ -500,12 +500,12 @@ int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans
 
 int CKRAVCoordinateSystem::XAxis() const
 {
-    return m_system != nullptr && m_system->GetSystemType() == TULM_ST_GEOGRAPHIC ? 1 : 0;
+    return m_systemType == TULM_ST_GEOGRAPHIC ? 1 : 0;
 }
 
 int CKRAVCoordinateSystem::YAxis() const
 {
-    return m_system != nullptr && m_system->GetSystemType() == TULM_ST_GEOGRAPHIC ? 0 : 1;
+    return m_systemType == TULM_ST_GEOGRAPHIC ? 0 : 1;
 }
 
 void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record)
@@ -522,7 +522,7 @@ void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record)
 int CKRAVCoordinateSystem::TransFromLGWGS84(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
 {
     krav::LibraryGuard guard;
-    const int result = TransFromLGWGS84IUnit(wgs, out);
+    const int result = FromLGWGS84Held(wgs, out);
     out.x = ConvertIUnitToLocal(out.x, XAxis());
     out.y = ConvertIUnitToLocal(out.y, YAxis());
     out.z = ConvertIUnitToLocal(out.z, 2);
@@ -533,7 +533,7 @@ int CKRAVCoordinateSystem::TransFromLGWGS84(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& 
 int CKRAVCoordinateSystem::TransFromWGS84(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
 {
     krav::LibraryGuard guard;
-    const int result = TransFromWGS84IUnit(xyz, out);
+    const int result = FromWGS84Held(xyz, out);
     out.x = ConvertIUnitToLocal(out.x, XAxis());
     out.y = ConvertIUnitToLocal(out.y, YAxis());
     out.z = ConvertIUnitToLocal(out.z, 2);
@@ -547,7 +547,7 @@ int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
     in.x = ConvertLocalToIUnit(in.x, XAxis());
     in.y = ConvertLocalToIUnit(in.y, YAxis());
     in.z = ConvertLocalToIUnit(in.z, 2);
-    return TransIntoLGWGS84IUnit(in, wgs);
+    return IntoLGWGS84Held(in, wgs);
 }
 
 int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
@@ -556,7 +556,7 @@ int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& w
     in.x = ConvertLocalToIUnit(in.x, XAxis());
     in.y = ConvertLocalToIUnit(in.y, YAxis());
     in.z = ConvertLocalToIUnit(in.z, 2);
-    const int result = TransIntoLGWGS84IUnit(in, wgs);
+    const int result = IntoLGWGS84Held(in, wgs);
     if (result)
         ResultsToLocal(wgs);
     return result;
@@ -568,7 +568,7 @@ int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
     in.x = ConvertLocalToIUnit(in.x, XAxis());
     in.y = ConvertLocalToIUnit(in.y, YAxis());
     in.z = ConvertLocalToIUnit(in.z, 2);
-    return TransIntoWGS84IUnit(in, xyz);
+    return IntoWGS84Held(in, xyz);
 }
 
 int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
@@ -577,8 +577,44 @@ int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz
     in.x = ConvertLocalToIUnit(in.x, XAxis());
     in.y = ConvertLocalToIUnit(in.y, YAxis());
     in.z = ConvertLocalToIUnit(in.z, 2);
-    const int result = TransIntoWGS84IUnit(in, xyz);
+    const int result = IntoWGS84Held(in, xyz);
     if (result)
         ResultsToLocal(xyz);
     return result;
+}
+
+int CKRAVCoordinateSystem::TransFromLGWGS84IUnit(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
+{
+    krav::LibraryGuard guard;
+    return FromLGWGS84Held(wgs, out);
+}
+
+int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
+{
+    krav::LibraryGuard guard;
+    return IntoLGWGS84Held(in, wgs);
+}
+
+int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
+{
+    krav::LibraryGuard guard;
+    return IntoLGWGS84Held(in, wgs);
+}
+
+int CKRAVCoordinateSystem::TransFromWGS84IUnit(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
+{
+    krav::LibraryGuard guard;
+    return FromWGS84Held(xyz, out);
+}
+
+int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
+{
+    krav::LibraryGuard guard;
+    return IntoWGS84Held(in, xyz);
+}
+
+int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
+{
+    krav::LibraryGuard guard;
+    return IntoWGS84Held(in, xyz);
 }

@@ -21,6 +21,7 @@
 #include "krav_export.h"
 
 class CS_CoordinateSystem;
+class CS_Unit;
 class CKRAVProjection;
 
 class KRAV_API CKRAVCoordinateSystem {
@@ -78,6 +79,15 @@ private:
     // The vertical model of the vertical part, read from the objects at each call.
     enum VerticalModel { V_NONE, V_ELLIPSOIDAL, V_WGS84, V_COARSE, V_ROMANIAN, V_GRID, V_UNSUPPORTED };
     VerticalModel GetVerticalModel(bool& fitted) const;
+    // The conversions proper; the caller holds the library lock.
+    int FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out);
+    int IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& wgs);
+    int IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs);
+    int FromWGS84Held(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out);
+    int IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& xyz);
+    int IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz);
+    // The unit of an axis of the started system, or null where values pass unchanged.
+    const CS_Unit* AxisUnit(int axis) const;
     int XAxis() const;
     int YAxis() const;
     void ResultsToLocal(CKRAVGeoPosTrans& record);
@@ -89,4 +99,8 @@ private:
     CKRAVProjection* m_projection;
     CKRAVGeoidGrid m_geoid;
     int m_geoidLoaded;
+    // Read from the system by StartTransfo.
+    int m_systemType;
+    int m_dimension;
+    const CS_Unit* m_units[3];
 };

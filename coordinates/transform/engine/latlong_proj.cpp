@@ -302,7 +302,10 @@ double CKRAVLatLongProj::GaussianRadius(double s) const
 
 double CKRAVLatLongProj::HeightScaleFactor(double phi, double h) const
 {
-    const double r = std::sqrt(MeridianRadius(phi) * PrimeVerticalRadius(phi));
+    // M N = a^2 (1 - e^2) / W^4, so R = a sqrt(1 - e^2) / W^2, with one sine.
+    const double s = std::sin(phi);
+    const double w2 = 1.0 - m_e2 * s * s;
+    const double r = m_a * std::sqrt(1.0 - m_e2) / w2;
     return r / (r + h);
 }
 
@@ -372,10 +375,13 @@ double CKRAVLatLongProj::SineSeries(double A, double B, double C, double D, doub
 double CKRAVLatLongProj::MeridianArc(double phi) const
 {
     const double e2 = m_e2, e4 = e2 * e2, e6 = e4 * e2;
+    // sin 4phi and sin 6phi from sin 2phi and cos 2phi: one sine and cosine instead of three sines.
+    const double s2 = std::sin(2.0 * phi), c2 = std::cos(2.0 * phi);
+    const double s4 = 2.0 * s2 * c2;
+    const double s6 = s2 * (3.0 - 4.0 * s2 * s2);
     return m_a * ((1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0) * phi -
-                  (3.0 * e2 / 8.0 + 3.0 * e4 / 32.0 + 45.0 * e6 / 1024.0) * std::sin(2.0 * phi) +
-                  (15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0) * std::sin(4.0 * phi) -
-                  (35.0 * e6 / 3072.0) * std::sin(6.0 * phi));
+                  (3.0 * e2 / 8.0 + 3.0 * e4 / 32.0 + 45.0 * e6 / 1024.0) * s2 +
+                  (15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0) * s4 - (35.0 * e6 / 3072.0) * s6);
 }
 
 double CKRAVLatLongProj::GridAzimuth(double e1, double n1, double e2, double n2) const

@@ -104,7 +104,7 @@ void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& gri
     } else {
         const double C = std::cos(phi);
         const double S = std::sin(phi);
-        const double tanPhi = std::tan(phi);
+        const double tanPhi = S / C;
         const double T = tanPhi * tanPhi;
         const double eta2 = m_ep2 * C * C;
         const double eta4 = eta2 * eta2;

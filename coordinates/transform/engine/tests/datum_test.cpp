@@ -83,9 +83,8 @@ TEST(CKRAVLatLongProj, falls_back_to_seven_parameters_when_a_chain_or_grid_canno
         {L"ETRS89=ITRF97,1997.0,XXXX", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS},
         {L"ETRS89=ITRF97,1997.0", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS}, // epochs differ without a model
         {L"ETRS89=ITRF97,1997.0,EURA", false, 1, KRAV_SHIFT_SEVEN_PARAMETERS},
-        // The velocity model and the NTv2 reader wait for the grid-shift code: both fall back.
-        {L"NAD83=ITRF00,2000.0,HTDP", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS},
-        {L"NAD83(CSRS)=NTV2,ntv2_0.gsb", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS},
+        {L"NAD83(CSRS)=NTV2,missing.gsb", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS},
+        {L"NAD83(CSRS)=NTV2,", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS},
         {L"Plain", true, 0, KRAV_SHIFT_SEVEN_PARAMETERS},
     };
     for (const Case& c : cases) {

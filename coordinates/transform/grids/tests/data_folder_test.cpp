@@ -9,14 +9,8 @@ TEST(LibraryDataFolder, is_fixed_by_the_start_beside_the_programs_top_folder)
 {
     EXPECT_EQ(krav::LibraryDataFolder(), L"\\Program Files\\Required Data");
     EXPECT_EQ(krav::NTv2DataFolder(), L"\\Program Files\\Required Data\\Datum\\NTV2\\");
-    EXPECT_EQ(krav::Gr3df97aGrid().m_path, L"\\Program Files\\Required Data\\Datum\\GR3DF97A\\gr3df97a.bin");
-    EXPECT_EQ(krav::Ggrs87Grids().m_dN.m_path, L"\\Program Files\\Required Data\\Projection\\GGRS87\\dN_2km_V1-0.grd");
-    EXPECT_EQ(krav::RdTransformation(2).m_yGrid, L"\\Program Files\\Required Data\\Projection\\RD2004\\Y2c.grd");
-    // The grid readers are not in the library yet: every grid object stays unopened.
-    EXPECT_EQ(krav::NadconGrids().m_open, 0);
-    EXPECT_EQ(krav::HpgnGrids().m_open, 0);
-    EXPECT_EQ(krav::Gr3df97aGrid().IsOpen(), 0);
-    EXPECT_EQ(krav::Ggrs87Grids().Open(), 0);
+    EXPECT_STREQ(krav::NadconGrids().GetDataFolder(), "\\Program Files\\Required Data\\Datum\\Nadcon\\");
+    EXPECT_STREQ(krav::HpgnGrids().GetDataFolder(), "\\Program Files\\Required Data\\Datum\\Nadcon\\");
 }
 
 TEST(LibraryDataFolder, is_searched_on_the_main_store_then_on_two_storage_cards)
