@@ -1,6 +1,7 @@
 #include "coordinates/transform/projections/system34_transform.h"
 
 #include "coordinates/transform/engine/library_state.h"
+#include "coordinates/transform/engine/projection.h"
 #include "coordinates/transform/grids/library_data_folder.h"
 
 #include "platform/files/file_modes.h"
@@ -216,6 +217,27 @@ int LoadSystem34Tables()
     }
     tables.loaded = true;
     return 1;
+}
+
+void System34FromGrid(CKRAVProjection& projection, int area, int negativeEasting, CKRAVGeoPos& grid)
+{
+    projection.SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 1.0);
+    double northing, easting;
+    if (System34Transform(grid.y, grid.x, northing, easting, area, 1) != 0)
+        return;
+    grid.y = northing;
+    grid.x = negativeEasting != 0 ? -easting : easting;
+    projection.SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 0.0);
+}
+
+void System34IntoGrid(int area, int negativeEasting, CKRAVGeoPos& position)
+{
+    const double easting = negativeEasting != 0 ? -position.x : position.x;
+    double northing, gridEasting;
+    if (System34Transform(position.y, easting, northing, gridEasting, area, -1) != 0)
+        return;
+    position.y = northing;
+    position.x = gridEasting;
 }
 
 } // namespace krav

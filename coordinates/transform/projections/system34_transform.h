@@ -12,6 +12,9 @@
 
 #include <string>
 
+class CKRAVGeoPos;
+class CKRAVProjection;
+
 // Transforms (first, second) by the tables of an area: area 1, 'J' or 'j' Jylland; 2, 'S' or 's'
 // Sjaelland; 3, 'B' or 'b' Bornholm; 4, 'U' or 'u' the grid to UTM 32. direction +1 goes from the
 // grid, -1 back to it. Returns 0 on success, -1 outside the validity polygon, -2 when the
@@ -34,5 +37,14 @@ namespace krav {
 KRAV_API int LoadSystem34Tables();
 // The folder the tables are read from, a device path ending in a backslash.
 KRAV_API std::wstring System34TableFolder();
+
+// The step of the "Transverse_Mercator_34" projection after the transverse Mercator: the grid's
+// (easting x, northing y) become System 34/45 coordinates, the easting negated when
+// negativeEasting is not 0, and result 22 of the projection is 0.0; outside the area the grid
+// coordinates stay and result 22 is 1.0.
+KRAV_API void System34FromGrid(CKRAVProjection& projection, int area, int negativeEasting, CKRAVGeoPos& grid);
+// The step before its inverse: System 34/45 coordinates (the easting negated first when
+// negativeEasting is not 0) become grid coordinates; outside the area they stay unchanged.
+KRAV_API void System34IntoGrid(int area, int negativeEasting, CKRAVGeoPos& position);
 
 } // namespace krav

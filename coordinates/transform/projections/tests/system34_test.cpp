@@ -2,6 +2,8 @@
 // folder: the absent tables first, then the behaviour of each area on the installed ones.
 #include "coordinates/transform/projections/system34_transform.h"
 
+#include "coordinates/transform/engine/geo_pos.h"
+#include "coordinates/transform/engine/projection.h"
 #include "coordinates/transform/engine/tests/test_root.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,30 @@ TEST_F(System34, upper_case_area_letters_give_the_jacobians)
     double untouched[8] = {7, 7, 7, 7, 7, 7, 7, 7};
     ASSERT_EQ(System34Transform(6208030.167965, 533649.794619, first, second, 'j', 1, 0, 0, untouched), 0);
     EXPECT_EQ(untouched[0], 7) << "only an upper-case letter asks for derivatives";
+}
+
+// The steps around the transverse Mercator of "Transverse_Mercator_34" systems.
+TEST_F(System34, projection_steps_replace_grid_coordinates_and_say_when_they_cannot)
+{
+    for (const int negativeEasting : {0, 1}) {
+        SCOPED_TRACE(negativeEasting);
+        CKRAVProjection projection;
+        CKRAVGeoPos grid(533649.794619, 6208030.167965, 12.0); // easting, northing, height
+        krav::System34FromGrid(projection, 1, negativeEasting, grid);
+        EXPECT_EQ(projection.m_value[KRAV_PROJECTION_CORRECTION_MISSED], 0.0);
+        EXPECT_DOUBLE_EQ(grid.y, 176325.2943);
+        EXPECT_DOUBLE_EQ(grid.x, negativeEasting ? -262190.50871 : 262190.50871);
+        EXPECT_EQ(grid.z, 12.0);
+        krav::System34IntoGrid(1, negativeEasting, grid);
+        EXPECT_NEAR(grid.x, 533649.794619, 0.0001);
+        EXPECT_NEAR(grid.y, 6208030.167965, 0.0001);
+    }
+    CKRAVProjection projection;
+    CKRAVGeoPos outside(500000.0, 5900000.0, 0.0);
+    krav::System34FromGrid(projection, 1, 0, outside);
+    EXPECT_EQ(projection.m_value[KRAV_PROJECTION_CORRECTION_MISSED], 1.0);
+    EXPECT_EQ(outside.x, 500000.0);
+    EXPECT_EQ(outside.y, 5900000.0);
 }
 
 TEST(PointInPolygon, classes_points_by_the_even_odd_rule_with_a_boundary)
