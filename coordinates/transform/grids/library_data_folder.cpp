@@ -20,7 +20,8 @@ struct LibraryObjects {
     CTNadconTrans nadcon{CTNadconTrans::NADCON};
     CTNadconTrans hpgn{CTNadconTrans::HPGN};
     GR3DF97AShift gr3df97a;
-    RDTransformation rd[3];
+    RDTransformation rd[3]{RDTransformation{RDTransformation::SET_L}, RDTransformation{RDTransformation::SET_A},
+                           RDTransformation{RDTransformation::SET_B}};
     CKRAVGGRS87Grid ggrs87;
     RouGridFile rouTransformation;
     RouGridFile rouGeoid;

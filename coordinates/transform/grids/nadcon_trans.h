@@ -1,33 +1,87 @@
-// NADCON / HPGN grid-shift transformer over pairs of latitude and longitude shift grids. The
-// library holds one in NADCON mode (NAD 27 to NAD 83) and one in HPGN mode (NAD 83 to HARN).
-//
-// The grid readers are not in the library yet: update() keeps the folder and leaves the object
-// not open, and every shift answers 0, so the datum shift goes on without the grid and flags
-// intermediate result 21.
+// NADCON / HPGN grid shifts over pairs of latitude (".las") and longitude (".los") shift grids in
+// arc seconds. The library holds one object over the seven NADCON areas (NAD 27 to NAD 83) and one
+// over the 49 HPGN state grids (NAD 83 to HARN). Positions are degrees, longitudes east positive.
 #pragma once
 
+#include "coordinates/transform/grids/ct_file.h"
 #include "coordinates/transform/grids/geo2d_trans_base.h"
 #include "krav_export.h"
 
-class KRAV_API CTNadconTrans : public CTGeo2DTransBase {
+#include <memory>
+#include <vector>
+
+struct NadconAreaName {
+    const char* prefix;
+    const char* displayName;
+};
+
+struct KRAV_API NadconGridArea {
+    char prefix[16] = {0};
+    char displayName[32] = {0};
+    CTFile latitudeFile;
+    CTFile longitudeFile;
+    int columns = 0;
+    int rows = 0;
+    float north = 0, east = 0, south = 0, west = 0;
+    float dlat = 0, dlon = 0;
+    unsigned char present = 0;
+    // A file that could not be reopened is not tried (nor reported) again this session.
+    bool latitudeLost = false;
+    bool longitudeLost = false;
+};
+
+class KRAV_API CTNadconTrans : public CTGeo2DTransBase, public CTGeo2DModel {
 public:
     enum Mode { NADCON = 0, HPGN = 1 };
+    // A row holds at most this many values.
+    enum { kMaxColumns = 600 };
 
-    explicit CTNadconTrans(Mode mode) : m_mode(mode) {}
+    explicit CTNadconTrans(Mode mode);
+    ~CTNadconTrans() override;
 
+    // Opens the grid pairs of the folder; the object itself when at least one area is present.
     CTGeo2DModel* update(int id, const char* dataFolder) override;
 
-    // Latitude and longitude in degrees, west negative; non-zero with the shifted position, 0 when
-    // no grid covers the point. The HPGN instance chooses its area grid by the two names.
+    // Non-zero with the shifted position, 0 when no accepted area covers the point or a value
+    // cannot be read. The HPGN object chooses its area by the two names.
     int TransForward(double latitude, double longitude, double& outLatitude, double& outLongitude,
-                     const char* datumName, const char* systemName);
+                     const char* areaFilter, const char* stateFilter);
+    // The inverse; 0 also when its result does not give back the target through the forward shift.
     int TransBackward(double latitude, double longitude, double& outLatitude, double& outLongitude,
-                      const char* datumName, const char* systemName);
+                      const char* areaFilter, const char* stateFilter);
+
+    // One forward step with the filters and remembered area as they stand; 1 or 0.
+    int iForward(double x, double y, double* rx, double* ry) override;
+    int iBackward(double x, double y, double* rx, double* ry) override;
+    int Forward(double x, double y, double* rx, double* ry) override { return iForward(x, y, rx, ry); }
+    int Backward(double x, double y, double* rx, double* ry) override { return iBackward(x, y, rx, ry); }
 
     Mode GetMode() const { return m_mode; }
-    // 1 only when the grids were found and opened.
+    int GetAreaCount() const { return m_areaCount; }
+    const NadconGridArea& GetArea(int index) const { return *m_areas[index]; }
+    // The area index + 1 that a point falls in, with the filters as they stand; 0 for none.
+    int FindArea(double latitude, double longitude);
+
+    // 1 only when at least one area has both grid files with matching headers.
     int m_open = 0;
 
 private:
+    void OpenGrids();
+    bool OpenArea(NadconGridArea& area);
+    void SetFilters(const char* areaFilter, const char* stateFilter);
+    bool Accepts(int index) const;
+    // Interpolated value of one file (arc seconds); 3000000.0 when the file cannot be read.
+    double Interpolate(NadconGridArea& area, bool latitudeFile, double r, double c, int R, int C);
+    int ForwardStep(double latitude, double longitude, double& outLatitude, double& outLongitude);
+
     Mode m_mode;
+    const NadconAreaName* m_table;
+    std::vector<std::unique_ptr<NadconGridArea>> m_areas;
+    short m_areaCount = 0;
+    char m_areaFilter[128] = {0};
+    char m_stateFilter[128] = {0};
+    short m_rememberedArea = -1;
 };
+
+// Six significant digits, halves away from zero, as the grid values are used.
+KRAV_API double RoundToSixDigits(double value);
