@@ -20,9 +20,9 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 results=()
 failed=0
 
-# build <name> <ctest arguments...> -- <cmake arguments...>
+# run_build <name> <build target> <ctest arguments...> -- <cmake arguments...>
 run_build() {
-    local name=$1; shift
+    local name=$1 target=$2; shift 2
     local ctest_args=()
     while [[ $# -gt 0 && "$1" != "--" ]]; do ctest_args+=("$1"); shift; done
     shift
@@ -31,7 +31,7 @@ run_build() {
     if ! cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"; then
         results+=("$name: configure failed"); failed=1; return
     fi
-    if ! cmake --build "$dir" -j "$jobs"; then
+    if ! cmake --build "$dir" -j "$jobs" --target "$target"; then
         results+=("$name: build failed"); failed=1; return
     fi
     if ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${ctest_args[@]}"; then
@@ -42,11 +42,11 @@ run_build() {
 }
 
 mkdir -p "$root"
-run_build asan -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=address
+run_build asan all -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=address
 if ((!quick)); then
-    run_build fuzz -L fuzz -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
+    run_build fuzz veltra_tests -L fuzz -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
         -DVELTRA_FUZZ=ON -DVELTRA_FUZZ_SECONDS="$fuzz_seconds"
-    run_build tsan -L threaded -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=thread
+    run_build tsan veltra_tests -L threaded -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=thread
 fi
 
 echo
