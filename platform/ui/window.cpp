@@ -47,26 +47,46 @@ public:
                 q = source->mapTo(base, q);
             return Point{q.x(), q.y()};
         };
+        auto walk = [owner](const InputEvent& e) {
+            for (Window* w = owner; w; w = w->GetParent())
+                if (w->PreTranslateInput(e))
+                    return true;
+            return false;
+        };
+        InputEvent e;
+        e.target = owner;
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             int vk = VirtualKeyOf(k->key());
-            if (vk && owner->OnKeyDown(vk, k->isAutoRepeat()))
+            e.kind = InputEvent::KeyDown;
+            e.key = vk;
+            if (vk && (walk(e) || owner->OnKeyDown(vk, k->isAutoRepeat())))
                 return true;
-            if (!k->text().isEmpty() && k->text()[0].isPrint() && owner->OnChar(k->text().toStdWString()[0]))
-                return true;
+            if (!k->text().isEmpty() && k->text()[0].isPrint()) {
+                e.kind = InputEvent::Char;
+                e.ch = k->text().toStdWString()[0];
+                if (walk(e) || owner->OnChar(e.ch))
+                    return true;
+            }
             return false;
         }
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(event);
             int vk = VirtualKeyOf(k->key());
-            return vk && !k->isAutoRepeat() && owner->OnKeyUp(vk);
+            e.kind = InputEvent::KeyUp;
+            e.key = vk;
+            return vk && !k->isAutoRepeat() && (walk(e) || owner->OnKeyUp(vk));
         }
         case QEvent::MouseButtonPress: {
             auto* m = static_cast<QMouseEvent*>(event);
             if (m->button() != Qt::LeftButton)
                 return false;
             Point p = toOwner(m->position());
+            e.kind = InputEvent::StylusDown;
+            e.point = p;
+            if (walk(e))
+                return true;
             WindowImpl* impl = owner->Impl();
             impl->downPoint = p;
             if (!impl->holdTimer) {
@@ -86,7 +106,9 @@ public:
             WindowImpl* impl = owner->Impl();
             if (impl->holdTimer && (std::abs(p.x - impl->downPoint.x) > 4 || std::abs(p.y - impl->downPoint.y) > 4))
                 impl->holdTimer->stop();
-            return owner->OnStylusMove(p);
+            e.kind = InputEvent::StylusMove;
+            e.point = p;
+            return walk(e) || owner->OnStylusMove(p);
         }
         case QEvent::MouseButtonRelease: {
             auto* m = static_cast<QMouseEvent*>(event);
@@ -94,11 +116,17 @@ public:
                 return false;
             if (owner->Impl()->holdTimer)
                 owner->Impl()->holdTimer->stop();
-            return owner->OnStylusUp(toOwner(m->position()));
+            e.kind = InputEvent::StylusUp;
+            e.point = toOwner(m->position());
+            return walk(e) || owner->OnStylusUp(e.point);
         }
         case QEvent::MouseButtonDblClick: {
             auto* m = static_cast<QMouseEvent*>(event);
-            return m->button() == Qt::LeftButton && owner->OnDoubleClick(toOwner(m->position()));
+            if (m->button() != Qt::LeftButton)
+                return false;
+            e.kind = InputEvent::DoubleClick;
+            e.point = toOwner(m->position());
+            return walk(e) || owner->OnDoubleClick(e.point);
         }
         case QEvent::FocusIn:
             owner->OnSetFocus();
@@ -478,6 +506,10 @@ gdi::Bitmap Window::Grab() const {
 
 bool Window::GrabToPng(const std::string& hostPath) const {
     return Grab().SavePng(hostPath);
+}
+
+bool Window::PreTranslateInput(const InputEvent&) {
+    return false;
 }
 
 bool Window::OnKeyDown(int, bool) {

@@ -24,6 +24,18 @@ namespace detail {
 struct WindowImpl;
 }
 
+class Window;
+
+// One input event on its way to a window, as pre-translation sees it.
+struct InputEvent {
+    enum Kind { KeyDown, KeyUp, Char, StylusDown, StylusMove, StylusUp, DoubleClick };
+    Kind kind = KeyDown;
+    Window* target = nullptr; // the window the event is for (a control, or the window itself)
+    int key = 0;              // virtual key of KeyDown and KeyUp
+    wchar_t ch = 0;           // character of Char
+    Point point;              // stylus position in the target's client coordinates
+};
+
 class Window {
 public:
     Window();
@@ -73,6 +85,10 @@ public:
     // The window's current look, as the screen shows it.
     gdi::Bitmap Grab() const;
     bool GrabToPng(const std::string& hostPath) const;
+
+    // Sees every input event for this window and its descendants before the target does, from the
+    // target up to the top-level window (the platform's PreTranslateMessage walk); true eats it.
+    virtual bool PreTranslateInput(const InputEvent& event);
 
     // Input handlers: return true when handled, so the control does not see the event.
     virtual bool OnKeyDown(int vk, bool repeat);
