@@ -39,26 +39,36 @@ struct KRAV_API KRAVGroundCore {
     void IntoWGS84(CKRAVLatLongProj& projection, const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) const;
 };
 
+// The slots both classes forward to their core: the two WGS 84 conversions, Forward and Inverse
+// (slots 10, 11) and GridToGround and GroundToGrid (slots 12, 13; k is the point scale factor, H the
+// point's height scale factor), and the core itself.
+#define KRAV_GROUND_SLOTS                                                                                             \
+    void TransIntoWGS84(const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) override                                      \
+    {                                                                                                                 \
+        m_ground.IntoWGS84(*this, ground, wgs84);                                                                     \
+    }                                                                                                                 \
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& ground) override                                      \
+    {                                                                                                                 \
+        m_ground.FromWGS84(*this, wgs84, ground);                                                                     \
+    }                                                                                                                 \
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) { m_ground.Forward(*this, geodetic, grid); } \
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) { m_ground.Inverse(*this, grid, geodetic); } \
+    virtual void GridToGround(double k, double H, const CKRAVGeoPos& grid, CKRAVGeoPos& ground)                      \
+    {                                                                                                                 \
+        m_ground.GridToGround(k, H, grid, ground);                                                                    \
+    }                                                                                                                 \
+    virtual void GroundToGrid(double k, double H, const CKRAVGeoPos& ground, CKRAVGeoPos& grid)                      \
+    {                                                                                                                 \
+        m_ground.GroundToGrid(k, H, ground, grid);                                                                    \
+    }                                                                                                                 \
+    KRAVGroundCore m_ground;
+
 class KRAV_API CTGround : public CKRAVLatLongProj {
     KRAV_DECLARE_DYNCREATE(CTGround)
 public:
     CTGround() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) override { m_ground.IntoWGS84(*this, ground, wgs84); }
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& ground) override { m_ground.FromWGS84(*this, wgs84, ground); }
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) { m_ground.Forward(*this, geodetic, grid); }
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) { m_ground.Inverse(*this, grid, geodetic); }
-    // k is the point scale factor, H the point's height scale factor.
-    virtual void GridToGround(double k, double H, const CKRAVGeoPos& grid, CKRAVGeoPos& ground)
-    {
-        m_ground.GridToGround(k, H, grid, ground);
-    }
-    virtual void GroundToGrid(double k, double H, const CKRAVGeoPos& ground, CKRAVGeoPos& grid)
-    {
-        m_ground.GroundToGrid(k, H, ground, grid);
-    }
-
-    KRAVGroundCore m_ground;
+    KRAV_GROUND_SLOTS
     double m_targetLatitude = 0.0;  // radians
     double m_targetLongitude = 0.0; // radians
     double m_targetHeight = 0.0;    // metres
@@ -69,18 +79,5 @@ class KRAV_API CTGroundAzimuth : public CKRAVLatLongProj {
 public:
     CTGroundAzimuth() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) override { m_ground.IntoWGS84(*this, ground, wgs84); }
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& ground) override { m_ground.FromWGS84(*this, wgs84, ground); }
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) { m_ground.Forward(*this, geodetic, grid); }
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) { m_ground.Inverse(*this, grid, geodetic); }
-    virtual void GridToGround(double k, double H, const CKRAVGeoPos& grid, CKRAVGeoPos& ground)
-    {
-        m_ground.GridToGround(k, H, grid, ground);
-    }
-    virtual void GroundToGrid(double k, double H, const CKRAVGeoPos& ground, CKRAVGeoPos& grid)
-    {
-        m_ground.GroundToGrid(k, H, ground, grid);
-    }
-
-    KRAVGroundCore m_ground;
+    KRAV_GROUND_SLOTS
 };

@@ -9,3 +9,17 @@ veltra_test(krav_more_projection_tests
         ${CMAKE_CURRENT_LIST_DIR}/system34_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/national_variants_test.cpp
     LIBS krav tulm veltra_files veltra_text)
+
+# One system of each family against PROJ's proj_trans_generic (Release builds give the figures).
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+    pkg_check_modules(PROJ QUIET IMPORTED_TARGET proj)
+endif()
+if(PROJ_FOUND)
+    veltra_benchmark(krav_projection_benchmark
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/../bench/projection_benchmark.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/projection_systems.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/projection_fixture.cpp
+        LIBS krav tulm PkgConfig::PROJ)
+endif()

@@ -52,7 +52,7 @@ const std::map<std::string, std::wstring>& Systems()
             L"PARAMETER[\"false_northing\",442857.65],PARAMETER[\"azimuth\",53.3158204722222],"
             L"PARAMETER[\"rectified_grid_angle\",53.1301023611111]")},
         {"hotine_a_michigan",
-         On(L"NAD83_GRS80", kGrs80, L"Michigan Oblique Mercator", L"Hotine_Oblique_Mercator",
+         On(L"GRS_1980_Michigan", kGrs80, L"Michigan Oblique Mercator", L"Hotine_Oblique_Mercator",
             L"PARAMETER[\"latitude_of_center\",45.3091666666667],PARAMETER[\"longitude_of_center\",-86],"
             L"PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",2546731.496],"
             L"PARAMETER[\"false_northing\",-4354009.816],PARAMETER[\"azimuth\",337.25556],"
