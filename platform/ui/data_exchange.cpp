@@ -155,52 +155,46 @@ void DdxText(DataExchange& dx, int id, std::wstring& value) {
         c->SetText(value);
 }
 
-void DdxText(DataExchange& dx, int id, int& value) {
+namespace {
+// A number in an edit: shown with `format`, read back with `parse` (false fails with `promptId`).
+template <class T, class Format, class Parse>
+void DdxNumber(DataExchange& dx, int id, T& value, int promptId, Format format, Parse parse) {
     Control* c = dx.PrepareEditControl(id);
     if (!c)
         return;
     if (!dx.Saving()) {
-        c->SetText(FormatInt(value));
+        c->SetText(format(value));
         return;
     }
-    int v = 0;
-    if (!ParseInt(c->GetText(), v)) {
-        dx.FailWithMessage(LoadString(IdsParseInt));
+    T v{};
+    if (!parse(c->GetText(), v)) {
+        dx.FailWithMessage(LoadString(promptId));
         return;
     }
     value = v;
+}
+} // namespace
+
+void DdxText(DataExchange& dx, int id, int& value) {
+    DdxNumber(
+        dx, id, value, IdsParseInt, [](int v) { return FormatInt(v); }, ParseInt);
 }
 
 void DdxText(DataExchange& dx, int id, double& value) {
-    Control* c = dx.PrepareEditControl(id);
-    if (!c)
-        return;
-    if (!dx.Saving()) {
-        c->SetText(FormatDouble(value, DBL_DIG));
-        return;
-    }
-    double v = 0;
-    if (!ParseDouble(c->GetText(), v)) {
-        dx.FailWithMessage(LoadString(IdsParseReal));
-        return;
-    }
-    value = v;
+    DdxNumber(
+        dx, id, value, IdsParseReal, [](double v) { return FormatDouble(v, DBL_DIG); }, ParseDouble);
 }
 
 void DdxText(DataExchange& dx, int id, float& value) {
-    Control* c = dx.PrepareEditControl(id);
-    if (!c)
-        return;
-    if (!dx.Saving()) {
-        c->SetText(FormatDouble(value, FLT_DIG));
-        return;
-    }
-    double v = 0;
-    if (!ParseDouble(c->GetText(), v) || v > FLT_MAX || v < -FLT_MAX) {
-        dx.FailWithMessage(LoadString(IdsParseReal));
-        return;
-    }
-    value = static_cast<float>(v);
+    DdxNumber(
+        dx, id, value, IdsParseReal, [](float v) { return FormatDouble(v, FLT_DIG); },
+        [](const std::wstring& text, float& out) {
+            double d = 0;
+            if (!ParseDouble(text, d) || d > FLT_MAX || d < -FLT_MAX)
+                return false;
+            out = static_cast<float>(d);
+            return true;
+        });
 }
 
 void DdvMaxChars(DataExchange& dx, const std::wstring& value, int maxChars) {

@@ -7,55 +7,35 @@
 namespace ui {
 
 namespace {
-ModalHook& Modal() {
-    static ModalHook hook;
-    return hook;
-}
-MessageBoxHook& Box() {
-    static MessageBoxHook hook;
-    return hook;
-}
-FileDialogHook& File() {
-    static FileDialogHook hook;
-    return hook;
-}
-MenuHook& Menu() {
-    static MenuHook hook;
+// One slot per kind of hook.
+template <class Hook> Hook& Slot() {
+    static Hook hook;
     return hook;
 }
 } // namespace
 
-ScopedModalHook::ScopedModalHook(ModalHook hook) : previous_(std::exchange(Modal(), std::move(hook))) {}
-ScopedModalHook::~ScopedModalHook() {
-    Modal() = std::move(previous_);
+template <class Hook>
+ScopedHook<Hook>::ScopedHook(Hook hook) : previous_(std::exchange(Slot<Hook>(), std::move(hook))) {}
+template <class Hook> ScopedHook<Hook>::~ScopedHook() {
+    Slot<Hook>() = std::move(previous_);
 }
 
-ScopedMessageBoxHook::ScopedMessageBoxHook(MessageBoxHook hook) : previous_(std::exchange(Box(), std::move(hook))) {}
-ScopedMessageBoxHook::~ScopedMessageBoxHook() {
-    Box() = std::move(previous_);
-}
-
-ScopedFileDialogHook::ScopedFileDialogHook(FileDialogHook hook) : previous_(std::exchange(File(), std::move(hook))) {}
-ScopedFileDialogHook::~ScopedFileDialogHook() {
-    File() = std::move(previous_);
-}
-
-ScopedMenuHook::ScopedMenuHook(MenuHook hook) : previous_(std::exchange(Menu(), std::move(hook))) {}
-ScopedMenuHook::~ScopedMenuHook() {
-    Menu() = std::move(previous_);
-}
+template class ScopedHook<ModalHook>;
+template class ScopedHook<MessageBoxHook>;
+template class ScopedHook<FileDialogHook>;
+template class ScopedHook<MenuHook>;
 
 const ModalHook& CurrentModalHook() {
-    return Modal();
+    return Slot<ModalHook>();
 }
 const MessageBoxHook& CurrentMessageBoxHook() {
-    return Box();
+    return Slot<MessageBoxHook>();
 }
 const FileDialogHook& CurrentFileDialogHook() {
-    return File();
+    return Slot<FileDialogHook>();
 }
 const MenuHook& CurrentMenuHook() {
-    return Menu();
+    return Slot<MenuHook>();
 }
 
 MessageBoxRecorder::MessageBoxRecorder(int answer)

@@ -34,49 +34,22 @@ using MessageBoxHook = std::function<int(const MessageBoxCall&)>;
 using FileDialogHook = std::function<bool(const FileDialogCall&, std::wstring& chosenPath)>;
 using MenuHook = std::function<int(const MenuItem& popup)>;
 
-class ScopedModalHook {
+// Installs `hook` for the life of the object; the previous hook of the same kind comes back after.
+template <class Hook> class ScopedHook {
 public:
-    explicit ScopedModalHook(ModalHook hook);
-    ~ScopedModalHook();
-    ScopedModalHook(const ScopedModalHook&) = delete;
-    ScopedModalHook& operator=(const ScopedModalHook&) = delete;
+    explicit ScopedHook(Hook hook);
+    ~ScopedHook();
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
 
 private:
-    ModalHook previous_;
+    Hook previous_;
 };
 
-class ScopedMessageBoxHook {
-public:
-    explicit ScopedMessageBoxHook(MessageBoxHook hook);
-    ~ScopedMessageBoxHook();
-    ScopedMessageBoxHook(const ScopedMessageBoxHook&) = delete;
-    ScopedMessageBoxHook& operator=(const ScopedMessageBoxHook&) = delete;
-
-private:
-    MessageBoxHook previous_;
-};
-
-class ScopedFileDialogHook {
-public:
-    explicit ScopedFileDialogHook(FileDialogHook hook);
-    ~ScopedFileDialogHook();
-    ScopedFileDialogHook(const ScopedFileDialogHook&) = delete;
-    ScopedFileDialogHook& operator=(const ScopedFileDialogHook&) = delete;
-
-private:
-    FileDialogHook previous_;
-};
-
-class ScopedMenuHook {
-public:
-    explicit ScopedMenuHook(MenuHook hook);
-    ~ScopedMenuHook();
-    ScopedMenuHook(const ScopedMenuHook&) = delete;
-    ScopedMenuHook& operator=(const ScopedMenuHook&) = delete;
-
-private:
-    MenuHook previous_;
-};
+using ScopedModalHook = ScopedHook<ModalHook>;
+using ScopedMessageBoxHook = ScopedHook<MessageBoxHook>;
+using ScopedFileDialogHook = ScopedHook<FileDialogHook>;
+using ScopedMenuHook = ScopedHook<MenuHook>;
 
 const ModalHook& CurrentModalHook();
 const MessageBoxHook& CurrentMessageBoxHook();
