@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -95,11 +96,19 @@ struct StoredPoint {
 class MemoryStorage : public VectorStorage {
 public:
     int AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) override {
+        std::lock_guard<std::mutex> lock(mutex_);
         stored.push_back({point, values != nullptr ? std::wstring(values[0].text) : std::wstring(),
                           data != nullptr ? *data : GpsData{}});
         return 1;
     }
+    std::vector<StoredPoint> Copy() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stored;
+    }
     std::vector<StoredPoint> stored;
+
+private:
+    std::mutex mutex_;
 };
 
 class MemoryLayer : public VectorLayer {

@@ -1,0 +1,79 @@
+// A receiver driver that publishes the epochs a test hands it, one per WaitForEpoch, and tells
+// the test when the position thread has finished with them.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "app/receiver/gps_com.h"
+
+class ScriptedReceiver : public GpsCom {
+public:
+    explicit ScriptedReceiver(int rate = 1) : rate_(rate) {}
+
+    bool WaitForEpoch() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++waits_;
+        idle_ = true;
+        changed_.notify_all();
+        if (!changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return !queue_.empty(); }))
+            return false;
+        current_ = queue_.front();
+        queue_.pop_front();
+        idle_ = false;
+        return true;
+    }
+    bool GetPosition(GpsPositionRecord& position) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        position = current_;
+        return true;
+    }
+    int GetNmeaRate() override { return rate_; }
+    int GetReceiverKind() override { return 0; }
+    void SetReceiverKind(int) override {}
+
+    // Publishes one epoch and waits until the position thread has processed it.
+    void Publish(const GpsPositionRecord& record) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        queue_.push_back(record);
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return queue_.empty() && idle_; });
+    }
+    // Waits until the thread has come back for an epoch `count` more times without one.
+    void WaitIdleRounds(int count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const long target = waits_ + count;
+        changed_.wait(lock, [&] { return waits_ >= target; });
+    }
+    // What the driver holds as its current record (the first sample of an averaging).
+    void SetCurrent(const GpsPositionRecord& record) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        current_ = record;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<GpsPositionRecord> queue_;
+    GpsPositionRecord current_{};
+    bool idle_ = false;
+    long waits_ = 0;
+    int rate_;
+};
+
+inline GpsPositionRecord Epoch(double latitude, double longitude, double height, int status = 5, int satellites = 9,
+                               float pdop = 1.5f) {
+    GpsPositionRecord record;
+    record.latitude = latitude;
+    record.longitude = longitude;
+    record.ellipsoidHeight = height;
+    record.fixStatus = status;
+    record.satellitesUsed = satellites;
+    record.pdop = pdop;
+    const uint16_t utc[7] = {2026, 6, 1, 10, 0, 0, 0};
+    for (int i = 0; i < 7; ++i)
+        record.utc[i] = utc[i];
+    return record;
+}
