@@ -45,8 +45,8 @@ const PublishedExample kExamples[] = {
      "Polar stereographic variant A, WGS 84 / UPS North (EPSG:32661)"},
     {"cassini_trinidad", 10.0, -62.0, 66644.94 * kClarkeLink, 82536.22 * kClarkeLink, 0.005 * kClarkeLink,
      "Cassini-Soldner, Trinidad 1903 / Trinidad Grid (EPSG:30200), Clarke's links"},
-    // Southing and westing of the example point; the digits are PROJ's (cs2cs, EPSG:5513 string),
-    // which agree with the published example to the centimetre.
+    // Southing and westing of the published example point, with the digits of PROJ (cs2cs on the
+    // EPSG:5513 definition) held to half a millimetre.
     {"krovak_sjtsk", Dms(50, 12, 32.442), Dms(16, 50, 59.179), 1050538.6308, 568990.9954, 0.0005,
      "Krovak, S-JTSK / Krovak (EPSG:5513)"},
 };
