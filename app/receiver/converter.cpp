@@ -15,8 +15,7 @@ constexpr double kRadToDeg = 57.29577951308232;
 
 // The input position of a system's side: geographic sides take (latitude, longitude) in the
 // system's own angular unit, which the runtime's non-IUnit conversions expect.
-CKRAVGeoPos SourcePosition(const CKRAVCoordinateSystem& runtime, double x, double y, double z)
-{
+CKRAVGeoPos SourcePosition(const CKRAVCoordinateSystem& runtime, double x, double y, double z) {
     if (!IsGeographicRuntime(runtime))
         return CKRAVGeoPos(x, y, z);
     const double factor = IsRadianRuntime(runtime) ? kDegToRad : 1.0;
@@ -24,8 +23,7 @@ CKRAVGeoPos SourcePosition(const CKRAVCoordinateSystem& runtime, double x, doubl
 }
 
 // The output of a system's side, longitude first and in degrees for a geographic one.
-void TargetOutput(const CKRAVCoordinateSystem& runtime, const CKRAVGeoPos& result, double& x, double& y, double& z)
-{
+void TargetOutput(const CKRAVCoordinateSystem& runtime, const CKRAVGeoPos& result, double& x, double& y, double& z) {
     x = result.x;
     y = result.y;
     z = result.z;
@@ -36,13 +34,11 @@ void TargetOutput(const CKRAVCoordinateSystem& runtime, const CKRAVGeoPos& resul
     }
 }
 
-void Fail(double& x, double& y, double& z)
-{
+void Fail(double& x, double& y, double& z) {
     x = y = z = std::numeric_limits<double>::quiet_NaN();
 }
 
-CKRAVCoordinateSystem* StartedOn(const CS_CoordinateSystem* system)
-{
+CKRAVCoordinateSystem* StartedOn(const CS_CoordinateSystem* system) {
     auto* runtime = new CKRAVCoordinateSystem;
     // A failed start is kept: the runtime then converts nothing and Convert reports NaN.
     runtime->StartTransfo(system);
@@ -51,14 +47,12 @@ CKRAVCoordinateSystem* StartedOn(const CS_CoordinateSystem* system)
 
 } // namespace
 
-bool IsGeographicRuntime(const CKRAVCoordinateSystem& runtime)
-{
+bool IsGeographicRuntime(const CKRAVCoordinateSystem& runtime) {
     const CS_CoordinateSystem* horizontal = runtime.GetHorizontalSystem();
     return horizontal == nullptr || horizontal->GetSystemType() == TULM_ST_GEOGRAPHIC;
 }
 
-bool IsRadianRuntime(const CKRAVCoordinateSystem& runtime)
-{
+bool IsRadianRuntime(const CKRAVCoordinateSystem& runtime) {
     const CS_CoordinateSystem* horizontal = runtime.GetHorizontalSystem();
     if (horizontal == nullptr || horizontal->GetSystemType() != TULM_ST_GEOGRAPHIC)
         return false;
@@ -70,19 +64,15 @@ bool IsRadianRuntime(const CKRAVCoordinateSystem& runtime)
 }
 
 FromWgs::FromWgs(CTULMCoordinateSystemFactory* factory, const CS_CoordinateSystem* target)
-    : m_factory(factory), m_target(target), m_runtime(StartedOn(target))
-{
-}
+    : m_factory(factory), m_target(target), m_runtime(StartedOn(target)) {}
 
-FromWgs::~FromWgs()
-{
+FromWgs::~FromWgs() {
     m_runtime->StopTransfo();
     delete m_runtime;
     delete m_factory;
 }
 
-void FromWgs::Convert(double x, double y, double z, double& xOut, double& yOut, double& zOut)
-{
+void FromWgs::Convert(double x, double y, double z, double& xOut, double& yOut, double& zOut) {
     CKRAVGeoPos wgs(y * kDegToRad, x * kDegToRad, z);
     CKRAVGeoPosTrans result;
     if (!m_runtime->TransFromLGWGS84(wgs, result))
@@ -91,19 +81,15 @@ void FromWgs::Convert(double x, double y, double z, double& xOut, double& yOut, 
 }
 
 ToWgs::ToWgs(CTULMCoordinateSystemFactory* factory, const CS_CoordinateSystem* source)
-    : m_factory(factory), m_source(source), m_runtime(StartedOn(source))
-{
-}
+    : m_factory(factory), m_source(source), m_runtime(StartedOn(source)) {}
 
-ToWgs::~ToWgs()
-{
+ToWgs::~ToWgs() {
     m_runtime->StopTransfo();
     delete m_runtime;
     delete m_factory;
 }
 
-void ToWgs::Convert(double x, double y, double z, double& xOut, double& yOut, double& zOut)
-{
+void ToWgs::Convert(double x, double y, double z, double& xOut, double& yOut, double& zOut) {
     CKRAVGeoPos position = SourcePosition(*m_runtime, x, y, z);
     CKRAVGeoPos wgs;
     if (!m_runtime->TransIntoLGWGS84(position, wgs))
@@ -116,12 +102,9 @@ void ToWgs::Convert(double x, double y, double z, double& xOut, double& yOut, do
 ThroughWgs::ThroughWgs(CTULMCoordinateSystemFactory* factory, const CS_CoordinateSystem* source,
                        const CS_CoordinateSystem* target)
     : m_factory(factory), m_source(source), m_target(target), m_sourceRuntime(StartedOn(source)),
-      m_targetRuntime(StartedOn(target))
-{
-}
+      m_targetRuntime(StartedOn(target)) {}
 
-ThroughWgs::~ThroughWgs()
-{
+ThroughWgs::~ThroughWgs() {
     m_sourceRuntime->StopTransfo();
     m_targetRuntime->StopTransfo();
     delete m_sourceRuntime;
@@ -129,8 +112,7 @@ ThroughWgs::~ThroughWgs()
     delete m_factory;
 }
 
-void ThroughWgs::Convert(double x, double y, double z, double& xOut, double& yOut, double& zOut)
-{
+void ThroughWgs::Convert(double x, double y, double z, double& xOut, double& yOut, double& zOut) {
     CKRAVGeoPos position = SourcePosition(*m_sourceRuntime, x, y, z);
     CKRAVGeoPosTrans wgs;
     CKRAVGeoPosTrans result;
@@ -142,8 +124,7 @@ void ThroughWgs::Convert(double x, double y, double z, double& xOut, double& yOu
     TargetOutput(*m_targetRuntime, result, xOut, yOut, zOut);
 }
 
-Converter* CreateConverter(const std::wstring& sourceWkt, const std::wstring& targetWkt)
-{
+Converter* CreateConverter(const std::wstring& sourceWkt, const std::wstring& targetWkt) {
     auto* factory = new CTULMCoordinateSystemFactory;
     const CS_CoordinateSystem* wgs84 = nullptr;
     const CS_CoordinateSystem* source = nullptr;

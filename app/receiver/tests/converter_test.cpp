@@ -49,13 +49,11 @@ const wchar_t* const kUnknownProjection =
     L"AXIS[\"Lat\",NORTH]],PROJECTION[\"Equal_Area_Of_Nowhere\"],PARAMETER[\"false_easting\",0],"
     L"UNIT[\"Meters\",1],AXIS[\"East\",EAST],AXIS[\"North\",NORTH]]";
 
-std::unique_ptr<Converter> Make(const std::wstring& source, const std::wstring& target)
-{
+std::unique_ptr<Converter> Make(const std::wstring& source, const std::wstring& target) {
     return std::unique_ptr<Converter>(CreateConverter(source, target));
 }
 
-TEST(CreateConverter, picks_the_kind_by_the_wgs84_side)
-{
+TEST(CreateConverter, picks_the_kind_by_the_wgs84_side) {
     const struct {
         std::wstring source, target;
         const char* kind;
@@ -72,17 +70,16 @@ TEST(CreateConverter, picks_the_kind_by_the_wgs84_side)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::unique_ptr<Converter> converter = Make(c.source, c.target);
-        const std::string kind = !converter                                          ? "none"
-                                 : dynamic_cast<FromWgs*>(converter.get()) != nullptr ? "FromWgs"
-                                 : dynamic_cast<ToWgs*>(converter.get()) != nullptr   ? "ToWgs"
+        const std::string kind = !converter                                              ? "none"
+                                 : dynamic_cast<FromWgs*>(converter.get()) != nullptr    ? "FromWgs"
+                                 : dynamic_cast<ToWgs*>(converter.get()) != nullptr      ? "ToWgs"
                                  : dynamic_cast<ThroughWgs*>(converter.get()) != nullptr ? "ThroughWgs"
-                                                                                          : "other";
+                                                                                         : "other";
         EXPECT_EQ(kind, c.kind);
     }
 }
 
-TEST(CreateConverter, leaves_the_projection_file_switch_as_it_found_it)
-{
+TEST(CreateConverter, leaves_the_projection_file_switch_as_it_found_it) {
     for (const bool before : {true, false}) {
         SetPrjLoading(before);
         Make(GetWgs84Wkt(), kUtm31);
@@ -92,8 +89,7 @@ TEST(CreateConverter, leaves_the_projection_file_switch_as_it_found_it)
     SetPrjLoading(false);
 }
 
-TEST(FromWgs, gives_grid_coordinates_of_a_longitude_and_latitude)
-{
+TEST(FromWgs, gives_grid_coordinates_of_a_longitude_and_latitude) {
     const auto converter = Make(GetWgs84Wkt(), kUtm31);
     ASSERT_TRUE(converter);
     double e, n, h;
@@ -103,8 +99,7 @@ TEST(FromWgs, gives_grid_coordinates_of_a_longitude_and_latitude)
     EXPECT_EQ(h, 0.0) << "a system without a vertical part has no height";
 }
 
-TEST(ToWgs, puts_the_longitude_first_in_degrees)
-{
+TEST(ToWgs, puts_the_longitude_first_in_degrees) {
     const auto converter = Make(kUtm31, GetWgs84Wkt());
     ASSERT_TRUE(converter);
     double x, y, z;
@@ -114,8 +109,7 @@ TEST(ToWgs, puts_the_longitude_first_in_degrees)
     EXPECT_NEAR(z, 100.0, 1e-6);
 }
 
-TEST(ThroughWgs, equals_to_wgs_followed_by_from_wgs)
-{
+TEST(ThroughWgs, equals_to_wgs_followed_by_from_wgs) {
     const auto through = Make(kEd50Utm31, kLambert93);
     const auto to = Make(kEd50Utm31, GetWgs84Wkt());
     const auto from = Make(GetWgs84Wkt(), kLambert93);
@@ -133,8 +127,7 @@ TEST(ThroughWgs, equals_to_wgs_followed_by_from_wgs)
     EXPECT_GT(std::hypot(e2 - x, n2 - y), 50.0);
 }
 
-TEST(Converter, geographic_sides_speak_degrees_whatever_their_unit)
-{
+TEST(Converter, geographic_sides_speak_degrees_whatever_their_unit) {
     const auto toRadians = Make(kUtm31, kWgs84Radians);
     const auto fromRadians = Make(kWgs84Radians, kLambert93);
     const auto reference = Make(GetWgs84Wkt(), kLambert93);
@@ -152,8 +145,7 @@ TEST(Converter, geographic_sides_speak_degrees_whatever_their_unit)
     EXPECT_NEAR(n, n0, 1e-6);
 }
 
-TEST(Converter, a_system_that_cannot_start_converts_to_nan)
-{
+TEST(Converter, a_system_that_cannot_start_converts_to_nan) {
     const auto converter = Make(GetWgs84Wkt(), kUnknownProjection);
     ASSERT_TRUE(converter);
     double x = 0, y = 0, z = 0;
@@ -163,8 +155,7 @@ TEST(Converter, a_system_that_cannot_start_converts_to_nan)
 
 // The OpenStreetMap loader converts on its own thread while the position thread converts through
 // the job coordinate system: both run at once and both keep their single-thread results.
-TEST(Converter, converts_beside_the_position_thread)
-{
+TEST(Converter, converts_beside_the_position_thread) {
     JobCoordSystem job;
     ASSERT_TRUE(job.SetWkt(kLambert93, false));
     const auto loader = Make(kEd50Utm31, GetWgs84Wkt());

@@ -7,8 +7,7 @@
 
 KRAV_IMPLEMENT_DYNCREATE(KRAVCassiniSoldner, CKRAVLatLongProj)
 
-int KRAVCassiniSoldner::Initialize(const CS_CoordinateSystem* system)
-{
+int KRAVCassiniSoldner::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
         {L"latitude_of_origin", &m_phi0, krav::kDegToRad},
         {L"central_meridian", &m_lambda0, krav::kDegToRad},
@@ -33,13 +32,11 @@ int KRAVCassiniSoldner::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-double KRAVCassiniSoldner::Arc(double phi) const
-{
+double KRAVCassiniSoldner::Arc(double phi) const {
     return m_a * (m_A0 * phi - m_A2 * std::sin(2.0 * phi) + m_A4 * std::sin(4.0 * phi) - m_A6 * std::sin(6.0 * phi));
 }
 
-void KRAVCassiniSoldner::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void KRAVCassiniSoldner::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phi = geodetic.x;
     const double S = std::sin(phi), C = std::cos(phi);
     const double N = m_a / std::sqrt(1.0 - m_e2 * S * S);
@@ -52,8 +49,7 @@ void KRAVCassiniSoldner::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
     grid.z = geodetic.z;
 }
 
-void KRAVCassiniSoldner::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void KRAVCassiniSoldner::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double M1 = m_M0 + (grid.y - m_falseNorthing);
     const double mu1 = M1 / (m_a * m_A0);
     const double phi1 = mu1 + m_J1 * std::sin(2.0 * mu1) + m_J2 * std::sin(4.0 * mu1) + m_J3 * std::sin(6.0 * mu1) +
@@ -70,12 +66,10 @@ void KRAVCassiniSoldner::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
     geodetic.z = grid.z;
 }
 
-void KRAVCassiniSoldner::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void KRAVCassiniSoldner::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void KRAVCassiniSoldner::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void KRAVCassiniSoldner::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }

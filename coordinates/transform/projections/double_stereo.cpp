@@ -22,8 +22,7 @@ const Similarity kStereo1970Forward = {119.7358, 31.8051, 0.11559991, -0.2273970
 const Similarity kStereo1970Backward = {-119.7358, -31.8051, -0.11559991, 0.22739706};
 
 // x' = tx + m (x cos r - y sin r), y' = ty + m (x sin r + y cos r), m = 1 + ppm 1e-6, r in arc seconds.
-void Apply(const Similarity& s, double& x, double& y)
-{
+void Apply(const Similarity& s, double& x, double& y) {
     const double m = 1.0 + s.ppm * 1e-6;
     const double r = s.rotation * krav::ArcSecondToRadian();
     const double xIn = x, yIn = y;
@@ -38,18 +37,15 @@ constexpr double kBesselF = 0.003342773182174806;
 // Newton's method on the latitude converges in a few steps; the cap only stops a NaN from spinning.
 constexpr int kMaxNewtonSteps = 50;
 
-bool IsRomanian(int variant)
-{
+bool IsRomanian(int variant) {
     return variant == KRAV_DS_STEREO1930 || variant == KRAV_DS_STEREO1970;
 }
 
-bool IsDutch(int variant)
-{
+bool IsDutch(int variant) {
     return variant == KRAV_DS_RD2000 || variant == KRAV_DS_RD2004;
 }
 
-RDTransformation& RdFor(int variant)
-{
+RDTransformation& RdFor(int variant) {
     return krav::RdTransformation(variant == KRAV_DS_RD2000 ? 0 : 1);
 }
 
@@ -60,14 +56,11 @@ struct RdResult {
     double X, Y, Z, latitude, longitude, height, x, y;
 };
 
-template <class Rd>
-int RdChainFrom(Rd& rd, const CKRAVGeoPos& wgs84, RdResult& r)
-{
+template <class Rd> int RdChainFrom(Rd& rd, const CKRAVGeoPos& wgs84, RdResult& r) {
     if constexpr (requires(double v) { rd.WGS84ToBesselGeocentric(v, v, v, v, v, v); }) {
         double px, py;
         return rd.WGS84ToBesselGeocentric(wgs84.x, wgs84.y, wgs84.z, r.X, r.Y, r.Z) &&
-               rd.GeocentricToBesselGeographic(r.X, r.Y, r.Z, r.latitude, r.longitude, r.height, kBesselA,
-                                               kBesselF) &&
+               rd.GeocentricToBesselGeographic(r.X, r.Y, r.Z, r.latitude, r.longitude, r.height, kBesselA, kBesselF) &&
                rd.BesselGeographicToRD(r.latitude, r.longitude, px, py) && rd.ApplyCorrection(px, py, r.x, r.y);
     } else {
         (void)rd, (void)wgs84, (void)r;
@@ -75,9 +68,7 @@ int RdChainFrom(Rd& rd, const CKRAVGeoPos& wgs84, RdResult& r)
     }
 }
 
-template <class Rd>
-int RdChainInto(Rd& rd, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+template <class Rd> int RdChainInto(Rd& rd, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     if constexpr (requires(double v) { rd.BesselGeocentricToWGS84(v, v, v, v, v, v); }) {
         double px, py, latitude, longitude, X, Y, Z;
         return rd.RemoveCorrection(grid.x, grid.y, px, py) && rd.RDToBesselGeographic(px, py, latitude, longitude) &&
@@ -91,8 +82,7 @@ int RdChainInto(Rd& rd, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
 
 } // namespace
 
-int CTDoubleStereo::Initialize(const CS_CoordinateSystem* system)
-{
+int CTDoubleStereo::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
         {L"latitude_of_origin", &m_phi0, krav::kDegToRad},
         {L"central_meridian", &m_lambda0, krav::kDegToRad},
@@ -125,13 +115,11 @@ int CTDoubleStereo::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-double CTDoubleStereo::SphereTerm(double phi) const
-{
+double CTDoubleStereo::SphereTerm(double phi) const {
     return std::pow(ExpIsometricLatitude(phi, std::sin(phi)), m_n);
 }
 
-void CTDoubleStereo::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void CTDoubleStereo::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     double Lambda = m_n * geodetic.y - m_Lambda0;
     if (Lambda > m_n * krav::Pi())
         Lambda -= 2.0 * m_n * krav::Pi();
@@ -147,13 +135,12 @@ void CTDoubleStereo::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
     grid.y = m_falseNorthing + dy;
     // The forward scale is the system's approximation in the distance from the origin.
     m_scale = m_k0 + (dx * dx + dy * dy) / (4.0 * m_k0 * m_R * m_R);
-    m_convergence = krav::kRadToDeg * std::atan2((m_sinChi0 + sinChi) * sinL,
-                                                 (1.0 + m_sinChi0 * sinChi) * cosL + m_cosChi0 * cosChi);
+    m_convergence = krav::kRadToDeg *
+                    std::atan2((m_sinChi0 + sinChi) * sinL, (1.0 + m_sinChi0 * sinChi) * cosL + m_cosChi0 * cosChi);
     StoreGridFactors();
 }
 
-void CTDoubleStereo::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void CTDoubleStereo::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double u = (grid.x - m_falseEasting) / m_k0;
     const double v = (grid.y - m_falseNorthing) / m_k0;
     const double r = std::sqrt(u * u + v * v);
@@ -191,15 +178,14 @@ void CTDoubleStereo::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
     const double sinL = std::sin(Lambda), cosL = std::cos(Lambda);
     const double denominator = 1.0 + m_sinChi0 * sinChi + m_cosChi0 * cosChi * cosL;
     m_scale = 2.0 * m_R * m_n * m_k0 * cosChi / (denominator * PrimeVerticalRadius(phi) * std::cos(phi));
-    m_convergence = krav::kRadToDeg * std::atan2((m_sinChi0 + sinChi) * sinL,
-                                                 (1.0 + m_sinChi0 * sinChi) * cosL + m_cosChi0 * cosChi);
+    m_convergence = krav::kRadToDeg *
+                    std::atan2((m_sinChi0 + sinChi) * sinL, (1.0 + m_sinChi0 * sinChi) * cosL + m_cosChi0 * cosChi);
     StoreGridFactors();
     geodetic.x = phi;
     geodetic.y = lambda;
 }
 
-void CTDoubleStereo::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTDoubleStereo::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     CKRAVGeoPos geodetic;
     CKRAVLatLongProj::TransFromWGS84(wgs84, geodetic);
     Forward(geodetic, grid);
@@ -219,8 +205,7 @@ void CTDoubleStereo::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
     SetResult(KRAV_GRID_NORTHING, grid.y);
 }
 
-void CTDoubleStereo::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTDoubleStereo::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     CKRAVGeoPos working = grid;
     if (IsRomanian(m_variant)) {
         {
@@ -241,8 +226,7 @@ void CTDoubleStereo::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
         RdIntoWGS84(grid, wgs84);
 }
 
-void CTDoubleStereo::RdFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTDoubleStereo::RdFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 1.0);
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
     RdResult r{};
@@ -261,8 +245,7 @@ void CTDoubleStereo::RdFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
     SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 0.0);
 }
 
-void CTDoubleStereo::RdIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTDoubleStereo::RdIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
     CKRAVGeoPos shifted;
     if (RdChainInto(RdFor(m_variant), grid, shifted))

@@ -32,12 +32,12 @@ public:
     double m_phi0 = 0.0, m_lambda0 = 0.0; // radians
     double m_k0 = 1.0;
     double m_falseEasting = 0.0, m_falseNorthing = 0.0;
-    double m_n = 1.0;        // sqrt(1 + e2 cos^4 phi0 / (1 - e2))
-    double m_chi0 = 0.0;     // latitude of the origin on the Gauss sphere
-    double m_Lambda0 = 0.0;  // n lambda0
+    double m_n = 1.0;       // sqrt(1 + e2 cos^4 phi0 / (1 - e2))
+    double m_chi0 = 0.0;    // latitude of the origin on the Gauss sphere
+    double m_Lambda0 = 0.0; // n lambda0
     double m_sinChi0 = 0.0, m_cosChi0 = 1.0;
-    double m_c = 1.0;        // tan(pi/4 + chi0/2) / w(phi0)^n
-    double m_R = 0.0;        // radius of the Gauss sphere, metres
+    double m_c = 1.0; // tan(pi/4 + chi0/2) / w(phi0)^n
+    double m_R = 0.0; // radius of the Gauss sphere, metres
 
 private:
     // w(phi)^n, w being tan(pi/4 + phi/2) ((1 - e sin phi)/(1 + e sin phi))^(e/2).

@@ -9,10 +9,10 @@ KRAV_IMPLEMENT_DYNCREATE(KRAVObliqueMercatorHD72, CKRAVLatLongProj)
 namespace {
 // The constants of the Hungarian computation, exactly as the system has always used them (radians
 // unless said otherwise).
-constexpr double kPhi0 = 0.823213630523992;         // 47 deg 10', origin of the latitude series
-constexpr double kPhiSphere0 = 0.822438208856524;   // its latitude on the Gauss sphere
-constexpr double kLambda0 = 0.332460295324692;      // central longitude
-constexpr double kPhiN = 0.822050077689329;         // 47 deg 06', centre of the oblique projection
+constexpr double kPhi0 = 0.823213630523992;       // 47 deg 10', origin of the latitude series
+constexpr double kPhiSphere0 = 0.822438208856524; // its latitude on the Gauss sphere
+constexpr double kLambda0 = 0.332460295324692;    // central longitude
+constexpr double kPhiN = 0.822050077689329;       // 47 deg 06', centre of the oblique projection
 constexpr double kSecondsPerRadian = 206264.806247;
 constexpr double kRadiansPerSecond = 4.848136811097625e-06;
 constexpr double kLongitudeFactor = 1.0007197049;
@@ -24,14 +24,12 @@ constexpr double kQuarterPiForward = 0.7853981633974475;
 constexpr double kQuarterPiInverse = 0.7853981633974483;
 
 // atan(s / sqrt(1 - s^2)), the arc sine as the computation writes it.
-double ArcSine(double s)
-{
+double ArcSine(double s) {
     return std::atan(s / std::sqrt(1.0 - s * s));
 }
 } // namespace
 
-int KRAVObliqueMercatorHD72::Initialize(const CS_CoordinateSystem* system)
-{
+int KRAVObliqueMercatorHD72::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
         {L"false_easting", &m_falseEasting, 1.0},
         {L"false_northing", &m_falseNorthing, 1.0},
@@ -39,8 +37,7 @@ int KRAVObliqueMercatorHD72::Initialize(const CS_CoordinateSystem* system)
     return krav::StartProjection(*this, system, requests);
 }
 
-void KRAVObliqueMercatorHD72::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void KRAVObliqueMercatorHD72::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double d = (geodetic.x - kPhi0) * kSecondsPerRadian;
     const double phiS = ((d * 2.4323e-08 + 0.99844601) * d - 5.3e-15 * d * d * d) * kRadiansPerSecond + kPhiSphere0;
     const double dLambda = (geodetic.y - kLambda0) * kLongitudeFactor;
@@ -53,8 +50,7 @@ void KRAVObliqueMercatorHD72::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& 
     grid.z = geodetic.z;
 }
 
-void KRAVObliqueMercatorHD72::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void KRAVObliqueMercatorHD72::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double phiP = 2.0 * (std::atan(std::exp((grid.y - m_falseNorthing) * kRadiusInverse)) - kQuarterPiInverse);
     const double lambdaP = (grid.x - m_falseEasting) * kRadiusInverse;
     const double s = std::cos(lambdaP) * std::cos(phiP) * std::sin(kPhiN) + std::sin(phiP) * std::cos(kPhiN);
@@ -67,12 +63,10 @@ void KRAVObliqueMercatorHD72::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geod
     geodetic.z = grid.z;
 }
 
-void KRAVObliqueMercatorHD72::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void KRAVObliqueMercatorHD72::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void KRAVObliqueMercatorHD72::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void KRAVObliqueMercatorHD72::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }

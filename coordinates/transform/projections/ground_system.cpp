@@ -13,8 +13,7 @@ namespace {
 constexpr int kGroundPasses = 5;
 } // namespace
 
-void KRAVGroundCore::OriginRequests(KRAVParameterRequest* rows)
-{
+void KRAVGroundCore::OriginRequests(KRAVParameterRequest* rows) {
     rows[0] = {L"latitude_of_origin", &stereo.phi0, krav::kDegToRad};
     rows[1] = {L"longitude_of_origin", &stereo.lambda0, krav::kDegToRad};
     rows[2] = {L"height_of_origin", &heightOfOrigin, 1.0};
@@ -22,15 +21,13 @@ void KRAVGroundCore::OriginRequests(KRAVParameterRequest* rows)
     rows[4] = {L"ground_northing", &stereo.falseNorthing, 1.0};
 }
 
-void KRAVGroundCore::Prepare(const CKRAVLatLongProj& ellipsoid)
-{
+void KRAVGroundCore::Prepare(const CKRAVLatLongProj& ellipsoid) {
     stereo.k0 = 1.0;
     stereo.Prepare(ellipsoid);
     originFactor = ellipsoid.HeightScaleFactor(stereo.phi0, heightOfOrigin);
 }
 
-void KRAVGroundCore::SetAzimuth(double radians)
-{
+void KRAVGroundCore::SetAzimuth(double radians) {
     azimuth = radians;
     rotation[0] = std::cos(radians);
     rotation[1] = -std::sin(radians);
@@ -38,14 +35,12 @@ void KRAVGroundCore::SetAzimuth(double radians)
     rotation[3] = std::cos(radians);
 }
 
-double KRAVGroundCore::CombinedScale(double scale, double heightFactor) const
-{
+double KRAVGroundCore::CombinedScale(double scale, double heightFactor) const {
     return HalfSumOfProducts(originFactor, stereo.k0, scale, heightFactor);
 }
 
 void KRAVGroundCore::GridToGround(double scale, double heightFactor, const CKRAVGeoPos& grid,
-                                  CKRAVGeoPos& ground) const
-{
+                                  CKRAVGeoPos& ground) const {
     const double S = CombinedScale(scale, heightFactor);
     const double u = (grid.x - stereo.falseEasting) / S;
     const double w = (grid.y - stereo.falseNorthing) / S;
@@ -55,8 +50,7 @@ void KRAVGroundCore::GridToGround(double scale, double heightFactor, const CKRAV
 }
 
 void KRAVGroundCore::GroundToGrid(double scale, double heightFactor, const CKRAVGeoPos& ground,
-                                  CKRAVGeoPos& grid) const
-{
+                                  CKRAVGeoPos& grid) const {
     const double S = CombinedScale(scale, heightFactor);
     const double u = (ground.x - stereo.falseEasting) * S;
     const double w = (ground.y - stereo.falseNorthing) * S;
@@ -65,22 +59,19 @@ void KRAVGroundCore::GroundToGrid(double scale, double heightFactor, const CKRAV
     grid.z = ground.z;
 }
 
-void KRAVGroundCore::Forward(CKRAVLatLongProj& projection, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const
-{
+void KRAVGroundCore::Forward(CKRAVLatLongProj& projection, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const {
     stereo.Forward(projection, geodetic.x, geodetic.y, grid.x, grid.y, projection.m_convergence, projection.m_scale);
     projection.StoreGridFactors();
     grid.z = geodetic.z;
 }
 
-void KRAVGroundCore::Inverse(CKRAVLatLongProj& projection, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const
-{
+void KRAVGroundCore::Inverse(CKRAVLatLongProj& projection, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const {
     stereo.Inverse(projection, grid.x, grid.y, geodetic.x, geodetic.y, projection.m_convergence, projection.m_scale);
     projection.StoreGridFactors();
     geodetic.z = grid.z;
 }
 
-void KRAVGroundCore::FromWGS84(CKRAVLatLongProj& projection, const CKRAVGeoPos& wgs84, CKRAVGeoPos& ground) const
-{
+void KRAVGroundCore::FromWGS84(CKRAVLatLongProj& projection, const CKRAVGeoPos& wgs84, CKRAVGeoPos& ground) const {
     CKRAVGeoPos geodetic, grid;
     projection.CKRAVLatLongProj::TransFromWGS84(wgs84, geodetic);
     Forward(projection, geodetic, grid);
@@ -91,8 +82,7 @@ void KRAVGroundCore::FromWGS84(CKRAVLatLongProj& projection, const CKRAVGeoPos& 
     projection.SetResult(KRAV_GRID_NORTHING, ground.y);
 }
 
-void KRAVGroundCore::IntoWGS84(CKRAVLatLongProj& projection, const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) const
-{
+void KRAVGroundCore::IntoWGS84(CKRAVLatLongProj& projection, const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) const {
     double k = 1.0, H = 1.0;
     CKRAVGeoPos grid, geodetic;
     for (int pass = 0; pass < kGroundPasses; ++pass) {
@@ -105,8 +95,7 @@ void KRAVGroundCore::IntoWGS84(CKRAVLatLongProj& projection, const CKRAVGeoPos& 
     projection.CKRAVLatLongProj::TransIntoWGS84(geodetic, wgs84);
 }
 
-int CTGround::Initialize(const CS_CoordinateSystem* system)
-{
+int CTGround::Initialize(const CS_CoordinateSystem* system) {
     KRAVParameterRequest requests[8];
     m_ground.OriginRequests(requests);
     requests[5] = {L"latitude_of_target", &m_targetLatitude, krav::kDegToRad};
@@ -122,8 +111,8 @@ int CTGround::Initialize(const CS_CoordinateSystem* system)
     if (6366707.019493706 * std::sqrt(dPhi * dPhi + dLambda * dLambda) < 0.01)
         return 0;
     m_ground.Prepare(*this);
-    CKRAVGeoPos origin0(s.phi0, s.lambda0, m_ground.heightOfOrigin), target(m_targetLatitude, m_targetLongitude,
-                                                                            m_targetHeight);
+    CKRAVGeoPos origin0(s.phi0, s.lambda0, m_ground.heightOfOrigin),
+        target(m_targetLatitude, m_targetLongitude, m_targetHeight);
     CKRAVGeoPos originGrid, targetGrid;
     Forward(origin0, originGrid);
     Forward(target, targetGrid);
@@ -131,8 +120,7 @@ int CTGround::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-int CTGroundAzimuth::Initialize(const CS_CoordinateSystem* system)
-{
+int CTGroundAzimuth::Initialize(const CS_CoordinateSystem* system) {
     KRAVParameterRequest requests[6];
     m_ground.OriginRequests(requests);
     double azimuth = 0.0;

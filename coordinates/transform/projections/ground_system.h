@@ -17,8 +17,8 @@
 struct KRAV_API KRAVGroundCore {
     KRAVStereographicCore stereo;
     double heightOfOrigin = 0.0;
-    double azimuth = 0.0;      // radians, clockwise from grid north
-    double originFactor = 1.0; // height scale factor of the origin, H0
+    double azimuth = 0.0;                       // radians, clockwise from grid north
+    double originFactor = 1.0;                  // height scale factor of the origin, H0
     double rotation[4] = {1.0, -0.0, 0.0, 1.0}; // cos a, -sin a, sin a, cos a
 
     // Writes the five table rows every ground system reads first (origin, its height, ground false values).
@@ -42,25 +42,25 @@ struct KRAV_API KRAVGroundCore {
 // The slots both classes forward to their core: the two WGS 84 conversions, Forward and Inverse
 // (slots 10, 11) and GridToGround and GroundToGrid (slots 12, 13; k is the point scale factor, H the
 // point's height scale factor), and the core itself.
-#define KRAV_GROUND_SLOTS                                                                                             \
-    void TransIntoWGS84(const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) override                                      \
-    {                                                                                                                 \
-        m_ground.IntoWGS84(*this, ground, wgs84);                                                                     \
-    }                                                                                                                 \
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& ground) override                                      \
-    {                                                                                                                 \
-        m_ground.FromWGS84(*this, wgs84, ground);                                                                     \
-    }                                                                                                                 \
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) { m_ground.Forward(*this, geodetic, grid); } \
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) { m_ground.Inverse(*this, grid, geodetic); } \
-    virtual void GridToGround(double k, double H, const CKRAVGeoPos& grid, CKRAVGeoPos& ground)                      \
-    {                                                                                                                 \
-        m_ground.GridToGround(k, H, grid, ground);                                                                    \
-    }                                                                                                                 \
-    virtual void GroundToGrid(double k, double H, const CKRAVGeoPos& ground, CKRAVGeoPos& grid)                      \
-    {                                                                                                                 \
-        m_ground.GroundToGrid(k, H, ground, grid);                                                                    \
-    }                                                                                                                 \
+#define KRAV_GROUND_SLOTS                                                                                              \
+    void TransIntoWGS84(const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) override {                                      \
+        m_ground.IntoWGS84(*this, ground, wgs84);                                                                      \
+    }                                                                                                                  \
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& ground) override {                                      \
+        m_ground.FromWGS84(*this, wgs84, ground);                                                                      \
+    }                                                                                                                  \
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {                                             \
+        m_ground.Forward(*this, geodetic, grid);                                                                       \
+    }                                                                                                                  \
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {                                             \
+        m_ground.Inverse(*this, grid, geodetic);                                                                       \
+    }                                                                                                                  \
+    virtual void GridToGround(double k, double H, const CKRAVGeoPos& grid, CKRAVGeoPos& ground) {                      \
+        m_ground.GridToGround(k, H, grid, ground);                                                                     \
+    }                                                                                                                  \
+    virtual void GroundToGrid(double k, double H, const CKRAVGeoPos& ground, CKRAVGeoPos& grid) {                      \
+        m_ground.GroundToGrid(k, H, ground, grid);                                                                     \
+    }                                                                                                                  \
     KRAVGroundCore m_ground;
 
 class KRAV_API CTGround : public CKRAVLatLongProj {

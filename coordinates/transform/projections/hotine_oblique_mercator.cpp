@@ -11,24 +11,24 @@ KRAV_IMPLEMENT_DYNCREATE(KRAVObliqueMercator, CKRAVLatLongProj)
 namespace {
 
 // tan(pi/4 - phi/2) / ((1 - e sin phi) / (1 + e sin phi))^(e/2), the method's t.
-double IsometricT(const CKRAVLatLongProj& p, double phi)
-{
+double IsometricT(const CKRAVLatLongProj& p, double phi) {
     return std::tan(krav::kQuarterPi - phi / 2.0) / p.EccentricityFactor(std::sin(phi));
 }
 
-bool IsRightAngle(double angle)
-{
+bool IsRightAngle(double angle) {
     return std::fabs(angle - krav::kHalfPi) <= 1e-11;
 }
 
 } // namespace
 
-int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* system)
-{
+int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
-        {L"latitude_of_center", &phiC, krav::kDegToRad},  {L"longitude_of_center", &lambdaC, krav::kDegToRad},
-        {L"scale_factor", &kC, 1.0},                      {L"false_easting", &falseEasting, 1.0},
-        {L"false_northing", &falseNorthing, 1.0},         {L"azimuth", &alphaC, krav::kDegToRad},
+        {L"latitude_of_center", &phiC, krav::kDegToRad},
+        {L"longitude_of_center", &lambdaC, krav::kDegToRad},
+        {L"scale_factor", &kC, 1.0},
+        {L"false_easting", &falseEasting, 1.0},
+        {L"false_northing", &falseNorthing, 1.0},
+        {L"azimuth", &alphaC, krav::kDegToRad},
         {L"rectified_grid_angle", &gammaC, krav::kDegToRad},
     };
     if (!krav::StartProjection(p, system, requests))
@@ -71,17 +71,14 @@ int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* s
     return 1;
 }
 
-double KRAVHotineCore::Convergence(const CKRAVLatLongProj& p, double phi, double delta) const
-{
+double KRAVHotineCore::Convergence(const CKRAVLatLongProj& p, double phi, double delta) const {
     const double omega = B * p.IsometricLatitudeRaw(std::sin(phi)) + C;
-    return krav::kRadToDeg *
-           (std::atan((sinGamma0 - std::sinh(omega) * std::sin(delta) * cosGamma0) /
-                      (std::cosh(omega) * std::cos(delta) * cosGamma0)) -
-            gammaC);
+    return krav::kRadToDeg * (std::atan((sinGamma0 - std::sinh(omega) * std::sin(delta) * cosGamma0) /
+                                        (std::cosh(omega) * std::cos(delta) * cosGamma0)) -
+                              gammaC);
 }
 
-void KRAVHotineCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const
-{
+void KRAVHotineCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const {
     const double phi = geodetic.x;
     double lambda = geodetic.y;
     double dLambda;
@@ -114,14 +111,14 @@ void KRAVHotineCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, C
     grid.z = geodetic.z;
 
     const double s = std::sin(phi);
-    p.m_scale = A * std::cos(B * u / A) * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * std::cos(phi) * std::cos(B * dLambda));
+    p.m_scale =
+        A * std::cos(B * u / A) * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * std::cos(phi) * std::cos(B * dLambda));
     const double delta = centreOrigin ? B * (lambda0 - lambda) : B * NormalizeLongitudeDifference(lambda0, lambda);
     p.m_convergence = Convergence(p, phi, delta);
     p.StoreGridFactors();
 }
 
-void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const
-{
+void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const {
     const double dE = grid.x - falseEasting;
     const double dN = grid.y - falseNorthing;
     const double v = dE * cosGammaC - dN * sinGammaC;
@@ -152,37 +149,32 @@ void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAV
     geodetic.y = lambda;
     geodetic.z = grid.z;
     const double s = std::sin(phi);
-    p.m_scale = A * std::cos(B * u / A) * std::sqrt(1.0 - e2 * s * s) / (p.m_a * std::cos(phi) * std::cos(B * (lambda - lambda0)));
+    p.m_scale = A * std::cos(B * u / A) * std::sqrt(1.0 - e2 * s * s) /
+                (p.m_a * std::cos(phi) * std::cos(B * (lambda - lambda0)));
     p.m_convergence = Convergence(p, phi, B * (lambda0 - lambda));
     p.StoreGridFactors();
 }
 
-int CTHotineObliqueMercator::Initialize(const CS_CoordinateSystem* system)
-{
+int CTHotineObliqueMercator::Initialize(const CS_CoordinateSystem* system) {
     return m_hotine.Initialize(*this, system);
 }
 
-void CTHotineObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTHotineObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void CTHotineObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTHotineObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }
 
-int KRAVObliqueMercator::Initialize(const CS_CoordinateSystem* system)
-{
+int KRAVObliqueMercator::Initialize(const CS_CoordinateSystem* system) {
     return m_hotine.Initialize(*this, system);
 }
 
-void KRAVObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void KRAVObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void KRAVObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void KRAVObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }

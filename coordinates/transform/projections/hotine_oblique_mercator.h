@@ -15,7 +15,7 @@
 #include "krav_export.h"
 
 struct KRAV_API KRAVHotineCore {
-    bool centreOrigin = false; // variant B
+    bool centreOrigin = false;                                              // variant B
     double lambdaC = 0.0, phiC = 0.0, kC = 1.0, alphaC = 0.0, gammaC = 0.0; // radians
     double falseEasting = 0.0, falseNorthing = 0.0;
     int sign = 1;

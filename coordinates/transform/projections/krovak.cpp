@@ -14,14 +14,12 @@ namespace {
 constexpr int kMaxLatitudePasses = 30;
 constexpr double kLatitudeTolerance = 1e-12;
 
-double EccentricityPower(double e, double sinPhi, double power)
-{
+double EccentricityPower(double e, double sinPhi, double power) {
     return std::pow((1.0 + e * sinPhi) / (1.0 - e * sinPhi), power);
 }
 } // namespace
 
-int CKRAVObliqueConicConformal::Initialize(const CS_CoordinateSystem* system)
-{
+int CKRAVObliqueConicConformal::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
         {L"latitude_of_center", &m_phiC, krav::kDegToRad},
         {L"longitude_of_center", &m_lambda0, krav::kDegToRad},
@@ -48,8 +46,7 @@ int CKRAVObliqueConicConformal::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-void CKRAVObliqueConicConformal::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void CKRAVObliqueConicConformal::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phi = geodetic.x;
     double lambda = geodetic.y;
     if (lambda - m_lambda0 > krav::Pi())
@@ -73,20 +70,18 @@ void CKRAVObliqueConicConformal::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPo
     StoreGridFactors();
 }
 
-void CKRAVObliqueConicConformal::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void CKRAVObliqueConicConformal::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double X = grid.x - m_falseEasting;
     const double Y = grid.y - m_falseNorthing;
     const double r = std::sqrt(X * X + Y * Y);
     const double theta = std::atan(Y / X);
     const double D = theta / std::sin(m_phiP);
-    const double T = 2.0 * (std::atan(std::pow(m_r0 / r, 1.0 / m_n) * std::tan(m_phiP / 2.0 + krav::kQuarterPi)) -
-                            krav::kQuarterPi);
+    const double T =
+        2.0 * (std::atan(std::pow(m_r0 / r, 1.0 / m_n) * std::tan(m_phiP / 2.0 + krav::kQuarterPi)) - krav::kQuarterPi);
     const double U = std::asin(std::cos(m_alphaC) * std::sin(T) - std::sin(m_alphaC) * std::cos(T) * std::cos(D));
     const double V = std::asin(std::cos(T) * std::sin(D) / std::cos(U));
     const double lambda = m_lambda0 - V / m_B;
-    const double sphereTerm =
-        std::pow(m_t0, -1.0 / m_B) * std::pow(std::tan(U / 2.0 + krav::kQuarterPi), 1.0 / m_B);
+    const double sphereTerm = std::pow(m_t0, -1.0 / m_B) * std::pow(std::tan(U / 2.0 + krav::kQuarterPi), 1.0 / m_B);
     double phi = U;
     for (int pass = 0; pass < kMaxLatitudePasses; ++pass) {
         const double next =
@@ -104,12 +99,10 @@ void CKRAVObliqueConicConformal::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& g
     StoreGridFactors();
 }
 
-void CKRAVObliqueConicConformal::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CKRAVObliqueConicConformal::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void CKRAVObliqueConicConformal::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CKRAVObliqueConicConformal::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }

@@ -14,14 +14,12 @@ namespace {
 // The Belgian 1972 grid angle, 29.2985" in radians, as the system holds it.
 constexpr double kBelgianAngle = 0.00014204313635987745;
 
-double Isometric(const CKRAVLatLongProj& e, double phi)
-{
+double Isometric(const CKRAVLatLongProj& e, double phi) {
     return e.IsometricLatitude(std::sin(phi));
 }
 
 // The common start of the two-parallel kinds.
-int StartTwoParallels(CKRAVLatLongProj& projection, KRAVLambertCore& core, const CS_CoordinateSystem* system)
-{
+int StartTwoParallels(CKRAVLatLongProj& projection, KRAVLambertCore& core, const CS_CoordinateSystem* system) {
     double originLatitude = 0.0, parallel1 = 0.0, parallel2 = 0.0, falseNorthing = 0.0;
     const KRAVParameterRequest requests[] = {
         {L"latitude_of_origin", &originLatitude, krav::kDegToRad},
@@ -40,8 +38,7 @@ int StartTwoParallels(CKRAVLatLongProj& projection, KRAVLambertCore& core, const
 } // namespace
 
 void KRAVLambertCore::PrepareTwoParallels(CKRAVLatLongProj& e, double originLatitude, double parallel1,
-                                          double parallel2, double falseNorthingAtOrigin)
-{
+                                          double parallel2, double falseNorthingAtOrigin) {
     const double m1 = std::cos(parallel1) * e.PrimeVerticalRadiusFromSine(std::sin(parallel1));
     const double m2 = std::cos(parallel2) * e.PrimeVerticalRadiusFromSine(std::sin(parallel2));
     const double L1 = Isometric(e, parallel1), L2 = Isometric(e, parallel2);
@@ -56,8 +53,7 @@ void KRAVLambertCore::PrepareTwoParallels(CKRAVLatLongProj& e, double originLati
     falseNorthing = falseNorthingAtOrigin + r0 * (std::exp(n * (L0 - Isometric(e, originLatitude))) - 1.0);
 }
 
-void KRAVLambertCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const
-{
+void KRAVLambertCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const {
     const double phi = geodetic.x;
     const double L = Isometric(p, phi);
     const double theta = n * NormalizeLongitudeDifference(geodetic.y, lambda0) - rotation;
@@ -71,8 +67,7 @@ void KRAVLambertCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, 
     p.StoreGridFactors();
 }
 
-void KRAVLambertCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const
-{
+void KRAVLambertCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const {
     const double dE = grid.x - falseEasting;
     const double D = r0 - (grid.y - falseNorthing);
     // The Belgian form takes the quadrant from both signs; the others keep the system's quotient.
@@ -89,8 +84,7 @@ void KRAVLambertCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRA
     p.StoreGridFactors();
 }
 
-void KRAVLambertCore::FromWGS84(CKRAVLatLongProj& p, const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) const
-{
+void KRAVLambertCore::FromWGS84(CKRAVLatLongProj& p, const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) const {
     CKRAVGeoPos geodetic;
     p.CKRAVLatLongProj::TransFromWGS84(wgs84, geodetic);
     Forward(p, geodetic, grid);
@@ -98,15 +92,13 @@ void KRAVLambertCore::FromWGS84(CKRAVLatLongProj& p, const CKRAVGeoPos& wgs84, C
     p.SetResult(KRAV_GRID_NORTHING, grid.y);
 }
 
-void KRAVLambertCore::IntoWGS84(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) const
-{
+void KRAVLambertCore::IntoWGS84(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) const {
     CKRAVGeoPos geodetic;
     Inverse(p, grid, geodetic);
     p.CKRAVLatLongProj::TransIntoWGS84(geodetic, wgs84);
 }
 
-int CKRAVLambert1P::Initialize(const CS_CoordinateSystem* system)
-{
+int CKRAVLambert1P::Initialize(const CS_CoordinateSystem* system) {
     double phi0 = 0.0, k0 = 1.0;
     const KRAVParameterRequest requests[] = {
         {L"latitude_of_origin", &phi0, krav::kDegToRad},
@@ -123,13 +115,11 @@ int CKRAVLambert1P::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-int CKRAVLambert2P::Initialize(const CS_CoordinateSystem* system)
-{
+int CKRAVLambert2P::Initialize(const CS_CoordinateSystem* system) {
     return StartTwoParallels(*this, m_lambert, system);
 }
 
-int CKRAVLambert2PBelgium::Initialize(const CS_CoordinateSystem* system)
-{
+int CKRAVLambert2PBelgium::Initialize(const CS_CoordinateSystem* system) {
     m_lambert.rotation = kBelgianAngle;
     m_lambert.belgian = true;
     return StartTwoParallels(*this, m_lambert, system);

@@ -26,8 +26,8 @@ struct KRAV_API KRAVLambertCore {
 
     // Two standard parallels: n, the series, r0 and the false-origin adjustment; fills the series
     // of the projection (CKRAVLatLongProj::InitLatitudeSeries).
-    void PrepareTwoParallels(CKRAVLatLongProj& ellipsoid, double originLatitude, double parallel1,
-                             double parallel2, double falseNorthingAtOrigin);
+    void PrepareTwoParallels(CKRAVLatLongProj& ellipsoid, double originLatitude, double parallel1, double parallel2,
+                             double falseNorthingAtOrigin);
     // Geodetic (radians) to grid (metres) and back; store convergence and scale on the projection.
     void Forward(CKRAVLatLongProj& projection, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const;
     void Inverse(CKRAVLatLongProj& projection, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const;
@@ -41,8 +41,12 @@ class KRAV_API CKRAVLambert1P : public CKRAVLatLongProj {
 public:
     CKRAVLambert1P() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override { m_lambert.IntoWGS84(*this, grid, wgs84); }
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override { m_lambert.FromWGS84(*this, wgs84, grid); }
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override {
+        m_lambert.IntoWGS84(*this, grid, wgs84);
+    }
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override {
+        m_lambert.FromWGS84(*this, wgs84, grid);
+    }
 
     KRAVLambertCore m_lambert;
 };
@@ -52,8 +56,12 @@ class KRAV_API CKRAVLambert2P : public CKRAVLatLongProj {
 public:
     CKRAVLambert2P() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override { m_lambert.IntoWGS84(*this, grid, wgs84); }
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override { m_lambert.FromWGS84(*this, wgs84, grid); }
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override {
+        m_lambert.IntoWGS84(*this, grid, wgs84);
+    }
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override {
+        m_lambert.FromWGS84(*this, wgs84, grid);
+    }
 
     KRAVLambertCore m_lambert;
 };
@@ -63,8 +71,12 @@ class KRAV_API CKRAVLambert2PBelgium : public CKRAVLatLongProj {
 public:
     CKRAVLambert2PBelgium() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override { m_lambert.IntoWGS84(*this, grid, wgs84); }
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override { m_lambert.FromWGS84(*this, wgs84, grid); }
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override {
+        m_lambert.IntoWGS84(*this, grid, wgs84);
+    }
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override {
+        m_lambert.FromWGS84(*this, wgs84, grid);
+    }
 
     KRAVLambertCore m_lambert;
 };

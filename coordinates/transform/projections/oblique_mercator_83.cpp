@@ -7,12 +7,14 @@
 
 KRAV_IMPLEMENT_DYNCREATE(CTObliqueMercator, CKRAVLatLongProj)
 
-int CTObliqueMercator::Initialize(const CS_CoordinateSystem* system)
-{
+int CTObliqueMercator::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
-        {L"latitude_of_center", &m_phiC, krav::kDegToRad}, {L"longitude_of_center", &m_lambdaC, krav::kDegToRad},
-        {L"scale_factor", &m_k0, 1.0},                     {L"false_easting", &m_falseEasting, 1.0},
-        {L"false_northing", &m_falseNorthing, 1.0},        {L"azimuth", &m_alphaC, krav::kDegToRad},
+        {L"latitude_of_center", &m_phiC, krav::kDegToRad},
+        {L"longitude_of_center", &m_lambdaC, krav::kDegToRad},
+        {L"scale_factor", &m_k0, 1.0},
+        {L"false_easting", &m_falseEasting, 1.0},
+        {L"false_northing", &m_falseNorthing, 1.0},
+        {L"azimuth", &m_alphaC, krav::kDegToRad},
     };
     if (!krav::StartProjection(*this, system, requests))
         return 0;
@@ -45,15 +47,13 @@ int CTObliqueMercator::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-double CTObliqueMercator::Convergence(double theta, double omega) const
-{
+double CTObliqueMercator::Convergence(double theta, double omega) const {
     return krav::kRadToDeg * (std::atan((m_sinGamma0 - m_cosGamma0 * std::sin(theta) * std::sinh(omega)) /
                                         (m_cosGamma0 * std::cos(theta) * std::cosh(omega))) -
                               m_alphaC);
 }
 
-void CTObliqueMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void CTObliqueMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phi = geodetic.x;
     const double theta = m_B * NormalizeLongitudeDifference(m_lambda0, geodetic.y);
     const double omega = m_B * IsometricLatitudeRaw(std::sin(phi)) + m_C;
@@ -70,8 +70,7 @@ void CTObliqueMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
     StoreGridFactors();
 }
 
-void CTObliqueMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void CTObliqueMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double dE = grid.x - m_falseEasting;
     const double dN = grid.y - m_falseNorthing;
     const double u = dE * m_sinAlphaC + dN * m_cosAlphaC;
@@ -96,12 +95,10 @@ void CTObliqueMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
     StoreGridFactors();
 }
 
-void CTObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void CTObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }

@@ -7,8 +7,7 @@
 namespace krav {
 
 int StartProjection(CKRAVLatLongProj& projection, const CS_CoordinateSystem* system,
-                    const KRAVParameterRequest* requests, int count)
-{
+                    const KRAVParameterRequest* requests, int count) {
     if (system == nullptr || system->GetSystemType() != TULM_ST_PROJECTED)
         return 0;
     const CS_GeographicCoordinateSystem* geographic =
@@ -18,8 +17,7 @@ int StartProjection(CKRAVLatLongProj& projection, const CS_CoordinateSystem* sys
     return projection.ReadParameters(system, requests, count);
 }
 
-void ConformalSeries::Init(double e2)
-{
+void ConformalSeries::Init(double e2) {
     const double e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
     a2 = e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0;
     a4 = 7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0;
@@ -27,8 +25,7 @@ void ConformalSeries::Init(double e2)
     a8 = 0.026531498015873015 * e8;
 }
 
-double ConformalSeries::Latitude(double chi) const
-{
+double ConformalSeries::Latitude(double chi) const {
     return chi + a2 * std::sin(2.0 * chi) + a4 * std::sin(4.0 * chi) + a6 * std::sin(6.0 * chi) +
            a8 * std::sin(8.0 * chi);
 }

@@ -17,16 +17,13 @@ int StartProjection(CKRAVLatLongProj& projection, const CS_CoordinateSystem* sys
 
 template <int N>
 int StartProjection(CKRAVLatLongProj& projection, const CS_CoordinateSystem* system,
-                    const KRAVParameterRequest (&requests)[N])
-{
+                    const KRAVParameterRequest (&requests)[N]) {
     return StartProjection(projection, system, requests, N);
 }
 
 // WGS 84 geocentric to grid: the geodetic base, then the class's Forward; the output height is the
 // local ellipsoidal height; easting and northing become results 12 and 13.
-template <class Projection>
-void GridFromWGS84(Projection& projection, const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+template <class Projection> void GridFromWGS84(Projection& projection, const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     CKRAVGeoPos geodetic;
     projection.CKRAVLatLongProj::TransFromWGS84(wgs84, geodetic);
     projection.Forward(geodetic, grid);
@@ -36,9 +33,7 @@ void GridFromWGS84(Projection& projection, const CKRAVGeoPos& wgs84, CKRAVGeoPos
 }
 
 // Grid to WGS 84 geocentric: the class's Inverse with the input height, then the geodetic base.
-template <class Projection>
-void GridIntoWGS84(Projection& projection, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+template <class Projection> void GridIntoWGS84(Projection& projection, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     CKRAVGeoPos geodetic;
     projection.Inverse(grid, geodetic);
     geodetic.z = grid.z;

@@ -18,11 +18,10 @@ constexpr double kFeetPerMetre = 3.28083333333354;
 constexpr double kClarkeE2 = 0.006768658;
 } // namespace
 
-int CTLambertConic27::Initialize(const CS_CoordinateSystem* system)
-{
+int CTLambertConic27::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
-        {L"L1", &m_L[0], 1.0}, {L"L2", &m_L[1], 1.0}, {L"L3", &m_L[2], 1.0},   {L"L4", &m_L[3], 1.0},
-        {L"L5", &m_L[4], 1.0}, {L"L6", &m_L[5], 1.0}, {L"L7", &m_L[6], 1.0},   {L"L8", &m_L[7], 1.0},
+        {L"L1", &m_L[0], 1.0}, {L"L2", &m_L[1], 1.0},  {L"L3", &m_L[2], 1.0},   {L"L4", &m_L[3], 1.0},
+        {L"L5", &m_L[4], 1.0}, {L"L6", &m_L[5], 1.0},  {L"L7", &m_L[6], 1.0},   {L"L8", &m_L[7], 1.0},
         {L"L9", &m_L[8], 1.0}, {L"L10", &m_L[9], 1.0}, {L"L11", &m_L[10], 1.0},
     };
     if (!krav::StartProjection(*this, system, requests))
@@ -31,8 +30,7 @@ int CTLambertConic27::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-void CTLambertConic27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void CTLambertConic27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double* L = m_L;
     const double phi = geodetic.x;
     const double phiDegrees = phi * krav::kRadToDeg;
@@ -64,8 +62,7 @@ void CTLambertConic27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
     grid.z = geodetic.z;
 }
 
-void CTLambertConic27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void CTLambertConic27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double* L = m_L;
     const double x = grid.x * kFeetPerMetre;
     const double y = grid.y * kFeetPerMetre;
@@ -101,28 +98,32 @@ void CTLambertConic27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
     StoreGridFactors();
 }
 
-void CTLambertConic27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTLambertConic27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void CTLambertConic27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTLambertConic27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }
 
-int CTObligueMercator27::Initialize(const CS_CoordinateSystem* system)
-{
+int CTObligueMercator27::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
-        {L"A", &m_A, 1.0}, {L"B", &m_B, 1.0}, {L"C", &m_C, 1.0},          {L"D", &m_D, 1.0},
-        {L"F", &m_F, 1.0}, {L"G", &m_G, 1.0}, {L"H", &m_H, 1.0},          {L"I", &m_I, 1.0},
-        {L"e", &m_eccentricity, 1.0},         {L"epsilon", &m_epsilon, 1.0}, {L"lambda0", &m_lambda0, 1.0},
+        {L"A", &m_A, 1.0},
+        {L"B", &m_B, 1.0},
+        {L"C", &m_C, 1.0},
+        {L"D", &m_D, 1.0},
+        {L"F", &m_F, 1.0},
+        {L"G", &m_G, 1.0},
+        {L"H", &m_H, 1.0},
+        {L"I", &m_I, 1.0},
+        {L"e", &m_eccentricity, 1.0},
+        {L"epsilon", &m_epsilon, 1.0},
+        {L"lambda0", &m_lambda0, 1.0},
     };
     return krav::StartProjection(*this, system, requests);
 }
 
-void CTObligueMercator27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void CTObligueMercator27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phi = geodetic.x;
     const double e = m_eccentricity;
     const double sinPhi = std::sin(phi);
@@ -138,7 +139,8 @@ void CTObligueMercator27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid
     if (delta < -krav::Pi())
         theta += 2.0 * krav::Pi() * m_B;
     const double u = m_D * std::atan((m_F * std::sin(theta) + m_G * S) / std::cos(theta));
-    const double v = (m_D / 2.0) * std::log((m_F * S + T - m_G * std::sin(theta)) / (T - m_F * S + m_G * std::sin(theta)));
+    const double v =
+        (m_D / 2.0) * std::log((m_F * S + T - m_G * std::sin(theta)) / (T - m_F * S + m_G * std::sin(theta)));
     // The zone's grid axes turned by the 3-4-5 angle, through feet and back as the zone is defined.
     const double x = 0.8 * v - 0.6 * u + 5000000.0;
     const double y = 0.6 * v + 0.8 * u - 5000000.0;
@@ -152,8 +154,7 @@ void CTObligueMercator27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid
     StoreGridFactors();
 }
 
-void CTObligueMercator27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void CTObligueMercator27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double x = grid.x * 3.2808333333333244;
     const double y = grid.y * 3.2808333333333244;
     const double u = (0.243840487681 * y - 0.182880365761 * x) + 7000000.0;
@@ -167,17 +168,16 @@ void CTObligueMercator27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic
     const double c2 = std::cos(chi) * std::cos(chi);
     geodetic.x = chi + (0.006761032571 + (5.3172205e-05 + (5.73027e-07 + 7.128e-09 * c2) * c2) * c2) * std::sin(chi) *
                            std::cos(chi);
-    geodetic.y = -((1.0 / m_B) * std::atan((m_F * sinU - m_G * S) / std::cos(u / m_D)) - m_lambda0 * 4.848136811095361e-06);
+    geodetic.y =
+        -((1.0 / m_B) * std::atan((m_F * sinU - m_G * S) / std::cos(u / m_D)) - m_lambda0 * 4.848136811095361e-06);
     geodetic.z = grid.z;
 }
 
-void CTObligueMercator27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTObligueMercator27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void CTObligueMercator27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTObligueMercator27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     CKRAVGeoPos geodetic, discarded;
     Inverse(grid, geodetic);
     Forward(geodetic, discarded);

@@ -9,8 +9,7 @@ KRAV_IMPLEMENT_DYNCREATE(CTStereographic, CKRAVLatLongProj)
 namespace {
 
 // sqrt((1 + e)^(1 + e) (1 - e)^(1 - e)), the polar aspect's eccentricity term (Snyder 21-33).
-double PolarTerm(double e)
-{
+double PolarTerm(double e) {
     return std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e));
 }
 
@@ -20,8 +19,7 @@ constexpr int kMaxPolarIterations = 100;
 
 } // namespace
 
-void KRAVStereographicCore::Prepare(const CKRAVLatLongProj& ellipsoid)
-{
+void KRAVStereographicCore::Prepare(const CKRAVLatLongProj& ellipsoid) {
     sinPhi0 = std::sin(phi0);
     cosPhi0 = std::cos(phi0);
     m1 = ellipsoid.ValueOverW(sinPhi0, cosPhi0);
@@ -33,8 +31,7 @@ void KRAVStereographicCore::Prepare(const CKRAVLatLongProj& ellipsoid)
     series.Init(ellipsoid.m_e2);
 }
 
-KRAVStereographicCore KRAVStereographicCore::SouthMirror(const CKRAVLatLongProj& ellipsoid) const
-{
+KRAVStereographicCore KRAVStereographicCore::SouthMirror(const CKRAVLatLongProj& ellipsoid) const {
     KRAVStereographicCore mirror = *this;
     mirror.phi0 = -phi0;
     mirror.lambda0 = -lambda0;
@@ -42,9 +39,8 @@ KRAVStereographicCore KRAVStereographicCore::SouthMirror(const CKRAVLatLongProj&
     return mirror;
 }
 
-void KRAVStereographicCore::Forward(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x,
-                                    double& y, double& convergence, double& scale) const
-{
+void KRAVStereographicCore::Forward(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x, double& y,
+                                    double& convergence, double& scale) const {
     if (polar && phi0 < 0.0) {
         // The south pole is the north one seen in a mirror: negate, compute, negate the grid back.
         SouthMirror(ellipsoid).ForwardNorth(ellipsoid, -phi, -lambda, x, y, convergence, scale);
@@ -56,8 +52,7 @@ void KRAVStereographicCore::Forward(const CKRAVLatLongProj& ellipsoid, double ph
 }
 
 void KRAVStereographicCore::ForwardNorth(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x,
-                                         double& y, double& convergence, double& scale) const
-{
+                                         double& y, double& convergence, double& scale) const {
     const double a = ellipsoid.m_a;
     const double sinPhi = std::sin(phi);
     const double cosPhi = std::cos(phi);
@@ -93,9 +88,8 @@ void KRAVStereographicCore::ForwardNorth(const CKRAVLatLongProj& ellipsoid, doub
     y = py + falseNorthing;
 }
 
-void KRAVStereographicCore::Inverse(const CKRAVLatLongProj& ellipsoid, double x, double y, double& phi,
-                                    double& lambda, double& convergence, double& scale) const
-{
+void KRAVStereographicCore::Inverse(const CKRAVLatLongProj& ellipsoid, double x, double y, double& phi, double& lambda,
+                                    double& convergence, double& scale) const {
     double xp = x - falseEasting;
     double yp = y - falseNorthing;
     const bool south = polar && phi0 < 0.0;
@@ -142,8 +136,7 @@ void KRAVStereographicCore::Inverse(const CKRAVLatLongProj& ellipsoid, double x,
     Forward(ellipsoid, phi, lambda, gx, gy, convergence, scale);
 }
 
-int CTStereographic::Initialize(const CS_CoordinateSystem* system)
-{
+int CTStereographic::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
         {L"latitude_of_origin", &m_stereo.phi0, krav::kDegToRad},
         {L"central_meridian", &m_stereo.lambda0, krav::kDegToRad},
@@ -157,26 +150,22 @@ int CTStereographic::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-void CTStereographic::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void CTStereographic::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     m_stereo.Forward(*this, geodetic.x, geodetic.y, grid.x, grid.y, m_convergence, m_scale);
     StoreGridFactors();
     grid.z = geodetic.z;
 }
 
-void CTStereographic::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void CTStereographic::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     m_stereo.Inverse(*this, grid.x, grid.y, geodetic.x, geodetic.y, m_convergence, m_scale);
     StoreGridFactors();
     geodetic.z = grid.z;
 }
 
-void CTStereographic::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTStereographic::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void CTStereographic::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTStereographic::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }

@@ -17,7 +17,7 @@
 // The prepared constants and the two computations of the stereographic projection, shared with the
 // ground systems, which use the same projection at their site.
 struct KRAV_API KRAVStereographicCore {
-    double phi0 = 0.0;   // latitude of origin, radians
+    double phi0 = 0.0;    // latitude of origin, radians
     double lambda0 = 0.0; // central meridian (longitude of origin), radians
     double k0 = 1.0;
     double falseEasting = 0.0;

@@ -34,8 +34,8 @@ struct TableFile {
 };
 
 const TableFile kTableFiles[TABLE_COUNT] = {
-    {L"jylland_forward.txt", 13},   {L"jylland_backward.txt", 13},  {L"sjaelland_forward.txt", 9},
-    {L"sjaelland_backward.txt", 9}, {L"bornholm_forward.txt", 6},   {L"bornholm_backward.txt", 6},
+    {L"jylland_forward.txt", 13},    {L"jylland_backward.txt", 13},    {L"sjaelland_forward.txt", 9},
+    {L"sjaelland_backward.txt", 9},  {L"bornholm_forward.txt", 6},     {L"bornholm_backward.txt", 6},
     {L"area4_west_forward.txt", 15}, {L"area4_west_backward.txt", 15}, {L"area4_east_forward.txt", 4},
     {L"area4_east_backward.txt", 4},
 };
@@ -45,33 +45,31 @@ struct Tables {
     bool loaded = false;
 };
 
-Tables& LoadedTables()
-{
+Tables& LoadedTables() {
     static Tables tables;
     return tables;
 }
 
 // Validity polygons (first, second), as the system defines them.
-const double kJyllandForward[] = {8,       6080000, 460000, 6130000, 435000, 6280000, 435000, 6370000, 496000,
-                                  6410000, 600000,  6300000, 670000, 6050000, 670000, 6060000, 540000};
-const double kJyllandBackward[] = {8,        49741.6,  338404.7, 100249.6, 362414.7, 250280.9, 359416.9,
-                                   339073.3, 296600.2, 376988.8, 191783.1, 265574.7, 123987.5, 15564.9,
-                                   128976.2, 28148.8,  258789.3};
-const double kSjaellandForward[] = {8,       6300000, 670000,  6250000, 750000, 6190000, 770000, 6120000, 770000,
-                                    6030000, 700000,  6070000, 580000, 6260000, 580000, 6290000, 620000};
-const double kSjaellandBackward[] = {8,        265558.8, 123989.1, 213963.1, 45022.2,  153598.1, 26229.5,
-                                     83639.7,  27605.4,  -4968.3,  99310.9,  37335.1,  218539.4, 227365.1,
-                                     214764.5, 256577.4, 174191.0};
+const double kJyllandForward[] = {8,       6080000, 460000,  6130000, 435000,  6280000, 435000,  6370000, 496000,
+                                  6410000, 600000,  6300000, 670000,  6050000, 670000,  6060000, 540000};
+const double kJyllandBackward[] = {8,        49741.6,  338404.7, 100249.6, 362414.7, 250280.9,
+                                   359416.9, 339073.3, 296600.2, 376988.8, 191783.1, 265574.7,
+                                   123987.5, 15564.9,  128976.2, 28148.8,  258789.3};
+const double kSjaellandForward[] = {8,       6300000, 670000,  6250000, 750000,  6190000, 770000,  6120000, 770000,
+                                    6030000, 700000,  6070000, 580000,  6260000, 580000,  6290000, 620000};
+const double kSjaellandBackward[] = {8,        265558.8, 123989.1, 213963.1, 45022.2, 153598.1,
+                                     26229.5,  83639.7,  27605.4,  -4968.3,  99310.9, 37335.1,
+                                     218539.4, 227365.1, 214764.5, 256577.4, 174191.0};
 const double kBornholmForward[] = {4, 6150000, 894000, 6146000, 862000, 6116000, 860000, 6106000, 894000};
 const double kBornholmBackward[] = {4, 76000, 26000, 76000, 70000, 30000, 70000, 30000, 26000};
-const double kArea4[] = {11,      6080000, 460000, 6130000, 440000, 6280000, 440000, 6370000, 496000,
-                         6410000, 600000,  6300000, 670000, 6250000, 750000, 6190000, 770000, 6120000,
-                         770000,  6030000, 700000,  6060000, 540000};
+const double kArea4[] = {11,     6080000, 460000, 6130000, 440000, 6280000, 440000, 6370000,
+                         496000, 6410000, 600000, 6300000, 670000, 6250000, 750000, 6190000,
+                         770000, 6120000, 770000, 6030000, 700000, 6060000, 540000};
 
 struct Box {
     double firstMin, firstMax, secondMin, secondMax;
-    bool Contains(double first, double second) const
-    {
+    bool Contains(double first, double second) const {
         return first >= firstMin && first <= firstMax && second >= secondMin && second <= secondMax;
     }
 };
@@ -105,22 +103,33 @@ const AreaSet kArea4East = {{AREA4_EAST_FORWARD, AREA4_EAST_BACKWARD},
                             {kBornholmForward, kBornholmForward},
                             true};
 
-const AreaSet* AreaFor(int area, double second)
-{
+const AreaSet* AreaFor(int area, double second) {
     switch (area) {
-    case 1: case 'J': case 'j': return &kJylland;
-    case 2: case 'S': case 's': return &kSjaelland;
-    case 3: case 'B': case 'b': return &kBornholm;
-    case 4: case 'U': case 'u': return second < 775000.0 ? &kArea4West : &kArea4East;
-    default: return nullptr;
+    case 1:
+    case 'J':
+    case 'j':
+        return &kJylland;
+    case 2:
+    case 'S':
+    case 's':
+        return &kSjaelland;
+    case 3:
+    case 'B':
+    case 'b':
+        return &kBornholm;
+    case 4:
+    case 'U':
+    case 'u':
+        return second < 775000.0 ? &kArea4West : &kArea4East;
+    default:
+        return nullptr;
     }
 }
 
 // sum over j of w^j sum over k of c[j][k] z^k by nested Horner schemes, the inner one in z (the
 // group's own variable) and the outer one in w; groups j = 0..d of d - j + 1 coefficients each.
 // With dz and dw, also the partial derivatives.
-double Polynomial(const double* c, int degree, double z, double w, double* dz, double* dw)
-{
+double Polynomial(const double* c, int degree, double z, double w, double* dz, double* dw) {
     // Offsets of the groups, from the last one down.
     int offset = (degree + 1) * (degree + 2) / 2;
     double value = 0.0, valueDz = 0.0, valueDw = 0.0;
@@ -145,8 +154,7 @@ double Polynomial(const double* c, int degree, double z, double w, double* dz, d
 
 // Evaluates a table at (first, second); with a Jacobian block, writes its four entries.
 void Evaluate(const std::vector<double>& t, double first, double second, double& firstOut, double& secondOut,
-              double* jacobian)
-{
+              double* jacobian) {
     const int d = static_cast<int>(t[0]);
     const int n = (d + 1) * (d + 2) / 2;
     const double u = first - t[static_cast<std::size_t>(n + 1)];
@@ -162,8 +170,7 @@ void Evaluate(const std::vector<double>& t, double first, double second, double&
     }
 }
 
-bool ParseTable(const std::string& text, int degree, std::vector<double>& table)
-{
+bool ParseTable(const std::string& text, int degree, std::vector<double>& table) {
     table.clear();
     const char* p = text.data();
     const char* end = p + text.size();
@@ -185,8 +192,7 @@ bool ParseTable(const std::string& text, int degree, std::vector<double>& table)
 
 enum Side { LESS = -1, ON = 0, GREATER = 1 };
 
-Side Classify(double value, double line)
-{
+Side Classify(double value, double line) {
     return value > line ? GREATER : (value < line ? LESS : ON);
 }
 
@@ -194,13 +200,11 @@ Side Classify(double value, double line)
 
 namespace krav {
 
-std::wstring System34TableFolder()
-{
+std::wstring System34TableFolder() {
     return LibraryDataFolder() + L"\\Projection\\System34\\";
 }
 
-int LoadSystem34Tables()
-{
+int LoadSystem34Tables() {
     std::lock_guard<std::recursive_mutex> lock(LibraryMutex());
     Tables& tables = LoadedTables();
     if (tables.loaded)
@@ -219,8 +223,7 @@ int LoadSystem34Tables()
     return 1;
 }
 
-void System34FromGrid(CKRAVProjection& projection, int area, int negativeEasting, CKRAVGeoPos& grid)
-{
+void System34FromGrid(CKRAVProjection& projection, int area, int negativeEasting, CKRAVGeoPos& grid) {
     projection.SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 1.0);
     double northing, easting;
     if (System34Transform(grid.y, grid.x, northing, easting, area, 1) != 0)
@@ -230,8 +233,7 @@ void System34FromGrid(CKRAVProjection& projection, int area, int negativeEasting
     projection.SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 0.0);
 }
 
-void System34IntoGrid(int area, int negativeEasting, CKRAVGeoPos& position)
-{
+void System34IntoGrid(int area, int negativeEasting, CKRAVGeoPos& position) {
     const double easting = negativeEasting != 0 ? -position.x : position.x;
     double northing, gridEasting;
     if (System34Transform(position.y, easting, northing, gridEasting, area, -1) != 0)
@@ -242,8 +244,7 @@ void System34IntoGrid(int area, int negativeEasting, CKRAVGeoPos& position)
 
 } // namespace krav
 
-int PointInPolygon(const double* polygon, double first, double second)
-{
+int PointInPolygon(const double* polygon, double first, double second) {
     int m = static_cast<int>(polygon[0]);
     const double* v = polygon + 1;
     if (m > 1 && v[0] == v[2 * (m - 1)] && v[1] == v[2 * (m - 1) + 1])
@@ -304,9 +305,8 @@ int PointInPolygon(const double* polygon, double first, double second)
     return (crossings % 2) ? 1 : -1;
 }
 
-int System34Transform(double first, double second, double& firstOut, double& secondOut, int area, int direction,
-                      int, int, double* derivatives)
-{
+int System34Transform(double first, double second, double& firstOut, double& secondOut, int area, int direction, int,
+                      int, double* derivatives) {
     const AreaSet* set = AreaFor(area, second);
     if (set == nullptr)
         return -3;

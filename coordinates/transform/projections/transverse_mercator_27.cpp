@@ -15,29 +15,26 @@ namespace {
 constexpr double kSecondsPerRadian = 206264.80624709628;
 constexpr double kRadiansPerSecond = 4.848136811095368e-06;
 constexpr double kHalfRadiansPerSecond = 2.424068405547684e-06;
-constexpr double kE2 = 0.006768658;     // Clarke 1866 e^2
-constexpr double kEp2 = 0.0068147849;   // Clarke 1866 e'^2
+constexpr double kE2 = 0.006768658;   // Clarke 1866 e^2
+constexpr double kEp2 = 0.0068147849; // Clarke 1866 e'^2
 constexpr double kFeetPerMetreForward = 3.28083333;
 constexpr double kFeetPerMetreInverse = 3.2808333333333244;
 constexpr double kMetresPerFootForward = 0.30480060960122;
 constexpr double kMetresPerFootInverse = 0.3048006099;
 
-double Cube(double v)
-{
+double Cube(double v) {
     return v * v * v;
 }
 
 // (1 - e^2 sin^2 phi)^2 tan phi, the latitude term of the footpoint correction.
-double FootTerm(double phi)
-{
+double FootTerm(double phi) {
     const double s = std::sin(phi);
     const double w = 1.0 - kE2 * s * s;
     return std::tan(phi) * w * w;
 }
 
 // Keeps a longitude difference in seconds within half a turn (648000") of the meridian.
-double WrapSeconds(double lambdaSeconds, double centralMeridian)
-{
+double WrapSeconds(double lambdaSeconds, double centralMeridian) {
     if (lambdaSeconds - centralMeridian > 648000.0)
         lambdaSeconds -= 1296000.0;
     if (lambdaSeconds - centralMeridian < -648000.0)
@@ -45,8 +42,7 @@ double WrapSeconds(double lambdaSeconds, double centralMeridian)
     return lambdaSeconds - centralMeridian;
 }
 
-double ScaleFactor(double T5, double phi, double eastingOffsetFeet)
-{
+double ScaleFactor(double T5, double phi, double eastingOffsetFeet) {
     const double c = std::cos(phi);
     const double q = 1.0 + kEp2 * c * c;
     const double e = eastingOffsetFeet * 1e-6;
@@ -55,11 +51,11 @@ double ScaleFactor(double T5, double phi, double eastingOffsetFeet)
 
 } // namespace
 
-int CTTransverseMercator27::Initialize(const CS_CoordinateSystem* system)
-{
+int CTTransverseMercator27::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
-        {L"T1", &m_T1, 1.0}, {L"T2", &m_centralMeridian, 1.0}, {L"T3", &m_T3, 1.0},
-        {L"T4", &m_T4, 1.0}, {L"T5", &m_T5, 1.0},              {L"T6", &m_T6, 1.0},
+        {L"T1", &m_T1, 1.0}, {L"T2", &m_centralMeridian, 1.0},
+        {L"T3", &m_T3, 1.0}, {L"T4", &m_T4, 1.0},
+        {L"T5", &m_T5, 1.0}, {L"T6", &m_T6, 1.0},
     };
     if (!krav::StartProjection(*this, system, requests))
         return 0;
@@ -67,8 +63,7 @@ int CTTransverseMercator27::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-void CTTransverseMercator27::FootpointTerms(double phi, double delta, double& x, double& phi1Seconds) const
-{
+void CTTransverseMercator27::FootpointTerms(double phi, double delta, double& x, double& phi1Seconds) const {
     const double phiSeconds = kSecondsPerRadian * phi;
     const double s = std::sin(phi);
     const double W = std::sqrt(1.0 - kE2 * s * s);
@@ -79,15 +74,13 @@ void CTTransverseMercator27::FootpointTerms(double phi, double delta, double& x,
     phi1Seconds = phiSeconds + q * FootTerm(kRadiansPerSecond * phi1Seconds);
 }
 
-double CTTransverseMercator27::Convergence(double delta, double phiSeconds, double phi1Seconds) const
-{
+double CTTransverseMercator27::Convergence(double delta, double phiSeconds, double phi1Seconds) const {
     const double phiM = kHalfRadiansPerSecond * (phi1Seconds + phiSeconds);
     const double s = std::sin(phiM), c = std::cos(phiM);
     return delta * (s + 1.9587e-12 * delta * delta * s * c * c) / 3600.0;
 }
 
-void CTTransverseMercator27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void CTTransverseMercator27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phi = geodetic.x;
     const double phiSeconds = kSecondsPerRadian * phi;
     const double delta = WrapSeconds(kSecondsPerRadian * geodetic.y, m_centralMeridian);
@@ -97,10 +90,10 @@ void CTTransverseMercator27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& g
     const double phi1 = kRadiansPerSecond * phi1Seconds;
     // The difference from the origin's rectifying latitude, formed in whole minutes and seconds to
     // keep precision.
-    const double sigma =
-        (std::trunc(phi1Seconds / 60.0) - m_T3) * 60.0 + std::fmod(phi1Seconds, 60.0) - m_T4;
+    const double sigma = (std::trunc(phi1Seconds / 60.0) - m_T3) * 60.0 + std::fmod(phi1Seconds, 60.0) - m_T4;
     const double c1 = std::cos(phi1), c1s = c1 * c1;
-    const double N = 101.2794065 * m_T5 * (sigma - (1052.893882 - (4.483344 - 0.02352 * c1s) * c1s) * std::sin(phi1) * c1);
+    const double N =
+        101.2794065 * m_T5 * (sigma - (1052.893882 - (4.483344 - 0.02352 * c1s) * c1s) * std::sin(phi1) * c1);
     m_scale = ScaleFactor(m_T5, phi, E - m_T1);
     m_convergence = Convergence(delta, phiSeconds, phi1Seconds);
     StoreGridFactors();
@@ -109,8 +102,7 @@ void CTTransverseMercator27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& g
     grid.z = geodetic.z;
 }
 
-void CTTransverseMercator27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void CTTransverseMercator27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double E = kFeetPerMetreInverse * grid.x;
     const double E1 = E - m_T1;
     const double E2 = E1 - m_T6 * Cube(E1 * 1e-5);
@@ -141,37 +133,33 @@ void CTTransverseMercator27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geode
     StoreGridFactors();
 }
 
-void CTTransverseMercator27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTTransverseMercator27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void CTTransverseMercator27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTTransverseMercator27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }
 
 namespace {
 
 // Convergence in degrees of the Alaska zones at L = (lambda" - CM') 1e-4 and the latitude's cosine.
-double AlaskaConvergence(double L, double c)
-{
+double AlaskaConvergence(double L, double c) {
     const double s = std::sqrt(1.0 - c * c);
     const double c2 = c * c, c4 = c2 * c2, c6 = c4 * c2;
-    return L * s * (10000.0 + 7.83481 * (c2 + 0.02044 * c4 + 9e-05 * c6) * L * L + 0.003683 * (3.0 * c4 - c2) * L * L * L * L) /
+    return L * s *
+           (10000.0 + 7.83481 * (c2 + 0.02044 * c4 + 9e-05 * c6) * L * L + 0.003683 * (3.0 * c4 - c2) * L * L * L * L) /
            3600.0;
 }
 
-double AlaskaScale(double c, double Q)
-{
+double AlaskaScale(double c, double Q) {
     const double q = 1.0 + kEp2 * c * c;
     return 0.9999 * (1.0 + 0.0011343362410670325 * q * q * Q * Q);
 }
 
 } // namespace
 
-int CTTransverseMercatorForAlaska27::Initialize(const CS_CoordinateSystem* system)
-{
+int CTTransverseMercatorForAlaska27::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
         {L"C", &m_C, 1.0},
         {L"CM", &m_centralMeridian, 1.0},
@@ -182,8 +170,7 @@ int CTTransverseMercatorForAlaska27::Initialize(const CS_CoordinateSystem* syste
     return 1;
 }
 
-void CTTransverseMercatorForAlaska27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void CTTransverseMercatorForAlaska27::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phiSeconds = 3600.0 * krav::kRadToDeg * geodetic.x;
     const double lambdaSeconds = 3600.0 * krav::kRadToDeg * geodetic.y;
     const double c = std::cos(geodetic.x);
@@ -199,10 +186,11 @@ void CTTransverseMercatorForAlaska27::Forward(const CKRAVGeoPos& geodetic, CKRAV
     const double E = m_C + 1017862.15 * L * c / V *
                                (1.0 - (1.0 - 2.0 * c2 - 0.00681478 * c4) * 0.000391740509 * L2 +
                                 (1.0 - 20.0 * c2 + 23.6047 * c4 + 0.4907 * c6) * 4.60382e-08 * L4);
-    const double N = 24673.6748 * L2 * s * c / V *
-                         (1.0 + (6.0 * c2 - 1.0 + 0.06133306 * c4 + 0.00018577 * c6) * 0.0001958703 * L2 +
-                          (1.0 - 60.0 * c2 + 117.75 * c4 + 4.089 * c6) * 1.5346e-08 * L4) +
-                     101.269278503 * (phiSeconds - 193900.05442 - (1052.893943 - 4.483386 * c2 + 0.023559 * c4) * s * c);
+    const double N =
+        24673.6748 * L2 * s * c / V *
+            (1.0 + (6.0 * c2 - 1.0 + 0.06133306 * c4 + 0.00018577 * c6) * 0.0001958703 * L2 +
+             (1.0 - 60.0 * c2 + 117.75 * c4 + 4.089 * c6) * 1.5346e-08 * L4) +
+        101.269278503 * (phiSeconds - 193900.05442 - (1052.893943 - 4.483386 * c2 + 0.023559 * c4) * s * c);
     m_convergence = AlaskaConvergence(L, c);
     m_scale = AlaskaScale(c, (E - m_C) * 1e-6);
     StoreGridFactors();
@@ -211,8 +199,7 @@ void CTTransverseMercatorForAlaska27::Forward(const CKRAVGeoPos& geodetic, CKRAV
     grid.z = geodetic.z;
 }
 
-void CTTransverseMercatorForAlaska27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void CTTransverseMercatorForAlaska27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double E = kFeetPerMetreInverse * grid.x;
     const double Y = kFeetPerMetreInverse * grid.y;
     const double sigma = 0.00987466302498 * Y + 193900.05442;
@@ -228,9 +215,10 @@ void CTTransverseMercatorForAlaska27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoP
                       (24.0 * h + 1.054 - 20.0 * g - 0.0136 * c * c) * B * B * Q4 * 4.2890624e-08);
     const double lambdaSeconds = m_centralMeridian + L;
     const double phiSeconds =
-        phi1Seconds - t * B * B * Q2 * 233.973645 *
-                          (1.0 - (0.081359 * c * c + 3.0 * g + 0.000279 * c * c * c * c + 1.9591113) * Q2 * 0.00018905604 +
-                           (45.0 * h + 15.5 - 0.307 * g + 1.53 * c * c) * B * Q4 * 1.42969e-08);
+        phi1Seconds -
+        t * B * B * Q2 * 233.973645 *
+            (1.0 - (0.081359 * c * c + 3.0 * g + 0.000279 * c * c * c * c + 1.9591113) * Q2 * 0.00018905604 +
+             (45.0 * h + 15.5 - 0.307 * g + 1.53 * c * c) * B * Q4 * 1.42969e-08);
     geodetic.x = (phiSeconds / 3600.0) * krav::kDegToRad;
     geodetic.y = (lambdaSeconds / 3600.0) * krav::kDegToRad;
     geodetic.z = grid.z;
@@ -240,12 +228,10 @@ void CTTransverseMercatorForAlaska27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoP
     StoreGridFactors();
 }
 
-void CTTransverseMercatorForAlaska27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTTransverseMercatorForAlaska27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void CTTransverseMercatorForAlaska27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTTransverseMercatorForAlaska27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }

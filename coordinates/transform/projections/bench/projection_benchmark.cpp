@@ -21,7 +21,7 @@ constexpr int kPoints = kSide * kSide;
 
 struct Family {
     const char* label;
-    const char* key; // system of projection_systems.cpp
+    const char* key;  // system of projection_systems.cpp
     const char* proj; // the same projection for PROJ; null when PROJ has none
     double lon0, lon1, lat0, lat1;
 };
@@ -66,8 +66,8 @@ const Family kFamilies[] = {
      "+ellps=GRS67",
      16.2, 22.8, 45.8, 48.5},
     {"nad27_transverse_mercator", "tm27_arizona_east",
-     "+proj=tmerc +lat_0=31 +lon_0=-110.166666666667 +k=0.9999 +x_0=152400.30480061 +y_0=0 +ellps=clrk66",
-     -110.85, -109.48, 31, 37},
+     "+proj=tmerc +lat_0=31 +lon_0=-110.166666666667 +k=0.9999 +x_0=152400.30480061 +y_0=0 +ellps=clrk66", -110.85,
+     -109.48, 31, 37},
     {"nad27_lambert_table", "lcc27_alaska10",
      "+proj=lcc +lat_1=53.8333333333333 +lat_2=51.8333333333333 +lat_0=51 +lon_0=-176 +x_0=914401.828803658 "
      "+y_0=0 +ellps=clrk66",
@@ -78,8 +78,7 @@ struct Points {
     std::vector<double> lon, lat, first, second;
 };
 
-Points MakePoints(const Family& f)
-{
+Points MakePoints(const Family& f) {
     Points p;
     for (int i = 0; i < kPoints; ++i) {
         p.lat.push_back(f.lat0 + (f.lat1 - f.lat0) * (i / kSide) / (kSide - 1.0));
@@ -90,7 +89,8 @@ Points MakePoints(const Family& f)
     CKRAVCoordinateSystem runtime;
     runtime.StartTransfo(factory.CreateFromWKT(wkt.c_str()));
     for (int i = 0; i < kPoints; ++i) {
-        CKRAVGeoPos in(p.lat[static_cast<size_t>(i)] * krav::kDegToRad, p.lon[static_cast<size_t>(i)] * krav::kDegToRad, 0.0);
+        CKRAVGeoPos in(p.lat[static_cast<size_t>(i)] * krav::kDegToRad, p.lon[static_cast<size_t>(i)] * krav::kDegToRad,
+                       0.0);
         CKRAVGeoPosTrans out;
         runtime.TransFromLGWGS84(in, out);
         p.first.push_back(out.x);
@@ -99,14 +99,12 @@ Points MakePoints(const Family& f)
     return p;
 }
 
-void PerPoint(benchmark::State& state)
-{
+void PerPoint(benchmark::State& state) {
     state.counters["ns_per_point"] =
         benchmark::Counter(kPoints * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void Krav(benchmark::State& state, const Family* f, bool forward)
-{
+void Krav(benchmark::State& state, const Family* f, bool forward) {
     const Points points = MakePoints(*f);
     CTULMCoordinateSystemFactory factory;
     const std::wstring wkt = projection_test::SystemWkt(f->key);
@@ -135,8 +133,7 @@ void Krav(benchmark::State& state, const Family* f, bool forward)
     PerPoint(state);
 }
 
-void Proj(benchmark::State& state, const Family* f, bool forward)
-{
+void Proj(benchmark::State& state, const Family* f, bool forward) {
     const Points points = MakePoints(*f);
     const std::string target = std::string(f->proj) + " +towgs84=0,0,0 +type=crs";
     PJ* pj = proj_create_crs_to_crs(nullptr, "+proj=longlat +datum=WGS84 +type=crs", target.c_str(), nullptr);
@@ -160,8 +157,7 @@ void Proj(benchmark::State& state, const Family* f, bool forward)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     for (const Family& f : kFamilies) {
         const std::string name = f.label;
         benchmark::RegisterBenchmark((name + "/krav/forward").c_str(), Krav, &f, true);

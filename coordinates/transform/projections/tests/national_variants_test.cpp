@@ -17,8 +17,7 @@ using projection_test::Projected;
 using projection_test::StartedProjection;
 using projection_test::SystemWkt;
 
-std::wstring Wgs84()
-{
+std::wstring Wgs84() {
     return Geographic(L"WGS_1984", 6378137.0, 298.257223563);
 }
 
@@ -26,8 +25,7 @@ const wchar_t* const kGroundOrigin = L"PARAMETER[\"latitude_of_origin\",46.5],PA
                                      L"PARAMETER[\"height_of_origin\",1500],PARAMETER[\"ground_easting\",10000],"
                                      L"PARAMETER[\"ground_northing\",20000],";
 
-std::wstring GroundToTarget(double latitude, double longitude)
-{
+std::wstring GroundToTarget(double latitude, double longitude) {
     wchar_t target[160];
     std::swprintf(target, 160,
                   L"PARAMETER[\"latitude_of_target\",%.10f],PARAMETER[\"longitude_of_target\",%.10f],"
@@ -36,15 +34,13 @@ std::wstring GroundToTarget(double latitude, double longitude)
     return Projected(L"Site", Wgs84(), L"Ground_System", std::wstring(kGroundOrigin) + target);
 }
 
-std::wstring GroundAlong(double azimuth)
-{
+std::wstring GroundAlong(double azimuth) {
     wchar_t tail[64];
     std::swprintf(tail, 64, L"PARAMETER[\"azimuth_of_target\",%.10f]", azimuth);
     return Projected(L"Site", Wgs84(), L"Ground_System_Azimuth", std::wstring(kGroundOrigin) + tail);
 }
 
-TEST(CTGround, the_target_lies_on_the_positive_y_axis)
-{
+TEST(CTGround, the_target_lies_on_the_positive_y_axis) {
     for (const auto& target : {std::pair{46.52, 7.53}, std::pair{46.49, 7.45}, std::pair{46.47, 7.52}}) {
         StartedProjection ground(GroundToTarget(target.first, target.second));
         ASSERT_EQ(ground.ok, 1);
@@ -55,8 +51,7 @@ TEST(CTGround, the_target_lies_on_the_positive_y_axis)
     }
 }
 
-TEST(CTGroundAzimuth, turns_the_grid_to_its_azimuth)
-{
+TEST(CTGroundAzimuth, turns_the_grid_to_its_azimuth) {
     StartedProjection north(GroundAlong(0.0));
     ASSERT_EQ(north.ok, 1);
     double x, y;
@@ -74,8 +69,7 @@ TEST(CTGroundAzimuth, turns_the_grid_to_its_azimuth)
     EXPECT_NEAR(x - 10000.0, -(yNorth - 20000.0), 1e-6);
 }
 
-TEST(CTGround, ground_coordinates_convert_back_within_a_millimetre)
-{
+TEST(CTGround, ground_coordinates_convert_back_within_a_millimetre) {
     StartedProjection ground(GroundToTarget(46.52, 7.53));
     StartedProjection azimuth(GroundAlong(33.0));
     for (const StartedProjection* system : {&ground, &azimuth}) {
@@ -89,16 +83,14 @@ TEST(CTGround, ground_coordinates_convert_back_within_a_millimetre)
     }
 }
 
-std::wstring AmersfoortWith(const wchar_t* projection)
-{
+std::wstring AmersfoortWith(const wchar_t* projection) {
     return Projected(L"RD", Geographic(L"Amersfoort", 6377397.155, 299.1528128), projection,
                      L"PARAMETER[\"latitude_of_origin\",52.1561605555556],"
                      L"PARAMETER[\"central_meridian\",5.38763888888889],PARAMETER[\"scale_factor\",0.9999079],"
                      L"PARAMETER[\"false_easting\",155000],PARAMETER[\"false_northing\",463000]");
 }
 
-TEST(CTDoubleStereo, rd_variants_without_their_chain_give_the_plain_projection_and_say_so)
-{
+TEST(CTDoubleStereo, rd_variants_without_their_chain_give_the_plain_projection_and_say_so) {
     StartedProjection plain(AmersfoortWith(L"Oblique_Stereographic"));
     ASSERT_EQ(plain.ok, 1);
     double e0, n0;
@@ -115,16 +107,14 @@ TEST(CTDoubleStereo, rd_variants_without_their_chain_give_the_plain_projection_a
     }
 }
 
-std::wstring StereoRomania(const wchar_t* kind)
-{
+std::wstring StereoRomania(const wchar_t* kind) {
     return Projected(L"Stereo", Geographic(L"Dealul_Piscului", 6378245.0, 298.3), kind,
                      L"PARAMETER[\"latitude_of_origin\",46],PARAMETER[\"central_meridian\",25],"
                      L"PARAMETER[\"scale_factor\",0.99975],PARAMETER[\"false_easting\",500000],"
                      L"PARAMETER[\"false_northing\",500000]");
 }
 
-TEST(CTDoubleStereo, romanian_variants_apply_their_plane_similarity_both_ways)
-{
+TEST(CTDoubleStereo, romanian_variants_apply_their_plane_similarity_both_ways) {
     StartedProjection plain(StereoRomania(L"Oblique_Stereographic"));
     ASSERT_EQ(plain.ok, 1);
     for (const wchar_t* kind : {L"Oblique_Stereographic_SP1930", L"Oblique_Stereographic_SP1970"}) {
@@ -142,8 +132,7 @@ TEST(CTDoubleStereo, romanian_variants_apply_their_plane_similarity_both_ways)
 
 // One system for each projection kind of the runtime table computed in this folder beside
 // transverse Mercator: StartTransfo makes the kind's class with its variant code and starts it.
-TEST(CKRAVCoordinateSystem, starts_every_projection_kind_with_its_class)
-{
+TEST(CKRAVCoordinateSystem, starts_every_projection_kind_with_its_class) {
     const struct {
         int kind;
         std::wstring wkt;

@@ -9,16 +9,14 @@
 namespace projection_test {
 
 namespace {
-std::wstring Number(double value)
-{
+std::wstring Number(double value) {
     wchar_t buffer[64];
     std::swprintf(buffer, 64, L"%.15g", value);
     return buffer;
 }
 } // namespace
 
-std::wstring Geographic(const std::wstring& datum, double a, double inverseFlattening)
-{
+std::wstring Geographic(const std::wstring& datum, double a, double inverseFlattening) {
     return L"GEOGCS[\"\",DATUM[\"" + datum + L"\",SPHEROID[\"" + datum + L"\"," + Number(a) + L"," +
            Number(inverseFlattening) +
            L"],TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433],"
@@ -26,14 +24,12 @@ std::wstring Geographic(const std::wstring& datum, double a, double inverseFlatt
 }
 
 std::wstring Projected(const std::wstring& name, const std::wstring& geographic, const std::wstring& projection,
-                       const std::wstring& parameters)
-{
+                       const std::wstring& parameters) {
     return L"PROJCS[\"" + name + L"\"," + geographic + L",PROJECTION[\"" + projection + L"\"]," + parameters +
            L",UNIT[\"Meters\",1],AXIS[\"East\",EAST],AXIS[\"North\",NORTH]]";
 }
 
-StartedProjection::StartedProjection(const std::wstring& wkt)
-{
+StartedProjection::StartedProjection(const std::wstring& wkt) {
     const CS_CoordinateSystem* system = factory.CreateFromWKT(wkt.c_str());
     if (system == nullptr)
         return;
@@ -41,8 +37,7 @@ StartedProjection::StartedProjection(const std::wstring& wkt)
     projection = runtime.GetProjection();
 }
 
-void StartedProjection::Forward(double latitude, double longitude, double& first, double& second) const
-{
+void StartedProjection::Forward(double latitude, double longitude, double& first, double& second) const {
     CKRAVGeoPos geodetic(latitude * krav::kDegToRad, longitude * krav::kDegToRad, 0.0), xyz, grid;
     Geodetic().CKRAVLatLongProj::TransIntoWGS84(geodetic, xyz);
     projection->TransFromWGS84(xyz, grid);
@@ -50,8 +45,7 @@ void StartedProjection::Forward(double latitude, double longitude, double& first
     second = grid.y;
 }
 
-void StartedProjection::Inverse(double first, double second, double& latitude, double& longitude) const
-{
+void StartedProjection::Inverse(double first, double second, double& latitude, double& longitude) const {
     CKRAVGeoPos grid(first, second, 0.0), xyz, geodetic;
     projection->TransIntoWGS84(grid, xyz);
     Geodetic().CKRAVLatLongProj::TransFromWGS84(xyz, geodetic);
@@ -59,18 +53,15 @@ void StartedProjection::Inverse(double first, double second, double& latitude, d
     longitude = geodetic.y * krav::kRadToDeg;
 }
 
-double StartedProjection::Convergence() const
-{
+double StartedProjection::Convergence() const {
     return projection->m_value[KRAV_CONVERGENCE] * krav::kRadToDeg;
 }
 
-double StartedProjection::Scale() const
-{
+double StartedProjection::Scale() const {
     return projection->m_value[KRAV_POINT_SCALE];
 }
 
-double GroundDistance(double lat1, double lon1, double lat2, double lon2)
-{
+double GroundDistance(double lat1, double lon1, double lat2, double lon2) {
     double dLon = lon1 - lon2;
     if (dLon > 180.0)
         dLon -= 360.0;
@@ -79,8 +70,7 @@ double GroundDistance(double lat1, double lon1, double lat2, double lon2)
     return std::hypot(lat1 - lat2, dLon * std::cos(lat2 * krav::kDegToRad)) * 111195.0;
 }
 
-double Dms(double d, double m, double s)
-{
+double Dms(double d, double m, double s) {
     const double magnitude = std::fabs(d) + m / 60.0 + s / 3600.0;
     return d < 0.0 ? -magnitude : magnitude;
 }

@@ -27,8 +27,7 @@ struct PeerRow {
     double in1, in2, out1, out2;
 };
 
-std::map<std::string, std::vector<PeerRow>> ReadPeerRows()
-{
+std::map<std::string, std::vector<PeerRow>> ReadPeerRows() {
     std::map<std::string, std::vector<PeerRow>> cases;
     std::ifstream in(VELTRA_TEST_DATA "/peer_projections.txt");
     std::string line, key;
@@ -50,8 +49,7 @@ std::map<std::string, std::vector<PeerRow>> ReadPeerRows()
     return cases;
 }
 
-double ToleranceOf(const std::string& key)
-{
+double ToleranceOf(const std::string& key) {
     if (key == "eov_hd72")
         return 0.004;
     if (key == "lcc27_alaska10")
@@ -61,8 +59,7 @@ double ToleranceOf(const std::string& key)
     return 0.001;
 }
 
-TEST(ProjectionPeer, every_system_agrees_with_proj_within_its_tolerance)
-{
+TEST(ProjectionPeer, every_system_agrees_with_proj_within_its_tolerance) {
     const auto cases = ReadPeerRows();
     ASSERT_EQ(cases.size(), 17u);
     for (const auto& [key, rows] : cases) {

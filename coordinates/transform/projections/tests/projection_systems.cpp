@@ -23,13 +23,11 @@ const Ellipsoid kGrs67 = {6378160.0, 298.247167427};
 const Ellipsoid kClarke1858 = {6378293.64520876, 6378293.64520876 / (6378293.64520876 - 6356617.98767984)};
 
 std::wstring On(const wchar_t* datum, const Ellipsoid& e, const wchar_t* name, const wchar_t* projection,
-                const wchar_t* parameters)
-{
+                const wchar_t* parameters) {
     return Projected(name, Geographic(datum, e.a, e.rf), projection, parameters);
 }
 
-const std::map<std::string, std::wstring>& Systems()
-{
+const std::map<std::string, std::wstring>& Systems() {
     static const std::map<std::string, std::wstring> systems = {
         {"lcc1sp_jamaica",
          On(L"Jamaica_1969", kClarke1866, L"JAD69 / Jamaica National Grid", L"Lambert_Conformal_Conic_1SP",
@@ -71,14 +69,14 @@ const std::map<std::string, std::wstring>& Systems()
          On(L"WGS_1984", kWgs84, L"WGS 84 / UPS North", L"Stereographic",
             L"PARAMETER[\"latitude_of_origin\",90],PARAMETER[\"central_meridian\",0],PARAMETER[\"scale_factor\",0.994],"
             L"PARAMETER[\"false_easting\",2000000],PARAMETER[\"false_northing\",2000000]")},
-        {"stere_ups_south",
-         On(L"WGS_1984", kWgs84, L"WGS 84 / UPS South", L"Stereographic",
-            L"PARAMETER[\"latitude_of_origin\",-90],PARAMETER[\"central_meridian\",0],PARAMETER[\"scale_factor\",0.994],"
-            L"PARAMETER[\"false_easting\",2000000],PARAMETER[\"false_northing\",2000000]")},
-        {"stere_oblique",
-         On(L"WGS_1984", kWgs84, L"Oblique stereographic 45N 10E", L"Stereographic",
-            L"PARAMETER[\"latitude_of_origin\",45],PARAMETER[\"central_meridian\",10],PARAMETER[\"scale_factor\",0.9999],"
-            L"PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",300000]")},
+        {"stere_ups_south", On(L"WGS_1984", kWgs84, L"WGS 84 / UPS South", L"Stereographic",
+                               L"PARAMETER[\"latitude_of_origin\",-90],PARAMETER[\"central_meridian\",0],PARAMETER["
+                               L"\"scale_factor\",0.994],"
+                               L"PARAMETER[\"false_easting\",2000000],PARAMETER[\"false_northing\",2000000]")},
+        {"stere_oblique", On(L"WGS_1984", kWgs84, L"Oblique stereographic 45N 10E", L"Stereographic",
+                             L"PARAMETER[\"latitude_of_origin\",45],PARAMETER[\"central_meridian\",10],PARAMETER["
+                             L"\"scale_factor\",0.9999],"
+                             L"PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",300000]")},
         {"cassini_trinidad",
          On(L"Trinidad_1903", kClarke1858, L"Trinidad 1903 / Trinidad Grid", L"Cassini_Soldner",
             L"PARAMETER[\"latitude_of_origin\",10.4416666666667],PARAMETER[\"central_meridian\",-61.3333333333333],"
@@ -88,16 +86,14 @@ const std::map<std::string, std::wstring>& Systems()
             L"PARAMETER[\"latitude_of_center\",49.5],PARAMETER[\"longitude_of_center\",24.8333333333333],"
             L"PARAMETER[\"scale_factor\",0.9999],PARAMETER[\"false_easting\",0],PARAMETER[\"false_northing\",0],"
             L"PARAMETER[\"azimuth\",30.2881397527778],PARAMETER[\"pseudo_standard_parallel_1\",78.5]")},
-        {"eov_hd72",
-         On(L"Hungarian_1972", kGrs67, L"HD72 / EOV", L"Oblique_Mercator_HD72",
-            L"PARAMETER[\"false_easting\",650000],PARAMETER[\"false_northing\",200000]")},
+        {"eov_hd72", On(L"Hungarian_1972", kGrs67, L"HD72 / EOV", L"Oblique_Mercator_HD72",
+                        L"PARAMETER[\"false_easting\",650000],PARAMETER[\"false_northing\",200000]")},
         {"tm27_arizona_east",
          On(L"Clarke_1866_States", kClarke1866, L"USA/NAD27/Arizona East", L"Transverse_Mercator_27",
             L"PARAMETER[\"T1\",500000],PARAMETER[\"T2\",396600],PARAMETER[\"T3\",1852],"
             L"PARAMETER[\"T4\",16.623582],PARAMETER[\"T5\",0.9999],PARAMETER[\"T6\",0.381662]")},
-        {"tm27_alaska2",
-         On(L"Clarke_1866_States", kClarke1866, L"USA/NAD27/Alaska (Zone 2)", L"Transverse_Mercator_Alaska_27",
-            L"PARAMETER[\"C\",500000],PARAMETER[\"CM\",511200]")},
+        {"tm27_alaska2", On(L"Clarke_1866_States", kClarke1866, L"USA/NAD27/Alaska (Zone 2)",
+                            L"Transverse_Mercator_Alaska_27", L"PARAMETER[\"C\",500000],PARAMETER[\"CM\",511200]")},
         {"lcc27_alaska10",
          On(L"Clarke_1866_States", kClarke1866, L"USA/NAD27/Alaska (Zone 10)", L"Lambert_Conformal_Conic_27",
             L"PARAMETER[\"L1\",3000000],PARAMETER[\"L2\",633600],PARAMETER[\"L3\",15893950.36],"
@@ -116,8 +112,7 @@ const std::map<std::string, std::wstring>& Systems()
 
 } // namespace
 
-std::wstring SystemWkt(const std::string& key)
-{
+std::wstring SystemWkt(const std::string& key) {
     const auto found = Systems().find(key);
     return found == Systems().end() ? std::wstring() : found->second;
 }

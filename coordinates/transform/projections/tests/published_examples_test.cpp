@@ -51,8 +51,7 @@ const PublishedExample kExamples[] = {
      "Krovak, S-JTSK / Krovak (EPSG:5513)"},
 };
 
-TEST(PublishedExamples, forward_and_inverse_reproduce_the_guidance_note)
-{
+TEST(PublishedExamples, forward_and_inverse_reproduce_the_guidance_note) {
     for (const PublishedExample& example : kExamples) {
         SCOPED_TRACE(example.source);
         StartedProjection started(SystemWkt(example.key));
@@ -81,8 +80,7 @@ const OriginCase kOrigins[] = {
     {"lcc2sp_texas", 27.8333333333333, -99.0, 609601.219202438, 0.0, -1.0},
 };
 
-TEST(ProjectionOrigin, origin_maps_to_the_false_values_and_back)
-{
+TEST(ProjectionOrigin, origin_maps_to_the_false_values_and_back) {
     for (const OriginCase& c : kOrigins) {
         SCOPED_TRACE(c.key);
         StartedProjection started(SystemWkt(c.key));
@@ -102,8 +100,7 @@ TEST(ProjectionOrigin, origin_maps_to_the_false_values_and_back)
     }
 }
 
-TEST(ProjectionOrigin, cassini_and_eov_origins)
-{
+TEST(ProjectionOrigin, cassini_and_eov_origins) {
     StartedProjection cassini(SystemWkt("cassini_trinidad"));
     ASSERT_EQ(cassini.ok, 1);
     double first, second;
@@ -123,14 +120,16 @@ TEST(ProjectionOrigin, cassini_and_eov_origins)
 }
 
 // A longitude 181 degrees from the meridian is the one 179 degrees the other way.
-TEST(ProjectionLongitude, differences_beyond_half_a_turn_wrap)
-{
+TEST(ProjectionLongitude, differences_beyond_half_a_turn_wrap) {
     const struct {
         const char* key;
         double latitude, meridian;
     } cases[] = {
-        {"lcc1sp_jamaica", 18.0, -77.0},     {"stere_ups_north", 80.0, 0.0},   {"om83_alaska1", 57.0, -133.666666666667},
-        {"hotine_a_michigan", 45.0, -86.0}, {"cassini_trinidad", 10.5, -61.3333333333333},
+        {"lcc1sp_jamaica", 18.0, -77.0},
+        {"stere_ups_north", 80.0, 0.0},
+        {"om83_alaska1", 57.0, -133.666666666667},
+        {"hotine_a_michigan", 45.0, -86.0},
+        {"cassini_trinidad", 10.5, -61.3333333333333},
         {"krovak_sjtsk", 49.5, 24.8333333333333},
     };
     for (const auto& c : cases) {
@@ -148,8 +147,7 @@ TEST(ProjectionLongitude, differences_beyond_half_a_turn_wrap)
 }
 
 // Systems lacking a parameter of their table, or otherwise unusable, do not start.
-TEST(ProjectionStart, incomplete_systems_fail_to_start)
-{
+TEST(ProjectionStart, incomplete_systems_fail_to_start) {
     const std::wstring clarke = Geographic(L"Clarke_1866_States", 6378206.4, 294.978698213898);
     const std::wstring wgs = Geographic(L"WGS_1984", 6378137.0, 298.257223563);
     const struct {
@@ -161,9 +159,10 @@ TEST(ProjectionStart, incomplete_systems_fail_to_start)
                    L"PARAMETER[\"T1\",500000],PARAMETER[\"T2\",396600],PARAMETER[\"T3\",1852],PARAMETER[\"T4\",16.6],"
                    L"PARAMETER[\"T5\",0.9999]")},
         {"Lambert_Conformal_Conic_2SP without standard_parallel_2",
-         Projected(L"", wgs, L"Lambert_Conformal_Conic_2SP",
-                   L"PARAMETER[\"latitude_of_origin\",40],PARAMETER[\"central_meridian\",0],"
-                   L"PARAMETER[\"standard_parallel_1\",45],PARAMETER[\"false_easting\",0],PARAMETER[\"false_northing\",0]")},
+         Projected(
+             L"", wgs, L"Lambert_Conformal_Conic_2SP",
+             L"PARAMETER[\"latitude_of_origin\",40],PARAMETER[\"central_meridian\",0],"
+             L"PARAMETER[\"standard_parallel_1\",45],PARAMETER[\"false_easting\",0],PARAMETER[\"false_northing\",0]")},
         {"Krovak without pseudo_standard_parallel_1",
          Projected(L"", wgs, L"Krovak",
                    L"PARAMETER[\"latitude_of_center\",49.5],PARAMETER[\"longitude_of_center\",24.8],"
@@ -185,8 +184,7 @@ TEST(ProjectionStart, incomplete_systems_fail_to_start)
     }
 }
 
-TEST(CTStereographic, polar_aspects_keep_the_far_meridian_and_their_parameters)
-{
+TEST(CTStereographic, polar_aspects_keep_the_far_meridian_and_their_parameters) {
     StartedProjection north(SystemWkt("stere_ups_north"));
     ASSERT_EQ(north.ok, 1);
     double e, n, latitude, longitude;
@@ -210,8 +208,7 @@ TEST(CTStereographic, polar_aspects_keep_the_far_meridian_and_their_parameters)
     EXPECT_NEAR(longitude, 30.0, 1e-9);
 }
 
-TEST(KRAVObliqueMercator, centre_origin_matches_the_natural_origin_form_shifted)
-{
+TEST(KRAVObliqueMercator, centre_origin_matches_the_natural_origin_form_shifted) {
     StartedProjection b(SystemWkt("hotine_b_borneo"));
     ASSERT_EQ(b.ok, 1);
     double e, n;
@@ -225,8 +222,9 @@ TEST(KRAVObliqueMercator, centre_origin_matches_the_natural_origin_form_shifted)
     const wchar_t* common = L"PARAMETER[\"latitude_of_center\",4],PARAMETER[\"longitude_of_center\",115],"
                             L"PARAMETER[\"scale_factor\",0.99984],PARAMETER[\"azimuth\",53.3158204722222],"
                             L"PARAMETER[\"rectified_grid_angle\",53.1301023611111],";
-    StartedProjection a(Projected(L"A", everest, L"Hotine_Oblique_Mercator",
-                                  std::wstring(common) + L"PARAMETER[\"false_easting\",0],PARAMETER[\"false_northing\",0]"));
+    StartedProjection a(
+        Projected(L"A", everest, L"Hotine_Oblique_Mercator",
+                  std::wstring(common) + L"PARAMETER[\"false_easting\",0],PARAMETER[\"false_northing\",0]"));
     ASSERT_EQ(a.ok, 1);
     double ec, nc;
     a.Forward(4.0, 115.0, ec, nc);
@@ -243,8 +241,7 @@ TEST(KRAVObliqueMercator, centre_origin_matches_the_natural_origin_form_shifted)
     }
 }
 
-TEST(CTObliqueMercator, alaska_zone_one_scale_and_convergence)
-{
+TEST(CTObliqueMercator, alaska_zone_one_scale_and_convergence) {
     StartedProjection zone(SystemWkt("om83_alaska1"));
     ASSERT_EQ(zone.ok, 1);
     double e, n;
@@ -257,8 +254,7 @@ TEST(CTObliqueMercator, alaska_zone_one_scale_and_convergence)
     EXPECT_NEAR(zone.Convergence(), 2.2, 0.2);
 }
 
-TEST(CTObligueMercator27, alaska_zone_one_centre_scale_and_convergence)
-{
+TEST(CTObligueMercator27, alaska_zone_one_centre_scale_and_convergence) {
     StartedProjection zone(SystemWkt("om27_alaska1"));
     ASSERT_EQ(zone.ok, 1);
     double e, n;
@@ -272,8 +268,7 @@ TEST(CTObligueMercator27, alaska_zone_one_centre_scale_and_convergence)
     EXPECT_NEAR(zone.Convergence(), forwardConvergence, 1e-9);
 }
 
-TEST(CKRAVObliqueConicConformal, stores_no_convergence_and_unit_scale)
-{
+TEST(CKRAVObliqueConicConformal, stores_no_convergence_and_unit_scale) {
     StartedProjection krovak(SystemWkt("krovak_sjtsk"));
     ASSERT_EQ(krovak.ok, 1);
     double first, second, latitude, longitude;
@@ -285,8 +280,7 @@ TEST(CKRAVObliqueConicConformal, stores_no_convergence_and_unit_scale)
     EXPECT_NEAR(latitude, 49.0, 1e-10);
 }
 
-TEST(CTTransverseMercator27, central_meridian_gives_the_easting_constant_and_zone_scale)
-{
+TEST(CTTransverseMercator27, central_meridian_gives_the_easting_constant_and_zone_scale) {
     const struct {
         const char* key;
         double meridian, easting, scale;
@@ -313,8 +307,7 @@ TEST(CTTransverseMercator27, central_meridian_gives_the_easting_constant_and_zon
     }
 }
 
-TEST(CTLambertConic27, alaska_zone_ten_meridian_and_round_trip)
-{
+TEST(CTLambertConic27, alaska_zone_ten_meridian_and_round_trip) {
     StartedProjection zone(SystemWkt("lcc27_alaska10"));
     ASSERT_EQ(zone.ok, 1);
     double e, n, latitude, longitude;

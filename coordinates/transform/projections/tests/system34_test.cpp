@@ -14,8 +14,7 @@ namespace {
 
 const char* const kInstalled = "Program Files/Required Data/Projection/System34";
 
-void InstallTables()
-{
+void InstallTables() {
     const std::filesystem::path from = VELTRA_SOURCE_ROOT "/coordinates/transform/projections/data/System34";
     const std::filesystem::path to = std::filesystem::path(krav_test::DeviceRoot()) / kInstalled;
     std::filesystem::create_directories(to);
@@ -26,8 +25,7 @@ void InstallTables()
 
 class System34 : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         // The tables are read once per process: the absent case can be seen only before that.
         krav_test::RemoveDevicePath(kInstalled);
         missingLoad = krav::LoadSystem34Tables();
@@ -45,24 +43,21 @@ protected:
     static inline int damagedLoad = -9;
 };
 
-TEST_F(System34, absent_or_damaged_tables_are_refused_until_installed)
-{
+TEST_F(System34, absent_or_damaged_tables_are_refused_until_installed) {
     EXPECT_EQ(missingLoad, 0);
     EXPECT_EQ(missingTransform, -3);
     EXPECT_EQ(damagedLoad, 0);
     EXPECT_EQ(krav::LoadSystem34Tables(), 1);
 }
 
-TEST_F(System34, table_centre_gives_the_constant_terms)
-{
+TEST_F(System34, table_centre_gives_the_constant_terms) {
     double first = 0, second = 0;
     ASSERT_EQ(System34Transform(6208030.167965, 533649.794619, first, second, 1, 1), 0);
     EXPECT_DOUBLE_EQ(first, 176325.2943);
     EXPECT_DOUBLE_EQ(second, 262190.50871);
 }
 
-TEST_F(System34, forward_then_backward_returns_the_input_within_a_tenth_of_a_millimetre)
-{
+TEST_F(System34, forward_then_backward_returns_the_input_within_a_tenth_of_a_millimetre) {
     const struct {
         int area;
         double first, second;
@@ -89,8 +84,7 @@ TEST_F(System34, forward_then_backward_returns_the_input_within_a_tenth_of_a_mil
     }
 }
 
-TEST_F(System34, areas_refuse_or_pass_through_points_outside_them)
-{
+TEST_F(System34, areas_refuse_or_pass_through_points_outside_them) {
     double first = -1, second = -1;
     // Outside the Jylland box: refused, outputs untouched.
     EXPECT_EQ(System34Transform(5900000.0, 500000.0, first, second, 1, 1), -3);
@@ -107,8 +101,7 @@ TEST_F(System34, areas_refuse_or_pass_through_points_outside_them)
     EXPECT_EQ(System34Transform(6208030.0, 533650.0, first, second, 7, 1), -3);
 }
 
-TEST_F(System34, upper_case_area_letters_give_the_jacobians)
-{
+TEST_F(System34, upper_case_area_letters_give_the_jacobians) {
     double block[8] = {};
     double first, second;
     ASSERT_EQ(System34Transform(6208030.167965, 533649.794619, first, second, 'J', 1, 0, 0, block), 0);
@@ -127,8 +120,7 @@ TEST_F(System34, upper_case_area_letters_give_the_jacobians)
 }
 
 // The steps around the transverse Mercator of "Transverse_Mercator_34" systems.
-TEST_F(System34, projection_steps_replace_grid_coordinates_and_say_when_they_cannot)
-{
+TEST_F(System34, projection_steps_replace_grid_coordinates_and_say_when_they_cannot) {
     for (const int negativeEasting : {0, 1}) {
         SCOPED_TRACE(negativeEasting);
         CKRAVProjection projection;
@@ -150,8 +142,7 @@ TEST_F(System34, projection_steps_replace_grid_coordinates_and_say_when_they_can
     EXPECT_EQ(outside.y, 5900000.0);
 }
 
-TEST(PointInPolygon, classes_points_by_the_even_odd_rule_with_a_boundary)
-{
+TEST(PointInPolygon, classes_points_by_the_even_odd_rule_with_a_boundary) {
     // (first, second) pairs. The ray runs from the point towards smaller second coordinates.
     const double square[] = {4, 0, 0, 4, 0, 4, 4, 0, 4};
     const double closedSquare[] = {5, 0, 0, 4, 0, 4, 4, 0, 4, 0, 0};
