@@ -41,6 +41,8 @@ protected:
     int m_windowSize;
     int m_windowColumn = 0;
     int m_windowRow = 0;
+    int m_windowRows = 0;
+    int m_windowColumns = 0;
     int m_dataOffset = 0;
     int m_windowValid = 0;
     int m_rows = 0;

@@ -1,7 +1,9 @@
 // A read-only binary file below the device root that knows its length and refuses every read
 // that would run past its end, so a short or damaged grid file can never be read beyond its data.
-// Internal to the library's grid classes.
+// Shared by the library's grid classes.
 #pragma once
+
+#include "krav_export.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +11,7 @@
 
 namespace krav {
 
-class GridReader {
+class KRAV_API GridReader {
 public:
     GridReader() = default;
     GridReader(const GridReader&) = delete;
@@ -30,12 +32,12 @@ private:
 };
 
 // Little-endian fields of a byte buffer.
-double LittleDouble(const unsigned char* bytes);
-float LittleFloat(const unsigned char* bytes);
-std::int32_t LittleInt32(const unsigned char* bytes);
-std::uint16_t LittleUInt16(const unsigned char* bytes);
+KRAV_API double LittleDouble(const unsigned char* bytes);
+KRAV_API float LittleFloat(const unsigned char* bytes);
+KRAV_API std::int32_t LittleInt32(const unsigned char* bytes);
+KRAV_API std::uint16_t LittleUInt16(const unsigned char* bytes);
 
 // A whole file of the device read into memory; false when it cannot be read.
-bool ReadWholeDeviceFile(const std::wstring& devicePath, std::string& bytes);
+KRAV_API bool ReadWholeDeviceFile(const std::wstring& devicePath, std::string& bytes);
 
 } // namespace krav
