@@ -484,6 +484,7 @@ bool Control::Create(Window* parent, const Rect& rect, int id, const std::set<st
     t.rect = rect;
     t.text = text;
     t.flags = flags;
+    detail::EnsureStyle();
     QWidget* w = detail::CreateAnyControlWidget(t, detail::WidgetOf(parent), detail::DefaultFontHeight());
     if (!w)
         return false;

@@ -44,6 +44,7 @@ std::wstring Dialog::Caption() const {
 
 bool Dialog::Build(Window* parent, bool asChild) {
     Teardown();
+    detail::EnsureStyle();
     QWidget* parentWidget = detail::WidgetOf(parent);
     auto* host = new detail::HostWidget(asChild ? parentWidget : nullptr);
     if (!asChild) {

@@ -82,6 +82,7 @@ MainFrame::~MainFrame() {
 }
 
 bool MainFrame::LoadFrame(int resourceId) {
+    detail::EnsureStyle();
     auto* host = new detail::HostWidget(nullptr);
     Impl()->Bind(host, true);
     Impl()->id = resourceId;

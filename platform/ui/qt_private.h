@@ -83,5 +83,7 @@ QWidget* WidgetOf(const Window* w);
 QString WidgetText(const QWidget* w);
 void SetWidgetText(QWidget* w, const QString& text);
 int DefaultFontHeight();
+// Installs the widget style once: Fusion with check and radio marks sized for the screen's density.
+void EnsureStyle();
 
 } // namespace ui::detail

@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QVariant>
 #include <set>
 
@@ -228,6 +230,33 @@ QWidget* WidgetOf(const Window* w) {
 
 int DefaultFontHeight() {
     return FontHeightForPoints(8);
+}
+
+namespace {
+// The device draws check and radio marks 13 pixels at 96 dpi, growing with the density.
+class DensityStyle : public QProxyStyle {
+public:
+    DensityStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return gdi::MulDiv(13, ScreenDpiY(), 96);
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+} // namespace
+
+void EnsureStyle() {
+    static bool done = false;
+    if (done || !qApp)
+        return;
+    done = true;
+    QApplication::setStyle(new DensityStyle);
 }
 
 int VirtualKeyOf(int k) {

@@ -1,5 +1,6 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_hooks.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/static_controls.h"
 #include "ui_test_support.h"
 
@@ -26,6 +27,33 @@ TEST(Dialog, grabbed_about_box_has_the_template_size_and_its_icon) {
     // The icon's blue disc sits where the template puts the icon.
     EXPECT_EQ(shot.GetPixel(iconRect.left + 10, iconRect.top + 10), gdi::Rgb(0, 64, 160));
     EXPECT_TRUE(shot.SavePng(VELTRA_BINARY_ROOT "/about_dialog.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Dialog, grabbed_form_places_every_control_at_its_template_position) {
+    ui_test::UseSampleResources();
+    ui::Dialog form(300);
+    gdi::Bitmap shot;
+    std::vector<std::pair<int, ui::Rect>> rects;
+    ui::ScopedModalHook hook([&](ui::Dialog& d) {
+        for (int id : {1000, 1003, 1004, 1006, 1})
+            rects.push_back({id, d.Item(id)->GetWindowRect()});
+        shot = d.Grab();
+        d.PressButton(ui::IdCancel);
+    });
+    form.DoModal();
+    ASSERT_EQ(rects.size(), 5u);
+    EXPECT_EQ(rects[0].second, (ui::Rect{210, 13, 462, 52}));  // edit 70,4 84x12
+    EXPECT_EQ(rects[1].second, (ui::Rect{18, 176, 378, 208})); // check box 6,54 120x10
+    EXPECT_EQ(rects[3].second.left, 210);                      // combo 70,112: one line high
+    EXPECT_LT(rects[3].second.Height(), ui::DialogYToPixels(60));
+    EXPECT_EQ(rects[4].second, (ui::Rect{90, 488, 225, 533})); // OK 30,150 45x14
+    EXPECT_EQ(shot.Width(), 480);
+    EXPECT_EQ(shot.Height(), 553);
+    EXPECT_TRUE(shot.SavePng(VELTRA_BINARY_ROOT "/settings_dialog.png"));
 }
 
 } // namespace
