@@ -16,6 +16,29 @@
 
 namespace {
 
+// Holds the library lock for a conversion unless the started system needs none.
+class ConversionGuard {
+public:
+    explicit ConversionGuard(bool lockFree)
+    {
+        if (!lockFree) {
+            krav::LibraryMutex().lock();
+            m_locked = true;
+            krav::EnsureLibraryStarted();
+        }
+    }
+    ~ConversionGuard()
+    {
+        if (m_locked)
+            krav::LibraryMutex().unlock();
+    }
+    ConversionGuard(const ConversionGuard&) = delete;
+    ConversionGuard& operator=(const ConversionGuard&) = delete;
+
+private:
+    bool m_locked = false;
+};
+
 const CTULMFittedHorizontalCoordinateSystem* FittedHorizontal(const CS_CoordinateSystem* system)
 {
     if (system == nullptr || system->GetSystemType() != TULM_ST_FITTED_HORIZONTAL)
@@ -54,7 +77,7 @@ bool NameIs(const wchar_t* name, const wchar_t* wanted)
 
 CKRAVCoordinateSystem::CKRAVCoordinateSystem()
     : m_system(nullptr), m_horizontal(nullptr), m_vertical(nullptr), m_projection(nullptr), m_geoidLoaded(0),
-      m_systemType(0), m_dimension(0), m_units{nullptr, nullptr, nullptr}
+      m_systemType(0), m_dimension(0), m_units{nullptr, nullptr, nullptr}, m_lockFree(false)
 {
     krav::LibraryGuard guard;
     m_geoid.Clear();
@@ -69,6 +92,18 @@ CKRAVCoordinateSystem::~CKRAVCoordinateSystem()
 int CKRAVCoordinateSystem::StartTransfo(const CS_CoordinateSystem* system)
 {
     krav::LibraryGuard guard;
+    m_lockFree = false;
+    const int result = Start(system);
+    bool fitted = false;
+    const VerticalModel model = GetVerticalModel(fitted);
+    // The Romanian geoid is one grid of the library; the other vertical models are this object's own.
+    m_lockFree = m_projection != nullptr && m_projection->ConvertsWithoutLibraryState() && model != V_ROMANIAN &&
+                 model != V_UNSUPPORTED;
+    return result;
+}
+
+int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system)
+{
     // A started runtime is stopped first, so its projection object is not lost.
     if (m_projection != nullptr || m_geoidLoaded)
         StopTransfo();
@@ -190,6 +225,7 @@ int CKRAVCoordinateSystem::OpenGeoidFile(const wchar_t* datumName)
 void CKRAVCoordinateSystem::StopTransfo()
 {
     krav::LibraryGuard guard;
+    m_lockFree = false;
     delete m_projection;
     m_projection = nullptr;
     if (m_geoidLoaded) {
@@ -508,113 +544,134 @@ int CKRAVCoordinateSystem::YAxis() const
     return m_systemType == TULM_ST_GEOGRAPHIC ? 0 : 1;
 }
 
-void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record)
+CKRAVCoordinateSystem::AxisFactors CKRAVCoordinateSystem::ReadAxisFactors() const
 {
-    const int x = XAxis(), y = YAxis();
-    const int axes[7] = {2, x, y, 2, x, y, 2}; // results 11 to 17
+    AxisFactors factors;
+    const CS_Unit* x = AxisUnit(XAxis());
+    const CS_Unit* y = AxisUnit(YAxis());
+    const CS_Unit* z = AxisUnit(2);
+    // Units are read at each conversion: callers may rescale a unit object in place.
+    factors.x = x != nullptr ? x->GetIUnitsPerUnit() : 1.0;
+    factors.y = y != nullptr ? y->GetIUnitsPerUnit() : 1.0;
+    factors.z = z != nullptr ? z->GetIUnitsPerUnit() : 1.0;
+    if (factors.x == 0.0)
+        factors.x = 1.0;
+    if (factors.y == 0.0)
+        factors.y = 1.0;
+    if (factors.z == 0.0)
+        factors.z = 1.0;
+    return factors;
+}
+
+void CKRAVCoordinateSystem::ToLocal(CKRAVGeoPosTrans& record, const AxisFactors& f)
+{
+    record.x /= f.x;
+    record.y /= f.y;
+    record.z /= f.z;
+    ResultsToLocal(record, f);
+}
+
+void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record, const AxisFactors& f)
+{
+    const double factors[7] = {f.z, f.x, f.y, f.z, f.x, f.y, f.z}; // results 11 to 17
     for (int i = 0; i < 7; ++i) {
         const int index = KRAV_LOCAL_HEIGHT + i;
         if (record.Got(index))
-            record.value[index] = ConvertIUnitToLocal(record.value[index], axes[i]);
+            record.value[index] /= factors[i];
     }
+}
+
+void CKRAVCoordinateSystem::ToIUnit(CKRAVGeoPos& position, const AxisFactors& f)
+{
+    position.x *= f.x;
+    position.y *= f.y;
+    position.z *= f.z;
 }
 
 int CKRAVCoordinateSystem::TransFromLGWGS84(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
 {
-    krav::LibraryGuard guard;
+    ConversionGuard guard(m_lockFree);
     const int result = FromLGWGS84Held(wgs, out);
-    out.x = ConvertIUnitToLocal(out.x, XAxis());
-    out.y = ConvertIUnitToLocal(out.y, YAxis());
-    out.z = ConvertIUnitToLocal(out.z, 2);
-    ResultsToLocal(out);
+    ToLocal(out, ReadAxisFactors());
     return result;
 }
 
 int CKRAVCoordinateSystem::TransFromWGS84(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
 {
-    krav::LibraryGuard guard;
+    ConversionGuard guard(m_lockFree);
     const int result = FromWGS84Held(xyz, out);
-    out.x = ConvertIUnitToLocal(out.x, XAxis());
-    out.y = ConvertIUnitToLocal(out.y, YAxis());
-    out.z = ConvertIUnitToLocal(out.z, 2);
-    ResultsToLocal(out);
+    ToLocal(out, ReadAxisFactors());
     return result;
 }
 
 int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
 {
-    krav::LibraryGuard guard;
-    in.x = ConvertLocalToIUnit(in.x, XAxis());
-    in.y = ConvertLocalToIUnit(in.y, YAxis());
-    in.z = ConvertLocalToIUnit(in.z, 2);
+    ConversionGuard guard(m_lockFree);
+    ToIUnit(in, ReadAxisFactors());
     return IntoLGWGS84Held(in, wgs);
 }
 
 int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
 {
-    krav::LibraryGuard guard;
-    in.x = ConvertLocalToIUnit(in.x, XAxis());
-    in.y = ConvertLocalToIUnit(in.y, YAxis());
-    in.z = ConvertLocalToIUnit(in.z, 2);
+    ConversionGuard guard(m_lockFree);
+    const AxisFactors factors = ReadAxisFactors();
+    ToIUnit(in, factors);
     const int result = IntoLGWGS84Held(in, wgs);
     if (result)
-        ResultsToLocal(wgs);
+        ResultsToLocal(wgs, factors);
     return result;
 }
 
 int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
 {
-    krav::LibraryGuard guard;
-    in.x = ConvertLocalToIUnit(in.x, XAxis());
-    in.y = ConvertLocalToIUnit(in.y, YAxis());
-    in.z = ConvertLocalToIUnit(in.z, 2);
+    ConversionGuard guard(m_lockFree);
+    ToIUnit(in, ReadAxisFactors());
     return IntoWGS84Held(in, xyz);
 }
 
 int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
 {
-    krav::LibraryGuard guard;
-    in.x = ConvertLocalToIUnit(in.x, XAxis());
-    in.y = ConvertLocalToIUnit(in.y, YAxis());
-    in.z = ConvertLocalToIUnit(in.z, 2);
+    ConversionGuard guard(m_lockFree);
+    const AxisFactors factors = ReadAxisFactors();
+    ToIUnit(in, factors);
     const int result = IntoWGS84Held(in, xyz);
     if (result)
-        ResultsToLocal(xyz);
+        ResultsToLocal(xyz, factors);
     return result;
 }
 
 int CKRAVCoordinateSystem::TransFromLGWGS84IUnit(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
 {
-    krav::LibraryGuard guard;
+    ConversionGuard guard(m_lockFree);
     return FromLGWGS84Held(wgs, out);
 }
 
 int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
 {
-    krav::LibraryGuard guard;
+    ConversionGuard guard(m_lockFree);
     return IntoLGWGS84Held(in, wgs);
 }
 
 int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
 {
-    krav::LibraryGuard guard;
+    ConversionGuard guard(m_lockFree);
     return IntoLGWGS84Held(in, wgs);
 }
 
 int CKRAVCoordinateSystem::TransFromWGS84IUnit(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
 {
-    krav::LibraryGuard guard;
+    ConversionGuard guard(m_lockFree);
     return FromWGS84Held(xyz, out);
 }
 
 int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
 {
-    krav::LibraryGuard guard;
+    ConversionGuard guard(m_lockFree);
     return IntoWGS84Held(in, xyz);
 }
 
 int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
 {
-    krav::LibraryGuard guard;
+    ConversionGuard guard(m_lockFree);
     return IntoWGS84Held(in, xyz);
 }

@@ -79,7 +79,8 @@ private:
     // The vertical model of the vertical part, read from the objects at each call.
     enum VerticalModel { V_NONE, V_ELLIPSOIDAL, V_WGS84, V_COARSE, V_ROMANIAN, V_GRID, V_UNSUPPORTED };
     VerticalModel GetVerticalModel(bool& fitted) const;
-    // The conversions proper; the caller holds the library lock.
+    int Start(const CS_CoordinateSystem* system);
+    // The conversions proper; the caller holds the library lock where the system needs it.
     int FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out);
     int IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& wgs);
     int IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs);
@@ -90,7 +91,15 @@ private:
     const CS_Unit* AxisUnit(int axis) const;
     int XAxis() const;
     int YAxis() const;
-    void ResultsToLocal(CKRAVGeoPosTrans& record);
+    // Internal units per unit of the x, y and z values of the started system (1 where values pass).
+    struct AxisFactors {
+        double x = 1.0, y = 1.0, z = 1.0;
+    };
+    AxisFactors ReadAxisFactors() const;
+    // The position and results 11 to 17 into the system's units, and a position into internal units.
+    void ToLocal(CKRAVGeoPosTrans& record, const AxisFactors& factors);
+    void ResultsToLocal(CKRAVGeoPosTrans& record, const AxisFactors& factors);
+    void ToIUnit(CKRAVGeoPos& position, const AxisFactors& factors);
     int OpenGeoidFile(const wchar_t* datumName);
 
     const CS_CoordinateSystem* m_system;
@@ -103,4 +112,7 @@ private:
     int m_systemType;
     int m_dimension;
     const CS_Unit* m_units[3];
+    // Set by StartTransfo when conversions touch nothing library-wide: they then run without the
+    // library lock, so converters on several threads do not wait for one another.
+    bool m_lockFree;
 };

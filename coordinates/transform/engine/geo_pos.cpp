@@ -2,14 +2,6 @@
 
 #include "coordinates/transform/engine/projection.h"
 
-void CKRAVGeoPosTrans::ResetIntermediateResults()
-{
-    for (int i = 0; i < KRAV_RESULT_COUNT; ++i) {
-        got[i] = 0;
-        value[i] = 0.0;
-    }
-}
-
 void CKRAVGeoPosTrans::SetIntermediateResults(CKRAVProjection* projection)
 {
     if (projection == nullptr)

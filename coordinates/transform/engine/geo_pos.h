@@ -4,6 +4,8 @@
 
 #include "krav_export.h"
 
+#include <cstring>
+
 class CKRAVProjection;
 
 // One position. What x, y and z mean is fixed by the operation that takes or returns it: latitude,
@@ -75,7 +77,11 @@ public:
     }
     int Got(int index) const { return got[index]; }
     double Get(int index) const { return got[index] ? value[index] : 0.0; }
-    void ResetIntermediateResults();
+    void ResetIntermediateResults()
+    {
+        std::memset(got, 0, sizeof got);
+        std::memset(value, 0, sizeof value); // all-zero bytes are 0.0
+    }
 
     // Copies every result the projection object set; the others keep what this record held.
     void SetIntermediateResults(CKRAVProjection* projection);

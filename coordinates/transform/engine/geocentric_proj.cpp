@@ -153,3 +153,19 @@ void CKRAVGeocentricProj::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& 
     SetResult(KRAV_LOCAL_Y, local.y);
     SetResult(KRAV_LOCAL_Z, local.z);
 }
+
+bool CKRAVGeocentricProj::DatumIsSelfContained() const
+{
+    if (m_datumGridKind != KRAV_GRID_NONE || m_shiftMethod == KRAV_SHIFT_NTV2)
+        return false;
+    if (m_shiftMethod == KRAV_SHIFT_CHAIN && m_stepChain != nullptr)
+        for (int i = 0; i < m_stepChain->GetCount(); ++i)
+            if (m_stepChain->GetStep(i)->IsKindOf(KRAV_RUNTIME_CLASS(CKRAVGeocentricProjStepHtdp)))
+                return false;
+    return true;
+}
+
+bool CKRAVGeocentricProj::ConvertsWithoutLibraryState() const
+{
+    return GetRuntimeClass() == KRAV_RUNTIME_CLASS(CKRAVGeocentricProj) && DatumIsSelfContained();
+}

@@ -26,6 +26,11 @@ public:
     int SetShift(const wchar_t* datumName, double dx, double dy, double dz, double ex, double ey, double ez,
                  double ppm);
 
+    bool ConvertsWithoutLibraryState() const override;
+    // True when the datum shift uses no library-wide grid and no velocity model: seven parameters,
+    // or a chain of frame and plate steps.
+    bool DatumIsSelfContained() const;
+
     CKRAVMatrixParameters m_shift;
     CKRAVGeocentricProjStepList* m_stepChain = nullptr; // owned; null when none
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 KRAV_IMPLEMENT_DYNCREATE(CKRAVLatLongProj, CKRAVGeocentricProj)
 
@@ -110,6 +111,11 @@ int CKRAVLatLongProj::SetDatum(const wchar_t* datumName, double a, double invers
     return 1;
 }
 
+bool CKRAVLatLongProj::ConvertsWithoutLibraryState() const
+{
+    return GetRuntimeClass() == KRAV_RUNTIME_CLASS(CKRAVLatLongProj) && m_ntv2 == nullptr && DatumIsSelfContained();
+}
+
 bool CKRAVLatLongProj::IsWgs84Itself() const
 {
     const CKRAVMatrixParameters& t = m_shift;
@@ -121,6 +127,14 @@ bool CKRAVLatLongProj::IsWgs84Itself() const
 
 void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84)
 {
+    // Asked for the geographic form only, by a class that does nothing more with the output: the
+    // WGS 84 datum has it already.
+    if (m_intoForms.geographicOnly && IsWgs84Itself() && ConvertsWithoutLibraryState()) {
+        m_intoForms.geographic = local;
+        m_intoForms.geocentricSkipped = true;
+        wgs84 = CKRAVGeoPos(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
+        return;
+    }
     CKRAVGeoPos geocentric;
     krav::GeodeticToGeocentric(m_a, m_e2, local.x, local.y, local.z, geocentric.x, geocentric.y, geocentric.z);
     CKRAVGeocentricProj::TransIntoWGS84(geocentric, wgs84);
@@ -303,7 +317,8 @@ double CKRAVLatLongProj::GaussianRadius(double s) const
 double CKRAVLatLongProj::HeightScaleFactor(double phi, double h) const
 {
     // M N = a^2 (1 - e^2) / W^4, so R = a sqrt(1 - e^2) / W^2, with one sine.
-    const double s = std::sin(phi);
+    double s, c;
+    SinCosLatitude(phi, s, c);
     const double w2 = 1.0 - m_e2 * s * s;
     const double r = m_a * std::sqrt(1.0 - m_e2) / w2;
     return r / (r + h);
@@ -374,9 +389,15 @@ double CKRAVLatLongProj::SineSeries(double A, double B, double C, double D, doub
 
 double CKRAVLatLongProj::MeridianArc(double phi) const
 {
+    return MeridianArc(phi, std::sin(phi), std::cos(phi));
+}
+
+double CKRAVLatLongProj::MeridianArc(double phi, double sinPhi, double cosPhi) const
+{
     const double e2 = m_e2, e4 = e2 * e2, e6 = e4 * e2;
-    // sin 4phi and sin 6phi from sin 2phi and cos 2phi: one sine and cosine instead of three sines.
-    const double s2 = std::sin(2.0 * phi), c2 = std::cos(2.0 * phi);
+    // sin 2phi, 4phi and 6phi from the sine and cosine of phi instead of three more sines.
+    const double s2 = 2.0 * sinPhi * cosPhi;
+    const double c2 = cosPhi * cosPhi - sinPhi * sinPhi;
     const double s4 = 2.0 * s2 * c2;
     const double s6 = s2 * (3.0 - 4.0 * s2 * s2);
     return m_a * ((1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0) * phi -

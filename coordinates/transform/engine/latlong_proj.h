@@ -67,6 +67,8 @@ public:
     double SineSeries(double A, double B, double C, double D, double x) const;
     // Meridian arc from the equator to phi, metres.
     double MeridianArc(double phi) const;
+    // The same with the sine and cosine of phi already at hand.
+    double MeridianArc(double phi, double sinPhi, double cosPhi) const;
     // Degrees in [0, 360), clockwise from grid north, of the direction from point 2 to point 1.
     double GridAzimuth(double e1, double n1, double e2, double n2) const;
 
@@ -81,6 +83,8 @@ public:
     double m_originIsometric = 0.0;
     double m_Ap = 0.0, m_Bp = 0.0, m_Cp = 0.0, m_Dp = 0.0;
     NTv2DatumShift* m_ntv2 = nullptr; // owned
+
+    bool ConvertsWithoutLibraryState() const override;
 
     // True when the datum is WGS 84 itself: no grid, chain or NTv2 shift, seven zero parameters
     // and the WGS 84 ellipsoid, so that local and WGS 84 geodetic coordinates are the same.

@@ -5,6 +5,8 @@
 #include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/engine/wgs84.h"
 
+#include <cstring>
+
 KRAV_IMPLEMENT_DYNCREATE(CKRAVProjection, CKRAVObject)
 
 CKRAVProjection::CKRAVProjection()
@@ -33,13 +35,23 @@ void CKRAVProjection::TransIntoLGWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wg
 {
     CKRAVGeoPos geocentric;
     m_intoForms.set = false;
+    m_intoForms.geocentricSkipped = false;
+    m_intoForms.geographicOnly = true;
     TransIntoWGS84(local, geocentric);
-    const double longitude = m_intoForms.geographic.y;
-    if (m_intoForms.Holds(geocentric) && longitude > -krav::Pi() && longitude <= krav::Pi())
+    m_intoForms.geographicOnly = false;
+    if (m_intoForms.geocentricSkipped || m_intoForms.Holds(geocentric)) {
+        // The longitude as the geocentric solution would give it, in (-pi, pi].
         wgs84 = m_intoForms.geographic;
-    else
+        const double pi = krav::Pi();
+        if (wgs84.y > pi)
+            wgs84.y -= 2.0 * pi;
+        else if (wgs84.y <= -pi)
+            wgs84.y += 2.0 * pi;
+    } else {
         _KRAVWGS84ToLGWGS84(&geocentric, &wgs84);
+    }
     m_intoForms.set = false;
+    m_intoForms.geocentricSkipped = false;
 }
 
 void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local)
@@ -48,8 +60,15 @@ void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     SetResult(KRAV_WGS84_LATITUDE, wgs84.x);
     SetResult(KRAV_WGS84_LONGITUDE, wgs84.y);
     SetResult(KRAV_WGS84_HEIGHT, wgs84.z);
+    // WGS 84 geographic to geocentric (a = 6378137, e^2 = 0.0066943799901413165), with the
+    // latitude's sine and cosine kept for the later steps.
     CKRAVGeoPos geocentric;
-    _KRAVLGWGS84ToWGS84(&wgs84, &geocentric);
+    double sinLat, cosLat;
+    SinCosLatitude(wgs84.x, sinLat, cosLat);
+    const double n = 6378137.0 / std::sqrt(1.0 - 0.0066943799901413165 * sinLat * sinLat);
+    geocentric.x = (n + wgs84.z) * cosLat * std::cos(wgs84.y);
+    geocentric.y = (n + wgs84.z) * cosLat * std::sin(wgs84.y);
+    geocentric.z = ((1.0 - 0.0066943799901413165) * n + wgs84.z) * sinLat;
     SetResult(KRAV_WGS84_X, geocentric.x);
     SetResult(KRAV_WGS84_Y, geocentric.y);
     SetResult(KRAV_WGS84_Z, geocentric.z);
@@ -95,8 +114,6 @@ void CKRAVProjection::StoreGridFactors()
 
 void CKRAVProjection::ClearResults()
 {
-    for (int i = 0; i < KRAV_RESULT_COUNT; ++i) {
-        m_got[i] = 0;
-        m_value[i] = 0.0;
-    }
+    std::memset(m_got, 0, sizeof m_got);
+    std::memset(m_value, 0, sizeof m_value);
 }

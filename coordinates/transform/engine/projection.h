@@ -22,6 +22,8 @@
 #include "coordinates/transform/engine/runtime_class.h"
 #include "krav_export.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 class CS_CoordinateSystem;
@@ -63,6 +65,12 @@ public:
     // first request of the same name (factor times its value). 1 when the matches equal count.
     virtual int ReadParameters(const CS_CoordinateSystem* system, const KRAVParameterRequest* requests, int count);
 
+    // True when a conversion through this object reads and writes nothing library-wide (no shared
+    // grid, model table or lazily loaded data), so the runtime may convert without the library
+    // lock. The safe answer, false, is the default; a class says true only for itself (not for
+    // classes derived from it), after checking its datum with DatumIsSelfContained.
+    virtual bool ConvertsWithoutLibraryState() const { return false; }
+
     // Result 18 = m_convergence (degrees) in radians, result 19 = m_scale.
     void StoreGridFactors();
 
@@ -95,6 +103,8 @@ public:
     // handed on is still this one.
     struct Wgs84Forms {
         bool set = false;
+        bool geographicOnly = false; // the caller wants only the geographic form
+        bool geocentricSkipped = false; // the datum gave the geographic form and no geocentric one
         CKRAVGeoPos geographic;
         CKRAVGeoPos geocentric;
         bool Holds(const CKRAVGeoPos& xyz) const
@@ -104,4 +114,22 @@ public:
     };
     Wgs84Forms m_fromForms; // set by TransFromLGWGS84 for its slot 6
     Wgs84Forms m_intoForms; // set by a datum's slot 5, read by TransIntoLGWGS84
+
+    // The sine and cosine of the latitude last asked for: a conversion needs them in several
+    // steps (geocentric form, height scale, projection) for the same latitude.
+    void SinCosLatitude(double latitude, double& s, double& c) const
+    {
+        if (!(latitude == m_trigLatitude)) {
+            m_trigSin = std::sin(latitude);
+            m_trigCos = std::cos(latitude);
+            m_trigLatitude = latitude;
+        }
+        s = m_trigSin;
+        c = m_trigCos;
+    }
+
+private:
+    mutable double m_trigLatitude = std::numeric_limits<double>::quiet_NaN();
+    mutable double m_trigSin = 0.0;
+    mutable double m_trigCos = 1.0;
 };

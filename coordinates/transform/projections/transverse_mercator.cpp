@@ -90,10 +90,18 @@ int CTTransverseMercator::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
+bool CTTransverseMercator::ConvertsWithoutLibraryState() const
+{
+    return GetRuntimeClass() == KRAV_RUNTIME_CLASS(CTTransverseMercator) &&
+           (m_variant == KRAV_TM_PLAIN || m_variant == KRAV_TM_OSTN02) && m_ntv2 == nullptr && DatumIsSelfContained();
+}
+
 void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
 {
     const double phi = geodetic.x;
-    const double M = MeridianArc(phi);
+    double S, C;
+    SinCosLatitude(phi, S, C);
+    const double M = MeridianArc(phi, S, C);
     const double k0 = m_scaleFactor;
     double x, y;
     if (std::fabs(std::fabs(phi) - krav::kHalfPi) <= 1e-11) {
@@ -102,8 +110,6 @@ void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& gri
         m_convergence = 0.0;
         m_scale = k0;
     } else {
-        const double C = std::cos(phi);
-        const double S = std::sin(phi);
         const double tanPhi = S / C;
         const double T = tanPhi * tanPhi;
         const double eta2 = m_ep2 * C * C;
@@ -137,9 +143,14 @@ void CTTransverseMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodeti
     const double M = yp / k0 + m_M0;
     const double e2 = m_e2, e4 = e2 * e2, e6 = e4 * e2;
     const double mu = M / (m_a * (1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0));
-    const double phi1 = mu + (3.0 * m_e1 / 2.0 - 27.0 * m_e1_3 / 32.0) * std::sin(2.0 * mu) +
-                        (21.0 * m_e1_2 / 16.0 - 55.0 * m_e1_4 / 32.0) * std::sin(4.0 * mu) +
-                        (151.0 * m_e1_3 / 96.0) * std::sin(6.0 * mu) + (1097.0 * m_e1_4 / 512.0) * std::sin(8.0 * mu);
+    // sin 4mu, 6mu and 8mu by the angle-sum rules from sin 2mu and cos 2mu.
+    const double s2 = std::sin(2.0 * mu), c2 = std::cos(2.0 * mu);
+    const double s4 = 2.0 * s2 * c2, c4 = 1.0 - 2.0 * s2 * s2;
+    const double s6 = s4 * c2 + c4 * s2;
+    const double s8 = 2.0 * s4 * c4;
+    const double phi1 = mu + (3.0 * m_e1 / 2.0 - 27.0 * m_e1_3 / 32.0) * s2 +
+                        (21.0 * m_e1_2 / 16.0 - 55.0 * m_e1_4 / 32.0) * s4 + (151.0 * m_e1_3 / 96.0) * s6 +
+                        (1097.0 * m_e1_4 / 512.0) * s8;
     if (std::fabs(std::fabs(phi1) - krav::kHalfPi) <= 1e-11) {
         geodetic.x = yp <= 0.0 ? -krav::kHalfPi : krav::kHalfPi;
         geodetic.y = m_centralMeridian;
@@ -151,7 +162,7 @@ void CTTransverseMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodeti
     }
     const double cos1 = std::cos(phi1);
     const double sin1 = std::sin(phi1);
-    const double tan1 = std::tan(phi1);
+    const double tan1 = sin1 / cos1;
     const double C1 = m_ep2 * cos1 * cos1;
     const double T1 = tan1 * tan1;
     const double w2 = 1.0 - e2 * sin1 * sin1;

@@ -27,6 +27,8 @@ public:
 
     // 1 when the system is projected, its datum set up and every parameter present.
     int Initialize(const CS_CoordinateSystem* system) override;
+    // Plain and OSTN02 variants over a self-contained datum touch nothing library-wide.
+    bool ConvertsWithoutLibraryState() const override;
     // Grid (easting, northing, height) to WGS 84 geocentric.
     void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
     // WGS 84 geocentric to grid; records results 12 and 13 (and 22 for variant 10).
