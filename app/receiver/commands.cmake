@@ -13,7 +13,9 @@ target_sources(veltra_receiver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/zeb_commands_engine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bluetooth_socket_method.cpp
     ${CMAKE_CURRENT_LIST_DIR}/socket_gps_com.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/raw_companion_log.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/raw_companion_log.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sirf_protocol.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sirf_gps_com.cpp)
 target_link_libraries(veltra_receiver PUBLIC veltra_config)
 
 veltra_test(veltra_receiver_link_tests
@@ -28,4 +30,9 @@ veltra_test(veltra_receiver_command_tests
 veltra_test(veltra_receiver_socket_tests
     SOURCES tests/socket_gps_com_test.cpp
     LIBS veltra_receiver veltra_files
+    THREADED)
+
+veltra_test(veltra_receiver_sirf_tests
+    SOURCES tests/sirf_test.cpp
+    LIBS veltra_receiver veltra_files veltra_time
     THREADED)
