@@ -5,6 +5,7 @@
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/grids/library_data_folder.h"
+#include "coordinates/transform/projections/system34_transform.h"
 
 #include <cmath>
 #include <memory>
@@ -72,9 +73,9 @@ int CTTransverseMercator::Initialize(const CS_CoordinateSystem* system)
     m_e1_3 = m_e1_2 * m_e1;
     m_e1_4 = m_e1_2 * m_e1_2;
 
-    // The System 34/45 polynomial transformation is not in the library: refuse the system rather
-    // than give plain transverse Mercator coordinates that look like System 34 ones.
-    if (isSystem34)
+    // Without the System 34/45 tables refuse the system rather than give plain transverse Mercator
+    // coordinates that look like System 34 ones.
+    if (isSystem34 && !krav::LoadSystem34Tables())
         return 0;
 
     if (m_variant == KRAV_TM_GGRS87) {
@@ -202,14 +203,18 @@ void CTTransverseMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos&
     grid.z = geodetic.z;
     if (m_variant == KRAV_TM_GGRS87)
         ApplyGgrs87From(wgs84, grid);
+    if (m_variant == KRAV_TM_SYSTEM34)
+        krav::System34FromGrid(*this, m_areaCode, m_negativeEasting, grid);
     SetResult(KRAV_GRID_EASTING, grid.x);
     SetResult(KRAV_GRID_NORTHING, grid.y);
 }
 
 void CTTransverseMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
 {
-    CKRAVGeoPos geodetic;
-    Inverse(grid, geodetic);
+    CKRAVGeoPos geodetic, input = grid;
+    if (m_variant == KRAV_TM_SYSTEM34)
+        krav::System34IntoGrid(m_areaCode, m_negativeEasting, input);
+    Inverse(input, geodetic);
     geodetic.z = grid.z;
     CKRAVLatLongProj::TransIntoWGS84(geodetic, wgs84);
     if (m_variant == KRAV_TM_GGRS87)

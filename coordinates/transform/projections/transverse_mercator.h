@@ -2,7 +2,7 @@
 //   variant 0  "Transverse_Mercator"
 //   variant 3  "Transverse_Mercator_OSTN02" (the code is kept and never consulted)
 //   variant 7  "Transverse_Mercator_34": followed by the Danish System 34/45 polynomial
-//              transformation, which is not in the library yet, so Initialize fails for it
+//              transformation (its tables lie below the data folder; Initialize fails without them)
 //   variant 10 "Transverse_Mercator_GGRS87": with the Greek GGRS87 correction grids, applied at the
 //              coordinates of a library-wide reference projection (central meridian 24, GRS 1980)
 //

@@ -2,7 +2,10 @@
 // folder: the absent tables first, then the behaviour of each area on the installed ones.
 #include "coordinates/transform/projections/system34_transform.h"
 
+#include "coordinates/objects/coordinate_system_factory.h"
+#include "coordinates/transform/engine/coordinate_system.h"
 #include "coordinates/transform/engine/geo_pos.h"
+#include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/engine/projection.h"
 #include "coordinates/transform/engine/tests/test_root.h"
 
@@ -13,6 +16,21 @@
 namespace {
 
 const char* const kInstalled = "Program Files/Required Data/Projection/System34";
+
+// Jylland on ED50, the transverse Mercator zone of the tables (central meridian 9 E).
+const wchar_t* const kJylland34 =
+    L"PROJCS[\"System 34 Jylland\",GEOGCS[\"\",DATUM[\"European_1950\",SPHEROID[\"International 1924\",6378388,297],"
+    L"TOWGS84[-87,-98,-121,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433],"
+    L"AXIS[\"Long\",EAST],AXIS[\"Lat\",NORTH]],PROJECTION[\"Transverse_Mercator_34\"],"
+    L"PARAMETER[\"denmark_area\",1],PARAMETER[\"negative_easting\",0],PARAMETER[\"latitude_of_origin\",0],"
+    L"PARAMETER[\"central_meridian\",9],PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],"
+    L"PARAMETER[\"false_northing\",0],UNIT[\"Meters\",1],AXIS[\"East\",EAST],AXIS[\"North\",NORTH]]";
+
+int StartJylland() {
+    CTULMCoordinateSystemFactory factory;
+    CKRAVCoordinateSystem runtime;
+    return runtime.StartTransfo(factory.CreateFromWKT(kJylland34));
+}
 
 void InstallTables() {
     const std::filesystem::path from = VELTRA_SOURCE_ROOT "/coordinates/transform/projections/data/System34";
@@ -31,6 +49,7 @@ protected:
         missingLoad = krav::LoadSystem34Tables();
         double out1 = 0, out2 = 0;
         missingTransform = System34Transform(6208030.167965, 533649.794619, out1, out2, 1, 1);
+        missingStart = StartJylland();
         // A damaged table is refused as a missing one.
         InstallTables();
         krav_test::WriteDeviceFile(std::string(kInstalled) + "/bornholm_forward.txt", "6.0\n1.0\n");
@@ -40,6 +59,7 @@ protected:
 
     static inline int missingLoad = -9;
     static inline int missingTransform = -9;
+    static inline int missingStart = -9;
     static inline int damagedLoad = -9;
 };
 
@@ -47,7 +67,9 @@ TEST_F(System34, absent_or_damaged_tables_are_refused_until_installed) {
     EXPECT_EQ(missingLoad, 0);
     EXPECT_EQ(missingTransform, -3);
     EXPECT_EQ(damagedLoad, 0);
+    EXPECT_EQ(missingStart, 0) << "a Transverse_Mercator_34 system does not start without its tables";
     EXPECT_EQ(krav::LoadSystem34Tables(), 1);
+    EXPECT_EQ(StartJylland(), 1);
 }
 
 TEST_F(System34, table_centre_gives_the_constant_terms) {
@@ -140,6 +162,30 @@ TEST_F(System34, projection_steps_replace_grid_coordinates_and_say_when_they_can
     EXPECT_EQ(projection.m_value[KRAV_PROJECTION_CORRECTION_MISSED], 1.0);
     EXPECT_EQ(outside.x, 500000.0);
     EXPECT_EQ(outside.y, 5900000.0);
+}
+
+TEST_F(System34, transverse_mercator_34_systems_convert_through_the_tables) {
+    CTULMCoordinateSystemFactory factory;
+    CKRAVCoordinateSystem runtime;
+    ASSERT_EQ(runtime.StartTransfo(factory.CreateFromWKT(kJylland34)), 1);
+    const struct {
+        double latitude, longitude;
+        double missed; // result 22
+    } points[] = {{56.0, 9.5, 0.0}, {55.5, 8.7, 0.0}, {50.0, 9.0, 1.0}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.latitude);
+        CKRAVGeoPos wgs(p.latitude * krav::kDegToRad, p.longitude * krav::kDegToRad, 0.0), back;
+        CKRAVGeoPosTrans local;
+        ASSERT_EQ(runtime.TransFromLGWGS84(wgs, local), 1);
+        EXPECT_EQ(local.Get(KRAV_PROJECTION_CORRECTION_MISSED), p.missed);
+        if (p.missed == 0.0) {
+            EXPECT_LT(local.y, 500000.0) << "System 34 northings, not the zone's millions of metres";
+        }
+        CKRAVGeoPos grid(local.x, local.y, 0.0);
+        ASSERT_EQ(runtime.TransIntoLGWGS84(grid, back), 1);
+        EXPECT_NEAR(back.x * krav::kRadToDeg, p.latitude, 1e-8);
+        EXPECT_NEAR(back.y * krav::kRadToDeg, p.longitude, 1e-8);
+    }
 }
 
 TEST(PointInPolygon, classes_points_by_the_even_odd_rule_with_a_boundary) {
