@@ -1,5 +1,7 @@
 // Two converters on two threads at once, while a third thread changes the WGS 84 realisation and
 // starts systems that read it: the library-wide state is shared, each runtime is the thread's own.
+// One converter's datum (seven parameters) needs nothing library-wide and converts without the
+// library lock; the other's (NAD 27, through the library's NADCON and HPGN grid objects) holds it.
 #include "coordinates/objects/coordinate_system_factory.h"
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "coordinates/transform/engine/krav_math.h"
@@ -26,11 +28,11 @@ std::wstring Tm(const wchar_t* datum, double meridian)
 }
 
 // Converts a fixed run of points forward and back and answers the sum of the grid coordinates.
-double ConvertRun(double meridian, int count)
+double ConvertRun(const wchar_t* datum, double meridian, int count)
 {
     CTULMCoordinateSystemFactory factory;
     CKRAVCoordinateSystem runtime;
-    if (runtime.StartTransfo(factory.CreateFromWKT(Tm(L"Local", meridian).c_str())) != 1)
+    if (runtime.StartTransfo(factory.CreateFromWKT(Tm(datum, meridian).c_str())) != 1)
         return -1.0;
     double sum = 0.0;
     for (int i = 0; i < count; ++i) {
@@ -50,14 +52,15 @@ double ConvertRun(double meridian, int count)
 TEST(CKRAVCoordinateSystem, converts_on_two_threads_at_once_while_the_realisation_changes)
 {
     const int count = 3000;
-    const double expectedA = ConvertRun(9.0, count);
-    const double expectedB = ConvertRun(15.0, count);
+    const double expectedA = ConvertRun(L"Local", 9.0, count);
+    const double expectedB = ConvertRun(L"NAD27", -93.0, count);
     ASSERT_GT(expectedA, 0.0);
+    ASSERT_GT(expectedB, 0.0);
 
     std::atomic<bool> done{false};
     double resultA = 0.0, resultB = 0.0;
-    std::thread a([&] { resultA = ConvertRun(9.0, count); });
-    std::thread b([&] { resultB = ConvertRun(15.0, count); });
+    std::thread a([&] { resultA = ConvertRun(L"Local", 9.0, count); });
+    std::thread b([&] { resultB = ConvertRun(L"NAD27", -93.0, count); });
     std::thread realisation([&] {
         CTULMCoordinateSystemFactory factory;
         const CS_CoordinateSystem* chained = factory.CreateFromWKT(Tm(L"ETRS89=ITRF97,1997.0,EURA", 9.0).c_str());
