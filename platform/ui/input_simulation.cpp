@@ -67,10 +67,14 @@ void SendKey(Window& target, QEvent::Type type, int vk, wchar_t ch, bool repeat)
 }
 
 void SendMouse(Window& target, QEvent::Type type, Point p) {
-    QWidget* w = detail::WidgetOf(&target);
-    if (!w)
+    QWidget* top = detail::WidgetOf(&target);
+    if (!top)
         return;
-    QPointF local(p.x, p.y);
+    // As real input, the event goes to the innermost widget under the point.
+    QWidget* w = top->childAt(p.x, p.y);
+    if (!w)
+        w = top;
+    QPointF local = w->mapFrom(top, QPointF(p.x, p.y));
     Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, local, w->mapToGlobal(local), button, held, Qt::NoModifier);

@@ -387,14 +387,20 @@ ListView::~ListView() = default;
 
 void ListView::OnAttached() {
     if (auto* v = ViewOf(this)) {
-        header_.Impl()->Bind(v->horizontalHeader(), false);
+        GetHeader().Impl()->Bind(v->horizontalHeader(), false);
         v->viewport()->setProperty("veltraWindow", QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(this)));
         Impl()->BindPart(v->viewport());
     }
 }
 
 Header& ListView::GetHeader() {
-    return header_;
+    return attachedHeader_ ? *attachedHeader_ : header_;
+}
+
+void ListView::AttachHeader(Header& header) {
+    attachedHeader_ = &header;
+    if (auto* v = ViewOf(this))
+        header.Impl()->Bind(v->horizontalHeader(), false);
 }
 
 int ListView::InsertColumn(int index, const std::wstring& title, int width, ColumnAlign align) {
@@ -680,7 +686,11 @@ int ListView::HitTest(Point p, int* column) const {
 }
 
 void ListView::SetFullRowSelect(bool on) {
-    flags_.insert(on ? "FULLROWSELECT" : ""), flags_.erase(on ? "" : "FULLROWSELECT");
+    // Rows are always selected whole here; the flag is kept for the owner to read.
+    if (on)
+        flags_.insert("FULLROWSELECT");
+    else
+        flags_.erase("FULLROWSELECT");
 }
 
 void ListView::SetGridLines(bool on) {
@@ -810,7 +820,7 @@ void ListView::ClickRowByUser(int row, int column) {
 }
 
 void ListView::ClickHeaderByUser(int column) {
-    header_.ClickByUser(column);
+    GetHeader().ClickByUser(column);
 }
 
 } // namespace ui

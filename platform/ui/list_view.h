@@ -86,7 +86,9 @@ public:
 
     // Reorders the rows by a comparison of their item values (< 0, 0, > 0), stable.
     void SortItems(const std::function<int(std::intptr_t, std::intptr_t)>& compare);
+    // The list's own header; AttachHeader binds a header subclass of the owner to it instead.
     Header& GetHeader();
+    void AttachHeader(Header& header);
 
     // Owner data: the row count alone; the cells come from OnGetItemText.
     void SetOwnerData(bool on = true);
@@ -114,6 +116,7 @@ public:
 private:
     std::unique_ptr<Data> data_;
     Header header_;
+    Header* attachedHeader_ = nullptr;
 };
 
 } // namespace ui

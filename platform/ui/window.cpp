@@ -173,6 +173,10 @@ void WindowImpl::Bind(QWidget* w, bool owns) {
     widget = w;
     ownsWidget = owns;
     BindPart(w);
+    // Inner parts of a compound control (the edit of a combo box, the arrows of a spin) belong to it.
+    for (QWidget* part : w->findChildren<QWidget*>())
+        if (!OwnerOf(part))
+            BindPart(part);
 }
 
 void WindowImpl::BindPart(QWidget* part) {

@@ -216,3 +216,48 @@ TEST(ScrollBar, reports_the_user_action_without_moving_itself) {
 }
 
 } // namespace
+
+namespace {
+
+class SampleRows : public ui::ListView {
+public:
+    std::vector<int> drawn;
+    int width = 0;
+    void OnDrawItem(gdi::DeviceContext& dc, int row, const ui::Rect& rect, bool selected, bool) override {
+        drawn.push_back(row);
+        width = rect.Width();
+        dc.FillSolidRect(rect, selected ? gdi::Rgb(0, 0, 128) : gdi::Rgb(0, 200, 0));
+    }
+};
+
+class SortHeader : public ui::Header {
+public:
+    std::vector<int> drawn;
+    void OnDrawItem(gdi::DeviceContext& dc, int column, const ui::Rect& rect, bool) override {
+        drawn.push_back(column);
+        dc.FillSolidRect(rect, gdi::Rgb(255, 0, 0));
+    }
+};
+
+TEST(ListView, owner_drawn_rows_and_header_items_paint_through_the_owner) {
+    Host host;
+    SampleRows list;
+    list.Create(&host.window, ui::Rect{0, 0, 240, 200}, 1039, {"REPORT", "SINGLESEL", "OWNERDRAWFIXED"});
+    SortHeader header;
+    list.AttachHeader(header);
+    list.InsertColumn(0, L"Layers", 240);
+    for (const wchar_t* name : {L"roads", L"rivers", L"poles"})
+        list.InsertItem(-1, name);
+    list.SetSelected(1);
+    header.SetOwnerDrawItem(0);
+    gdi::Bitmap shot = list.Grab();
+    EXPECT_EQ(list.drawn, (std::vector<int>{0, 1, 2}));
+    EXPECT_GT(list.width, 200);
+    EXPECT_EQ(header.drawn, std::vector<int>{0});
+    EXPECT_EQ(shot.GetPixel(120, 5), gdi::Rgb(255, 0, 0)); // the header item
+    ui::Rect row1 = list.GetItemRect(1);
+    EXPECT_EQ(shot.GetPixel(120, (row1.top + row1.bottom) / 2), gdi::Rgb(0, 0, 128));
+    EXPECT_EQ(&list.GetHeader(), &header);
+}
+
+} // namespace

@@ -111,3 +111,28 @@ TEST(Dialog, modeless_dialog_stays_until_it_ends_itself) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Dialog, input_on_the_edit_inside_a_combo_box_reaches_pre_translation_as_the_combo_box) {
+    ui_test::UseSampleResources();
+    struct Filter : ui::Dialog {
+        Filter() : Dialog(300) {}
+        std::vector<int> targets;
+        bool PreTranslateInput(const ui::InputEvent& e) override {
+            if (e.kind == ui::InputEvent::StylusDown && e.target)
+                targets.push_back(e.target->GetId());
+            return false;
+        }
+    } dlg;
+    ui::ScopedModalHook hook([&](ui::Dialog& d) {
+        ui::Window* description = d.Item(1007);
+        ui::Rect r = description->GetClientRect();
+        ui::SimulateTap(*description, {r.right / 2, r.bottom / 2});
+        d.PressButton(ui::IdCancel);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(dlg.targets, std::vector<int>{1007});
+}
+
+} // namespace
