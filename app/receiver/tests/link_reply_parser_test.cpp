@@ -175,6 +175,28 @@ TEST(LinkReplyParser, real_caster_table_gives_its_four_stations)
     EXPECT_EQ(vrs.carrier, 2);
 }
 
+TEST(LinkReplyParser, rtklib_caster_table_gives_its_station)
+{
+    // As the receiver passes it on: the caster's answer right after the reply header.
+    Fed fed("$PZEBR,NTR,TBL\r\n" + ReadFixture("str2str_sourcetable.txt"));
+    ASSERT_TRUE(fed.links().Received(LinkReply::NtrTbl));
+    NtripStationList list;
+    fed.links().LoadStationList(list);
+    ASSERT_EQ(list.Count(), 1);
+    NtripStation s;
+    list.GetAt(0, s);
+    EXPECT_STREQ(s.mountPoint, "VELTRA1");
+    EXPECT_STREQ(s.format, "RTCM 3.2");
+    EXPECT_STREQ(s.formatDetails, "1005(10),1077(1)");
+    EXPECT_EQ(s.carrier, 2);
+    EXPECT_STREQ(s.country, "DEU");
+    EXPECT_DOUBLE_EQ(s.latitude, 52.52);
+    EXPECT_DOUBLE_EQ(s.longitude, 13.40);
+    EXPECT_STREQ(s.generator, "str2str");
+    EXPECT_STREQ(s.authentication, "N");
+    EXPECT_EQ(s.bitRate, 9600);
+}
+
 TEST(LinkReplyParser, caster_table_lines_are_classified_and_cut)
 {
     const std::string longName(150, 'M');
