@@ -1,11 +1,13 @@
 #include "platform/ui/qt_private.h"
 
+#include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/screen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -432,8 +434,17 @@ bool Window::HasFocus() const {
 }
 
 void Window::Move(const Rect& rect) {
-    if (impl_->widget)
-        impl_->widget->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    QWidget* w = impl_->widget;
+    if (!w)
+        return;
+    int height = rect.Height();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // A combo box's height includes its opened list; the box itself stays one line high.
+        height = std::min(height, combo->sizeHint().height());
+        if (auto* c = dynamic_cast<ComboBox*>(impl_->self))
+            c->SetDropDownHeight(rect.Height() - height);
+    }
+    w->setGeometry(rect.left, rect.top, rect.Width(), height);
 }
 
 Rect Window::GetWindowRect() const {

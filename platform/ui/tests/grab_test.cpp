@@ -1,4 +1,5 @@
 #include "platform/ui/dialog.h"
+#include "platform/ui/document.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/static_controls.h"
@@ -54,6 +55,44 @@ TEST(Dialog, grabbed_form_places_every_control_at_its_template_position) {
     EXPECT_EQ(shot.Width(), 480);
     EXPECT_EQ(shot.Height(), 553);
     EXPECT_TRUE(shot.SavePng(VELTRA_BINARY_ROOT "/settings_dialog.png"));
+}
+
+} // namespace
+
+namespace {
+
+class MapView : public ui::View {
+public:
+    void OnDraw(gdi::DeviceContext& dc) override {
+        ui::Rect r = GetClientRect();
+        dc.FillSolidRect(r, gdi::Rgb(230, 240, 255));
+        dc.SelectPen({gdi::PenStyle::Solid, 3, gdi::Rgb(200, 0, 0)});
+        dc.MoveTo(0, 0);
+        dc.LineTo(r.right, r.bottom);
+        dc.SetBkMode(gdi::BkMode::Transparent);
+        dc.TextOut(20, 20, L"Map view");
+    }
+};
+
+TEST(MainFrame, frame_fills_the_screen_with_the_view_above_the_soft_keys) {
+    ui_test::UseSampleResources();
+    ui::SingleDocTemplate docs(
+        164, [] { return std::make_unique<ui::Document>(); }, [] { return std::make_unique<ui::MainFrame>(); },
+        [] { return std::make_unique<MapView>(); });
+    ASSERT_TRUE(docs.OpenDocumentFile(L""));
+    ui::MainFrame& frame = *docs.GetFrame();
+    frame.ShowNormal();
+    gdi::Bitmap shot = frame.Grab();
+    EXPECT_EQ(shot.Width(), 480);
+    EXPECT_EQ(shot.Height(), 640);
+    EXPECT_EQ(frame.GetViewRect(), (ui::Rect{0, 0, 480, 588}));
+    EXPECT_EQ(shot.GetPixel(400, 100), gdi::Rgb(230, 240, 255));
+    EXPECT_EQ(shot.GetPixel(240, 294), gdi::Rgb(200, 0, 0)); // on the diagonal
+    EXPECT_EQ(frame.SoftKeys().KeyText(ui::SoftKey::Left), L"Log");
+    EXPECT_EQ(frame.SoftKeys().KeyText(ui::SoftKey::Right), L"Menu");
+    EXPECT_TRUE(shot.SavePng(VELTRA_BINARY_ROOT "/main_frame.png"));
+    docs.CloseAll();
+    EXPECT_EQ(docs.GetFrame(), nullptr);
 }
 
 } // namespace
