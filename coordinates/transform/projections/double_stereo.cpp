@@ -49,35 +49,25 @@ RDTransformation& RdFor(int variant) {
     return krav::RdTransformation(variant == KRAV_DS_RD2000 ? 0 : 1);
 }
 
-// The RD chain from WGS 84 geocentric to corrected RD coordinates: 1 when every step succeeded.
-// The library's RD objects gain the chain with their grid reader; until then they answer 0 and the
-// plain projection stands, as it does for missing correction grids.
+// The RD chain from WGS 84 geocentric to corrected RD coordinates, in the order of the RD objects'
+// steps; 1 when every step succeeded (the correction grids are found and cover the point).
 struct RdResult {
     double X, Y, Z, latitude, longitude, height, x, y;
 };
 
-template <class Rd> int RdChainFrom(Rd& rd, const CKRAVGeoPos& wgs84, RdResult& r) {
-    if constexpr (requires(double v) { rd.WGS84ToBesselGeocentric(v, v, v, v, v, v); }) {
-        double px, py;
-        return rd.WGS84ToBesselGeocentric(wgs84.x, wgs84.y, wgs84.z, r.X, r.Y, r.Z) &&
-               rd.GeocentricToBesselGeographic(r.X, r.Y, r.Z, r.latitude, r.longitude, r.height, kBesselA, kBesselF) &&
-               rd.BesselGeographicToRD(r.latitude, r.longitude, px, py) && rd.ApplyCorrection(px, py, r.x, r.y);
-    } else {
-        (void)rd, (void)wgs84, (void)r;
-        return 0;
-    }
+int RdChainFrom(RDTransformation& rd, const CKRAVGeoPos& wgs84, RdResult& r) {
+    double px, py;
+    return rd.WGS84ToBesselGeocentric(wgs84.x, wgs84.y, wgs84.z, r.X, r.Y, r.Z) &&
+           rd.GeocentricToBesselGeographic(r.X, r.Y, r.Z, r.latitude, r.longitude, r.height, kBesselA, kBesselF) &&
+           rd.BesselGeographicToRD(r.latitude, r.longitude, px, py) && rd.ApplyCorrection(px, py, r.x, r.y);
 }
 
-template <class Rd> int RdChainInto(Rd& rd, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    if constexpr (requires(double v) { rd.BesselGeocentricToWGS84(v, v, v, v, v, v); }) {
-        double px, py, latitude, longitude, X, Y, Z;
-        return rd.RemoveCorrection(grid.x, grid.y, px, py) && rd.RDToBesselGeographic(px, py, latitude, longitude) &&
-               rd.BesselGeographicToGeocentric(latitude, longitude, grid.z, X, Y, Z) &&
-               rd.BesselGeocentricToWGS84(X, Y, Z, wgs84.x, wgs84.y, wgs84.z);
-    } else {
-        (void)rd, (void)grid, (void)wgs84;
-        return 0;
-    }
+// The way back from RD coordinates and a Bessel height to WGS 84 geocentric.
+int RdChainInto(RDTransformation& rd, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
+    double px, py, latitude, longitude, X, Y, Z;
+    return rd.RemoveCorrection(grid.x, grid.y, px, py) && rd.RDToBesselGeographic(px, py, latitude, longitude) &&
+           rd.BesselGeographicToGeocentric(latitude, longitude, grid.z, X, Y, Z) &&
+           rd.BesselGeocentricToWGS84(X, Y, Z, wgs84.x, wgs84.y, wgs84.z);
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 // Ground systems, the double stereographic national variants, and the start of every projection
 // kind the runtime knows.
+#include "coordinates/objects/coordinate_system_factory.h"
 #include "coordinates/objects/cs_interfaces.h"
+#include "coordinates/transform/engine/coordinate_system.h"
+#include "coordinates/transform/engine/krav_math.h"
+#include "coordinates/transform/engine/tests/test_root.h"
+#include "coordinates/transform/grids/library_data_folder.h"
 #include "coordinates/transform/projections/tests/projection_fixture.h"
 #include "coordinates/transform/projections/tests/projection_systems.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -90,13 +96,24 @@ std::wstring AmersfoortWith(const wchar_t* projection) {
                      L"PARAMETER[\"false_easting\",155000],PARAMETER[\"false_northing\",463000]");
 }
 
-TEST(CTDoubleStereo, rd_variants_without_their_chain_give_the_plain_projection_and_say_so) {
+// An RD correction grid of the library's layout (56 header bytes, 343 rows of 310 little-endian
+// floats) holding one value everywhere.
+std::string ConstantCorrectionGrid(float value) {
+    std::string bytes(56, '\0');
+    unsigned char node[4];
+    std::memcpy(node, &value, 4); // the test host is little-endian, as the file
+    for (int i = 0; i < 343 * 310; ++i)
+        bytes.append(reinterpret_cast<const char*>(node), 4);
+    return bytes;
+}
+
+TEST(CTDoubleStereo, rd_variants_use_the_rd_chain_only_where_it_succeeds) {
     StartedProjection plain(AmersfoortWith(L"Oblique_Stereographic"));
     ASSERT_EQ(plain.ok, 1);
     double e0, n0;
     plain.Forward(52.5, 5.8, e0, n0);
+    // Without correction grids: the plain projection of the system's own datum, and result 22.
     for (const wchar_t* kind : {L"Oblique_Stereographic_RD2000", L"Oblique_Stereographic_RD2004"}) {
-        SCOPED_TRACE(testing::Message() << (kind[28] == L'2' ? "RD2000/RD2004" : ""));
         StartedProjection rd(AmersfoortWith(kind));
         ASSERT_EQ(rd.ok, 1);
         double e, n;
@@ -105,6 +122,29 @@ TEST(CTDoubleStereo, rd_variants_without_their_chain_give_the_plain_projection_a
         EXPECT_EQ(n, n0);
         EXPECT_EQ(rd.projection->m_value[KRAV_PROJECTION_CORRECTION_MISSED], 1.0);
     }
+
+    // With the RD2000 grids installed the RD chain gives the position, both ways.
+    krav_test::WriteDeviceFile("Program Files/Required Data/Projection/RD2000/X2c.grd", ConstantCorrectionGrid(0.25f));
+    krav_test::WriteDeviceFile("Program Files/Required Data/Projection/RD2000/Y2c.grd",
+                               ConstantCorrectionGrid(-0.125f));
+    const std::wstring folder = krav::LibraryDataFolder() + L"\\Projection\\RD2000\\";
+    ASSERT_EQ(krav::RdTransformation(0).Open(folder + L"X2c.grd", folder + L"Y2c.grd"), 1);
+    CTULMCoordinateSystemFactory factory;
+    CKRAVCoordinateSystem runtime;
+    ASSERT_EQ(runtime.StartTransfo(factory.CreateFromWKT(AmersfoortWith(L"Oblique_Stereographic_RD2000").c_str())), 1);
+    CKRAVGeoPos wgs(52.5 * krav::kDegToRad, 5.8 * krav::kDegToRad, 40.0), back;
+    CKRAVGeoPosTrans rdPosition;
+    ASSERT_EQ(runtime.TransFromLGWGS84(wgs, rdPosition), 1);
+    EXPECT_EQ(rdPosition.Get(KRAV_PROJECTION_CORRECTION_MISSED), 0.0);
+    EXPECT_NEAR(rdPosition.Get(KRAV_LOCAL_LATITUDE) * krav::kRadToDeg, 52.5, 0.01) << "Bessel latitude kept";
+    EXPECT_GT(std::hypot(rdPosition.x - e0, rdPosition.y - n0), 1.0) << "the RD datum, not the system's own";
+    // A system without a vertical part gives no height; the Bessel height is result 11.
+    CKRAVGeoPos input(rdPosition.x, rdPosition.y, rdPosition.Get(KRAV_LOCAL_HEIGHT));
+    ASSERT_EQ(runtime.TransIntoLGWGS84(input, back), 1);
+    EXPECT_LT(GroundDistance(back.x * krav::kRadToDeg, back.y * krav::kRadToDeg, 52.5, 5.8), 0.001);
+    EXPECT_NEAR(back.z, 40.0, 0.001);
+    runtime.StopTransfo();
+    krav::RdTransformation(0).Open(folder + L"none.grd", folder + L"none.grd");
 }
 
 std::wstring StereoRomania(const wchar_t* kind) {
