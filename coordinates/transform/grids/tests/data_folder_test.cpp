@@ -5,16 +5,14 @@
 
 namespace {
 
-TEST(LibraryDataFolder, is_fixed_by_the_start_beside_the_programs_top_folder)
-{
+TEST(LibraryDataFolder, is_fixed_by_the_start_beside_the_programs_top_folder) {
     EXPECT_EQ(krav::LibraryDataFolder(), L"\\Program Files\\Required Data");
     EXPECT_EQ(krav::NTv2DataFolder(), L"\\Program Files\\Required Data\\Datum\\NTV2\\");
     EXPECT_STREQ(krav::NadconGrids().GetDataFolder(), "\\Program Files\\Required Data\\Datum\\Nadcon\\");
     EXPECT_STREQ(krav::HpgnGrids().GetDataFolder(), "\\Program Files\\Required Data\\Datum\\Nadcon\\");
 }
 
-TEST(LibraryDataFolder, is_searched_on_the_main_store_then_on_two_storage_cards)
-{
+TEST(LibraryDataFolder, is_searched_on_the_main_store_then_on_two_storage_cards) {
     const wchar_t* program = L"\\Outer\\Kit\\Bin\\program.exe"; // top folder "\Kit"
     EXPECT_EQ(krav::FindLibraryDataFolder(nullptr), L"\\MyDevice");
     EXPECT_EQ(krav::FindLibraryDataFolder(program), L"\\Kit\\Required Data"); // nothing anywhere

@@ -9,21 +9,18 @@
 
 namespace {
 
-std::string LibraryLog()
-{
+std::string LibraryLog() {
     return krav_test::ReadHostFile(krav_test::DeviceRoot() + "/_err.err");
 }
 
 // What the library's log gained while `action` ran.
-template <class Action> std::string LoggedBy(Action action)
-{
+template <class Action> std::string LoggedBy(Action action) {
     const size_t before = LibraryLog().size();
     action();
     return LibraryLog().substr(before);
 }
 
-TEST(GridErrorLog, writes_a_banner_once_then_numbered_reports)
-{
+TEST(GridErrorLog, writes_a_banner_once_then_numbered_reports) {
     krav_test::WriteDeviceFile("logs/readme.txt", "x");
     GridErrorLog log;
     EXPECT_EQ(log.Report(0, "module", "detail"), 0);
@@ -39,20 +36,21 @@ TEST(GridErrorLog, writes_a_banner_once_then_numbered_reports)
     const size_t banner = text.find("\r\n**Session \r\n\r\n**********");
     ASSERT_NE(banner, std::string::npos);
     EXPECT_EQ(text.find("**Session", banner + 4), std::string::npos);
-    EXPECT_NE(text.find("\r\n\r\n  Error No  12:\tUnrecognized error\r\n  in module\tCTest::Run\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\n\r\n  Error No  12:\tUnrecognized error\r\n  in module\tCTest::Run\r\n"),
+              std::string::npos);
     EXPECT_NE(text.find("\r\n\r\n  Error No  30002:\tfile opening error\r\n          :\tx.las\r\n"), std::string::npos);
     EXPECT_STREQ(log.MessageFor(30025), "input point is out of bounds of NADCON grids");
     EXPECT_STREQ(log.MessageFor(-7), "Unrecognized error");
 }
 
-TEST(CTFile, reports_a_missing_file_and_reads_lines_without_their_ends)
-{
+TEST(CTFile, reports_a_missing_file_and_reads_lines_without_their_ends) {
     CTFile missing;
     ASSERT_EQ(missing.SetPath("\\nowhere\\grid.las"), 1);
     const std::string logged = LoggedBy([&missing] { EXPECT_FALSE(missing.CanOpen()); });
     EXPECT_NE(logged.find("Error No  30000:\tno such file\r\n  in module\t\\nowhere\\grid.las"), std::string::npos);
-    EXPECT_NE(logged.find("Error No  30008:\tcan not open file with given access mode\r\n  in module\t\\nowhere\\grid.las"),
-              std::string::npos);
+    EXPECT_NE(
+        logged.find("Error No  30008:\tcan not open file with given access mode\r\n  in module\t\\nowhere\\grid.las"),
+        std::string::npos);
     EXPECT_EQ(missing.Open(nullptr, "rb"), 0);
     EXPECT_EQ(missing.GetLength(), 0);
     EXPECT_EQ(missing.Tell(), -1);
@@ -78,8 +76,7 @@ TEST(CTFile, reports_a_missing_file_and_reads_lines_without_their_ends)
     EXPECT_STREQ(written.GetPath(), "");
 }
 
-TEST(CTGeo2DTransBase, creates_no_model_itself_and_says_why)
-{
+TEST(CTGeo2DTransBase, creates_no_model_itself_and_says_why) {
     krav_test::WriteDeviceFile("models/readme.txt", "x");
     struct Case {
         int id;
@@ -89,8 +86,9 @@ TEST(CTGeo2DTransBase, creates_no_model_itself_and_says_why)
     const Case cases[] = {
         {5, "\\models", "Error No  30021:\tinvalid unique ID"},
         {1, "\\models", "Error No  30022:\tcan not create model"},
-        {0, "\\no models", "Error No  30009:\tno such directory\r\n  in module\tCTGeo2DTransBase::update\r\n"
-                           "          :\t\\no models"},
+        {0, "\\no models",
+         "Error No  30009:\tno such directory\r\n  in module\tCTGeo2DTransBase::update\r\n"
+         "          :\t\\no models"},
     };
     for (const Case& c : cases) {
         CTGeo2DTransBase base;
