@@ -3,6 +3,7 @@
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/grids/library_data_folder.h"
+#include "coordinates/transform/grids/rou_grid_file.h"
 #include "coordinates/transform/projections/projection_support.h"
 
 #include <cmath>
@@ -21,13 +22,12 @@ const Similarity kStereo1930Backward = {32768.6284, -13802.2702, -13.97689927, 1
 const Similarity kStereo1970Forward = {119.7358, 31.8051, 0.11559991, -0.22739706};
 const Similarity kStereo1970Backward = {-119.7358, -31.8051, -0.11559991, 0.22739706};
 
-// x' = tx + m (x cos r - y sin r), y' = ty + m (x sin r + y cos r), m = 1 + ppm 1e-6, r in arc seconds.
+// A fresh similarity for each point, as the library's plane similarity works.
 void Apply(const Similarity& s, double& x, double& y) {
-    const double m = 1.0 + s.ppm * 1e-6;
-    const double r = s.rotation * krav::ArcSecondToRadian();
-    const double xIn = x, yIn = y;
-    x = s.tx + m * (xIn * std::cos(r) - yIn * std::sin(r));
-    y = s.ty + m * (xIn * std::sin(r) + yIn * std::cos(r));
+    Helmert2D helmert(s.tx, s.ty, s.ppm, s.rotation);
+    helmert.Transform(x, y);
+    x = helmert.GetX();
+    y = helmert.GetY();
 }
 
 // The Bessel 1841 ellipsoid the RD chain works on, as its callers have always passed it.
