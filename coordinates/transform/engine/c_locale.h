@@ -9,14 +9,12 @@ namespace krav {
 
 class CLocaleScope {
 public:
-    CLocaleScope()
-    {
+    CLocaleScope() {
         m_c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
         if (m_c != static_cast<locale_t>(0))
             m_old = uselocale(m_c);
     }
-    ~CLocaleScope()
-    {
+    ~CLocaleScope() {
         if (m_c != static_cast<locale_t>(0)) {
             uselocale(m_old);
             freelocale(m_c);

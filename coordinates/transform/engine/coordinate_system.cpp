@@ -19,16 +19,14 @@ namespace {
 // Holds the library lock for a conversion unless the started system needs none.
 class ConversionGuard {
 public:
-    explicit ConversionGuard(bool lockFree)
-    {
+    explicit ConversionGuard(bool lockFree) {
         if (!lockFree) {
             krav::LibraryMutex().lock();
             m_locked = true;
             krav::EnsureLibraryStarted();
         }
     }
-    ~ConversionGuard()
-    {
+    ~ConversionGuard() {
         if (m_locked)
             krav::LibraryMutex().unlock();
     }
@@ -39,23 +37,20 @@ private:
     bool m_locked = false;
 };
 
-const CTULMFittedHorizontalCoordinateSystem* FittedHorizontal(const CS_CoordinateSystem* system)
-{
+const CTULMFittedHorizontalCoordinateSystem* FittedHorizontal(const CS_CoordinateSystem* system) {
     if (system == nullptr || system->GetSystemType() != TULM_ST_FITTED_HORIZONTAL)
         return nullptr;
     return static_cast<const CTULMFittedHorizontalCoordinateSystem*>(system);
 }
 
-const CTULMFittedVerticalCoordinateSystem* FittedVertical(const CS_CoordinateSystem* system)
-{
+const CTULMFittedVerticalCoordinateSystem* FittedVertical(const CS_CoordinateSystem* system) {
     if (system == nullptr || system->GetSystemType() != TULM_ST_FITTED_VERTICAL)
         return nullptr;
     return static_cast<const CTULMFittedVerticalCoordinateSystem*>(system);
 }
 
 // The vertical base of a vertical part: the system itself, or the base of a fitted vertical one.
-const CS_VerticalCoordinateSystem* VerticalBase(const CS_CoordinateSystem* vertical)
-{
+const CS_VerticalCoordinateSystem* VerticalBase(const CS_CoordinateSystem* vertical) {
     if (vertical == nullptr)
         return nullptr;
     if (vertical->GetSystemType() == TULM_ST_VERTICAL)
@@ -68,8 +63,7 @@ const CS_VerticalCoordinateSystem* VerticalBase(const CS_CoordinateSystem* verti
     return nullptr;
 }
 
-bool NameIs(const wchar_t* name, const wchar_t* wanted)
-{
+bool NameIs(const wchar_t* name, const wchar_t* wanted) {
     return name != nullptr && krav::EqualsNoCase(name, wanted);
 }
 
@@ -77,20 +71,17 @@ bool NameIs(const wchar_t* name, const wchar_t* wanted)
 
 CKRAVCoordinateSystem::CKRAVCoordinateSystem()
     : m_system(nullptr), m_horizontal(nullptr), m_vertical(nullptr), m_projection(nullptr), m_geoidLoaded(0),
-      m_systemType(0), m_dimension(0), m_units{nullptr, nullptr, nullptr}, m_lockFree(false)
-{
+      m_systemType(0), m_dimension(0), m_units{nullptr, nullptr, nullptr}, m_lockFree(false) {
     krav::LibraryGuard guard;
     m_geoid.Clear();
     krav::CurrentSystemName().clear();
 }
 
-CKRAVCoordinateSystem::~CKRAVCoordinateSystem()
-{
+CKRAVCoordinateSystem::~CKRAVCoordinateSystem() {
     StopTransfo();
 }
 
-int CKRAVCoordinateSystem::StartTransfo(const CS_CoordinateSystem* system)
-{
+int CKRAVCoordinateSystem::StartTransfo(const CS_CoordinateSystem* system) {
     krav::LibraryGuard guard;
     m_lockFree = false;
     const int result = Start(system);
@@ -102,8 +93,7 @@ int CKRAVCoordinateSystem::StartTransfo(const CS_CoordinateSystem* system)
     return result;
 }
 
-int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system)
-{
+int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
     // A started runtime is stopped first, so its projection object is not lost.
     if (m_projection != nullptr || m_geoidLoaded)
         StopTransfo();
@@ -191,8 +181,7 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system)
     return OpenGeoidFile(name);
 }
 
-int CKRAVCoordinateSystem::OpenGeoidFile(const wchar_t* datumName)
-{
+int CKRAVCoordinateSystem::OpenGeoidFile(const wchar_t* datumName) {
     CKRAVFileUtil util;
     // The geoid folder lies beside the data folder: "\" + the name of the folder holding it.
     std::wstring parent = util.GetDirectory(krav::LibraryDataFolder(), 1);
@@ -222,8 +211,7 @@ int CKRAVCoordinateSystem::OpenGeoidFile(const wchar_t* datumName)
     return m_geoidLoaded ? 1 : 0;
 }
 
-void CKRAVCoordinateSystem::StopTransfo()
-{
+void CKRAVCoordinateSystem::StopTransfo() {
     krav::LibraryGuard guard;
     m_lockFree = false;
     delete m_projection;
@@ -235,8 +223,7 @@ void CKRAVCoordinateSystem::StopTransfo()
     krav::CurrentSystemName().clear();
 }
 
-int CKRAVCoordinateSystem::GotGrid() const
-{
+int CKRAVCoordinateSystem::GotGrid() const {
     const CTULMFittedHorizontalCoordinateSystem* fitted = FittedHorizontal(m_horizontal);
     if (fitted == nullptr)
         return 0;
@@ -244,8 +231,7 @@ int CKRAVCoordinateSystem::GotGrid() const
     return base != nullptr && base->GetSystemType() == TULM_ST_PROJECTED ? 1 : 0;
 }
 
-int CKRAVCoordinateSystem::ENToGrid(CKRAVGeoPos& grid, CKRAVGeoPos& local)
-{
+int CKRAVCoordinateSystem::ENToGrid(CKRAVGeoPos& grid, CKRAVGeoPos& local) {
     const CTULMFittedHorizontalCoordinateSystem* fitted = FittedHorizontal(m_horizontal);
     if (fitted == nullptr || fitted->GetK() < 1e-20)
         return 0;
@@ -256,8 +242,7 @@ int CKRAVCoordinateSystem::ENToGrid(CKRAVGeoPos& grid, CKRAVGeoPos& local)
     return 1;
 }
 
-int CKRAVCoordinateSystem::GridToEN(CKRAVGeoPos& local, CKRAVGeoPos& grid)
-{
+int CKRAVCoordinateSystem::GridToEN(CKRAVGeoPos& local, CKRAVGeoPos& grid) {
     const CTULMFittedHorizontalCoordinateSystem* fitted = FittedHorizontal(m_horizontal);
     if (fitted == nullptr || fitted->GetK() < 1e-20)
         return 0;
@@ -270,8 +255,7 @@ int CKRAVCoordinateSystem::GridToEN(CKRAVGeoPos& local, CKRAVGeoPos& grid)
     return 1;
 }
 
-double CKRAVCoordinateSystem::LocalCorrection(double latitude, double longitude)
-{
+double CKRAVCoordinateSystem::LocalCorrection(double latitude, double longitude) {
     const CTULMFittedVerticalCoordinateSystem* fitted = FittedVertical(m_vertical);
     if (fitted == nullptr)
         return 0.0;
@@ -279,8 +263,7 @@ double CKRAVCoordinateSystem::LocalCorrection(double latitude, double longitude)
            fitted->GetGg() * (longitude - fitted->GetG0());
 }
 
-double CKRAVCoordinateSystem::MSL_USER(double latitude, double longitude, int& coarse)
-{
+double CKRAVCoordinateSystem::MSL_USER(double latitude, double longitude, int& coarse) {
     krav::LibraryGuard guard;
     coarse = 0;
     int height = 0;
@@ -290,18 +273,15 @@ double CKRAVCoordinateSystem::MSL_USER(double latitude, double longitude, int& c
     return MSL_STANAG(latitude, longitude);
 }
 
-double CKRAVCoordinateSystem::MSL_STANAG(double latitude, double longitude)
-{
+double CKRAVCoordinateSystem::MSL_STANAG(double latitude, double longitude) {
     return krav::CoarseGeoidHeight(latitude, longitude);
 }
 
-int CKRAVCoordinateSystem::UseDatumGridFile() const
-{
+int CKRAVCoordinateSystem::UseDatumGridFile() const {
     return m_projection != nullptr && m_projection->m_datumGridKind != KRAV_GRID_NONE ? 1 : 0;
 }
 
-const CS_Unit* CKRAVCoordinateSystem::AxisUnit(int axis) const
-{
+const CS_Unit* CKRAVCoordinateSystem::AxisUnit(int axis) const {
     if (m_system == nullptr || axis < 0 || axis > 2)
         return nullptr;
     // A height of a two-dimensional system that is not geocentric passes unchanged.
@@ -310,22 +290,19 @@ const CS_Unit* CKRAVCoordinateSystem::AxisUnit(int axis) const
     return m_units[axis];
 }
 
-double CKRAVCoordinateSystem::ConvertIUnitToLocal(double value, int axis)
-{
+double CKRAVCoordinateSystem::ConvertIUnitToLocal(double value, int axis) {
     const CS_Unit* unit = AxisUnit(axis);
     // Units are read at each call: callers may rescale a unit object in place.
     const double factor = unit != nullptr ? unit->GetIUnitsPerUnit() : 1.0;
     return factor != 0.0 ? value / factor : value;
 }
 
-double CKRAVCoordinateSystem::ConvertLocalToIUnit(double value, int axis)
-{
+double CKRAVCoordinateSystem::ConvertLocalToIUnit(double value, int axis) {
     const CS_Unit* unit = AxisUnit(axis);
     return unit != nullptr ? value * unit->GetIUnitsPerUnit() : value;
 }
 
-CKRAVCoordinateSystem::VerticalModel CKRAVCoordinateSystem::GetVerticalModel(bool& fitted) const
-{
+CKRAVCoordinateSystem::VerticalModel CKRAVCoordinateSystem::GetVerticalModel(bool& fitted) const {
     fitted = false;
     if (m_vertical == nullptr)
         return V_NONE;
@@ -352,16 +329,14 @@ CKRAVCoordinateSystem::VerticalModel CKRAVCoordinateSystem::GetVerticalModel(boo
 }
 
 namespace {
-double RomanianGeoidHeight(double latitude, double longitude)
-{
+double RomanianGeoidHeight(double latitude, double longitude) {
     RouGridFile& grid = krav::RouGeoidGrid();
     grid.InterpolateValue(latitude * krav::kRadToDeg, longitude * krav::kRadToDeg);
     return grid.GetValue();
 }
 } // namespace
 
-int CKRAVCoordinateSystem::FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
-{
+int CKRAVCoordinateSystem::FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out) {
     out.ResetIntermediateResults();
     if (m_projection == nullptr)
         return 0;
@@ -422,8 +397,7 @@ int CKRAVCoordinateSystem::FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& o
     return 1;
 }
 
-int CKRAVCoordinateSystem::IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
-{
+int CKRAVCoordinateSystem::IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& wgs) {
     if (m_projection == nullptr)
         return 0;
     CKRAVGeoPos g = in;
@@ -486,8 +460,7 @@ int CKRAVCoordinateSystem::IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
     return 1;
 }
 
-int CKRAVCoordinateSystem::IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
-{
+int CKRAVCoordinateSystem::IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs) {
     CKRAVGeoPos w;
     if (!IntoLGWGS84Held(in, w))
         return 0;
@@ -499,8 +472,7 @@ int CKRAVCoordinateSystem::IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& wg
     return 1;
 }
 
-int CKRAVCoordinateSystem::FromWGS84Held(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
-{
+int CKRAVCoordinateSystem::FromWGS84Held(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out) {
     if (m_projection == nullptr) {
         out.ResetIntermediateResults();
         return 0;
@@ -510,8 +482,7 @@ int CKRAVCoordinateSystem::FromWGS84Held(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out
     return FromLGWGS84Held(geographic, out);
 }
 
-int CKRAVCoordinateSystem::IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
-{
+int CKRAVCoordinateSystem::IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& xyz) {
     if (m_projection == nullptr)
         return 0;
     CKRAVGeoPos geographic;
@@ -521,8 +492,7 @@ int CKRAVCoordinateSystem::IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
     return 1;
 }
 
-int CKRAVCoordinateSystem::IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
-{
+int CKRAVCoordinateSystem::IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz) {
     CKRAVGeoPos w;
     if (!IntoWGS84Held(in, w))
         return 0;
@@ -534,18 +504,15 @@ int CKRAVCoordinateSystem::IntoWGS84Held(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
     return 1;
 }
 
-int CKRAVCoordinateSystem::XAxis() const
-{
+int CKRAVCoordinateSystem::XAxis() const {
     return m_systemType == TULM_ST_GEOGRAPHIC ? 1 : 0;
 }
 
-int CKRAVCoordinateSystem::YAxis() const
-{
+int CKRAVCoordinateSystem::YAxis() const {
     return m_systemType == TULM_ST_GEOGRAPHIC ? 0 : 1;
 }
 
-CKRAVCoordinateSystem::AxisFactors CKRAVCoordinateSystem::ReadAxisFactors() const
-{
+CKRAVCoordinateSystem::AxisFactors CKRAVCoordinateSystem::ReadAxisFactors() const {
     AxisFactors factors;
     const CS_Unit* x = AxisUnit(XAxis());
     const CS_Unit* y = AxisUnit(YAxis());
@@ -563,16 +530,14 @@ CKRAVCoordinateSystem::AxisFactors CKRAVCoordinateSystem::ReadAxisFactors() cons
     return factors;
 }
 
-void CKRAVCoordinateSystem::ToLocal(CKRAVGeoPosTrans& record, const AxisFactors& f)
-{
+void CKRAVCoordinateSystem::ToLocal(CKRAVGeoPosTrans& record, const AxisFactors& f) {
     record.x /= f.x;
     record.y /= f.y;
     record.z /= f.z;
     ResultsToLocal(record, f);
 }
 
-void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record, const AxisFactors& f)
-{
+void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record, const AxisFactors& f) {
     const double factors[7] = {f.z, f.x, f.y, f.z, f.x, f.y, f.z}; // results 11 to 17
     for (int i = 0; i < 7; ++i) {
         const int index = KRAV_LOCAL_HEIGHT + i;
@@ -581,38 +546,33 @@ void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record, const AxisF
     }
 }
 
-void CKRAVCoordinateSystem::ToIUnit(CKRAVGeoPos& position, const AxisFactors& f)
-{
+void CKRAVCoordinateSystem::ToIUnit(CKRAVGeoPos& position, const AxisFactors& f) {
     position.x *= f.x;
     position.y *= f.y;
     position.z *= f.z;
 }
 
-int CKRAVCoordinateSystem::TransFromLGWGS84(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
-{
+int CKRAVCoordinateSystem::TransFromLGWGS84(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out) {
     ConversionGuard guard(m_lockFree);
     const int result = FromLGWGS84Held(wgs, out);
     ToLocal(out, ReadAxisFactors());
     return result;
 }
 
-int CKRAVCoordinateSystem::TransFromWGS84(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
-{
+int CKRAVCoordinateSystem::TransFromWGS84(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out) {
     ConversionGuard guard(m_lockFree);
     const int result = FromWGS84Held(xyz, out);
     ToLocal(out, ReadAxisFactors());
     return result;
 }
 
-int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
-{
+int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPos& wgs) {
     ConversionGuard guard(m_lockFree);
     ToIUnit(in, ReadAxisFactors());
     return IntoLGWGS84Held(in, wgs);
 }
 
-int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
-{
+int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs) {
     ConversionGuard guard(m_lockFree);
     const AxisFactors factors = ReadAxisFactors();
     ToIUnit(in, factors);
@@ -622,15 +582,13 @@ int CKRAVCoordinateSystem::TransIntoLGWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& w
     return result;
 }
 
-int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
-{
+int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPos& xyz) {
     ConversionGuard guard(m_lockFree);
     ToIUnit(in, ReadAxisFactors());
     return IntoWGS84Held(in, xyz);
 }
 
-int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
-{
+int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz) {
     ConversionGuard guard(m_lockFree);
     const AxisFactors factors = ReadAxisFactors();
     ToIUnit(in, factors);
@@ -640,38 +598,32 @@ int CKRAVCoordinateSystem::TransIntoWGS84(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz
     return result;
 }
 
-int CKRAVCoordinateSystem::TransFromLGWGS84IUnit(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out)
-{
+int CKRAVCoordinateSystem::TransFromLGWGS84IUnit(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out) {
     ConversionGuard guard(m_lockFree);
     return FromLGWGS84Held(wgs, out);
 }
 
-int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& wgs)
-{
+int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& wgs) {
     ConversionGuard guard(m_lockFree);
     return IntoLGWGS84Held(in, wgs);
 }
 
-int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs)
-{
+int CKRAVCoordinateSystem::TransIntoLGWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& wgs) {
     ConversionGuard guard(m_lockFree);
     return IntoLGWGS84Held(in, wgs);
 }
 
-int CKRAVCoordinateSystem::TransFromWGS84IUnit(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out)
-{
+int CKRAVCoordinateSystem::TransFromWGS84IUnit(CKRAVGeoPos& xyz, CKRAVGeoPosTrans& out) {
     ConversionGuard guard(m_lockFree);
     return FromWGS84Held(xyz, out);
 }
 
-int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& xyz)
-{
+int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPos& xyz) {
     ConversionGuard guard(m_lockFree);
     return IntoWGS84Held(in, xyz);
 }
 
-int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz)
-{
+int CKRAVCoordinateSystem::TransIntoWGS84IUnit(CKRAVGeoPos& in, CKRAVGeoPosTrans& xyz) {
     ConversionGuard guard(m_lockFree);
     return IntoWGS84Held(in, xyz);
 }

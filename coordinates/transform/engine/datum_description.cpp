@@ -6,15 +6,14 @@
 
 namespace krav {
 
-std::vector<std::string> ShiftDescriptionTokens(const std::string& ansiName)
-{
+std::vector<std::string> ShiftDescriptionTokens(const std::string& ansiName) {
     std::vector<std::string> tokens;
     size_t equals = ansiName.find('=');
     if (equals == std::string::npos)
         return tokens;
     size_t end = ansiName.find('~', equals + 1);
-    std::string description = ansiName.substr(equals + 1, end == std::string::npos ? std::string::npos
-                                                                                      : end - equals - 1);
+    std::string description =
+        ansiName.substr(equals + 1, end == std::string::npos ? std::string::npos : end - equals - 1);
     if (description.empty())
         return tokens;
     size_t start = 0;
@@ -30,8 +29,7 @@ std::vector<std::string> ShiftDescriptionTokens(const std::string& ansiName)
     return tokens;
 }
 
-int ShiftMethodOf(const std::string& ansiName)
-{
+int ShiftMethodOf(const std::string& ansiName) {
     std::vector<std::string> tokens = ShiftDescriptionTokens(ansiName);
     if (tokens.empty())
         return KRAV_SHIFT_SEVEN_PARAMETERS;
@@ -44,15 +42,13 @@ int ShiftMethodOf(const std::string& ansiName)
     return 255;
 }
 
-int DatumGridKindOf(const std::string& ansiName)
-{
+int DatumGridKindOf(const std::string& ansiName) {
     const std::string name = UpperAscii(ansiName);
     auto has = [&name](const char* word) { return name.find(word) != std::string::npos; };
     const bool northAmerican = has("NORTH") && has("AMERICAN");
     if ((has("NAD27") || (northAmerican && has("27"))) && !has("NTV2"))
         return KRAV_GRID_NADCON;
-    if ((has("NAD83") || (northAmerican && has("83"))) && !has("HARN") && !has("HPGN") && !has("CORS") &&
-        !has("TRANS"))
+    if ((has("NAD83") || (northAmerican && has("83"))) && !has("HARN") && !has("HPGN") && !has("CORS") && !has("TRANS"))
         return KRAV_GRID_HPGN;
     if (has("GR3DF97A"))
         return KRAV_GRID_GR3DF97A;

@@ -8,15 +8,13 @@
 #include <vector>
 
 namespace krav {
-bool DeviceToHost(const std::wstring& devicePath, std::string& hostPath)
-{
+bool DeviceToHost(const std::wstring& devicePath, std::string& hostPath) {
     return files::ToHostPath(devicePath, hostPath);
 }
 } // namespace krav
 
 namespace {
-size_t LastSeparator(const std::wstring& path)
-{
+size_t LastSeparator(const std::wstring& path) {
     size_t back = path.rfind(L'\\');
     size_t slash = path.rfind(L'/');
     if (back == std::wstring::npos)
@@ -27,14 +25,12 @@ size_t LastSeparator(const std::wstring& path)
 }
 } // namespace
 
-std::wstring CKRAVFileUtil::GetFileName(const std::wstring& path) const
-{
+std::wstring CKRAVFileUtil::GetFileName(const std::wstring& path) const {
     size_t sep = LastSeparator(path);
     return sep == std::wstring::npos ? path : path.substr(sep + 1);
 }
 
-std::wstring CKRAVFileUtil::GetDirectory(const std::wstring& path, int keepDrive) const
-{
+std::wstring CKRAVFileUtil::GetDirectory(const std::wstring& path, int keepDrive) const {
     size_t sep = LastSeparator(path);
     if (sep == std::wstring::npos)
         return std::wstring();
@@ -47,8 +43,7 @@ std::wstring CKRAVFileUtil::GetDirectory(const std::wstring& path, int keepDrive
     return directory;
 }
 
-std::wstring CKRAVFileUtil::GetExtension(const std::wstring& path) const
-{
+std::wstring CKRAVFileUtil::GetExtension(const std::wstring& path) const {
     std::wstring name = GetFileName(path);
     size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos || dot + 1 == name.size())
@@ -56,42 +51,36 @@ std::wstring CKRAVFileUtil::GetExtension(const std::wstring& path) const
     return name.substr(dot + 1);
 }
 
-std::wstring CKRAVFileUtil::GetFileTitle(const std::wstring& path) const
-{
+std::wstring CKRAVFileUtil::GetFileTitle(const std::wstring& path) const {
     std::wstring name = GetFileName(path);
     size_t dot = name.rfind(L'.');
     return dot == std::wstring::npos ? name : name.substr(0, dot);
 }
 
-std::wstring CKRAVFileUtil::Join(const std::wstring& directory, const std::wstring& name) const
-{
+std::wstring CKRAVFileUtil::Join(const std::wstring& directory, const std::wstring& name) const {
     if (directory.empty() || directory.back() == L'\\' || directory.back() == L'/')
         return directory + name;
     return directory + L"\\" + name;
 }
 
-int CKRAVFileUtil::Exists(const std::wstring& path) const
-{
+int CKRAVFileUtil::Exists(const std::wstring& path) const {
     std::string host;
     struct stat status;
     return krav::DeviceToHost(path, host) && stat(host.c_str(), &status) == 0 ? 1 : 0;
 }
 
-int CKRAVFileUtil::Delete(const std::wstring& path) const
-{
+int CKRAVFileUtil::Delete(const std::wstring& path) const {
     std::string host;
     return krav::DeviceToHost(path, host) && unlink(host.c_str()) == 0 ? 1 : 0;
 }
 
-int CKRAVFileUtil::Close(FILE* file) const
-{
+int CKRAVFileUtil::Close(FILE* file) const {
     if (file == nullptr)
         return 1;
     return std::fclose(file) == 0 ? 1 : 0;
 }
 
-int CKRAVFileUtil::Copy(const std::wstring& source, const std::wstring& destination, int chunkSize) const
-{
+int CKRAVFileUtil::Copy(const std::wstring& source, const std::wstring& destination, int chunkSize) const {
     if (Exists(destination))
         return 0;
     std::string sourceHost, destinationHost;

@@ -2,8 +2,7 @@
 
 #include "coordinates/transform/engine/projection.h"
 
-void CKRAVGeoPosTrans::SetIntermediateResults(CKRAVProjection* projection)
-{
+void CKRAVGeoPosTrans::SetIntermediateResults(CKRAVProjection* projection) {
     if (projection == nullptr)
         return;
     for (int i = 0; i < KRAV_RESULT_COUNT; ++i) {
@@ -14,8 +13,7 @@ void CKRAVGeoPosTrans::SetIntermediateResults(CKRAVProjection* projection)
     }
 }
 
-void CKRAVGeoPosTrans::SetIntermediateResults(const CKRAVGeoPosTrans& other)
-{
+void CKRAVGeoPosTrans::SetIntermediateResults(const CKRAVGeoPosTrans& other) {
     for (int i = 0; i < KRAV_RESULT_COUNT; ++i) {
         if (other.got[i]) {
             value[i] = other.value[i];

@@ -18,8 +18,7 @@ public:
     CKRAVGeoPos(double px, double py, double pz) : x(px), y(py), z(pz) {}
     ~CKRAVGeoPos() {}
     CKRAVGeoPos(const CKRAVGeoPos&) = default;
-    CKRAVGeoPos& operator=(const CKRAVGeoPos& other)
-    {
+    CKRAVGeoPos& operator=(const CKRAVGeoPos& other) {
         x = other.x;
         y = other.y;
         z = other.z;
@@ -70,15 +69,13 @@ public:
     ~CKRAVGeoPosTrans() {}
     CKRAVGeoPosTrans(const CKRAVGeoPosTrans&) = default;
 
-    void Set(int index, double v)
-    {
+    void Set(int index, double v) {
         value[index] = v;
         got[index] = 1;
     }
     int Got(int index) const { return got[index]; }
     double Get(int index) const { return got[index] ? value[index] : 0.0; }
-    void ResetIntermediateResults()
-    {
+    void ResetIntermediateResults() {
         std::memset(got, 0, sizeof got);
         std::memset(value, 0, sizeof value); // all-zero bytes are 0.0
     }
@@ -89,8 +86,7 @@ public:
     void SetIntermediateResults(const CKRAVGeoPosTrans& other);
 
     // Copies the coordinates only; the results stay.
-    const CKRAVGeoPos& operator=(const CKRAVGeoPos& position)
-    {
+    const CKRAVGeoPos& operator=(const CKRAVGeoPos& position) {
         CKRAVGeoPos::operator=(position);
         return *this;
     }

@@ -13,13 +13,11 @@
 
 KRAV_IMPLEMENT_DYNCREATE(CKRAVGeocentricProj, CKRAVProjection)
 
-CKRAVGeocentricProj::~CKRAVGeocentricProj()
-{
+CKRAVGeocentricProj::~CKRAVGeocentricProj() {
     delete m_stepChain;
 }
 
-int CKRAVGeocentricProj::Initialize(const CS_CoordinateSystem* system)
-{
+int CKRAVGeocentricProj::Initialize(const CS_CoordinateSystem* system) {
     if (system == nullptr)
         return 0;
     const CS_HorizontalDatum* datum = nullptr;
@@ -35,8 +33,7 @@ int CKRAVGeocentricProj::Initialize(const CS_CoordinateSystem* system)
     return SetShift(datum->GetName(), p->Dx, p->Dy, p->Dz, p->Ex, p->Ey, p->Ez, p->Ppm);
 }
 
-bool CKRAVGeocentricProj::ReadChain(const std::string& ansiName)
-{
+bool CKRAVGeocentricProj::ReadChain(const std::string& ansiName) {
     const std::vector<std::string> tokens = krav::ShiftDescriptionTokens(ansiName);
     if (tokens.size() < 2)
         return false;
@@ -75,8 +72,7 @@ bool CKRAVGeocentricProj::ReadChain(const std::string& ansiName)
 }
 
 int CKRAVGeocentricProj::SetShift(const wchar_t* datumName, double dx, double dy, double dz, double ex, double ey,
-                                  double ez, double ppm)
-{
+                                  double ez, double ppm) {
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
     const std::string ansiName = krav::ToAnsi(datumName != nullptr ? datumName : L"");
     if (m_chainFallback != 1 && m_shiftMethod != KRAV_SHIFT_NTV2) {
@@ -114,8 +110,7 @@ int CKRAVGeocentricProj::SetShift(const wchar_t* datumName, double dx, double dy
     return 1;
 }
 
-void CKRAVGeocentricProj::TransIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84)
-{
+void CKRAVGeocentricProj::TransIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84) {
     if (m_datumGridKind == KRAV_GRID_GR3DF97A) {
         double x, y, z;
         if (krav::Gr3df97aGrid().LocalToWGS84(local.x, local.y, local.z, x, y, z)) {
@@ -131,8 +126,7 @@ void CKRAVGeocentricProj::TransIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& 
     m_shift.Forward(local, wgs84);
 }
 
-void CKRAVGeocentricProj::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local)
-{
+void CKRAVGeocentricProj::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local) {
     bool done = false;
     if (m_datumGridKind == KRAV_GRID_GR3DF97A) {
         double x, y, z;
@@ -154,8 +148,7 @@ void CKRAVGeocentricProj::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& 
     SetResult(KRAV_LOCAL_Z, local.z);
 }
 
-bool CKRAVGeocentricProj::DatumIsSelfContained() const
-{
+bool CKRAVGeocentricProj::DatumIsSelfContained() const {
     if (m_datumGridKind != KRAV_GRID_NONE || m_shiftMethod == KRAV_SHIFT_NTV2)
         return false;
     if (m_shiftMethod == KRAV_SHIFT_CHAIN && m_stepChain != nullptr)
@@ -165,7 +158,6 @@ bool CKRAVGeocentricProj::DatumIsSelfContained() const
     return true;
 }
 
-bool CKRAVGeocentricProj::ConvertsWithoutLibraryState() const
-{
+bool CKRAVGeocentricProj::ConvertsWithoutLibraryState() const {
     return GetRuntimeClass() == KRAV_RUNTIME_CLASS(CKRAVGeocentricProj) && DatumIsSelfContained();
 }

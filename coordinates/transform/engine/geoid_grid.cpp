@@ -14,8 +14,7 @@ constexpr double kLongitudeLimit = 3.141592653589;
 constexpr double kTwoPi = 6.28318530717958;
 constexpr size_t kHeaderSize = 119;
 
-double ReadDouble(const unsigned char* p)
-{
+double ReadDouble(const unsigned char* p) {
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i)
         bits = (bits << 8) | p[i];
@@ -24,20 +23,17 @@ double ReadDouble(const unsigned char* p)
     return value;
 }
 
-unsigned ReadU16(const unsigned char* p)
-{
+unsigned ReadU16(const unsigned char* p) {
     return static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
 }
 
-int ReadI32(const unsigned char* p)
-{
+int ReadI32(const unsigned char* p) {
     std::uint32_t bits = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
                          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     return static_cast<int>(bits);
 }
 
-FILE* OpenDevicePath(const std::string& ansiPath)
-{
+FILE* OpenDevicePath(const std::string& ansiPath) {
     std::string host;
     if (!krav::DeviceToHost(krav::FromAnsi(ansiPath), host))
         return nullptr;
@@ -45,8 +41,7 @@ FILE* OpenDevicePath(const std::string& ansiPath)
 }
 
 // Newton's forward formula through three values at 0, 1, 2, evaluated at x.
-double Quadratic(double h0, double h1, double h2, double x)
-{
+double Quadratic(double h0, double h1, double h2, double x) {
     const double d1 = h1 - h0;
     const double d2 = h2 - h1;
     return h0 + x * d1 + x * (x - 1.0) / 2.0 * (d2 - d1);
@@ -56,8 +51,7 @@ double Quadratic(double h0, double h1, double h2, double x)
 
 namespace krav {
 
-double NaturalSpline(const double* y, int n, double x)
-{
+double NaturalSpline(const double* y, int n, double x) {
     double m[4] = {0.0, 0.0, 0.0, 0.0};
     double u[4] = {0.0, 0.0, 0.0, 0.0};
     // Unit spacing: indices here run from 0, positions from 1.
@@ -80,7 +74,8 @@ double NaturalSpline(const double* y, int n, double x)
     const int i = k - 1; // index of position k
     if (i + 1 >= n)
         return y[n - 1];
-    return y[i] + d * ((y[i + 1] - y[i]) - m[i] / 3.0 - m[i + 1] / 6.0 + d * (m[i] / 2.0 + d * (m[i + 1] - m[i]) / 6.0));
+    return y[i] +
+           d * ((y[i + 1] - y[i]) - m[i] / 3.0 - m[i + 1] / 6.0 + d * (m[i] / 2.0 + d * (m[i + 1] - m[i]) / 6.0));
 }
 
 namespace {
@@ -89,52 +84,50 @@ namespace {
 const signed char kCoarseGeoid[19][36] = {
     {-30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30,
      -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30, -30},
-    {-4, -1, 1, 4, 4, 6, 5, 4, 2, -6, -15, -24, -33, -40, -48, -50, -53, -52,
+    {-4,  -1,  1,   4,   4,   6,   5,   4,   2,   -6,  -15, -24, -33, -40, -48, -50, -53, -52,
      -53, -54, -55, -52, -48, -42, -38, -38, -29, -26, -26, -24, -23, -21, -19, -16, -12, -8},
-    {16, 16, 17, 21, 20, 26, 26, 22, 16, 10, -1, -16, -29, -36, -46, -55, -54, -59,
-     -61, -60, -61, -55, -49, -44, -38, -31, -25, -16, -6, 1, 4, 5, 4, 2, 6, 12},
-    {16, 19, 25, 30, 35, 35, 33, 30, 27, 10, -2, -14, -23, -30, -33, -29, -35, -43,
-     -45, -43, -37, -32, -30, -26, -23, -22, -16, -10, -2, 10, 20, 20, 21, 24, 22, 17},
-    {25, 26, 34, 39, 45, 45, 38, 39, 28, 13, -1, -15, -22, -22, -18, -15, -14, -10,
-     -15, -18, -18, -16, -17, -15, -10, -10, -8, -2, 6, 14, 13, 3, 3, 10, 20, 27},
-    {18, 26, 31, 33, 39, 41, 30, 24, 13, -2, -20, -32, -33, -27, -14, -2, 5, 20,
-     21, 6, 1, -7, -12, -12, -12, -10, -7, -1, 8, 23, 15, -2, -6, 6, 21, 24},
-    {22, 27, 34, 29, 14, 15, 15, 7, -9, -25, -37, -39, -23, -14, 15, 33, 34, 45,
-     46, 22, 5, -2, -8, -13, -10, -7, -4, 1, 9, 32, 16, 4, -8, 4, 12, 15},
-    {17, 23, 21, 8, -9, -10, -11, -20, -40, -47, -45, -25, 5, 23, 45, 58, 57, 63,
-     51, 27, 10, 0, -9, -11, -5, -2, -3, -1, 9, 35, 20, -5, -6, -5, 0, 13},
-    {12, 13, -2, -14, -25, -32, -38, -60, -75, -63, -26, 0, 35, 52, 68, 76, 64, 52,
-     36, 22, 11, 6, -1, -8, -10, -8, -11, -9, 1, 32, 4, -18, -13, -9, 4, 14},
-    {18, 12, -13, -9, -28, -49, -62, -89, -102, -63, -9, 33, 58, 73, 74, 63, 50, 32,
-     22, 16, 17, 13, 1, -12, -23, -20, -14, -3, 14, 10, -15, -27, -18, 3, 12, 20},
-    {22, 23, 2, -3, -7, -36, -59, -90, -95, -63, -24, 12, 53, 60, 58, 46, 36, 26,
-     13, 12, 11, 2, -11, -28, -38, -29, -10, 3, 1, -11, -41, -42, -16, 3, 17, 33},
-    {31, 26, 15, 6, 1, -29, -44, -61, -67, -59, -36, -11, 21, 39, 49, 39, 22, 10,
-     5, 10, 7, -7, -23, -39, -47, -34, -9, -10, -20, -45, -48, -32, -9, 17, 25, 31},
-    {36, 28, 29, 17, 12, -20, -15, -40, -33, -34, -34, -28, 7, 29, 43, 20, 4, -6,
+    {16,  16,  17,  21,  20,  26,  26,  22,  16,  10,  -1, -16, -29, -36, -46, -55, -54, -59,
+     -61, -60, -61, -55, -49, -44, -38, -31, -25, -16, -6, 1,   4,   5,   4,   2,   6,   12},
+    {16,  19,  25,  30,  35,  35,  33,  30,  27,  10,  -2, -14, -23, -30, -33, -29, -35, -43,
+     -45, -43, -37, -32, -30, -26, -23, -22, -16, -10, -2, 10,  20,  20,  21,  24,  22,  17},
+    {25,  26,  34,  39,  45,  45,  38,  39,  28, 13, -1, -15, -22, -22, -18, -15, -14, -10,
+     -15, -18, -18, -16, -17, -15, -10, -10, -8, -2, 6,  14,  13,  3,   3,   10,  20,  27},
+    {18, 26, 31, 33, 39,  41,  30,  24,  13, -2, -20, -32, -33, -27, -14, -2, 5,  20,
+     21, 6,  1,  -7, -12, -12, -12, -10, -7, -1, 8,   23,  15,  -2,  -6,  6,  21, 24},
+    {22, 27, 34, 29, 14, 15,  15,  7,  -9, -25, -37, -39, -23, -14, 15, 33, 34, 45,
+     46, 22, 5,  -2, -8, -13, -10, -7, -4, 1,   9,   32,  16,  4,   -8, 4,  12, 15},
+    {17, 23, 21, 8, -9, -10, -11, -20, -40, -47, -45, -25, 5,  23, 45, 58, 57, 63,
+     51, 27, 10, 0, -9, -11, -5,  -2,  -3,  -1,  9,   35,  20, -5, -6, -5, 0,  13},
+    {12, 13, -2, -14, -25, -32, -38, -60, -75, -63, -26, 0,  35, 52,  68,  76, 64, 52,
+     36, 22, 11, 6,   -1,  -8,  -10, -8,  -11, -9,  1,   32, 4,  -18, -13, -9, 4,  14},
+    {18, 12, -13, -9, -28, -49, -62, -89, -102, -63, -9, 33, 58,  73,  74,  63, 50, 32,
+     22, 16, 17,  13, 1,   -12, -23, -20, -14,  -3,  14, 10, -15, -27, -18, 3,  12, 20},
+    {22, 23, 2,  -3, -7,  -36, -59, -90, -95, -63, -24, 12,  53,  60,  58,  46, 36, 26,
+     13, 12, 11, 2,  -11, -28, -38, -29, -10, 3,   1,   -11, -41, -42, -16, 3,  17, 33},
+    {31, 26, 15, 6,  1,   -29, -44, -61, -67, -59, -36, -11, 21,  39,  49, 39, 22, 10,
+     5,  10, 7,  -7, -23, -39, -47, -34, -9,  -10, -20, -45, -48, -32, -9, 17, 25, 31},
+    {36, 28, 29, 17,  12,  -20, -15, -40, -33, -34, -34, -28, 7,   29,  43, 20, 4,  -6,
      -7, -5, -8, -15, -28, -40, -42, -29, -22, -26, -32, -51, -40, -17, 17, 31, 34, 44},
-    {52, 48, 35, 40, 33, -9, -28, -39, -48, -59, -50, -28, 3, 23, 37, 18, -1, -11,
-     -12, -10, -13, -20, -31, -34, -21, -16, -26, -34, -33, -35, -26, 2, 33, 59, 52, 51},
-    {47, 48, 42, 28, 12, -10, -19, -33, -43, -42, -43, -29, -2, 17, 23, 22, 6, 2,
-     -8, 8, 8, 1, -11, -19, -16, -18, -22, -35, -40, -26, -12, 24, 45, 63, 62, 59},
-    {47, 41, 21, 18, 14, 7, -3, -22, -29, -32, -32, -26, -15, -2, 13, 17, 19, 6,
-     2, 9, 17, 10, 13, 1, -14, -30, -39, -46, -42, -21, 6, 29, 49, 65, 60, 57},
-    {51, 43, 29, 20, 12, 5, -2, -10, -14, -12, -10, -14, -12, -6, -2, 3, 6, 4,
-     2, 2, 1, -1, -3, -7, -14, -24, -27, -25, -19, 3, 24, 37, 47, 60, 61, 58},
-    {33, 34, 28, 23, 17, 13, 9, 4, 4, 1, -2, -2, 0, 2, 3, 2, 1, 1,
-     3, 1, -2, -3, -3, -3, -1, 3, 1, 5, 9, 11, 19, 27, 31, 34, 33, 34},
+    {52,  48,  35,  40,  33,  -9,  -28, -39, -48, -59, -50, -28, 3,   23, 37, 18, -1, -11,
+     -12, -10, -13, -20, -31, -34, -21, -16, -26, -34, -33, -35, -26, 2,  33, 59, 52, 51},
+    {47, 48, 42, 28, 12,  -10, -19, -33, -43, -42, -43, -29, -2,  17, 23, 22, 6,  2,
+     -8, 8,  8,  1,  -11, -19, -16, -18, -22, -35, -40, -26, -12, 24, 45, 63, 62, 59},
+    {47, 41, 21, 18, 14, 7, -3,  -22, -29, -32, -32, -26, -15, -2, 13, 17, 19, 6,
+     2,  9,  17, 10, 13, 1, -14, -30, -39, -46, -42, -21, 6,   29, 49, 65, 60, 57},
+    {51, 43, 29, 20, 12, 5,  -2,  -10, -14, -12, -10, -14, -12, -6, -2, 3,  6,  4,
+     2,  2,  1,  -1, -3, -7, -14, -24, -27, -25, -19, 3,   24,  37, 47, 60, 61, 58},
+    {33, 34, 28, 23, 17, 13, 9,  4, 4, 1, -2, -2, 0,  2,  3,  2,  1,  1,
+     3,  1,  -2, -3, -3, -3, -1, 3, 1, 5, 9,  11, 19, 27, 31, 34, 33, 34},
     {13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,
      13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13},
 };
 
-double SmoothWeight(double x, double y)
-{
+double SmoothWeight(double x, double y) {
     return (3.0 * x * x - 2.0 * x * x * x) * (3.0 * y * y - 2.0 * y * y * y);
 }
 } // namespace
 
-double CoarseGeoidHeight(double latitude, double longitude)
-{
+double CoarseGeoidHeight(double latitude, double longitude) {
     const double u = (latitude + 1.5707963267948966) * 5.729577951308232;
     if (longitude < 0.0)
         longitude += 6.283185307179586;
@@ -153,14 +146,15 @@ double CoarseGeoidHeight(double latitude, double longitude)
     const int nextColumn = j == 35 ? 0 : j + 1;
     const double fu = u - i;
     const double fv = v - j;
-    return kCoarseGeoid[i][j] * SmoothWeight(1.0 - fv, 1.0 - fu) + kCoarseGeoid[i][nextColumn] * SmoothWeight(fv, 1.0 - fu) +
-           kCoarseGeoid[nextRow][j] * SmoothWeight(1.0 - fv, fu) + kCoarseGeoid[nextRow][nextColumn] * SmoothWeight(fv, fu);
+    return kCoarseGeoid[i][j] * SmoothWeight(1.0 - fv, 1.0 - fu) +
+           kCoarseGeoid[i][nextColumn] * SmoothWeight(fv, 1.0 - fu) +
+           kCoarseGeoid[nextRow][j] * SmoothWeight(1.0 - fv, fu) +
+           kCoarseGeoid[nextRow][nextColumn] * SmoothWeight(fv, fu);
 }
 
 } // namespace krav
 
-void CKRAVGeoidGrid::Clear()
-{
+void CKRAVGeoidGrid::Clear() {
     m_loaded = 0;
     m_blockLoaded = 0;
     m_windowBuilt = 0;
@@ -168,8 +162,7 @@ void CKRAVGeoidGrid::Clear()
     m_path.clear();
 }
 
-int CKRAVGeoidGrid::Open(const char* path)
-{
+int CKRAVGeoidGrid::Open(const char* path) {
     if (path == nullptr)
         return 0;
     FILE* file = OpenDevicePath(path);
@@ -205,8 +198,7 @@ int CKRAVGeoidGrid::Open(const char* path)
     return 1;
 }
 
-bool CKRAVGeoidGrid::InsideArea(double latitude, double longitude) const
-{
+bool CKRAVGeoidGrid::InsideArea(double latitude, double longitude) const {
     double lonMax = m_header.lonMax;
     if (lonMax < m_header.lonMin)
         lonMax += kTwoPi;
@@ -216,8 +208,7 @@ bool CKRAVGeoidGrid::InsideArea(double latitude, double longitude) const
            longitude < lonMax;
 }
 
-bool CKRAVGeoidGrid::LoadBlock(double latitude, double longitude)
-{
+bool CKRAVGeoidGrid::LoadBlock(double latitude, double longitude) {
     for (auto& column : m_block)
         for (int& value : column)
             value = MISSING;
@@ -281,8 +272,7 @@ bool CKRAVGeoidGrid::LoadBlock(double latitude, double longitude)
     return true;
 }
 
-bool CKRAVGeoidGrid::FitsBlock(double latitude, double longitude) const
-{
+bool CKRAVGeoidGrid::FitsBlock(double latitude, double longitude) const {
     const int n = WindowSize();
     const double w = n / 2.0 - 1.0;
     const double dLat = (m_north - m_south) / 9.0, dLon = (m_east - m_west) / 9.0;
@@ -290,8 +280,7 @@ bool CKRAVGeoidGrid::FitsBlock(double latitude, double longitude) const
            latitude + w * dLat <= m_north;
 }
 
-bool CKRAVGeoidGrid::FitsWindow(double latitude, double longitude) const
-{
+bool CKRAVGeoidGrid::FitsWindow(double latitude, double longitude) const {
     if (m_windowCount == 0)
         return false;
     const Node& first = m_window[0];
@@ -302,8 +291,7 @@ bool CKRAVGeoidGrid::FitsWindow(double latitude, double longitude) const
     return std::fabs(longitude - centreLongitude) <= dLon / 2.0 && std::fabs(latitude - centreLatitude) <= dLat / 2.0;
 }
 
-bool CKRAVGeoidGrid::BuildWindow(double latitude, double longitude)
-{
+bool CKRAVGeoidGrid::BuildWindow(double latitude, double longitude) {
     m_windowBuilt = 0;
     m_windowComplete = 0;
     m_windowCount = 0;
@@ -326,15 +314,14 @@ bool CKRAVGeoidGrid::BuildWindow(double latitude, double longitude)
     return true;
 }
 
-int CKRAVGeoidGrid::Interpolate(double latitude, double longitude) const
-{
+int CKRAVGeoidGrid::Interpolate(double latitude, double longitude) const {
     const double dLat = (m_north - m_south) / 9.0, dLon = (m_east - m_west) / 9.0;
     const Node* w = m_window;
     if (m_windowCount == 4) {
-        const double west = w[0].height + (latitude - w[0].latitude) * (w[2].height - w[0].height) /
-                                              (w[2].latitude - w[0].latitude);
-        const double east = w[1].height + (latitude - w[1].latitude) * (w[3].height - w[1].height) /
-                                              (w[3].latitude - w[1].latitude);
+        const double west =
+            w[0].height + (latitude - w[0].latitude) * (w[2].height - w[0].height) / (w[2].latitude - w[0].latitude);
+        const double east =
+            w[1].height + (latitude - w[1].latitude) * (w[3].height - w[1].height) / (w[3].latitude - w[1].latitude);
         // Rounded, not cut towards zero: at a node the sum lands a hair below the node's own height,
         // and cutting would give a millimetre less than the file holds.
         return static_cast<int>(
@@ -363,8 +350,7 @@ int CKRAVGeoidGrid::Interpolate(double latitude, double longitude) const
     return static_cast<int>(std::round(krav::NaturalSpline(rowValues, 4, u) * 1000.0));
 }
 
-int CKRAVGeoidGrid::Height(double latitude, double longitude, int& height)
-{
+int CKRAVGeoidGrid::Height(double latitude, double longitude, int& height) {
     if (!m_loaded)
         return 0;
     // The strict area test of a block load holds for every point, not only for those that happen

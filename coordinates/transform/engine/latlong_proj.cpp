@@ -15,15 +15,13 @@
 KRAV_IMPLEMENT_DYNCREATE(CKRAVLatLongProj, CKRAVGeocentricProj)
 
 namespace {
-void CopyAnsi(char (&field)[128], const std::string& text)
-{
+void CopyAnsi(char (&field)[128], const std::string& text) {
     // Names longer than the field are cut at 127 bytes; the HPGN area lookup needs only their start.
     std::snprintf(field, sizeof field, "%s", text.c_str());
 }
 } // namespace
 
-CKRAVLatLongProj::CKRAVLatLongProj() : m_a(6378137.0), m_f(0.0033528106647474805), m_e2(0.0066943799901413165)
-{
+CKRAVLatLongProj::CKRAVLatLongProj() : m_a(6378137.0), m_f(0.0033528106647474805), m_e2(0.0066943799901413165) {
     m_e = std::sqrt(m_e2);
     m_b = (1.0 - m_f) * m_a;
     m_e4 = m_e2 * m_e2;
@@ -35,18 +33,15 @@ CKRAVLatLongProj::CKRAVLatLongProj() : m_a(6378137.0), m_f(0.0033528106647474805
 
 CKRAVLatLongProj::CKRAVLatLongProj(const wchar_t* datumName, double a, double inverseFlattening, double dx, double dy,
                                    double dz, double ex, double ey, double ez, double ppm)
-    : CKRAVLatLongProj()
-{
+    : CKRAVLatLongProj() {
     SetDatum(datumName, a, inverseFlattening, dx, dy, dz, ex, ey, ez, ppm);
 }
 
-CKRAVLatLongProj::~CKRAVLatLongProj()
-{
+CKRAVLatLongProj::~CKRAVLatLongProj() {
     delete m_ntv2;
 }
 
-int CKRAVLatLongProj::Initialize(const CS_CoordinateSystem* system)
-{
+int CKRAVLatLongProj::Initialize(const CS_CoordinateSystem* system) {
     if (system == nullptr)
         return 0;
     const int type = system->GetSystemType();
@@ -62,8 +57,7 @@ int CKRAVLatLongProj::Initialize(const CS_CoordinateSystem* system)
 }
 
 int CKRAVLatLongProj::SetDatum(const wchar_t* datumName, double a, double inverseFlattening, double dx, double dy,
-                               double dz, double ex, double ey, double ez, double ppm)
-{
+                               double dz, double ex, double ey, double ez, double ppm) {
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
     m_datumGridKind = KRAV_GRID_NONE;
     const std::string ansiName = krav::ToAnsi(datumName != nullptr ? datumName : L"");
@@ -111,13 +105,11 @@ int CKRAVLatLongProj::SetDatum(const wchar_t* datumName, double a, double invers
     return 1;
 }
 
-bool CKRAVLatLongProj::ConvertsWithoutLibraryState() const
-{
+bool CKRAVLatLongProj::ConvertsWithoutLibraryState() const {
     return GetRuntimeClass() == KRAV_RUNTIME_CLASS(CKRAVLatLongProj) && m_ntv2 == nullptr && DatumIsSelfContained();
 }
 
-bool CKRAVLatLongProj::IsWgs84Itself() const
-{
+bool CKRAVLatLongProj::IsWgs84Itself() const {
     const CKRAVMatrixParameters& t = m_shift;
     return m_datumGridKind == KRAV_GRID_NONE && m_shiftMethod != KRAV_SHIFT_CHAIN && m_shiftMethod != KRAV_SHIFT_NTV2 &&
            t.tx == 0.0 && t.ty == 0.0 && t.tz == 0.0 && t.k == 1.0 && t.m00 == 1.0 && t.m11 == 1.0 && t.m22 == 1.0 &&
@@ -125,8 +117,7 @@ bool CKRAVLatLongProj::IsWgs84Itself() const
            m_a == 6378137.0 && std::fabs(m_e2 - 0.0066943799901413165) < 1e-15;
 }
 
-void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84)
-{
+void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84) {
     // Asked for the geographic form only, by a class that does nothing more with the output: the
     // WGS 84 datum has it already.
     if (m_intoForms.geographicOnly && IsWgs84Itself() && ConvertsWithoutLibraryState()) {
@@ -145,8 +136,7 @@ void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& 
     }
 }
 
-void CKRAVLatLongProj::GeodeticFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local)
-{
+void CKRAVLatLongProj::GeodeticFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local) {
     CKRAVGeoPos geocentric;
     CKRAVGeocentricProj::TransFromWGS84(wgs84, geocentric);
     // The WGS 84 datum on the WGS 84 ellipsoid: the geographic position is already known.
@@ -159,15 +149,13 @@ void CKRAVLatLongProj::GeodeticFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& 
 
 namespace {
 // The fixed NAD 83 (HARN) datum that the NADCON and HPGN shifts end in.
-CKRAVLatLongProj MakeHarnDatum()
-{
+CKRAVLatLongProj MakeHarnDatum() {
     return CKRAVLatLongProj(L"NAD83-HARN", 6378137.0, 298.257222101, -0.9991, 1.9048, 0.519, -0.02625, -0.005641,
                             -0.011344, -0.00028);
 }
 
 // Longitude back into (-pi, pi] after a lookup with west-negative degrees.
-double IntoHalfTurn(double longitude)
-{
+double IntoHalfTurn(double longitude) {
     const double twoPi = 2.0 * krav::Pi();
     if (longitude <= -krav::Pi())
         return longitude + twoPi;
@@ -177,8 +165,7 @@ double IntoHalfTurn(double longitude)
 }
 } // namespace
 
-void CKRAVLatLongProj::NadconIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84)
-{
+void CKRAVLatLongProj::NadconIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84) {
     const double twoPi = 2.0 * krav::Pi();
     double latitude = local.x * krav::kRadToDeg;
     double longitude = (local.y > 0.0 ? local.y - twoPi : local.y) * krav::kRadToDeg;
@@ -193,8 +180,7 @@ void CKRAVLatLongProj::NadconIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wg
         }
     }
     CTNadconTrans& hpgn = krav::HpgnGrids();
-    if (hpgn.m_open &&
-        hpgn.TransForward(latitude, longitude, outLatitude, outLongitude, m_datumName, m_systemName)) {
+    if (hpgn.m_open && hpgn.TransForward(latitude, longitude, outLatitude, outLongitude, m_datumName, m_systemName)) {
         latitude = outLatitude;
         longitude = outLongitude;
     } else {
@@ -205,8 +191,7 @@ void CKRAVLatLongProj::NadconIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wg
     harn.TransIntoWGS84(shifted, wgs84);
 }
 
-void CKRAVLatLongProj::NadconFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local)
-{
+void CKRAVLatLongProj::NadconFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local) {
     const double twoPi = 2.0 * krav::Pi();
     CKRAVLatLongProj harn = MakeHarnDatum();
     CKRAVGeoPos geodetic;
@@ -215,8 +200,7 @@ void CKRAVLatLongProj::NadconFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     double longitude = (geodetic.y > 0.0 ? geodetic.y - twoPi : geodetic.y) * krav::kRadToDeg;
     double outLatitude, outLongitude;
     CTNadconTrans& hpgn = krav::HpgnGrids();
-    if (hpgn.m_open &&
-        hpgn.TransBackward(latitude, longitude, outLatitude, outLongitude, m_datumName, m_systemName)) {
+    if (hpgn.m_open && hpgn.TransBackward(latitude, longitude, outLatitude, outLongitude, m_datumName, m_systemName)) {
         latitude = outLatitude;
         longitude = outLongitude;
     } else {
@@ -234,8 +218,7 @@ void CKRAVLatLongProj::NadconFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     local = CKRAVGeoPos(latitude * krav::kDegToRad, IntoHalfTurn(longitude * krav::kDegToRad), geodetic.z);
 }
 
-void CKRAVLatLongProj::TransIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84)
-{
+void CKRAVLatLongProj::TransIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84) {
     if (m_shiftMethod == KRAV_SHIFT_NTV2 && m_ntv2 != nullptr) {
         double longitude, latitude, height;
         if (m_ntv2->LocalToTrf(local.y, local.x, local.z, longitude, latitude, height)) {
@@ -251,8 +234,7 @@ void CKRAVLatLongProj::TransIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs
     GeodeticIntoWGS84(local, wgs84);
 }
 
-void CKRAVLatLongProj::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local)
-{
+void CKRAVLatLongProj::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local) {
     bool done = false;
     if (m_shiftMethod == KRAV_SHIFT_NTV2 && m_ntv2 != nullptr) {
         CKRAVLatLongProj& target = m_ntv2->Target();
@@ -281,41 +263,34 @@ void CKRAVLatLongProj::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& loc
     SetResult(KRAV_HEIGHT_SCALE, HeightScaleFactor(local.x, local.z));
 }
 
-double CKRAVLatLongProj::PrimeVerticalRadiusFromSine(double s) const
-{
+double CKRAVLatLongProj::PrimeVerticalRadiusFromSine(double s) const {
     return m_a / std::sqrt(1.0 - m_e2 * s * s);
 }
 
-double CKRAVLatLongProj::PrimeVerticalRadius(double phi) const
-{
+double CKRAVLatLongProj::PrimeVerticalRadius(double phi) const {
     const double s = std::sin(phi);
     return m_a / std::sqrt(1.0 - m_e2 * s * s);
 }
 
-double CKRAVLatLongProj::CurvatureTermW(double phi) const
-{
+double CKRAVLatLongProj::CurvatureTermW(double phi) const {
     const double s = std::sin(phi);
     return std::sqrt(1.0 - m_e2 * s * s);
 }
 
-double CKRAVLatLongProj::MeridianRadius(double phi) const
-{
+double CKRAVLatLongProj::MeridianRadius(double phi) const {
     const double w = CurvatureTermW(phi);
     return m_a * (1.0 - m_e2) / (w * w * w);
 }
 
-double CKRAVLatLongProj::ValueOverW(double s, double r) const
-{
+double CKRAVLatLongProj::ValueOverW(double s, double r) const {
     return r / std::sqrt(1.0 - m_e2 * s * s);
 }
 
-double CKRAVLatLongProj::GaussianRadius(double s) const
-{
+double CKRAVLatLongProj::GaussianRadius(double s) const {
     return m_a * std::sqrt(1.0 - m_e2) / (1.0 - m_e2 * s * s);
 }
 
-double CKRAVLatLongProj::HeightScaleFactor(double phi, double h) const
-{
+double CKRAVLatLongProj::HeightScaleFactor(double phi, double h) const {
     // M N = a^2 (1 - e^2) / W^4, so R = a sqrt(1 - e^2) / W^2, with one sine.
     double s, c;
     SinCosLatitude(phi, s, c);
@@ -324,47 +299,39 @@ double CKRAVLatLongProj::HeightScaleFactor(double phi, double h) const
     return r / (r + h);
 }
 
-double CKRAVLatLongProj::MercatorTangent(double phi) const
-{
+double CKRAVLatLongProj::MercatorTangent(double phi) const {
     return std::tan(phi / 2.0 + krav::kQuarterPi);
 }
 
-double CKRAVLatLongProj::EccentricityFactor(double s) const
-{
+double CKRAVLatLongProj::EccentricityFactor(double s) const {
     return std::pow((1.0 - m_e * s) / (1.0 + m_e * s), m_e / 2.0);
 }
 
-double CKRAVLatLongProj::ExpIsometricLatitude(double phi, double s) const
-{
+double CKRAVLatLongProj::ExpIsometricLatitude(double phi, double s) const {
     return MercatorTangent(phi) * EccentricityFactor(s);
 }
 
-double CKRAVLatLongProj::ConformalLatitude(double phi, double s) const
-{
+double CKRAVLatLongProj::ConformalLatitude(double phi, double s) const {
     return 2.0 * std::atan(ExpIsometricLatitude(phi, s)) - krav::kHalfPi;
 }
 
-double CKRAVLatLongProj::IsometricLatitude(double s) const
-{
+double CKRAVLatLongProj::IsometricLatitude(double s) const {
     if (std::fabs(s - 1.0) < 1e-15)
         return 1e99;
     return IsometricLatitudeRaw(s);
 }
 
-double CKRAVLatLongProj::IsometricLatitudeRaw(double s) const
-{
+double CKRAVLatLongProj::IsometricLatitudeRaw(double s) const {
     return 0.5 * (std::log((1.0 + s) / (1.0 - s)) - m_e * std::log((1.0 + m_e * s) / (1.0 - m_e * s)));
 }
 
-double CKRAVLatLongProj::ConformalFromIsometric(double q) const
-{
+double CKRAVLatLongProj::ConformalFromIsometric(double q) const {
     if (q == 0.0)
         return 0.0;
     return 2.0 * (std::atan(std::exp(q)) - krav::Pi() / 4.0);
 }
 
-void CKRAVLatLongProj::InitLatitudeSeries(double s0)
-{
+void CKRAVLatLongProj::InitLatitudeSeries(double s0) {
     m_originIsometric = IsometricLatitude(s0);
     const double e2 = m_e2, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
     m_Ap = e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0;
@@ -373,27 +340,23 @@ void CKRAVLatLongProj::InitLatitudeSeries(double s0)
     m_Dp = 0.026531498015873015 * e8;
 }
 
-double CKRAVLatLongProj::LatitudeFromIsometric(double q) const
-{
+double CKRAVLatLongProj::LatitudeFromIsometric(double q) const {
     const double chi = ConformalFromIsometric(q);
     return chi + m_Ap * std::sin(2.0 * chi) + m_Bp * std::sin(4.0 * chi) + m_Cp * std::sin(6.0 * chi) +
            m_Dp * std::sin(8.0 * chi);
 }
 
-double CKRAVLatLongProj::SineSeries(double A, double B, double C, double D, double x) const
-{
+double CKRAVLatLongProj::SineSeries(double A, double B, double C, double D, double x) const {
     const double s2 = std::sin(2.0 * x);
     const double c2 = std::cos(2.0 * x);
     return s2 * ((A - C) + c2 * ((2.0 * B - 4.0 * D) + c2 * (4.0 * C + 8.0 * D * c2)));
 }
 
-double CKRAVLatLongProj::MeridianArc(double phi) const
-{
+double CKRAVLatLongProj::MeridianArc(double phi) const {
     return MeridianArc(phi, std::sin(phi), std::cos(phi));
 }
 
-double CKRAVLatLongProj::MeridianArc(double phi, double sinPhi, double cosPhi) const
-{
+double CKRAVLatLongProj::MeridianArc(double phi, double sinPhi, double cosPhi) const {
     const double e2 = m_e2, e4 = e2 * e2, e6 = e4 * e2;
     // sin 2phi, 4phi and 6phi from the sine and cosine of phi instead of three more sines.
     const double s2 = 2.0 * sinPhi * cosPhi;
@@ -405,8 +368,7 @@ double CKRAVLatLongProj::MeridianArc(double phi, double sinPhi, double cosPhi) c
                   (15.0 * e4 / 256.0 + 45.0 * e6 / 1024.0) * s4 - (35.0 * e6 / 3072.0) * s6);
 }
 
-double CKRAVLatLongProj::GridAzimuth(double e1, double n1, double e2, double n2) const
-{
+double CKRAVLatLongProj::GridAzimuth(double e1, double n1, double e2, double n2) const {
     const double dE = e1 - e2;
     const double dN = n1 - n2;
     if (dE == 0.0)
@@ -421,13 +383,11 @@ double CKRAVLatLongProj::GridAzimuth(double e1, double n1, double e2, double n2)
     return t;
 }
 
-double HalfSumOfProducts(double a, double b, double c, double d)
-{
+double HalfSumOfProducts(double a, double b, double c, double d) {
     return 0.5 * (a * b + c * d);
 }
 
-double NormalizeLongitudeDifference(double lambda, double lambda0)
-{
+double NormalizeLongitudeDifference(double lambda, double lambda0) {
     const double pi = krav::Pi();
     double d = lambda - lambda0;
     if (d < -pi)

@@ -8,61 +8,51 @@
 
 namespace krav {
 
-double Pi()
-{
+double Pi() {
     static const double pi = 4.0 * std::atan(1.0);
     return pi;
 }
 
-double ArcSecondToRadian()
-{
+double ArcSecondToRadian() {
     static const double factor = Pi() * kArcSecondOverPi;
     return factor;
 }
 
-std::recursive_mutex& LibraryMutex()
-{
+std::recursive_mutex& LibraryMutex() {
     static std::recursive_mutex mutex;
     return mutex;
 }
 
-LibraryGuard::LibraryGuard() : m_lock(LibraryMutex())
-{
+LibraryGuard::LibraryGuard() : m_lock(LibraryMutex()) {
     EnsureLibraryStarted();
 }
 
-Wgs84Realisation& CurrentRealisation()
-{
+Wgs84Realisation& CurrentRealisation() {
     static Wgs84Realisation realisation;
     return realisation;
 }
 
-std::wstring& CurrentSystemName()
-{
+std::wstring& CurrentSystemName() {
     static std::wstring name;
     return name;
 }
 
-std::string ToAnsi(const std::wstring& text)
-{
+std::string ToAnsi(const std::wstring& text) {
     return text::WideToAnsi(text);
 }
 
-std::wstring FromAnsi(const std::string& text)
-{
+std::wstring FromAnsi(const std::string& text) {
     return text::AnsiToWide(text);
 }
 
-std::string UpperAscii(std::string text)
-{
+std::string UpperAscii(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
-bool EqualsNoCase(const std::wstring& a, const std::wstring& b)
-{
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {

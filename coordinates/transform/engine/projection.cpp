@@ -11,8 +11,7 @@ KRAV_IMPLEMENT_DYNCREATE(CKRAVProjection, CKRAVObject)
 
 CKRAVProjection::CKRAVProjection()
     : m_datumGridKind(KRAV_GRID_NONE), m_variant(0), m_convergence(0.0), m_scale(1.0), m_chainFrame(nullptr),
-      m_chainEpoch(0.0), m_plateKind(-1), m_shiftMethod(KRAV_SHIFT_SEVEN_PARAMETERS), m_chainFallback(0)
-{
+      m_chainEpoch(0.0), m_plateKind(-1), m_shiftMethod(KRAV_SHIFT_SEVEN_PARAMETERS), m_chainFallback(0) {
     m_datumName[0] = '\0';
     m_systemName[0] = '\0';
     // Every conversion through TransFromLGWGS84 clears the results first; start clean anyway so
@@ -22,8 +21,7 @@ CKRAVProjection::CKRAVProjection()
 
 CKRAVProjection::~CKRAVProjection() {}
 
-int CKRAVProjection::Initialize(const CS_CoordinateSystem*)
-{
+int CKRAVProjection::Initialize(const CS_CoordinateSystem*) {
     return 1;
 }
 
@@ -31,8 +29,7 @@ void CKRAVProjection::TransIntoWGS84(const CKRAVGeoPos&, CKRAVGeoPos&) {}
 
 void CKRAVProjection::TransFromWGS84(const CKRAVGeoPos&, CKRAVGeoPos&) {}
 
-void CKRAVProjection::TransIntoLGWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84)
-{
+void CKRAVProjection::TransIntoLGWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84) {
     CKRAVGeoPos geocentric;
     m_intoForms.set = false;
     m_intoForms.geocentricSkipped = false;
@@ -54,8 +51,7 @@ void CKRAVProjection::TransIntoLGWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wg
     m_intoForms.geocentricSkipped = false;
 }
 
-void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local)
-{
+void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local) {
     ClearResults();
     SetResult(KRAV_WGS84_LATITUDE, wgs84.x);
     SetResult(KRAV_WGS84_LONGITUDE, wgs84.y);
@@ -82,8 +78,7 @@ void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
 }
 
 int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRAVParameterRequest* requests,
-                                    int count)
-{
+                                    int count) {
     if (system == nullptr || system->GetSystemType() != TULM_ST_PROJECTED)
         return count == 0 ? 1 : 0;
     const CS_Projection* projection = static_cast<const CS_ProjectedCoordinateSystem*>(system)->GetProjection();
@@ -106,14 +101,12 @@ int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRA
     return matches == count ? 1 : 0;
 }
 
-void CKRAVProjection::StoreGridFactors()
-{
+void CKRAVProjection::StoreGridFactors() {
     SetResult(KRAV_CONVERGENCE, m_convergence * krav::kDegToRad);
     SetResult(KRAV_POINT_SCALE, m_scale);
 }
 
-void CKRAVProjection::ClearResults()
-{
+void CKRAVProjection::ClearResults() {
     std::memset(m_got, 0, sizeof m_got);
     std::memset(m_value, 0, sizeof m_value);
 }

@@ -74,15 +74,14 @@ public:
     // Result 18 = m_convergence (degrees) in radians, result 19 = m_scale.
     void StoreGridFactors();
 
-    void SetResult(int index, double value)
-    {
+    void SetResult(int index, double value) {
         m_value[index] = value;
         m_got[index] = 1;
     }
     void ClearResults();
 
-    int m_datumGridKind;  // KRAVDatumGridKind
-    int m_variant;        // set by the runtime before Initialize; read by projection classes
+    int m_datumGridKind;   // KRAVDatumGridKind
+    int m_variant;         // set by the runtime before Initialize; read by projection classes
     char m_datumName[128]; // ANSI, for the HPGN area lookup
     char m_systemName[128];
     double m_convergence; // degrees, written by Forward / Inverse
@@ -94,7 +93,7 @@ public:
     int m_plateKind; // -1 none, 0 HTDP, 1 NNR-NUVEL1A plate
     std::wstring m_plateName;
     std::wstring m_ntv2FileName;
-    int m_shiftMethod; // KRAVShiftMethod; other values behave as seven parameters
+    int m_shiftMethod;   // KRAVShiftMethod; other values behave as seven parameters
     int m_chainFallback; // 1: the datum's chain or grid failed to set up; result 21 on every From
 
     // The geographic and geocentric forms of the WGS 84 position of the conversion under way. A
@@ -103,12 +102,11 @@ public:
     // handed on is still this one.
     struct Wgs84Forms {
         bool set = false;
-        bool geographicOnly = false; // the caller wants only the geographic form
+        bool geographicOnly = false;    // the caller wants only the geographic form
         bool geocentricSkipped = false; // the datum gave the geographic form and no geocentric one
         CKRAVGeoPos geographic;
         CKRAVGeoPos geocentric;
-        bool Holds(const CKRAVGeoPos& xyz) const
-        {
+        bool Holds(const CKRAVGeoPos& xyz) const {
             return set && xyz.x == geocentric.x && xyz.y == geocentric.y && xyz.z == geocentric.z;
         }
     };
@@ -117,8 +115,7 @@ public:
 
     // The sine and cosine of the latitude last asked for: a conversion needs them in several
     // steps (geocentric form, height scale, projection) for the same latitude.
-    void SinCosLatitude(double latitude, double& s, double& c) const
-    {
+    void SinCosLatitude(double latitude, double& s, double& c) const {
         if (!(latitude == m_trigLatitude)) {
             m_trigSin = std::sin(latitude);
             m_trigCos = std::cos(latitude);

@@ -11,23 +11,21 @@
 namespace {
 
 const wchar_t* const kFrameNames[CKRAVTerrestrialReferenceFrame::FRAME_NAME_COUNT] = {
-    L"ITRF00", L"ITRF05", L"NAD83_CORS96", L"RGF93", L"ITRF88", L"ITRF89", L"ITRF90",
-    L"ITRF91", L"ITRF92",  L"ITRF93", L"ITRF94",       L"ITRF96", L"ITRF97"};
+    L"ITRF00", L"ITRF05", L"NAD83_CORS96", L"RGF93",  L"ITRF88", L"ITRF89", L"ITRF90",
+    L"ITRF91", L"ITRF92", L"ITRF93",       L"ITRF94", L"ITRF96", L"ITRF97"};
 
 const wchar_t* const kMotionModelNames[2] = {L"HTDP", L"NUVEL1A"};
 
 } // namespace
 
 CKRAVTerrestrialReferenceFrame::CKRAVTerrestrialReferenceFrame(const wchar_t* name)
-    : m_id(-1), m_reference(nullptr), m_chain(nullptr), m_positionVector(false)
-{
+    : m_id(-1), m_reference(nullptr), m_chain(nullptr), m_positionVector(false) {
     for (double& p : m_parameters)
         p = 0.0;
     SetName(name);
 }
 
-int CKRAVTerrestrialReferenceFrame::SetName(const wchar_t* name)
-{
+int CKRAVTerrestrialReferenceFrame::SetName(const wchar_t* name) {
     int id = GetTRF_ID(name);
     if (id < 0)
         return 0;
@@ -36,22 +34,19 @@ int CKRAVTerrestrialReferenceFrame::SetName(const wchar_t* name)
     return 1;
 }
 
-void CKRAVTerrestrialReferenceFrame::SetParameters(const double* parameters)
-{
+void CKRAVTerrestrialReferenceFrame::SetParameters(const double* parameters) {
     for (int i = 0; i < PARAMETER_COUNT; ++i)
         m_parameters[i] = parameters[i];
 }
 
-void CKRAVTerrestrialReferenceFrame::Reset()
-{
+void CKRAVTerrestrialReferenceFrame::Reset() {
     for (double& p : m_parameters)
         p = 0.0;
     m_reference = nullptr;
     m_chain = nullptr;
 }
 
-int CKRAVTerrestrialReferenceFrame::GetTRF_ID(const wchar_t* name)
-{
+int CKRAVTerrestrialReferenceFrame::GetTRF_ID(const wchar_t* name) {
     if (name == nullptr)
         return -1;
     for (int id = 0; id < FRAME_NAME_COUNT; ++id)
@@ -60,8 +55,7 @@ int CKRAVTerrestrialReferenceFrame::GetTRF_ID(const wchar_t* name)
     return -1;
 }
 
-int CKRAVTerrestrialReferenceFrame::GetECM_ID(const wchar_t* name)
-{
+int CKRAVTerrestrialReferenceFrame::GetECM_ID(const wchar_t* name) {
     if (name == nullptr)
         return -1;
     for (int id = 0; id < 2; ++id)
@@ -70,13 +64,11 @@ int CKRAVTerrestrialReferenceFrame::GetECM_ID(const wchar_t* name)
     return -1;
 }
 
-CKRAVTerrestrialReferenceFrameList::~CKRAVTerrestrialReferenceFrameList()
-{
+CKRAVTerrestrialReferenceFrameList::~CKRAVTerrestrialReferenceFrameList() {
     ClearAll();
 }
 
-CKRAVTerrestrialReferenceFrameList* CKRAVTerrestrialReferenceFrameList::GetInstanceTRFList()
-{
+CKRAVTerrestrialReferenceFrameList* CKRAVTerrestrialReferenceFrameList::GetInstanceTRFList() {
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
     static CKRAVTerrestrialReferenceFrameList* instance = nullptr;
     if (instance == nullptr) {
@@ -112,13 +104,26 @@ const BuiltInFrame kBuiltIn[] = {
      2,
      {1988.0, 0.0247, 0.0115, -0.0979, 0.1, 0, -0.18, 8.95e-9, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11},
      true},
-    {L"ITRF89", 2, {1988.0, 0.0297, 0.0475, -0.0739, 0, 0, -0.18, 5.85e-9, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11}, true},
-    {L"ITRF90", 2, {1988.0, 0.0247, 0.0235, -0.0359, 0, 0, -0.18, 2.45e-9, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11}, true},
-    {L"ITRF91", 2, {1988.0, 0.0267, 0.0275, -0.0199, 0, 0, -0.18, 2.15e-9, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11}, true},
-    {L"ITRF92", 2, {1988.0, 0.0147, 0.0135, -0.0139, 0, 0, -0.18, 7.5e-10, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11}, true},
+    {L"ITRF89",
+     2,
+     {1988.0, 0.0297, 0.0475, -0.0739, 0, 0, -0.18, 5.85e-9, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11},
+     true},
+    {L"ITRF90",
+     2,
+     {1988.0, 0.0247, 0.0235, -0.0359, 0, 0, -0.18, 2.45e-9, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11},
+     true},
+    {L"ITRF91",
+     2,
+     {1988.0, 0.0267, 0.0275, -0.0199, 0, 0, -0.18, 2.15e-9, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11},
+     true},
+    {L"ITRF92",
+     2,
+     {1988.0, 0.0147, 0.0135, -0.0139, 0, 0, -0.18, 7.5e-10, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11},
+     true},
     {L"ITRF93",
      2,
-     {1988.0, 0.0127, 0.0065, -0.0209, -0.39, 0.8, -1.14, 1.95e-9, -0.0029, -0.0002, -0.0006, -0.11, -0.19, 0.07, 1e-11},
+     {1988.0, 0.0127, 0.0065, -0.0209, -0.39, 0.8, -1.14, 1.95e-9, -0.0029, -0.0002, -0.0006, -0.11, -0.19, 0.07,
+      1e-11},
      true},
     {L"ITRF94", 2, {1997.0, 0.0067, 0.0061, -0.0185, 0, 0, 0, 1.55e-9, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11}, true},
     {L"ITRF96", 2, {1997.0, 0.0067, 0.0061, -0.0185, 0, 0, 0, 1.55e-9, 0, -0.0006, -0.0014, 0, 0, 0.02, 1e-11}, true},
@@ -127,8 +132,7 @@ const BuiltInFrame kBuiltIn[] = {
 
 } // namespace
 
-void CKRAVTerrestrialReferenceFrameList::Initialize()
-{
+void CKRAVTerrestrialReferenceFrameList::Initialize() {
     ClearAll();
     m_referenceArray.clear();
     std::vector<CKRAVTerrestrialReferenceFrame*> rows;
@@ -149,22 +153,19 @@ void CKRAVTerrestrialReferenceFrameList::Initialize()
     m_nad83Cors96 = rows[3];
 }
 
-void CKRAVTerrestrialReferenceFrameList::ClearAll()
-{
+void CKRAVTerrestrialReferenceFrameList::ClearAll() {
     for (CKRAVTerrestrialReferenceFrame* frame : m_frames)
         delete frame;
     m_frames.clear();
 }
 
-void CKRAVTerrestrialReferenceFrameList::ClearTrfChain()
-{
+void CKRAVTerrestrialReferenceFrameList::ClearTrfChain() {
     for (CKRAVTerrestrialReferenceFrame* frame : m_frames)
         frame->SetChain(nullptr);
 }
 
 int CKRAVTerrestrialReferenceFrameList::FillTrfChain(CKRAVTerrestrialReferenceFrame* from,
-                                                     CKRAVTerrestrialReferenceFrame* to)
-{
+                                                     CKRAVTerrestrialReferenceFrame* to) {
     ClearTrfChain();
     if (from == nullptr)
         return 0;
@@ -180,8 +181,7 @@ int CKRAVTerrestrialReferenceFrameList::FillTrfChain(CKRAVTerrestrialReferenceFr
     return 0;
 }
 
-CKRAVTerrestrialReferenceFrame* CKRAVTerrestrialReferenceFrameList::GetTRFByName(const wchar_t* name) const
-{
+CKRAVTerrestrialReferenceFrame* CKRAVTerrestrialReferenceFrameList::GetTRFByName(const wchar_t* name) const {
     if (name == nullptr)
         return nullptr;
     for (CKRAVTerrestrialReferenceFrame* frame : m_frames)
@@ -190,30 +190,26 @@ CKRAVTerrestrialReferenceFrame* CKRAVTerrestrialReferenceFrameList::GetTRFByName
     return nullptr;
 }
 
-CKRAVTerrestrialReferenceFrame* CKRAVTerrestrialReferenceFrameList::GetTRF(int index) const
-{
+CKRAVTerrestrialReferenceFrame* CKRAVTerrestrialReferenceFrameList::GetTRF(int index) const {
     if (index < 0 || index >= GetCount())
         return nullptr;
     return m_frames[static_cast<size_t>(index)];
 }
 
-CKRAVTerrestrialReferenceFrame* CKRAVTerrestrialReferenceFrameList::GetReferenceTrfFromReferenceArray(int index) const
-{
+CKRAVTerrestrialReferenceFrame* CKRAVTerrestrialReferenceFrameList::GetReferenceTrfFromReferenceArray(int index) const {
     if (index < 0 || index >= static_cast<int>(m_referenceArray.size()))
         return nullptr;
     return m_referenceArray[static_cast<size_t>(index)];
 }
 
-bool CKRAVTerrestrialReferenceFrameList::Contains(const CKRAVTerrestrialReferenceFrame* frame) const
-{
+bool CKRAVTerrestrialReferenceFrameList::Contains(const CKRAVTerrestrialReferenceFrame* frame) const {
     for (const CKRAVTerrestrialReferenceFrame* f : m_frames)
         if (f == frame)
             return true;
     return false;
 }
 
-int CKRAVTerrestrialReferenceFrameList::ReferenceIndex(CKRAVTerrestrialReferenceFrame* frame) const
-{
+int CKRAVTerrestrialReferenceFrameList::ReferenceIndex(CKRAVTerrestrialReferenceFrame* frame) const {
     auto indexOf = [this](const CKRAVTerrestrialReferenceFrame* f) {
         for (size_t i = 0; i < m_referenceArray.size() && m_referenceArray[i] != nullptr; ++i)
             if (m_referenceArray[i] == f)
@@ -228,9 +224,9 @@ int CKRAVTerrestrialReferenceFrameList::ReferenceIndex(CKRAVTerrestrialReference
     return -1;
 }
 
-CKRAVTerrestrialReferenceFrame* CKRAVTerrestrialReferenceFrameList::GetReferenceTrfPath(
-    CKRAVTerrestrialReferenceFrame* a, CKRAVTerrestrialReferenceFrame* b) const
-{
+CKRAVTerrestrialReferenceFrame*
+CKRAVTerrestrialReferenceFrameList::GetReferenceTrfPath(CKRAVTerrestrialReferenceFrame* a,
+                                                        CKRAVTerrestrialReferenceFrame* b) const {
     if (a == nullptr || b == nullptr)
         return nullptr;
     int ia = ReferenceIndex(a);
@@ -243,8 +239,7 @@ CKRAVTerrestrialReferenceFrame* CKRAVTerrestrialReferenceFrameList::GetReference
     return m_referenceArray[static_cast<size_t>(ia < ib ? ia : ib)];
 }
 
-int CKRAVTerrestrialReferenceFrameList::Load(const char* path, int clearFirst)
-{
+int CKRAVTerrestrialReferenceFrameList::Load(const char* path, int clearFirst) {
     if (clearFirst)
         ClearAll();
     if (path == nullptr)
@@ -280,8 +275,7 @@ int CKRAVTerrestrialReferenceFrameList::Load(const char* path, int clearFirst)
     return m_frames.empty() ? 0 : 1;
 }
 
-int CKRAVTerrestrialReferenceFrameList::Save(const wchar_t* path)
-{
+int CKRAVTerrestrialReferenceFrameList::Save(const wchar_t* path) {
     if (path == nullptr)
         return 0;
     CKRAVFileUtil util;
@@ -318,8 +312,7 @@ int CKRAVTerrestrialReferenceFrameList::Save(const wchar_t* path)
     return util.Copy(temporary, path, util.m_chunkSize);
 }
 
-int SetWGS84As(const wchar_t* frameName, double epoch)
-{
+int SetWGS84As(const wchar_t* frameName, double epoch) {
     krav::LibraryGuard guard;
     if (frameName == nullptr)
         return 0;
@@ -332,8 +325,7 @@ int SetWGS84As(const wchar_t* frameName, double epoch)
     return 1;
 }
 
-int SetWGS84AsDefault()
-{
+int SetWGS84AsDefault() {
     krav::LibraryGuard guard;
     krav::CurrentRealisation().frame = nullptr;
     krav::CurrentRealisation().epoch = 1980.0;

@@ -88,7 +88,7 @@ public:
     int FillTrfChain(CKRAVTerrestrialReferenceFrame* from, CKRAVTerrestrialReferenceFrame* to);
     // The common frame through which a and b are joined; null when they share none.
     CKRAVTerrestrialReferenceFrame* GetReferenceTrfPath(CKRAVTerrestrialReferenceFrame* a,
-                                                       CKRAVTerrestrialReferenceFrame* b) const;
+                                                        CKRAVTerrestrialReferenceFrame* b) const;
 
 private:
     int ReferenceIndex(CKRAVTerrestrialReferenceFrame* frame) const;

@@ -36,22 +36,26 @@ public:
 
 #define KRAV_RUNTIME_CLASS(name) (&name::class##name)
 
-#define KRAV_DECLARE_DYNAMIC(name)                                                                                    \
-public:                                                                                                               \
-    static const CKRAVRuntimeClass class##name;                                                                       \
+#define KRAV_DECLARE_DYNAMIC(name)                                                                                     \
+public:                                                                                                                \
+    static const CKRAVRuntimeClass class##name;                                                                        \
     const CKRAVRuntimeClass* GetRuntimeClass() const override;
 
-#define KRAV_DECLARE_DYNCREATE(name)                                                                                  \
-    KRAV_DECLARE_DYNAMIC(name)                                                                                        \
+#define KRAV_DECLARE_DYNCREATE(name)                                                                                   \
+    KRAV_DECLARE_DYNAMIC(name)                                                                                         \
     static CKRAVObject* CreateObject();
 
-#define KRAV_IMPLEMENT_RUNTIME(name, base, create)                                                                    \
-    const CKRAVRuntimeClass name::class##name = {#name, static_cast<int>(sizeof(name)), 0xFFFF, create,              \
-                                                 KRAV_RUNTIME_CLASS(base)};                                           \
-    const CKRAVRuntimeClass* name::GetRuntimeClass() const { return KRAV_RUNTIME_CLASS(name); }
+#define KRAV_IMPLEMENT_RUNTIME(name, base, create)                                                                     \
+    const CKRAVRuntimeClass name::class##name = {#name, static_cast<int>(sizeof(name)), 0xFFFF, create,                \
+                                                 KRAV_RUNTIME_CLASS(base)};                                            \
+    const CKRAVRuntimeClass* name::GetRuntimeClass() const {                                                           \
+        return KRAV_RUNTIME_CLASS(name);                                                                               \
+    }
 
 #define KRAV_IMPLEMENT_DYNAMIC(name, base) KRAV_IMPLEMENT_RUNTIME(name, base, nullptr)
 
-#define KRAV_IMPLEMENT_DYNCREATE(name, base)                                                                          \
-    CKRAVObject* name::CreateObject() { return new name; }                                                            \
+#define KRAV_IMPLEMENT_DYNCREATE(name, base)                                                                           \
+    CKRAVObject* name::CreateObject() {                                                                                \
+        return new name;                                                                                               \
+    }                                                                                                                  \
     KRAV_IMPLEMENT_RUNTIME(name, base, name::CreateObject)

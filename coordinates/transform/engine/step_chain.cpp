@@ -12,8 +12,7 @@ namespace {
 // Epochs closer than this count as one (about a minute).
 constexpr double kSameEpoch = 1.9e-6;
 
-bool SameEpoch(double a, double b)
-{
+bool SameEpoch(double a, double b) {
     return std::fabs(a - b) < kSameEpoch;
 }
 
@@ -30,24 +29,21 @@ const CPlate kPlates[] = {
 };
 } // namespace
 
-void CKRAVMatrixParameters::Forward(const CKRAVGeoPos& in, CKRAVGeoPos& out) const
-{
+void CKRAVMatrixParameters::Forward(const CKRAVGeoPos& in, CKRAVGeoPos& out) const {
     const double x = in.x, y = in.y, z = in.z;
     out.x = k * (m00 * x + m01 * y + m02 * z) + tx;
     out.y = k * (m10 * x + m11 * y + m12 * z) + ty;
     out.z = k * (m20 * x + m21 * y + m22 * z) + tz;
 }
 
-void CKRAVMatrixParameters::Backward(const CKRAVGeoPos& in, CKRAVGeoPos& out) const
-{
+void CKRAVMatrixParameters::Backward(const CKRAVGeoPos& in, CKRAVGeoPos& out) const {
     const double x = (in.x - tx) / k, y = (in.y - ty) / k, z = (in.z - tz) / k;
     out.x = m00 * x + m10 * y + m20 * z;
     out.y = m01 * x + m11 * y + m21 * z;
     out.z = m02 * x + m12 * y + m22 * z;
 }
 
-void CKRAVMatrixParameters::SetRotation(double a, double b, double g)
-{
+void CKRAVMatrixParameters::SetRotation(double a, double b, double g) {
     const double ca = std::cos(a), sa = std::sin(a);
     const double cb = std::cos(b), sb = std::sin(b);
     const double cg = std::cos(g), sg = std::sin(g);
@@ -62,21 +58,18 @@ void CKRAVMatrixParameters::SetRotation(double a, double b, double g)
     m22 = cb * ca;
 }
 
-void CKRAVMatrixParametersList::ClearAll()
-{
+void CKRAVMatrixParametersList::ClearAll() {
     for (CKRAVMatrixParameters* record : m_records)
         delete record;
     m_records.clear();
 }
 
-int CKRAVNuvel::Initialize()
-{
+int CKRAVNuvel::Initialize() {
     m_plate = GetPlate(m_plateName);
     return m_plate != nullptr ? 1 : 0;
 }
 
-const CPlate* CKRAVNuvel::GetPlate(const std::string& name)
-{
+const CPlate* CKRAVNuvel::GetPlate(const std::string& name) {
     if (name.empty())
         return nullptr;
     for (const CPlate& plate : kPlates)
@@ -86,8 +79,7 @@ const CPlate* CKRAVNuvel::GetPlate(const std::string& name)
 }
 
 int CKRAVNuvel::DoChangeEpoch(double x, double y, double z, double t1, double& ox, double& oy, double& oz,
-                              double t2) const
-{
+                              double t2) const {
     if (m_plate == nullptr) {
         ox = x;
         oy = y;
@@ -106,8 +98,7 @@ KRAV_IMPLEMENT_DYNAMIC(CKRAVGeocentricProjStepTrf, CKRAVGeocentricProjStep)
 KRAV_IMPLEMENT_DYNAMIC(CKRAVGeocentricProjStepNuvel, CKRAVGeocentricProjStep)
 KRAV_IMPLEMENT_DYNAMIC(CKRAVGeocentricProjStepHtdp, CKRAVGeocentricProjStep)
 
-int CKRAVGeocentricProjStepTrf::Initialize()
-{
+int CKRAVGeocentricProjStepTrf::Initialize() {
     CKRAVTerrestrialReferenceFrameList* list = CKRAVTerrestrialReferenceFrameList::GetInstanceTRFList();
     CKRAVTerrestrialReferenceFrame* common = list->GetReferenceTrfPath(m_source, m_target);
     if (common == nullptr)
@@ -119,8 +110,7 @@ int CKRAVGeocentricProjStepTrf::Initialize()
 }
 
 void CKRAVGeocentricProjStepTrf::InitializeMatrix(CKRAVTerrestrialReferenceFrame* frame,
-                                                  CKRAVTerrestrialReferenceFrame* common, bool invert)
-{
+                                                  CKRAVTerrestrialReferenceFrame* common, bool invert) {
     const double c = krav::ArcSecondToRadian();
     std::vector<CKRAVMatrixParameters*> walk;
     for (CKRAVTerrestrialReferenceFrame* f = frame; f != nullptr && f != common; f = f->GetReference()) {
@@ -160,44 +150,36 @@ void CKRAVGeocentricProjStepTrf::InitializeMatrix(CKRAVTerrestrialReferenceFrame
             m_records.Add(record);
 }
 
-void CKRAVGeocentricProjStepTrf::TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out)
-{
+void CKRAVGeocentricProjStepTrf::TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out) {
     CKRAVGeoPos p = in;
     for (int i = 0; i < m_records.GetCount(); ++i)
         m_records.Get(i)->Forward(p, p);
     out = p;
 }
 
-void CKRAVGeocentricProjStepTrf::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out)
-{
+void CKRAVGeocentricProjStepTrf::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out) {
     CKRAVGeoPos p = in;
     for (int i = m_records.GetCount() - 1; i >= 0; --i)
         m_records.Get(i)->Backward(p, p);
     out = p;
 }
 
-void CKRAVGeocentricProjStepNuvel::TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out)
-{
+void CKRAVGeocentricProjStepNuvel::TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out) {
     m_nuvel.DoChangeEpoch(in.x, in.y, in.z, m_sourceEpoch, out.x, out.y, out.z, m_targetEpoch);
 }
 
-void CKRAVGeocentricProjStepNuvel::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out)
-{
+void CKRAVGeocentricProjStepNuvel::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out) {
     m_nuvel.DoChangeEpoch(in.x, in.y, in.z, m_targetEpoch, out.x, out.y, out.z, m_sourceEpoch);
 }
 
 CKRAVGeocentricProjStepHtdp::CKRAVGeocentricProjStepHtdp(double sourceEpoch, double targetEpoch)
-    : m_sameEpoch(SameEpoch(sourceEpoch, targetEpoch) ? 1 : 0), m_htdp(sourceEpoch, targetEpoch)
-{
-}
+    : m_sameEpoch(SameEpoch(sourceEpoch, targetEpoch) ? 1 : 0), m_htdp(sourceEpoch, targetEpoch) {}
 
-int CKRAVGeocentricProjStepHtdp::Initialize()
-{
+int CKRAVGeocentricProjStepHtdp::Initialize() {
     return m_sameEpoch ? 1 : m_htdp.Initialize();
 }
 
-void CKRAVGeocentricProjStepHtdp::TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out)
-{
+void CKRAVGeocentricProjStepHtdp::TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out) {
     double x, y, z;
     if (!m_sameEpoch && m_htdp.TransInto(in.x, in.y, in.z, x, y, z))
         out = CKRAVGeoPos(x, y, z);
@@ -205,8 +187,7 @@ void CKRAVGeocentricProjStepHtdp::TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& 
         out = in;
 }
 
-void CKRAVGeocentricProjStepHtdp::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out)
-{
+void CKRAVGeocentricProjStepHtdp::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out) {
     double x, y, z;
     if (!m_sameEpoch && m_htdp.TransFrom(in.x, in.y, in.z, x, y, z))
         out = CKRAVGeoPos(x, y, z);
@@ -214,38 +195,33 @@ void CKRAVGeocentricProjStepHtdp::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& 
         out = in;
 }
 
-CKRAVGeocentricProjStep* CKRAVGeocentricProjStepList::GetStep(int index) const
-{
+CKRAVGeocentricProjStep* CKRAVGeocentricProjStepList::GetStep(int index) const {
     if (index < 0 || index >= GetCount())
         return nullptr;
     return m_steps[static_cast<size_t>(index)];
 }
 
-void CKRAVGeocentricProjStepList::ClearAll()
-{
+void CKRAVGeocentricProjStepList::ClearAll() {
     for (CKRAVGeocentricProjStep* step : m_steps)
         delete step;
     m_steps.clear();
 }
 
-int CKRAVGeocentricProjStepList::Initialize()
-{
+int CKRAVGeocentricProjStepList::Initialize() {
     for (CKRAVGeocentricProjStep* step : m_steps)
         if (step == nullptr || !step->Initialize())
             return 0;
     return 1;
 }
 
-void CKRAVGeocentricProjStepList::TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out)
-{
+void CKRAVGeocentricProjStepList::TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out) {
     CKRAVGeoPos p = in;
     for (CKRAVGeocentricProjStep* step : m_steps)
         step->TransInto(p, p);
     out = p;
 }
 
-void CKRAVGeocentricProjStepList::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out)
-{
+void CKRAVGeocentricProjStepList::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out) {
     CKRAVGeoPos p = in;
     for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it)
         (*it)->TransFrom(p, p);
@@ -254,8 +230,7 @@ void CKRAVGeocentricProjStepList::TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& 
 
 CKRAVGeocentricProjStepList* CKRAVGeocentricProjStepList::Create(CKRAVTerrestrialReferenceFrame* sourceFrame,
                                                                  double sourceEpoch, int motionModel,
-                                                                 const std::string& plateName)
-{
+                                                                 const std::string& plateName) {
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
     CKRAVTerrestrialReferenceFrameList* list = CKRAVTerrestrialReferenceFrameList::GetInstanceTRFList();
     const krav::Wgs84Realisation realisation = krav::CurrentRealisation();
@@ -272,7 +247,7 @@ CKRAVGeocentricProjStepList* CKRAVGeocentricProjStepList::Create(CKRAVTerrestria
     }
     CKRAVTerrestrialReferenceFrame* cors96 = list->GetNAD83_CORS96();
     const bool throughCors96 = motionModel == 0 && !(sourceFrame != nullptr && sourceFrame->GetName().size() == 12 &&
-                                                      krav::EqualsNoCase(sourceFrame->GetName(), L"NAD83_CORS96"));
+                                                     krav::EqualsNoCase(sourceFrame->GetName(), L"NAD83_CORS96"));
     if (throughCors96)
         chain->AddStep(new CKRAVGeocentricProjStepTrf(sourceFrame, cors96, sourceEpoch));
     if (!same) {

@@ -85,9 +85,7 @@ class KRAV_API CKRAVGeocentricProjStepTrf : public CKRAVGeocentricProjStep {
 public:
     CKRAVGeocentricProjStepTrf(CKRAVTerrestrialReferenceFrame* source, CKRAVTerrestrialReferenceFrame* target,
                                double epoch)
-        : m_source(source), m_target(target), m_epoch(epoch)
-    {
-    }
+        : m_source(source), m_target(target), m_epoch(epoch) {}
     int Initialize() override;
     void TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out) override;
     void TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out) override;
@@ -105,9 +103,7 @@ class KRAV_API CKRAVGeocentricProjStepNuvel : public CKRAVGeocentricProjStep {
     KRAV_DECLARE_DYNAMIC(CKRAVGeocentricProjStepNuvel)
 public:
     CKRAVGeocentricProjStepNuvel(double sourceEpoch, double targetEpoch, const std::string& plateName)
-        : m_nuvel(plateName), m_plateName(plateName), m_sourceEpoch(sourceEpoch), m_targetEpoch(targetEpoch)
-    {
-    }
+        : m_nuvel(plateName), m_plateName(plateName), m_sourceEpoch(sourceEpoch), m_targetEpoch(targetEpoch) {}
     int Initialize() override { return m_nuvel.Initialize(); }
     void TransInto(const CKRAVGeoPos& in, CKRAVGeoPos& out) override;
     void TransFrom(const CKRAVGeoPos& in, CKRAVGeoPos& out) override;

@@ -10,8 +10,7 @@ constexpr double kWgs84E2 = 0.0066943799901413165;
 namespace krav {
 
 void GeodeticToGeocentric(double a, double e2, double latitude, double longitude, double height, double& x, double& y,
-                          double& z)
-{
+                          double& z) {
     const double sinLat = std::sin(latitude);
     const double cosLat = std::cos(latitude);
     const double n = a / std::sqrt(1.0 - e2 * sinLat * sinLat);
@@ -21,8 +20,7 @@ void GeodeticToGeocentric(double a, double e2, double latitude, double longitude
 }
 
 void GeocentricToGeodetic(double a, double e2, double x, double y, double z, double& latitude, double& longitude,
-                          double& height)
-{
+                          double& height) {
     longitude = std::atan2(y, x);
     const double p2 = x * x + y * y;
     if (std::fabs(z) <= 1e-5) {
@@ -48,14 +46,12 @@ void GeocentricToGeodetic(double a, double e2, double x, double y, double z, dou
 
 } // namespace krav
 
-void _KRAVLGWGS84ToWGS84(const CKRAVGeoPos* geographic, CKRAVGeoPos* geocentric)
-{
+void _KRAVLGWGS84ToWGS84(const CKRAVGeoPos* geographic, CKRAVGeoPos* geocentric) {
     krav::GeodeticToGeocentric(kWgs84A, kWgs84E2, geographic->x, geographic->y, geographic->z, geocentric->x,
                                geocentric->y, geocentric->z);
 }
 
-void _KRAVWGS84ToLGWGS84(const CKRAVGeoPos* geocentric, CKRAVGeoPos* geographic)
-{
+void _KRAVWGS84ToLGWGS84(const CKRAVGeoPos* geocentric, CKRAVGeoPos* geographic) {
     double latitude, longitude, height;
     krav::GeocentricToGeodetic(kWgs84A, kWgs84E2, geocentric->x, geocentric->y, geocentric->z, latitude, longitude,
                                height);

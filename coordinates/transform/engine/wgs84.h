@@ -8,13 +8,13 @@
 namespace krav {
 
 // X, Y, Z of (latitude, longitude, height) on the ellipsoid (a, e2).
-KRAV_API void GeodeticToGeocentric(double a, double e2, double latitude, double longitude, double height, double& x, double& y,
-                          double& z);
+KRAV_API void GeodeticToGeocentric(double a, double e2, double latitude, double longitude, double height, double& x,
+                                   double& y, double& z);
 
 // Latitude, longitude and height of X, Y, Z on the ellipsoid (a, e2): latitude exactly 0 at
 // |Z| <= 1e-5 m, otherwise a fixed-point iteration on the auxiliary height (1e-5 m, at most 100 steps).
-KRAV_API void GeocentricToGeodetic(double a, double e2, double x, double y, double z, double& latitude, double& longitude,
-                          double& height);
+KRAV_API void GeocentricToGeodetic(double a, double e2, double x, double y, double z, double& latitude,
+                                   double& longitude, double& height);
 
 } // namespace krav
 

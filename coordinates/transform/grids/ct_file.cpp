@@ -11,14 +11,12 @@
 #include <string>
 
 namespace {
-void CopyText(char* target, size_t size, const char* text)
-{
+void CopyText(char* target, size_t size, const char* text) {
     std::snprintf(target, size, "%s", text != nullptr ? text : "");
 }
 } // namespace
 
-bool CTFile::HostPath(const char* path, char* host, size_t size) const
-{
+bool CTFile::HostPath(const char* path, char* host, size_t size) const {
     std::string mapped;
     if (!krav::DeviceToHost(krav::FromAnsi(path), mapped) || mapped.size() >= size)
         return false;
@@ -26,8 +24,7 @@ bool CTFile::HostPath(const char* path, char* host, size_t size) const
     return true;
 }
 
-int CTFile::Close()
-{
+int CTFile::Close() {
     if (m_stream == nullptr)
         return 0;
     int result = std::fclose(m_stream);
@@ -35,8 +32,7 @@ int CTFile::Close()
     return result;
 }
 
-int CTFile::Open(const char* path, const char* mode)
-{
+int CTFile::Open(const char* path, const char* mode) {
     if (mode != nullptr)
         CopyText(m_mode, sizeof m_mode, mode);
     if (path != nullptr)
@@ -54,23 +50,19 @@ int CTFile::Open(const char* path, const char* mode)
     return 1;
 }
 
-int CTFile::Flush()
-{
+int CTFile::Flush() {
     return m_stream ? std::fflush(m_stream) : -1;
 }
 
-int CTFile::GetChar()
-{
+int CTFile::GetChar() {
     return m_stream ? std::fgetc(m_stream) : -1;
 }
 
-char* CTFile::GetString(char* buffer, int size)
-{
+char* CTFile::GetString(char* buffer, int size) {
     return m_stream ? std::fgets(buffer, size, m_stream) : nullptr;
 }
 
-long CTFile::GetLength()
-{
+long CTFile::GetLength() {
     bool opened = false;
     if (m_stream == nullptr) {
         char host[4096];
@@ -90,38 +82,31 @@ long CTFile::GetLength()
     return length;
 }
 
-int CTFile::PutChar(int c)
-{
+int CTFile::PutChar(int c) {
     return m_stream ? std::fputc(c, m_stream) : -1;
 }
 
-int CTFile::PutString(const char* text)
-{
+int CTFile::PutString(const char* text) {
     return m_stream ? std::fputs(text, m_stream) : 0;
 }
 
-size_t CTFile::Read(void* buffer, size_t size, size_t count)
-{
+size_t CTFile::Read(void* buffer, size_t size, size_t count) {
     return m_stream ? std::fread(buffer, size, count, m_stream) : 0;
 }
 
-int CTFile::Seek(long offset, int origin)
-{
+int CTFile::Seek(long offset, int origin) {
     return m_stream ? std::fseek(m_stream, offset, origin) : -1;
 }
 
-long CTFile::Tell()
-{
+long CTFile::Tell() {
     return m_stream ? std::ftell(m_stream) : -1;
 }
 
-size_t CTFile::Write(const void* buffer, size_t size, size_t count)
-{
+size_t CTFile::Write(const void* buffer, size_t size, size_t count) {
     return m_stream ? std::fwrite(buffer, size, count, m_stream) : 0;
 }
 
-int CTFile::Remove()
-{
+int CTFile::Remove() {
     Close();
     char host[4096];
     if (m_path[0] != '\0' && HostPath(m_path, host, sizeof host))
@@ -131,8 +116,7 @@ int CTFile::Remove()
     return 0;
 }
 
-char* CTFile::ReadLine(char* buffer, int size)
-{
+char* CTFile::ReadLine(char* buffer, int size) {
     char* line = GetString(buffer, size);
     if (line == nullptr)
         return nullptr;
@@ -145,15 +129,13 @@ char* CTFile::ReadLine(char* buffer, int size)
     return line;
 }
 
-int CTFile::WriteLine(const char* text)
-{
+int CTFile::WriteLine(const char* text) {
     if (PutString(text) == -1)
         return -1;
     return PutString("\r\n");
 }
 
-int CTFile::SetPath(const char* path)
-{
+int CTFile::SetPath(const char* path) {
     const char* wanted = path != nullptr ? path : "";
     if (std::strcmp(wanted, m_path) == 0)
         return 1;
@@ -162,8 +144,7 @@ int CTFile::SetPath(const char* path)
     return m_path[0] != '\0' ? 1 : 0;
 }
 
-bool CTFile::Exists()
-{
+bool CTFile::Exists() {
     char host[4096];
     struct stat status;
     if (m_path[0] != '\0' && HostPath(m_path, host, sizeof host) && stat(host, &status) == 0)
@@ -172,8 +153,7 @@ bool CTFile::Exists()
     return false;
 }
 
-bool CTFile::CanOpen()
-{
+bool CTFile::CanOpen() {
     if (Exists())
         return true;
     ReportGridError(GRID_FILE_ACCESS_MODE, m_path, nullptr);

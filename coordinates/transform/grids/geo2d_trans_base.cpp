@@ -14,14 +14,12 @@ namespace {
 const char* const kModelNames[] = {"NADCON", "ELLIPSSURF", nullptr};
 }
 
-CTGeo2DTransBase::~CTGeo2DTransBase()
-{
+CTGeo2DTransBase::~CTGeo2DTransBase() {
     if (!m_modelIsSelf)
         delete m_model;
 }
 
-int CTGeo2DTransBase::iForward(double x, double y, double* rx, double* ry)
-{
+int CTGeo2DTransBase::iForward(double x, double y, double* rx, double* ry) {
     if (m_model == nullptr)
         return ReportGridError(GRID_INITIALIZATION, "CTGeo2DTransBase::iForward", nullptr);
     if (!m_model->Forward(x, y, rx, ry))
@@ -29,8 +27,7 @@ int CTGeo2DTransBase::iForward(double x, double y, double* rx, double* ry)
     return 0;
 }
 
-int CTGeo2DTransBase::iBackward(double x, double y, double* rx, double* ry)
-{
+int CTGeo2DTransBase::iBackward(double x, double y, double* rx, double* ry) {
     if (m_model == nullptr)
         return ReportGridError(GRID_INITIALIZATION, "CTGeo2DTransBase::iBackward", nullptr);
     if (!m_model->Backward(x, y, rx, ry))
@@ -38,16 +35,14 @@ int CTGeo2DTransBase::iBackward(double x, double y, double* rx, double* ry)
     return 0;
 }
 
-bool CTGeo2DTransBase::FolderExists(const char* folder)
-{
+bool CTGeo2DTransBase::FolderExists(const char* folder) {
     std::string host;
     struct stat status;
     return folder != nullptr && krav::DeviceToHost(krav::FromAnsi(folder), host) && stat(host.c_str(), &status) == 0 &&
            S_ISDIR(status.st_mode);
 }
 
-CTGeo2DModel* CTGeo2DTransBase::update(int id, const char* dataFolder)
-{
+CTGeo2DModel* CTGeo2DTransBase::update(int id, const char* dataFolder) {
     if (!FolderExists(dataFolder)) {
         ReportGridError(GRID_NO_SUCH_DIRECTORY, "CTGeo2DTransBase::update", dataFolder);
         return nullptr;
@@ -58,8 +53,7 @@ CTGeo2DModel* CTGeo2DTransBase::update(int id, const char* dataFolder)
     return nullptr;
 }
 
-CTGeo2DModel* CTGeo2DTransBase::CreateByName(const char* name, const char* dataFolder, void*)
-{
+CTGeo2DModel* CTGeo2DTransBase::CreateByName(const char* name, const char* dataFolder, void*) {
     if (name == nullptr)
         return nullptr;
     for (int id = 0; kModelNames[id] != nullptr; ++id)
@@ -68,8 +62,7 @@ CTGeo2DModel* CTGeo2DTransBase::CreateByName(const char* name, const char* dataF
     return nullptr;
 }
 
-CTGeo2DModel* CTGeo2DTransBase::Release()
-{
+CTGeo2DModel* CTGeo2DTransBase::Release() {
     CTGeo2DModel* former = m_model;
     if (!m_modelIsSelf)
         delete m_model;
@@ -78,14 +71,12 @@ CTGeo2DModel* CTGeo2DTransBase::Release()
     return former;
 }
 
-int CTGeo2DTransBase::SetUserValue(int value)
-{
+int CTGeo2DTransBase::SetUserValue(int value) {
     m_userValue = value;
     return value;
 }
 
-void CTGeo2DTransBase::SetDataFolder(const char* folder)
-{
+void CTGeo2DTransBase::SetDataFolder(const char* folder) {
     if (folder == nullptr)
         return;
     size_t length = std::strlen(folder);

@@ -40,8 +40,7 @@ const GridErrorText kErrorTexts[] = {
     {-1, "Unrecognized error"},
 };
 
-const char* Lookup(const GridErrorText* table, int code)
-{
+const char* Lookup(const GridErrorText* table, int code) {
     if (table == nullptr)
         return nullptr;
     for (const GridErrorText* entry = table; entry->code >= 0; ++entry)
@@ -51,8 +50,7 @@ const char* Lookup(const GridErrorText* table, int code)
 }
 } // namespace
 
-int GridErrorLog::Open(const char* logName, const char* bannerName)
-{
+int GridErrorLog::Open(const char* logName, const char* bannerName) {
     const char* name = logName != nullptr ? logName : "_err.err";
     if (m_stream != nullptr && std::strcmp(m_logPath, name) != 0)
         Close();
@@ -80,8 +78,7 @@ int GridErrorLog::Open(const char* logName, const char* bannerName)
     return 0;
 }
 
-const char* GridErrorLog::MessageFor(int code) const
-{
+const char* GridErrorLog::MessageFor(int code) const {
     if (const char* text = Lookup(kErrorTexts, code))
         return text;
     if (const char* text = Lookup(m_extraTable, code))
@@ -89,8 +86,7 @@ const char* GridErrorLog::MessageFor(int code) const
     return "Unrecognized error";
 }
 
-int GridErrorLog::Report(int code, const char* module, const char* detail)
-{
+int GridErrorLog::Report(int code, const char* module, const char* detail) {
     m_lastCode = code;
     if (code == 0)
         return 0;
@@ -109,8 +105,7 @@ int GridErrorLog::Report(int code, const char* module, const char* detail)
     return code;
 }
 
-void GridErrorLog::Close()
-{
+void GridErrorLog::Close() {
     if (m_stream != nullptr) {
         std::fclose(m_stream);
         m_stream = nullptr;
@@ -118,14 +113,12 @@ void GridErrorLog::Close()
     m_logPath[0] = '\0';
 }
 
-GridErrorLog& TheGridErrorLog()
-{
+GridErrorLog& TheGridErrorLog() {
     static GridErrorLog log;
     return log;
 }
 
-int ReportGridError(int code, const char* module, const char* detail)
-{
+int ReportGridError(int code, const char* module, const char* detail) {
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
     return TheGridErrorLog().Report(code, module, detail);
 }

@@ -29,22 +29,19 @@ struct LibraryObjects {
     bool startedByProgram = false;
 };
 
-LibraryObjects& Objects()
-{
+LibraryObjects& Objects() {
     static LibraryObjects objects;
     return objects;
 }
 
 // True when a file matches the device pattern.
-bool Matches(const std::wstring& pattern)
-{
+bool Matches(const std::wstring& pattern) {
     return !files::ListFiles(pattern).empty();
 }
 
 } // namespace
 
-std::wstring FindLibraryDataFolder(const wchar_t* programDevicePath)
-{
+std::wstring FindLibraryDataFolder(const wchar_t* programDevicePath) {
     if (programDevicePath == nullptr || programDevicePath[0] == L'\0')
         return L"\\MyDevice";
     // A backslash and the name of the folder above the program's own folder ("\Program Files").
@@ -64,48 +61,39 @@ std::wstring FindLibraryDataFolder(const wchar_t* programDevicePath)
     return requiredData;
 }
 
-const std::wstring& LibraryDataFolder()
-{
+const std::wstring& LibraryDataFolder() {
     return Objects().dataFolder;
 }
 
-const std::wstring& NTv2DataFolder()
-{
+const std::wstring& NTv2DataFolder() {
     return Objects().ntv2Folder;
 }
 
-CTNadconTrans& NadconGrids()
-{
+CTNadconTrans& NadconGrids() {
     return Objects().nadcon;
 }
 
-CTNadconTrans& HpgnGrids()
-{
+CTNadconTrans& HpgnGrids() {
     return Objects().hpgn;
 }
 
-GR3DF97AShift& Gr3df97aGrid()
-{
+GR3DF97AShift& Gr3df97aGrid() {
     return Objects().gr3df97a;
 }
 
-RDTransformation& RdTransformation(int index)
-{
+RDTransformation& RdTransformation(int index) {
     return Objects().rd[index < 0 || index > 2 ? 0 : index];
 }
 
-CKRAVGGRS87Grid& Ggrs87Grids()
-{
+CKRAVGGRS87Grid& Ggrs87Grids() {
     return Objects().ggrs87;
 }
 
-RouGridFile& RouTransformationGrid()
-{
+RouGridFile& RouTransformationGrid() {
     return Objects().rouTransformation;
 }
 
-RouGridFile& RouGeoidGrid()
-{
+RouGridFile& RouGeoidGrid() {
     return Objects().rouGeoid;
 }
 
@@ -113,8 +101,7 @@ namespace {
 // Set once a start has run, so the check of every entry point costs one load.
 std::atomic<bool> g_started{false};
 
-void Start(const char* deviceRoot, const wchar_t* programDevicePath, bool byProgram)
-{
+void Start(const char* deviceRoot, const wchar_t* programDevicePath, bool byProgram) {
     std::lock_guard<std::recursive_mutex> lock(LibraryMutex());
     LibraryObjects& objects = Objects();
     if (objects.startedByProgram || (objects.started && !byProgram))
@@ -140,16 +127,14 @@ void Start(const char* deviceRoot, const wchar_t* programDevicePath, bool byProg
 }
 } // namespace
 
-void EnsureLibraryStarted()
-{
+void EnsureLibraryStarted() {
     if (!g_started.load(std::memory_order_acquire))
         Start(nullptr, nullptr, false);
 }
 
 } // namespace krav
 
-int KRAVStartLibrary(const char* deviceRootHostFolder, const wchar_t* programDevicePath)
-{
+int KRAVStartLibrary(const char* deviceRootHostFolder, const wchar_t* programDevicePath) {
     krav::Start(deviceRootHostFolder, programDevicePath, true);
     return 1;
 }

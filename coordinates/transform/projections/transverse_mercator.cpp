@@ -32,16 +32,14 @@ struct Ggrs87State {
     int gridsOpen = 0;
 };
 
-Ggrs87State& Ggrs87()
-{
+Ggrs87State& Ggrs87() {
     static Ggrs87State* state = new Ggrs87State; // never released: the library keeps it to the end
     return *state;
 }
 
 } // namespace
 
-int CTTransverseMercator::Initialize(const CS_CoordinateSystem* system)
-{
+int CTTransverseMercator::Initialize(const CS_CoordinateSystem* system) {
     if (system == nullptr || system->GetSystemType() != TULM_ST_PROJECTED)
         return 0;
     const CS_GeographicCoordinateSystem* geographic =
@@ -91,14 +89,12 @@ int CTTransverseMercator::Initialize(const CS_CoordinateSystem* system)
     return 1;
 }
 
-bool CTTransverseMercator::ConvertsWithoutLibraryState() const
-{
+bool CTTransverseMercator::ConvertsWithoutLibraryState() const {
     return GetRuntimeClass() == KRAV_RUNTIME_CLASS(CTTransverseMercator) &&
            (m_variant == KRAV_TM_PLAIN || m_variant == KRAV_TM_OSTN02) && m_ntv2 == nullptr && DatumIsSelfContained();
 }
 
-void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid)
-{
+void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phi = geodetic.x;
     double S, C;
     SinCosLatitude(phi, S, C);
@@ -119,7 +115,8 @@ void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& gri
         const double A = l * C;
         const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2, A5 = A4 * A, A6 = A4 * A2;
         const double N = m_a / std::sqrt(1.0 - m_e2 * S * S);
-        x = k0 * N * (A + (1.0 - T + eta2) * A3 / 6.0 + (5.0 - 18.0 * T + T * T + 72.0 * eta2 - 58.0 * m_ep2) * A5 / 120.0);
+        x = k0 * N *
+            (A + (1.0 - T + eta2) * A3 / 6.0 + (5.0 - 18.0 * T + T * T + 72.0 * eta2 - 58.0 * m_ep2) * A5 / 120.0);
         y = k0 * (M - m_M0 +
                   N * tanPhi *
                       (A2 / 2.0 + (5.0 - T + 9.0 * eta2 + 4.0 * eta4) * A4 / 24.0 +
@@ -136,8 +133,7 @@ void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& gri
     grid.z = geodetic.z;
 }
 
-void CTTransverseMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
-{
+void CTTransverseMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double k0 = m_scaleFactor;
     const double xp = grid.x - m_falseEasting;
     const double yp = grid.y - m_falseNorthing;
@@ -195,8 +191,7 @@ void CTTransverseMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodeti
     geodetic.z = grid.z;
 }
 
-void CTTransverseMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
+void CTTransverseMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     CKRAVGeoPos geodetic;
     CKRAVLatLongProj::TransFromWGS84(wgs84, geodetic);
     Forward(geodetic, grid);
@@ -209,8 +204,7 @@ void CTTransverseMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos&
     SetResult(KRAV_GRID_NORTHING, grid.y);
 }
 
-void CTTransverseMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84)
-{
+void CTTransverseMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     CKRAVGeoPos geodetic, input = grid;
     if (m_variant == KRAV_TM_SYSTEM34)
         krav::System34IntoGrid(m_areaCode, m_negativeEasting, input);
@@ -221,19 +215,25 @@ void CTTransverseMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& 
         ApplyGgrs87Into(wgs84);
 }
 
-void CTTransverseMercator::ApplyGgrs87From(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid)
-{
-    SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 1.0);
+// The GGRS87 corrections at a WGS 84 position: its reference-projection coordinates and the
+// easting and northing corrections there. False without grids or outside either grid.
+bool CTTransverseMercator::Ggrs87Corrections(const CKRAVGeoPos& wgs84, CKRAVGeoPos& reference, double& dE, double& dN) {
     std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
     Ggrs87State& state = Ggrs87();
     if (!state.gridsOpen)
-        return;
-    CKRAVGeoPos reference;
+        return false;
     state.reference.TransFromWGS84(wgs84, reference);
     int eastingFound = 0, northingFound = 0;
-    const double dE = krav::Ggrs87Grids().m_dE.Interpolate(reference.x, reference.y, eastingFound);
-    const double dN = krav::Ggrs87Grids().m_dN.Interpolate(reference.x, reference.y, northingFound);
-    if (!eastingFound || !northingFound)
+    dE = krav::Ggrs87Grids().m_dE.Interpolate(reference.x, reference.y, eastingFound);
+    dN = krav::Ggrs87Grids().m_dN.Interpolate(reference.x, reference.y, northingFound);
+    return eastingFound && northingFound;
+}
+
+void CTTransverseMercator::ApplyGgrs87From(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
+    SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 1.0);
+    CKRAVGeoPos reference;
+    double dE = 0.0, dN = 0.0;
+    if (!Ggrs87Corrections(wgs84, reference, dE, dN))
         return;
     grid.x += dE;
     grid.y += dN;
@@ -244,22 +244,15 @@ void CTTransverseMercator::ApplyGgrs87From(const CKRAVGeoPos& wgs84, CKRAVGeoPos
     SetResult(KRAV_LOCAL_LONGITUDE, corrected.y);
 }
 
-void CTTransverseMercator::ApplyGgrs87Into(CKRAVGeoPos& wgs84)
-{
+void CTTransverseMercator::ApplyGgrs87Into(CKRAVGeoPos& wgs84) {
     SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 1.0);
-    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
-    Ggrs87State& state = Ggrs87();
-    if (!state.gridsOpen)
-        return;
     CKRAVGeoPos reference;
-    state.reference.TransFromWGS84(wgs84, reference);
-    int eastingFound = 0, northingFound = 0;
-    const double dE = krav::Ggrs87Grids().m_dE.Interpolate(reference.x, reference.y, eastingFound);
-    const double dN = krav::Ggrs87Grids().m_dN.Interpolate(reference.x, reference.y, northingFound);
-    if (!eastingFound || !northingFound)
+    double dE = 0.0, dN = 0.0;
+    if (!Ggrs87Corrections(wgs84, reference, dE, dN))
         return;
     reference.x -= dE;
     reference.y -= dN;
     SetResult(KRAV_PROJECTION_CORRECTION_MISSED, 0.0);
-    state.reference.TransIntoWGS84(reference, wgs84);
+    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+    Ggrs87().reference.TransIntoWGS84(reference, wgs84);
 }

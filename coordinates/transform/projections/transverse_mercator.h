@@ -46,10 +46,11 @@ public:
     double m_falseNorthing = 0.0;
     double m_M0 = 0.0;
     double m_e1 = 0.0, m_e1_2 = 0.0, m_e1_3 = 0.0, m_e1_4 = 0.0;
-    int m_areaCode = 0;       // variant 7
+    int m_areaCode = 0;        // variant 7
     int m_negativeEasting = 0; // variant 7
 
 private:
+    bool Ggrs87Corrections(const CKRAVGeoPos& wgs84, CKRAVGeoPos& reference, double& dE, double& dN);
     void ApplyGgrs87From(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid);
     void ApplyGgrs87Into(CKRAVGeoPos& wgs84);
 };

@@ -28,8 +28,7 @@ struct Points {
 };
 
 // A 1000 x 1000 lattice over 45 to 55 N and 6 to 12 E, with its grid coordinates.
-const Points& TestPoints()
-{
+const Points& TestPoints() {
     static Points points = [] {
         Points p;
         for (int i = 0; i < kPoints; ++i) {
@@ -39,22 +38,20 @@ const Points& TestPoints()
         p.east = p.lon;
         p.north = p.lat;
         PJ* pj = proj_create_crs_to_crs(nullptr, kProjSource, kProjTarget, nullptr);
-        proj_trans_generic(pj, PJ_FWD, p.east.data(), sizeof(double), kPoints, p.north.data(), sizeof(double),
-                           kPoints, nullptr, 0, 0, nullptr, 0, 0);
+        proj_trans_generic(pj, PJ_FWD, p.east.data(), sizeof(double), kPoints, p.north.data(), sizeof(double), kPoints,
+                           nullptr, 0, 0, nullptr, 0, 0);
         proj_destroy(pj);
         return p;
     }();
     return points;
 }
 
-void PerPoint(benchmark::State& state)
-{
-    state.counters["ns_per_point"] = benchmark::Counter(kPoints * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                                          benchmark::Counter::kInvert);
+void PerPoint(benchmark::State& state) {
+    state.counters["ns_per_point"] =
+        benchmark::Counter(kPoints * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void Krav(benchmark::State& state, bool forward)
-{
+void Krav(benchmark::State& state, bool forward) {
     const Points& points = TestPoints();
     CTULMCoordinateSystemFactory factory;
     CKRAVCoordinateSystem runtime;
@@ -82,8 +79,7 @@ void Krav(benchmark::State& state, bool forward)
     PerPoint(state);
 }
 
-void Proj(benchmark::State& state, bool forward)
-{
+void Proj(benchmark::State& state, bool forward) {
     const Points& points = TestPoints();
     PJ* pj = proj_create_crs_to_crs(nullptr, kProjSource, kProjTarget, nullptr);
     std::vector<double> x(kPoints), y(kPoints);
@@ -98,10 +94,18 @@ void Proj(benchmark::State& state, bool forward)
     PerPoint(state);
 }
 
-void BM_KravForward(benchmark::State& state) { Krav(state, true); }
-void BM_KravInverse(benchmark::State& state) { Krav(state, false); }
-void BM_ProjForward(benchmark::State& state) { Proj(state, true); }
-void BM_ProjInverse(benchmark::State& state) { Proj(state, false); }
+void BM_KravForward(benchmark::State& state) {
+    Krav(state, true);
+}
+void BM_KravInverse(benchmark::State& state) {
+    Krav(state, false);
+}
+void BM_ProjForward(benchmark::State& state) {
+    Proj(state, true);
+}
+void BM_ProjInverse(benchmark::State& state) {
+    Proj(state, false);
+}
 
 BENCHMARK(BM_KravForward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjForward)->Unit(benchmark::kMillisecond);

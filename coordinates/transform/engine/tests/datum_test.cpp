@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(DatumDescription, reads_the_grid_kind_from_keywords_of_the_name)
-{
+TEST(DatumDescription, reads_the_grid_kind_from_keywords_of_the_name) {
     struct Case {
         const char* name;
         int kind;
@@ -30,8 +29,7 @@ TEST(DatumDescription, reads_the_grid_kind_from_keywords_of_the_name)
         EXPECT_EQ(krav::DatumGridKindOf(c.name), c.kind) << c.name;
 }
 
-TEST(DatumDescription, splits_the_text_after_the_equals_sign_into_tokens)
-{
+TEST(DatumDescription, splits_the_text_after_the_equals_sign_into_tokens) {
     using Tokens = std::vector<std::string>;
     EXPECT_EQ(krav::ShiftDescriptionTokens("ETRS89=ITRF00,2005.0,EURA~2"), (Tokens{"ITRF00", "2005.0", "EURA"}));
     EXPECT_EQ(krav::ShiftDescriptionTokens("D=a,,b"), (Tokens{"a", "", "b"}));
@@ -44,8 +42,7 @@ TEST(DatumDescription, splits_the_text_after_the_equals_sign_into_tokens)
     EXPECT_EQ(krav::ShiftMethodOf("D"), KRAV_SHIFT_SEVEN_PARAMETERS);
 }
 
-TEST(CKRAVLatLongProj, seven_zero_parameters_give_an_exact_identity)
-{
+TEST(CKRAVLatLongProj, seven_zero_parameters_give_an_exact_identity) {
     CKRAVLatLongProj datum(L"Zero", 6378137.0, 298.257223563, 0, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(datum.m_shift.k, 1.0);
     EXPECT_EQ(datum.m_shift.m00, 1.0);
@@ -62,15 +59,13 @@ TEST(CKRAVLatLongProj, seven_zero_parameters_give_an_exact_identity)
 }
 
 // Runs a conversion from WGS 84 through a datum and answers its result 21 (datum grid or chain missed).
-double DatumMissed(CKRAVLatLongProj& datum)
-{
+double DatumMissed(CKRAVLatLongProj& datum) {
     CKRAVGeoPos local;
     datum.TransFromLGWGS84(CKRAVGeoPos(0.8, 0.15, 100.0), local);
     return datum.m_got[KRAV_DATUM_GRID_MISSED] ? datum.m_value[KRAV_DATUM_GRID_MISSED] : 0.0;
 }
 
-TEST(CKRAVLatLongProj, falls_back_to_seven_parameters_when_a_chain_or_grid_cannot_be_set_up)
-{
+TEST(CKRAVLatLongProj, falls_back_to_seven_parameters_when_a_chain_or_grid_cannot_be_set_up) {
     struct Case {
         const wchar_t* datum;
         bool realisation;
@@ -102,8 +97,7 @@ TEST(CKRAVLatLongProj, falls_back_to_seven_parameters_when_a_chain_or_grid_canno
     SetWGS84AsDefault();
 }
 
-TEST(CKRAVLatLongProj, converts_a_nad27_point_without_grids_through_nad83_harn_and_flags_it)
-{
+TEST(CKRAVLatLongProj, converts_a_nad27_point_without_grids_through_nad83_harn_and_flags_it) {
     CKRAVLatLongProj nad27(L"NAD27", 6378206.4, 294.9786982, -8, 160, 176, 0, 0, 0, 0);
     EXPECT_EQ(nad27.m_datumGridKind, KRAV_GRID_NADCON);
     CKRAVLatLongProj harn(L"NAD83-HARN", 6378137.0, 298.257222101, -0.9991, 1.9048, 0.519, -0.02625, -0.005641,

@@ -9,21 +9,19 @@
 
 namespace {
 
-TEST(CKRAVLatLongProj, grid_azimuth_runs_clockwise_from_grid_north)
-{
+TEST(CKRAVLatLongProj, grid_azimuth_runs_clockwise_from_grid_north) {
     const CKRAVLatLongProj wgs84;
     struct Case {
         double dE, dN, azimuth;
     };
-    const Case cases[] = {{0, 0, 0}, {0, 5, 0}, {0, -5, 180}, {5, 0, 90}, {-5, 0, 270},
+    const Case cases[] = {{0, 0, 0},  {0, 5, 0},    {0, -5, 180},  {5, 0, 90},  {-5, 0, 270},
                           {1, 1, 45}, {1, -1, 135}, {-1, -1, 225}, {-1, 1, 315}};
     for (const Case& c : cases)
         EXPECT_NEAR(wgs84.GridAzimuth(100.0 + c.dE, 200.0 + c.dN, 100.0, 200.0), c.azimuth, 1e-9)
             << c.dE << " " << c.dN;
 }
 
-TEST(CKRAVLatLongProj, isometric_latitude_and_its_inverse_agree_and_keep_their_edge_values)
-{
+TEST(CKRAVLatLongProj, isometric_latitude_and_its_inverse_agree_and_keep_their_edge_values) {
     CKRAVLatLongProj wgs84;
     EXPECT_EQ(wgs84.IsometricLatitude(1.0), 1e99);
     EXPECT_EQ(wgs84.ConformalFromIsometric(0.0), 0.0);
@@ -41,8 +39,7 @@ TEST(CKRAVLatLongProj, isometric_latitude_and_its_inverse_agree_and_keep_their_e
     EXPECT_NEAR(wgs84.HeightScaleFactor(0.0, 0.0), 1.0, 0.0);
 }
 
-TEST(GeocentricToGeodetic, puts_points_near_the_equatorial_plane_exactly_on_the_equator_and_round_trips)
-{
+TEST(GeocentricToGeodetic, puts_points_near_the_equatorial_plane_exactly_on_the_equator_and_round_trips) {
     double latitude, longitude, height;
     krav::GeocentricToGeodetic(6378137.0, 0.0066943799901413165, 6378237.0, 0.0, 1e-5, latitude, longitude, height);
     EXPECT_EQ(latitude, 0.0);
@@ -58,8 +55,7 @@ TEST(GeocentricToGeodetic, puts_points_near_the_equatorial_plane_exactly_on_the_
     }
 }
 
-const CS_CoordinateSystem* ProjectedWith(CTULMCoordinateSystemFactory& factory, const wchar_t* parameters)
-{
+const CS_CoordinateSystem* ProjectedWith(CTULMCoordinateSystemFactory& factory, const wchar_t* parameters) {
     std::wstring wkt = L"PROJCS[\"P\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137,298.257223563]],"
                        L"PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]],"
                        L"PROJECTION[\"Transverse_Mercator\"],";
@@ -68,8 +64,7 @@ const CS_CoordinateSystem* ProjectedWith(CTULMCoordinateSystemFactory& factory, 
     return factory.CreateFromWKT(wkt.c_str());
 }
 
-TEST(CKRAVProjection, reads_parameters_by_name_without_regard_to_case_and_counts_them)
-{
+TEST(CKRAVProjection, reads_parameters_by_name_without_regard_to_case_and_counts_them) {
     CTULMCoordinateSystemFactory factory;
     double meridian = -1.0, scale = -1.0;
     const KRAVParameterRequest requests[] = {{L"central_meridian", &meridian, 2.0}, {L"scale_factor", &scale, 1.0}};

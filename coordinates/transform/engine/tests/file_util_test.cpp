@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST(CKRAVFileUtil, splits_paths_at_backslashes_and_slashes)
-{
+TEST(CKRAVFileUtil, splits_paths_at_backslashes_and_slashes) {
     const CKRAVFileUtil util;
     struct Case {
         const wchar_t* path;
@@ -38,8 +37,7 @@ TEST(CKRAVFileUtil, splits_paths_at_backslashes_and_slashes)
     EXPECT_EQ(util.Join(L"d/", L"f"), L"d/f");
 }
 
-TEST(CKRAVFileUtil, copies_in_chunks_and_never_over_an_existing_file)
-{
+TEST(CKRAVFileUtil, copies_in_chunks_and_never_over_an_existing_file) {
     const CKRAVFileUtil util;
     const std::string content(2500, 'k');
     krav_test::WriteDeviceFile("copy/source.bin", content);

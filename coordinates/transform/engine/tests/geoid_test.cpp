@@ -18,8 +18,7 @@ constexpr double kDeg = 0.017453292519943295;
 // height (mm) of each node given by `value` (row 0 is the northern row); answers its device path.
 std::string WriteGeo(const std::string& name, unsigned rows, unsigned columns, unsigned char order, double south,
                      double north, double west, double east, const std::function<int(int, int)>& value,
-                     long lengthChange = 0)
-{
+                     long lengthChange = 0) {
     std::string bytes(119, '\0');
     bytes[0] = 1;
     bytes[1] = 103;
@@ -47,24 +46,21 @@ std::string WriteGeo(const std::string& name, unsigned rows, unsigned columns, u
     return "\\geo\\" + name;
 }
 
-int HeightAt(CKRAVGeoidGrid& grid, double latitudeDeg, double longitudeDeg, int& height)
-{
+int HeightAt(CKRAVGeoidGrid& grid, double latitudeDeg, double longitudeDeg, int& height) {
     return grid.Height(latitudeDeg * kDeg, longitudeDeg * kDeg, height);
 }
 
-TEST(CoarseGeoidHeight, reads_the_ten_degree_table_with_wrapping_columns)
-{
+TEST(CoarseGeoidHeight, reads_the_ten_degree_table_with_wrapping_columns) {
     for (double longitude : {-170.0, 0.0, 95.0})
         EXPECT_NEAR(krav::CoarseGeoidHeight(-90.0 * kDeg, longitude * kDeg), -30.0, 1e-9);
     EXPECT_NEAR(krav::CoarseGeoidHeight(90.0 * kDeg, 33.0 * kDeg), 13.0, 1e-9);
     EXPECT_NEAR(krav::CoarseGeoidHeight(0.0, 0.0), 18.0, 1e-9);
-    EXPECT_NEAR(krav::CoarseGeoidHeight(0.0, -10.0 * kDeg), 20.0, 1e-6);  // column of 350 degrees
-    EXPECT_NEAR(krav::CoarseGeoidHeight(0.0, -5.0 * kDeg), 19.0, 1e-6);   // between 350 and 0
+    EXPECT_NEAR(krav::CoarseGeoidHeight(0.0, -10.0 * kDeg), 20.0, 1e-6); // column of 350 degrees
+    EXPECT_NEAR(krav::CoarseGeoidHeight(0.0, -5.0 * kDeg), 19.0, 1e-6);  // between 350 and 0
     EXPECT_NEAR(krav::CoarseGeoidHeight(5.0 * kDeg, 5.0 * kDeg), (18 + 12 + 22 + 23) / 4.0, 1e-6);
 }
 
-TEST(CKRAVGeoidGrid, refuses_files_that_are_not_whole_geo_grids)
-{
+TEST(CKRAVGeoidGrid, refuses_files_that_are_not_whole_geo_grids) {
     auto flat = [](int, int) { return 1000; };
     CKRAVGeoidGrid grid;
     EXPECT_EQ(grid.Open(WriteGeo("good.geo", 3, 3, 1, 0, 2, 0, 2, flat).c_str()), 1);
@@ -74,13 +70,11 @@ TEST(CKRAVGeoidGrid, refuses_files_that_are_not_whole_geo_grids)
     EXPECT_EQ(grid.Open("\\geo\\missing.geo"), 0);
 }
 
-TEST(CKRAVGeoidGrid, interpolates_a_flat_window_to_its_height_in_every_order)
-{
+TEST(CKRAVGeoidGrid, interpolates_a_flat_window_to_its_height_in_every_order) {
     for (unsigned char order : {1, 2, 3}) {
         SCOPED_TRACE(static_cast<int>(order));
         CKRAVGeoidGrid grid;
-        ASSERT_EQ(grid.Open(WriteGeo("flat.geo", 12, 14, order, 40, 51, 0, 13, [](int, int) { return 48250; })
-                                .c_str()),
+        ASSERT_EQ(grid.Open(WriteGeo("flat.geo", 12, 14, order, 40, 51, 0, 13, [](int, int) { return 48250; }).c_str()),
                   1);
         grid.m_order = order;
         for (double latitude : {40.3, 45.5, 50.9})
@@ -92,8 +86,7 @@ TEST(CKRAVGeoidGrid, interpolates_a_flat_window_to_its_height_in_every_order)
     }
 }
 
-TEST(CKRAVGeoidGrid, gives_no_height_on_the_edges_or_next_to_a_missing_node)
-{
+TEST(CKRAVGeoidGrid, gives_no_height_on_the_edges_or_next_to_a_missing_node) {
     // 10 rows: the block starts at row 0 and covers the whole grid.
     auto tilted = [](int row, int column) { return row == 4 && column == 4 ? -1 : 1000 * row + column; };
     CKRAVGeoidGrid grid;
@@ -103,19 +96,18 @@ TEST(CKRAVGeoidGrid, gives_no_height_on_the_edges_or_next_to_a_missing_node)
     ASSERT_EQ(HeightAt(grid, 7.0, 2.0, height), 1); // row 2, column 2
     EXPECT_EQ(height, 2002);
     ASSERT_EQ(HeightAt(grid, 7.5, 2.5, height), 1);
-    EXPECT_EQ(height, 1503); // (2002 + 2003 + 1002 + 1003) / 4 = 1502.5, rounded
-    EXPECT_EQ(HeightAt(grid, 0.0, 3.0, height), 0);   // on latMin
-    EXPECT_EQ(HeightAt(grid, 4.0, 9.0, height), 0);   // on lonMax
-    EXPECT_EQ(HeightAt(grid, 4.5, 4.5, height), 0);   // the cell touches row 4, column 4
-    ASSERT_EQ(HeightAt(grid, 3.5, 6.5, height), 1);   // and the next cell over does not
-    EXPECT_EQ(height, 5507); // 5506.5 rounded
+    EXPECT_EQ(height, 1503);                        // (2002 + 2003 + 1002 + 1003) / 4 = 1502.5, rounded
+    EXPECT_EQ(HeightAt(grid, 0.0, 3.0, height), 0); // on latMin
+    EXPECT_EQ(HeightAt(grid, 4.0, 9.0, height), 0); // on lonMax
+    EXPECT_EQ(HeightAt(grid, 4.5, 4.5, height), 0); // the cell touches row 4, column 4
+    ASSERT_EQ(HeightAt(grid, 3.5, 6.5, height), 1); // and the next cell over does not
+    EXPECT_EQ(height, 5507);                        // 5506.5 rounded
 }
 
 // EGM96 heights of a window of proj-data's egm96_15.gtx against cct +proj=vgridshift (rows made
 // by make_peer_data.py). Nodes hold whole millimetres and the result is rounded to one, so a node
 // is within 0.5 mm and a mid-cell point within 1 mm of PROJ's height.
-TEST(CKRAVGeoidGrid, agrees_with_proj_vgridshift_at_nodes_and_mid_cells)
-{
+TEST(CKRAVGeoidGrid, agrees_with_proj_vgridshift_at_nodes_and_mid_cells) {
     const std::string data = krav_test::ReadHostFile(VELTRA_TEST_DATA "/egm96_window.geo");
     ASSERT_EQ(data.size(), 4u * (13 * 17 + 30));
     krav_test::WriteDeviceFile("geo/egm96_window.geo", data);

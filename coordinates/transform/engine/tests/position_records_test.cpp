@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(CKRAVGeoPos, default_is_a_point_on_the_equator_not_the_centre)
-{
+TEST(CKRAVGeoPos, default_is_a_point_on_the_equator_not_the_centre) {
     const CKRAVGeoPos position;
     EXPECT_EQ(position.x, 6378137.0);
     EXPECT_EQ(position.y, 0.0);
@@ -16,8 +15,7 @@ TEST(CKRAVGeoPos, default_is_a_point_on_the_equator_not_the_centre)
         EXPECT_EQ(record.Got(i), 0) << i;
 }
 
-TEST(CKRAVGeoPosTrans, results_are_set_read_and_reset_one_index_at_a_time)
-{
+TEST(CKRAVGeoPosTrans, results_are_set_read_and_reset_one_index_at_a_time) {
     CKRAVGeoPosTrans record;
     EXPECT_EQ(record.Get(KRAV_DATUM_GRID_MISSED), 0.0);
     record.Set(KRAV_DATUM_GRID_MISSED, 1.0);
@@ -29,8 +27,7 @@ TEST(CKRAVGeoPosTrans, results_are_set_read_and_reset_one_index_at_a_time)
     EXPECT_EQ(record.Get(KRAV_DATUM_GRID_MISSED), 0.0);
 }
 
-TEST(CKRAVGeoPosTrans, merging_and_assigning_a_position_keep_what_the_source_did_not_set)
-{
+TEST(CKRAVGeoPosTrans, merging_and_assigning_a_position_keep_what_the_source_did_not_set) {
     CKRAVGeoPosTrans target(1.0, 2.0, 3.0);
     target.Set(KRAV_CONVERGENCE, 0.25);
     target.Set(KRAV_POINT_SCALE, 0.5);

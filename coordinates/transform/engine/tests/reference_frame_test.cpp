@@ -9,8 +9,7 @@
 
 namespace {
 
-CKRAVTerrestrialReferenceFrameList& BuiltIn()
-{
+CKRAVTerrestrialReferenceFrameList& BuiltIn() {
     static CKRAVTerrestrialReferenceFrameList list;
     static bool made = false;
     if (!made) {
@@ -20,8 +19,7 @@ CKRAVTerrestrialReferenceFrameList& BuiltIn()
     return list;
 }
 
-TEST(CKRAVTerrestrialReferenceFrameList, finds_frames_by_name_ignoring_case_but_not_the_nameless_igs05)
-{
+TEST(CKRAVTerrestrialReferenceFrameList, finds_frames_by_name_ignoring_case_but_not_the_nameless_igs05) {
     CKRAVTerrestrialReferenceFrameList& list = BuiltIn();
     EXPECT_EQ(list.GetCount(), 14);
     ASSERT_NE(list.GetTRFByName(L"itrf00"), nullptr);
@@ -36,8 +34,7 @@ TEST(CKRAVTerrestrialReferenceFrameList, finds_frames_by_name_ignoring_case_but_
     EXPECT_EQ(CKRAVTerrestrialReferenceFrame::GetECM_ID(L"htdp"), -1);
 }
 
-TEST(CKRAVTerrestrialReferenceFrameList, joins_two_frames_in_the_root_both_reach)
-{
+TEST(CKRAVTerrestrialReferenceFrameList, joins_two_frames_in_the_root_both_reach) {
     CKRAVTerrestrialReferenceFrameList& list = BuiltIn();
     auto frame = [&list](const wchar_t* name) { return list.GetTRFByName(name); };
     struct Case {
@@ -56,8 +53,7 @@ TEST(CKRAVTerrestrialReferenceFrameList, joins_two_frames_in_the_root_both_reach
         EXPECT_EQ(list.GetReferenceTrfPath(c.a, c.b), c.common);
 }
 
-TEST(CKRAVTerrestrialReferenceFrameList, links_chains_along_the_references)
-{
+TEST(CKRAVTerrestrialReferenceFrameList, links_chains_along_the_references) {
     CKRAVTerrestrialReferenceFrameList& list = BuiltIn();
     CKRAVTerrestrialReferenceFrame* cors96 = list.GetNAD83_CORS96();
     EXPECT_EQ(list.FillTrfChain(cors96, list.GetITRF05()), 1);
@@ -68,12 +64,10 @@ TEST(CKRAVTerrestrialReferenceFrameList, links_chains_along_the_references)
     EXPECT_EQ(list.FillTrfChain(nullptr, nullptr), 0);
 }
 
-TEST(CKRAVTerrestrialReferenceFrameList, loads_only_complete_lines_and_saves_what_it_holds)
-{
-    krav_test::WriteDeviceFile("frames/table.txt",
-                               "ITRF97\t1997\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\r\n"
-                               "ITRF96\t1997\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\r\n"
-                               "MYFRAME\t2010\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n");
+TEST(CKRAVTerrestrialReferenceFrameList, loads_only_complete_lines_and_saves_what_it_holds) {
+    krav_test::WriteDeviceFile("frames/table.txt", "ITRF97\t1997\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\r\n"
+                                                   "ITRF96\t1997\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\r\n"
+                                                   "MYFRAME\t2010\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n");
     CKRAVTerrestrialReferenceFrameList list;
     list.Initialize();
     ASSERT_EQ(list.Load("\\frames\\table.txt", 0), 1);
@@ -92,7 +86,8 @@ TEST(CKRAVTerrestrialReferenceFrameList, loads_only_complete_lines_and_saves_wha
     EXPECT_EQ(line, "\t2005\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r"); // the nameless IGS05
     std::getline(saved, line);
     std::getline(saved, line);
-    EXPECT_EQ(line, "ITRF00\t2000\t0.0001\t-0.0008\t-0.0058\t0\t0\t0\t4E-10\t-0.0002\t0.0001\t-0.0018\t0\t0\t0\t8E-11\r");
+    EXPECT_EQ(line,
+              "ITRF00\t2000\t0.0001\t-0.0008\t-0.0058\t0\t0\t0\t4E-10\t-0.0002\t0.0001\t-0.0018\t0\t0\t0\t8E-11\r");
     int lines = 3;
     while (std::getline(saved, line))
         ++lines;
@@ -107,8 +102,7 @@ TEST(CKRAVTerrestrialReferenceFrameList, loads_only_complete_lines_and_saves_wha
 
 // Every built-in frame against PROJ's cct (+init=ITRF2000:<frame>, and the coordinate-frame
 // Helmert of NAD83(CORS96)); rows made by make_peer_data.py.
-TEST(CKRAVGeocentricProjStepTrf, carries_itrf2000_into_each_frame_as_cct_does)
-{
+TEST(CKRAVGeocentricProjStepTrf, carries_itrf2000_into_each_frame_as_cct_does) {
     std::ifstream in(VELTRA_TEST_DATA "/peer_frames.txt");
     std::string line;
     int rows = 0;

@@ -33,8 +33,7 @@ struct PeerCase {
     std::vector<PeerRow> rows;
 };
 
-std::vector<PeerCase> ReadCases()
-{
+std::vector<PeerCase> ReadCases() {
     std::vector<PeerCase> cases;
     std::ifstream in(VELTRA_TEST_DATA "/peer_projections.txt");
     std::string line;
@@ -65,13 +64,11 @@ std::vector<PeerCase> ReadCases()
 }
 
 // Metres on the ground between two nearby (longitude, latitude) points in degrees.
-double GroundDistance(double lon1, double lat1, double lon2, double lat2)
-{
+double GroundDistance(double lon1, double lat1, double lon2, double lat2) {
     return std::hypot(lat1 - lat2, (lon1 - lon2) * std::cos(lat2 * krav::kDegToRad)) * 111195.0;
 }
 
-TEST(CKRAVCoordinateSystem, agrees_with_cs2cs_for_transverse_mercator_and_geographic_systems)
-{
+TEST(CKRAVCoordinateSystem, agrees_with_cs2cs_for_transverse_mercator_and_geographic_systems) {
     const std::vector<PeerCase> cases = ReadCases();
     ASSERT_EQ(cases.size(), 5u);
     for (const PeerCase& peer : cases) {

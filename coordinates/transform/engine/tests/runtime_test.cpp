@@ -19,8 +19,7 @@ const std::wstring kWgs84Geog = L"GEOGCS[\"\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 
                                 L"TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433],"
                                 L"AXIS[\"Long\",EAST],AXIS[\"Lat\",NORTH]]";
 
-std::wstring Utm32(const std::wstring& unit = L"UNIT[\"Meters\",1]", const std::wstring& geog = kWgs84Geog)
-{
+std::wstring Utm32(const std::wstring& unit = L"UNIT[\"Meters\",1]", const std::wstring& geog = kWgs84Geog) {
     return L"PROJCS[\"UTM 32N\"," + geog +
            L",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],"
            L"PARAMETER[\"central_meridian\",9],PARAMETER[\"scale_factor\",0.9996],"
@@ -28,8 +27,7 @@ std::wstring Utm32(const std::wstring& unit = L"UNIT[\"Meters\",1]", const std::
            unit + L",AXIS[\"East\",EAST],AXIS[\"North\",NORTH]]";
 }
 
-std::wstring Compound(const std::wstring& head, const std::wstring& verticalDatum, int type)
-{
+std::wstring Compound(const std::wstring& head, const std::wstring& verticalDatum, int type) {
     return L"COMPD_CS[\"C\"," + head + L",VERT_CS[\"V\",VERT_DATUM[\"" + verticalDatum + L"\"," +
            std::to_wstring(type) + L"],UNIT[\"Meters\",1],AXIS[\"Height\",Up]]]";
 }
@@ -39,8 +37,7 @@ const CKRAVGeoPos kMunich(48.14 * krav::kDegToRad, 11.58 * krav::kDegToRad, 100.
 
 class Runtime : public ::testing::Test {
 protected:
-    const CS_CoordinateSystem* Make(const std::wstring& wkt)
-    {
+    const CS_CoordinateSystem* Make(const std::wstring& wkt) {
         const CS_CoordinateSystem* system = m_factory.CreateFromWKT(wkt.c_str());
         EXPECT_NE(system, nullptr);
         return system;
@@ -48,8 +45,7 @@ protected:
     CTULMCoordinateSystemFactory m_factory;
 };
 
-TEST_F(Runtime, gives_heights_of_each_vertical_model_and_takes_them_back)
-{
+TEST_F(Runtime, gives_heights_of_each_vertical_model_and_takes_them_back) {
     // The EGM96 window lies where the geoid folder beside the data folder is looked for.
     krav_test::WriteDeviceFile("Program Files/Geoids Data/EGM96_window.geo",
                                krav_test::ReadHostFile(VELTRA_TEST_DATA "/egm96_window.geo"));
@@ -64,7 +60,7 @@ TEST_F(Runtime, gives_heights_of_each_vertical_model_and_takes_them_back)
     struct Case {
         const wchar_t* datum;
         int type;
-        double height;   // expected out.z
+        double height;    // expected out.z
         bool geoidHeight; // result 14 set
     };
     const Case cases[] = {
@@ -115,8 +111,7 @@ TEST_F(Runtime, gives_heights_of_each_vertical_model_and_takes_them_back)
     EXPECT_EQ(missing.GetProjection(), nullptr);
 }
 
-TEST_F(Runtime, works_in_the_systems_units_and_keeps_angles_of_results_in_radians)
-{
+TEST_F(Runtime, works_in_the_systems_units_and_keeps_angles_of_results_in_radians) {
     CKRAVCoordinateSystem metres, feet;
     ASSERT_EQ(metres.StartTransfo(Make(Utm32())), 1);
     ASSERT_EQ(feet.StartTransfo(Make(Utm32(L"UNIT[\"Foot\",0.3048]"))), 1);
@@ -150,12 +145,11 @@ TEST_F(Runtime, works_in_the_systems_units_and_keeps_angles_of_results_in_radian
     EXPECT_NEAR(degrees.y, 11.58, 1e-9);
 }
 
-TEST_F(Runtime, applies_a_fitted_local_grid_over_the_projection)
-{
+TEST_F(Runtime, applies_a_fitted_local_grid_over_the_projection) {
     const CS_CoordinateSystem* base = Make(Utm32());
     const double beta = 0.3;
-    const CS_CoordinateSystem* fitted =
-        m_factory.CreateFittedHorizontalCoordinateSystem(L"Site", base, 1000.0, 2000.0, 1.0001, -690000.0, -5335000.0, beta);
+    const CS_CoordinateSystem* fitted = m_factory.CreateFittedHorizontalCoordinateSystem(
+        L"Site", base, 1000.0, 2000.0, 1.0001, -690000.0, -5335000.0, beta);
     ASSERT_NE(fitted, nullptr);
     CKRAVCoordinateSystem utm, site;
     ASSERT_EQ(utm.StartTransfo(base), 1);
@@ -183,8 +177,7 @@ TEST_F(Runtime, applies_a_fitted_local_grid_over_the_projection)
     EXPECT_EQ(degenerate.TransFromLGWGS84(wgs, local), 0);
 }
 
-TEST_F(Runtime, converts_nothing_unless_started_on_a_supported_system)
-{
+TEST_F(Runtime, converts_nothing_unless_started_on_a_supported_system) {
     CKRAVCoordinateSystem runtime;
     CKRAVGeoPos wgs = kMunich, in(500000.0, 5000000.0, 0.0), back;
     CKRAVGeoPosTrans out;
@@ -201,8 +194,7 @@ TEST_F(Runtime, converts_nothing_unless_started_on_a_supported_system)
     EXPECT_EQ(runtime.TransFromLGWGS84(wgs, out), 0);
 }
 
-TEST_F(Runtime, flags_every_conversion_of_a_chain_datum_started_without_a_realisation)
-{
+TEST_F(Runtime, flags_every_conversion_of_a_chain_datum_started_without_a_realisation) {
     const std::wstring geog = L"GEOGCS[\"\",DATUM[\"ETRS89=ITRF97,1997.0,EURA\",SPHEROID[\"GRS 1980\",6378137,"
                               L"298.257222101],TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],"
                               L"UNIT[\"Degree\",0.0174532925199433],AXIS[\"Long\",EAST],AXIS[\"Lat\",NORTH]]";

@@ -7,8 +7,7 @@
 
 namespace {
 
-CKRAVTerrestrialReferenceFrame* Frame(const wchar_t* name)
-{
+CKRAVTerrestrialReferenceFrame* Frame(const wchar_t* name) {
     return CKRAVTerrestrialReferenceFrameList::GetInstanceTRFList()->GetTRFByName(name);
 }
 
@@ -17,8 +16,7 @@ protected:
     void TearDown() override { SetWGS84AsDefault(); }
 };
 
-TEST_F(StepChain, moves_nad83_cors96_into_itrf00_by_the_published_shift)
-{
+TEST_F(StepChain, moves_nad83_cors96_into_itrf00_by_the_published_shift) {
     ASSERT_EQ(SetWGS84As(L"ITRF00", 2005.0), 1);
     std::unique_ptr<CKRAVGeocentricProjStepList> chain(
         CKRAVGeocentricProjStepList::Create(Frame(L"NAD83_CORS96"), 2005.0, -1, ""));
@@ -38,8 +36,7 @@ TEST_F(StepChain, moves_nad83_cors96_into_itrf00_by_the_published_shift)
     EXPECT_NEAR(back.z, start.z, 1e-9);
 }
 
-TEST_F(StepChain, is_built_from_frame_and_epoch_steps_as_the_motion_model_asks)
-{
+TEST_F(StepChain, is_built_from_frame_and_epoch_steps_as_the_motion_model_asks) {
     struct Case {
         const char* label;
         const wchar_t* frame;
@@ -76,8 +73,7 @@ TEST_F(StepChain, is_built_from_frame_and_epoch_steps_as_the_motion_model_asks)
     }
 }
 
-TEST_F(StepChain, needs_a_realisation_frame_to_set_up)
-{
+TEST_F(StepChain, needs_a_realisation_frame_to_set_up) {
     SetWGS84AsDefault();
     std::unique_ptr<CKRAVGeocentricProjStepList> chain(
         CKRAVGeocentricProjStepList::Create(Frame(L"ITRF97"), 1980.0, -1, ""));
@@ -87,8 +83,7 @@ TEST_F(StepChain, needs_a_realisation_frame_to_set_up)
     EXPECT_EQ(SetWGS84As(nullptr, 2005.0), 0);
 }
 
-TEST(CKRAVNuvel, turns_a_position_with_its_plate)
-{
+TEST(CKRAVNuvel, turns_a_position_with_its_plate) {
     CKRAVNuvel eurasia("EURA");
     ASSERT_EQ(eurasia.Initialize(), 1);
     double x, y, z;
@@ -100,8 +95,7 @@ TEST(CKRAVNuvel, turns_a_position_with_its_plate)
     EXPECT_EQ(CKRAVNuvel("XXXX").Initialize(), 0);
 }
 
-TEST(CKRAVGeocentricProjStepHtdp, treats_epochs_under_two_millionths_of_a_year_apart_as_one)
-{
+TEST(CKRAVGeocentricProjStepHtdp, treats_epochs_under_two_millionths_of_a_year_apart_as_one) {
     CKRAVGeocentricProjStepHtdp same(2005.0, 2005.000001);
     EXPECT_EQ(same.m_sameEpoch, 1);
     EXPECT_EQ(same.Initialize(), 1);

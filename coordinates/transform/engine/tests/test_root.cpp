@@ -17,8 +17,7 @@ std::string g_root;
 
 class DeviceRootEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/krav-test-XXXXXX";
         const char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
@@ -26,8 +25,7 @@ public:
         ASSERT_TRUE(files::SetDeviceRoot(g_root));
         KRAVStartLibrary(g_root.c_str(), L"\\Program Files\\Veltra Field\\Rudizodiv.exe");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove_all(g_root, ignored);
     }
@@ -36,13 +34,11 @@ public:
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DeviceRootEnvironment);
 } // namespace
 
-const std::string& DeviceRoot()
-{
+const std::string& DeviceRoot() {
     return g_root;
 }
 
-std::string WriteDeviceFile(const std::string& relativePath, const std::string& bytes)
-{
+std::string WriteDeviceFile(const std::string& relativePath, const std::string& bytes) {
     const std::filesystem::path path = std::filesystem::path(g_root) / relativePath;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -50,16 +46,14 @@ std::string WriteDeviceFile(const std::string& relativePath, const std::string& 
     return path.string();
 }
 
-std::string ReadHostFile(const std::string& hostPath)
-{
+std::string ReadHostFile(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
 }
 
-void RemoveDevicePath(const std::string& relativePath)
-{
+void RemoveDevicePath(const std::string& relativePath) {
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(g_root) / relativePath, ignored);
 }

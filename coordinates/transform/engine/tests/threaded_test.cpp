@@ -16,8 +16,7 @@
 
 namespace {
 
-std::wstring Tm(const wchar_t* datum, double meridian)
-{
+std::wstring Tm(const wchar_t* datum, double meridian) {
     return std::wstring(L"PROJCS[\"T\",GEOGCS[\"\",DATUM[\"") + datum +
            L"\",SPHEROID[\"GRS 1980\",6378137,298.257222101],TOWGS84[1,2,3,0.1,0.2,0.3,0.5]],"
            L"PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
@@ -28,8 +27,7 @@ std::wstring Tm(const wchar_t* datum, double meridian)
 }
 
 // Converts a fixed run of points forward and back and answers the sum of the grid coordinates.
-double ConvertRun(const wchar_t* datum, double meridian, int count)
-{
+double ConvertRun(const wchar_t* datum, double meridian, int count) {
     CTULMCoordinateSystemFactory factory;
     CKRAVCoordinateSystem runtime;
     if (runtime.StartTransfo(factory.CreateFromWKT(Tm(datum, meridian).c_str())) != 1)
@@ -49,8 +47,7 @@ double ConvertRun(const wchar_t* datum, double meridian, int count)
     return sum;
 }
 
-TEST(CKRAVCoordinateSystem, converts_on_two_threads_at_once_while_the_realisation_changes)
-{
+TEST(CKRAVCoordinateSystem, converts_on_two_threads_at_once_while_the_realisation_changes) {
     const int count = 3000;
     const double expectedA = ConvertRun(L"Local", 9.0, count);
     const double expectedB = ConvertRun(L"NAD27", -93.0, count);

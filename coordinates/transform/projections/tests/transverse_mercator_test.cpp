@@ -10,8 +10,7 @@
 
 namespace {
 
-std::wstring TransverseMercator(const wchar_t* kind, const wchar_t* extraParameters = L"")
-{
+std::wstring TransverseMercator(const wchar_t* kind, const wchar_t* extraParameters = L"") {
     return std::wstring(L"PROJCS[\"T\",GEOGCS[\"\",DATUM[\"D\",SPHEROID[\"GRS 1980\",6378137,298.257222101],"
                         L"TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]],"
                         L"PROJECTION[\"") +
@@ -23,8 +22,7 @@ std::wstring TransverseMercator(const wchar_t* kind, const wchar_t* extraParamet
 
 class TransverseMercatorTest : public ::testing::Test {
 protected:
-    const CS_CoordinateSystem* Make(const std::wstring& wkt)
-    {
+    const CS_CoordinateSystem* Make(const std::wstring& wkt) {
         const CS_CoordinateSystem* system = m_factory.CreateFromWKT(wkt.c_str());
         EXPECT_NE(system, nullptr);
         return system;
@@ -32,8 +30,7 @@ protected:
     CTULMCoordinateSystemFactory m_factory;
 };
 
-TEST_F(TransverseMercatorTest, follows_the_pole_rules_both_ways)
-{
+TEST_F(TransverseMercatorTest, follows_the_pole_rules_both_ways) {
     CTTransverseMercator tm;
     ASSERT_EQ(tm.Initialize(Make(TransverseMercator(L"Transverse_Mercator"))), 1);
     EXPECT_NEAR(tm.m_centralMeridian, 24.0 * krav::kDegToRad, 0.0);
@@ -41,7 +38,8 @@ TEST_F(TransverseMercatorTest, follows_the_pole_rules_both_ways)
         CKRAVGeoPos grid;
         tm.Forward(CKRAVGeoPos(pole, 1.0, 12.0), grid);
         EXPECT_EQ(grid.x, 500000.0);
-        EXPECT_NEAR(grid.y, -2000000.0 + 0.9996 * (tm.MeridianArc(pole) - tm.MeridianArc(30.0 * krav::kDegToRad)), 1e-6);
+        EXPECT_NEAR(grid.y, -2000000.0 + 0.9996 * (tm.MeridianArc(pole) - tm.MeridianArc(30.0 * krav::kDegToRad)),
+                    1e-6);
         EXPECT_EQ(grid.z, 12.0);
         EXPECT_EQ(tm.m_value[KRAV_CONVERGENCE], 0.0);
         EXPECT_EQ(tm.m_value[KRAV_POINT_SCALE], 0.9996);
@@ -59,8 +57,7 @@ TEST_F(TransverseMercatorTest, follows_the_pole_rules_both_ways)
     EXPECT_NEAR(east.y, west.y, 1e-6);
 }
 
-TEST_F(TransverseMercatorTest, gives_convergence_and_scale_at_a_point_and_its_inverse)
-{
+TEST_F(TransverseMercatorTest, gives_convergence_and_scale_at_a_point_and_its_inverse) {
     CTTransverseMercator tm;
     ASSERT_EQ(tm.Initialize(Make(TransverseMercator(L"Transverse_Mercator"))), 1);
     const CKRAVGeoPos point(38.0 * krav::kDegToRad, 26.5 * krav::kDegToRad, 0.0);
@@ -81,8 +78,7 @@ TEST_F(TransverseMercatorTest, gives_convergence_and_scale_at_a_point_and_its_in
     EXPECT_NEAR(tm.m_value[KRAV_POINT_SCALE], scale, 5e-6);
 }
 
-TEST_F(TransverseMercatorTest, variants_start_or_refuse_as_their_corrections_allow)
-{
+TEST_F(TransverseMercatorTest, variants_start_or_refuse_as_their_corrections_allow) {
     const CKRAVGeoPos wgs(38.0 * krav::kDegToRad, 23.7 * krav::kDegToRad, 50.0);
     CKRAVCoordinateSystem plain, ostn02, ggrs87, system34;
     ASSERT_EQ(plain.StartTransfo(Make(TransverseMercator(L"Transverse_Mercator"))), 1);
@@ -93,8 +89,9 @@ TEST_F(TransverseMercatorTest, variants_start_or_refuse_as_their_corrections_all
     EXPECT_EQ(system34.StartTransfo(Make(TransverseMercator(
                   L"Transverse_Mercator_34", L"PARAMETER[\"denmark_area\",1],PARAMETER[\"negative_easting\",0],"))),
               0);
-    EXPECT_EQ(system34.StartTransfo(Make(TransverseMercator(L"Transverse_Mercator_34", L"PARAMETER[\"denmark_area\",1],"))),
-              0);
+    EXPECT_EQ(
+        system34.StartTransfo(Make(TransverseMercator(L"Transverse_Mercator_34", L"PARAMETER[\"denmark_area\",1],"))),
+        0);
 
     CKRAVGeoPos in = wgs;
     CKRAVGeoPosTrans a, b, c;
