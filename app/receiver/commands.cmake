@@ -36,3 +36,8 @@ veltra_test(veltra_receiver_sirf_tests
     SOURCES tests/sirf_test.cpp
     LIBS veltra_receiver veltra_files veltra_time
     THREADED)
+
+veltra_test(veltra_receiver_sim_link_tests
+    SOURCES tests/sim_link_commands_test.cpp
+    LIBS veltra_receiver veltra_files veltra_simreceiver
+    THREADED)

@@ -387,6 +387,204 @@ bool SetVxc(Exchange& x) {
     return true;
 }
 
+// --- correction links: modem, direct IP, NTRIP, radio ---------------------------------------------
+
+// "$PZEBQ,MDM": "$PZEBR,MDM,<state>,PWR:..,PIN:..,PTC:..,APN:..,LGN:..,PWD:..,IPT:..,PHN:..,KVN:.."
+bool QueryModem(Exchange& x) {
+    const LinkState& l = x.state.links;
+    if (x.ArgCount() != 0)
+        return false;
+    // A call that was dialled is up by the time anyone asks again.
+    std::string state = l.modemState;
+    if (state == "DIALING")
+        x.state.links.modemState = "ONLINE";
+    x.replies.push_back(Reply(Format("MDM,%s,PWR:%s,PIN:%s,PTC:%c,APN:%s,LGN:%s,PWD:%s,IPT:%c,PHN:%s,KVN:%c",
+                                     state.c_str(), state == "OFF" ? "OFF" : "ON", l.pin.c_str(), l.protocol,
+                                     l.accessPoint.c_str(), l.login.c_str(), l.password.c_str(), l.ipProtocol,
+                                     l.phone.c_str(), l.kvn)));
+    return true;
+}
+
+// "$PZEBS,MDM,ON|OFF|INI|DAL,1|PAR,<key>,<value>..."; INI answers its result after the ACK.
+bool SetModem(Exchange& x) {
+    LinkState& l = x.state.links;
+    const std::string_view what = x.Arg(0);
+    if (what == "ON" || what == "OFF") {
+        l.modemState = std::string(what);
+        return x.ArgCount() == 1;
+    }
+    if (what == "INI") {
+        const bool ok = l.modemState == "ON" || l.modemState == "INIT";
+        if (ok)
+            l.modemState = "INIT";
+        x.replies.push_back(Reply(ok ? "MDM,INI,OK" : "MDM,INI,FAIL"));
+        return true;
+    }
+    if (what == "DAL") {
+        if (l.modemState != "INIT")
+            return false;
+        l.modemState = "DIALING";
+        return true;
+    }
+    if (what != "PAR" || x.ArgCount() % 2 != 1)
+        return false;
+    for (size_t i = 1; i + 1 < x.ArgCount() + 1; i += 2) {
+        const std::string_view key = x.Arg(i);
+        const std::string value(x.Arg(i + 1));
+        if (key == "PIN") l.pin = value;
+        else if (key == "PTC" && value.size() == 1) l.protocol = value[0];
+        else if (key == "IPT" && value.size() == 1) l.ipProtocol = value[0];
+        else if (key == "APN") l.accessPoint = value;
+        else if (key == "LGN") l.login = value;
+        else if (key == "PWD") l.password = value;
+        else if (key == "PHN") l.phone = value;
+        else if (key == "KVN" && value.size() == 1) l.kvn = value[0];
+        else return false;
+    }
+    return true;
+}
+
+// "$PZEBQ,DIP": "$PZEBR,DIP,RIP,<host>,PRT,<port>[,LGN,<login>,PWD,<password>]"
+bool QueryDirectIp(Exchange& x) {
+    const LinkState& l = x.state.links;
+    std::string body = Format("DIP,RIP,%s,PRT,%d", l.dipHost.c_str(), l.dipPort);
+    if (!l.dipLogin.empty())
+        body += ",LGN," + l.dipLogin + ",PWD," + l.dipPassword;
+    x.replies.push_back(Reply(body));
+    return x.ArgCount() == 0;
+}
+
+// "$PZEBS,DIP,RIP,<host>,PRT,<port>[,LGN,<login>,PWD,<password>]" or "$PZEBS,DIP,OFF"
+bool SetDirectIp(Exchange& x) {
+    LinkState& l = x.state.links;
+    if (x.Arg(0) == "OFF" && x.ArgCount() == 1) {
+        l.dipHost.clear();
+        l.dipPort = 0;
+        return true;
+    }
+    if (x.Arg(0) != "RIP" || x.Arg(2) != "PRT" || (x.ArgCount() != 4 && x.ArgCount() != 8))
+        return false;
+    if (x.ArgCount() == 8 && (x.Arg(4) != "LGN" || x.Arg(6) != "PWD"))
+        return false;
+    l.dipHost = std::string(x.Arg(1));
+    l.dipPort = std::atoi(std::string(x.Arg(3)).c_str());
+    l.dipLogin = x.ArgCount() == 8 ? std::string(x.Arg(5)) : std::string();
+    l.dipPassword = x.ArgCount() == 8 ? std::string(x.Arg(7)) : std::string();
+    return true;
+}
+
+// "$PZEBQ,NTR" (the caster parameters), "$PZEBQ,NTR,MTP" and "$PZEBQ,NTR,TBL" (the source table
+// behind the reply header, as the receiver passes the caster's answer on).
+bool QueryNtrip(Exchange& x) {
+    const LinkState& l = x.state.links;
+    if (x.ArgCount() == 0) {
+        x.replies.push_back(Reply(Format("NTR,ADD:%s,PRT:%d,LGN:%s,PWD:%s", l.casterHost.c_str(), l.casterPort,
+                                         l.casterLogin.c_str(), l.casterPassword.c_str())));
+        return true;
+    }
+    if (x.Arg(0) == "MTP" && x.ArgCount() == 1) {
+        x.replies.push_back(Reply("NTR,MTP," + l.mountPoint));
+        return true;
+    }
+    if (x.Arg(0) == "TBL" && x.ArgCount() == 1) {
+        x.replies.push_back("$PZEBR,NTR,TBL\r\n" + l.sourceTable);
+        return true;
+    }
+    return false;
+}
+
+// "$PZEBS,NTR,PAR,ADD,..,PRT,..,LGN,..,PWD,..,TYP,..", "$PZEBS,NTR,LOD" (fetch the table: OK when a
+// caster is set), "$PZEBS,NTR,MTP,<name>" (connect: OK when the table has it) and "...,MTP,OFF".
+bool SetNtrip(Exchange& x) {
+    LinkState& l = x.state.links;
+    const std::string_view what = x.Arg(0);
+    if (what == "PAR") {
+        if (x.ArgCount() != 11 || x.Arg(1) != "ADD" || x.Arg(3) != "PRT" || x.Arg(5) != "LGN" || x.Arg(7) != "PWD" ||
+            x.Arg(9) != "TYP")
+            return false;
+        l.casterHost = std::string(x.Arg(2));
+        l.casterPort = std::atoi(std::string(x.Arg(4)).c_str());
+        l.casterLogin = std::string(x.Arg(6));
+        l.casterPassword = std::string(x.Arg(8));
+        l.casterType = std::atoi(std::string(x.Arg(10)).c_str());
+        return true;
+    }
+    if (what == "LOD" && x.ArgCount() == 1) {
+        x.replies.push_back(Reply(l.casterHost.empty() ? "NTR,FAIL" : "NTR,OK"));
+        return true;
+    }
+    if (what == "MTP" && x.ArgCount() == 2) {
+        if (x.Arg(1) == "OFF") {
+            l.mountPoint.clear();
+            return true;
+        }
+        const bool known = l.sourceTable.find("STR;" + std::string(x.Arg(1)) + ";") != std::string::npos;
+        if (known)
+            l.mountPoint = std::string(x.Arg(1));
+        x.replies.push_back(Reply(known ? "NTR,OK" : "NTR,FAIL"));
+        return true;
+    }
+    return false;
+}
+
+// Radio ports: A, B, D and F.
+int RadioPort(std::string_view field) {
+    char letter = 0;
+    const int port = SingleLetter(field, letter) ? PortIndex(letter) : -1;
+    return port == 0 || port == 1 || port == 3 || port == 5 ? port : -1;
+}
+
+// "$PZEBQ,RDP,TYP|PAR|CHT,<port>"
+bool QueryRadio(Exchange& x) {
+    const int port = RadioPort(x.Arg(1));
+    if (port < 0 || x.ArgCount() != 2)
+        return false;
+    const LinkState::Radio& r = x.state.links.radios[port];
+    const char letter = PortLetter(port);
+    if (x.Arg(0) == "TYP") {
+        x.replies.push_back(Reply(Format("RDP,TYP,%c,%s", letter, r.model.c_str())));
+    } else if (x.Arg(0) == "PAR") {
+        x.replies.push_back(Reply(Format("RDP,PAR,%c,%s,%s,%02d,%s,%d,%s,%s,,,12.5,,,,0,0,,,GMSK", letter,
+                                         r.model.c_str(), x.state.links.radioOn ? "ON" : "OFF", r.channel,
+                                         r.powerMode.c_str(), r.protocol, r.airSpeed.c_str(), r.level.c_str())));
+    } else if (x.Arg(0) == "CHT") {
+        x.replies.push_back(Reply(Format("RDP,CHT,%c,%s,02,1,446.1000,446.1000,2,446.2000,446.2000", letter,
+                                         r.model.c_str())));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// "$PZEBS,RDP,ON|OFF", "...,TYP,<port>,<model>", "...,PAR,<port>,<model>,<channel>[,<mode>,<protocol>,
+// <speed>,<level>[,<scrambler>,<fec>]]"
+bool SetRadio(Exchange& x) {
+    LinkState& l = x.state.links;
+    if ((x.Arg(0) == "ON" || x.Arg(0) == "OFF") && x.ArgCount() == 1) {
+        l.radioOn = x.Arg(0) == "ON";
+        return true;
+    }
+    const int port = RadioPort(x.Arg(1));
+    if (port < 0)
+        return false;
+    LinkState::Radio& r = l.radios[port];
+    if (x.Arg(0) == "TYP" && x.ArgCount() == 3) {
+        r.model = std::string(x.Arg(2));
+        return true;
+    }
+    if (x.Arg(0) != "PAR" || x.ArgCount() < 4)
+        return false;
+    r.model = std::string(x.Arg(2));
+    r.channel = std::atoi(std::string(x.Arg(3)).c_str());
+    if (x.ArgCount() >= 8) {
+        r.powerMode = x.Arg(4).empty() ? "AUT" : std::string(x.Arg(4));
+        r.protocol = std::atoi(std::string(x.Arg(5)).c_str());
+        r.airSpeed = std::string(x.Arg(6));
+        r.level = std::string(x.Arg(7));
+    }
+    return true;
+}
+
 // The protocol: output messages in the receiver's order within an epoch (GGA and ZDA empty the driver's
 // satellite list, so they come before the satellite sentences; the vector sentence publishes the epoch,
 // so it comes last), the messages the NME command accepts without our producing them, then the commands.
@@ -422,6 +620,10 @@ constexpr ProtocolRow kProtocol[] = {
     {"NMO", -1, nullptr, QueryOutputs, nullptr},
     {"NME", -1, nullptr, nullptr, SetOutput},
     {"VXC", -1, nullptr, nullptr, SetVxc},
+    {"MDM", -1, nullptr, QueryModem, SetModem},
+    {"DIP", -1, nullptr, QueryDirectIp, SetDirectIp},
+    {"NTR", -1, nullptr, QueryNtrip, SetNtrip},
+    {"RDP", -1, nullptr, QueryRadio, SetRadio},
 };
 
 const ProtocolRow* FindRow(std::string_view word) {

@@ -22,6 +22,30 @@ struct PortState {
 // Output messages enabled on one port: message word and period in seconds, in the order enabled.
 using OutputList = std::vector<std::pair<std::string, double>>;
 
+// The correction links: the modem, the direct IP server, the NTRIP caster and the UHF radios.
+struct LinkState {
+    std::string modemState = "OFF"; // OFF, ON, INIT, DIALING, ONLINE
+    std::string pin, phone, accessPoint, login, password;
+    char protocol = '0'; // '0' CSD, '1' GPRS
+    char ipProtocol = '0';
+    char kvn = 'N';
+    std::string dipHost, dipLogin, dipPassword;
+    int dipPort = 0;
+    std::string casterHost, casterLogin, casterPassword, mountPoint;
+    int casterPort = 0, casterType = 0;
+    // The caster's source table, served through the receiver.
+    std::string sourceTable = "SOURCETABLE 200 OK\r\nCAS;caster.example;2101;SIM;Veltra;0;DEU;52.5;13.4\r\n"
+                              "STR;SIM1;Berlin;RTCM 3.2;1004(1),1006(10);2;GPS;SIM;DEU;52.52;13.40;0;0;sim;none;N;N;9600;\r\n"
+                              "STR;SIM2;Potsdam;RTCM 3.2;1074(1);2;GPS+GLO;SIM;DEU;52.40;13.06;1;1;sim;none;B;Y;4800;\r\n"
+                              "ENDSOURCETABLE\r\n";
+    bool radioOn = false;
+    struct Radio {
+        std::string model = "NONE";
+        int channel = 0, protocol = 0;
+        std::string powerMode = "AUT", airSpeed = "9600", level = "LOW";
+    } radios[6]; // by port index A..F
+};
+
 // The receiver's own settings; set commands change them and queries report them.
 struct ReceiverState {
     int ownPort = 0;        // port index (A 0 .. F 5) the simulator's line is wired to
@@ -40,6 +64,7 @@ struct ReceiverState {
     double obiValue = 0.5;
     int obiCount = 0;           // grows by one with every OBI sentence
     int remainingSeconds = 120; // start of the WTI count-down
+    LinkState links;
 };
 
 // Baud rate of a baud code (0-9) and back; 0 / -1 when there is none.

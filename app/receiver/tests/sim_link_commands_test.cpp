@@ -1,0 +1,143 @@
+// The link commands end to end against the simulated receiver over a pseudo-terminal: the
+// simulator keeps the settings they change, runs the modem, NTRIP and radio states, and answers
+// the queries with the replies the driver parses.
+#include "app/receiver/zeb_gps_com.h"
+
+#include "app/config/ntrip_station.h"
+#include "tools/simreceiver/sim_receiver.h"
+
+#include "test_link.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class SimulatedLinks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        simreceiver::SimConfig config;
+        config.baudRate = 57600;
+        config.port = 1;
+        sim_ = std::make_unique<simreceiver::SimReceiver>(config);
+        std::string error;
+        ASSERT_TRUE(sim_->Start(error)) << error;
+        test_link::LinkPort("COM5", sim_->SlavePath());
+        ASSERT_TRUE(driver_.Open(L"COM5"));
+    }
+    void TearDown() override
+    {
+        driver_.Close();
+        sim_.reset();
+    }
+
+    std::unique_ptr<simreceiver::SimReceiver> sim_;
+    ZebGpsCom driver_{test_link::FastTimings(500)};
+};
+
+TEST_F(SimulatedLinks, modem_is_initialised_configured_and_dials)
+{
+    int state = -1;
+    ASSERT_TRUE(driver_.QueryModem(state));
+    EXPECT_EQ(state, ModemReply::kOff);
+    EXPECT_TRUE(driver_.InitModem()) << "off: switched on, initialised";
+    EXPECT_EQ(sim_->State().links.modemState, "INIT");
+
+    EXPECT_TRUE(driver_.SetModemGprsAccess(L"4711", L"web.example", L"surveyor", L"s3cret"));
+    EXPECT_TRUE(driver_.SetModemGprs(1));
+    std::wstring pin, apn, login, password;
+    ASSERT_TRUE(driver_.QueryModemGprs(pin, apn, login, password));
+    EXPECT_EQ(pin, L"4711");
+    EXPECT_EQ(apn, L"web.example");
+    EXPECT_EQ(login, L"surveyor");
+    EXPECT_EQ(password, L"s3cret");
+    int gprs = 0;
+    EXPECT_TRUE(driver_.QueryModemState(gprs));
+    EXPECT_EQ(gprs, 1);
+
+    EXPECT_TRUE(driver_.SetModemAutoDial());
+    EXPECT_TRUE(driver_.QueryModem(state));
+    EXPECT_EQ(state, ModemReply::kDialing);
+    EXPECT_TRUE(driver_.QueryModem(state));
+    EXPECT_EQ(state, ModemReply::kOnline);
+    EXPECT_TRUE(driver_.ModemOff());
+    EXPECT_TRUE(driver_.QueryModem(state));
+    EXPECT_EQ(state, ModemReply::kOff);
+}
+
+TEST_F(SimulatedLinks, caster_settings_table_and_mount_point)
+{
+    NtripStationList list;
+    EXPECT_FALSE(driver_.LoadNtripTable(list)) << "no caster set: the receiver reports FAIL";
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_TRUE(driver_.SetNtrip(L"caster.example", 2101, L"rover7", L"pw", 0));
+    std::wstring host, login, password;
+    int port = 0;
+    ASSERT_TRUE(driver_.QueryNtrip(host, port, login, password));
+    EXPECT_EQ(host, L"caster.example");
+    EXPECT_EQ(port, 2101);
+    EXPECT_EQ(login, L"rover7");
+    EXPECT_EQ(password, L"pw");
+
+    ASSERT_TRUE(driver_.LoadNtripTable(list));
+    ASSERT_EQ(list.Count(), 2);
+    NtripStation second;
+    list.GetAt(1, second);
+    EXPECT_STREQ(second.mountPoint, "SIM2");
+    EXPECT_STREQ(second.identifier, "Potsdam");
+    EXPECT_EQ(second.nmea, 1);
+    EXPECT_EQ(second.bitRate, 4800);
+
+    EXPECT_TRUE(driver_.SetMountPoint(L"SIM2"));
+    std::wstring mount;
+    EXPECT_TRUE(driver_.QueryMountPoint(mount));
+    EXPECT_EQ(mount, L"SIM2");
+    EXPECT_FALSE(driver_.SetMountPoint(L"NOPE")) << "the caster has no such stream";
+    EXPECT_TRUE(driver_.MountPointOff());
+    EXPECT_TRUE(sim_->State().links.mountPoint.empty());
+}
+
+TEST_F(SimulatedLinks, direct_ip_round_trip)
+{
+    EXPECT_TRUE(driver_.SetDirectIpLogin(L"192.0.2.44", 9001, L"base", L"pw2"));
+    std::wstring host, login, password;
+    int port = 0;
+    ASSERT_TRUE(driver_.QueryDirectIp(host, port, login, password));
+    EXPECT_EQ(host, L"192.0.2.44");
+    EXPECT_EQ(port, 9001);
+    EXPECT_EQ(login, L"base");
+    EXPECT_EQ(password, L"pw2");
+    EXPECT_TRUE(driver_.SetDirectIp(L"192.0.2.45", 9002));
+    ASSERT_TRUE(driver_.QueryDirectIp(host, port, login, password));
+    EXPECT_EQ(port, 9002);
+    EXPECT_TRUE(login.empty());
+    EXPECT_TRUE(driver_.DirectIpOff());
+}
+
+TEST_F(SimulatedLinks, radio_type_parameters_and_power)
+{
+    EXPECT_TRUE(driver_.SetRadioType(3, 1));
+    int model = -1;
+    ASSERT_TRUE(driver_.QueryRadioType(3, model));
+    EXPECT_EQ(model, 1);
+    EXPECT_TRUE(driver_.SetRadioParameters(3, 1, 3, 5, 2, 3, 0, 0, 1));
+    EXPECT_TRUE(driver_.SetRadioOn());
+    RadioReply radio;
+    ASSERT_TRUE(driver_.QueryRadioParameters(3, radio));
+    EXPECT_EQ(radio.port, 3);
+    EXPECT_EQ(radio.model, 1);
+    EXPECT_EQ(radio.powerState, 0);
+    EXPECT_EQ(radio.channel, 5);
+    EXPECT_EQ(radio.protocol, 3);
+    EXPECT_EQ(radio.airSpeed, 3);
+    EXPECT_EQ(radio.powerLevel, 2);
+    int count = 0;
+    EXPECT_TRUE(driver_.QueryRadioChannelTable(3, count));
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(driver_.SetRadioOff());
+    EXPECT_FALSE(sim_->State().links.radioOn);
+}
+
+} // namespace
