@@ -319,6 +319,13 @@ void Dialog::GotoControl(int id) {
     }
 }
 
+Control* Dialog::GetFocusControl() const {
+    for (const auto& [id, c] : controls_)
+        if (c->HasFocus())
+            return c;
+    return nullptr;
+}
+
 bool Dialog::RouteCommand(int id) {
     if (HandleOwnCommand(id))
         return true;

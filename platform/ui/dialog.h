@@ -72,6 +72,8 @@ public:
     void SetDefaultId(int id) { defaultId_ = id; }
     void CenterWindow();
     void GotoControl(int id);
+    // The control that has the focus within the dialog; null when none has.
+    Control* GetFocusControl() const;
 
     const DialogTemplate* Template() const;
     std::wstring Caption() const;

@@ -484,6 +484,16 @@ void Window::SetForeground() {
     }
 }
 
+void Window::BringToTop() {
+    if (impl_->widget)
+        impl_->widget->raise();
+}
+
+void Window::ScrollChildren(int dx, int dy) {
+    if (impl_->widget)
+        impl_->widget->scroll(dx, dy);
+}
+
 bool Window::SetTimer(int id, int milliseconds) {
     if (!impl_->widget || milliseconds < 0)
         return false;

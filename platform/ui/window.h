@@ -68,6 +68,10 @@ public:
     void UpdateWindow(); // paints now when an update is pending
     // Brings a top-level window to the front and activates it.
     void SetForeground();
+    // Puts a child on top of its siblings (z-order).
+    void BringToTop();
+    // Moves every child window by (dx, dy) within the client area (ScrollWindowEx with SW_SCROLLCHILDREN).
+    void ScrollChildren(int dx, int dy);
 
     // Timers: OnTimer(id) every `milliseconds` on the UI thread until KillTimer.
     bool SetTimer(int id, int milliseconds);

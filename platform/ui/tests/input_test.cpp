@@ -136,3 +136,30 @@ TEST(Dialog, input_on_the_edit_inside_a_combo_box_reaches_pre_translation_as_the
 }
 
 } // namespace
+
+namespace {
+
+TEST(Window, scrolling_children_moves_every_control_of_a_page) {
+    ui_test::UseSampleResources();
+    ui::Dialog form(300);
+    std::vector<ui::Rect> before, after;
+    ui::ScopedModalHook hook([&](ui::Dialog& d) {
+        for (int id : {1000, 1003, 1})
+            before.push_back(d.Item(id)->GetWindowRect());
+        d.ScrollChildren(0, -40);
+        for (int id : {1000, 1003, 1})
+            after.push_back(d.Item(id)->GetWindowRect());
+        d.GotoControl(1001);
+        EXPECT_EQ(d.GetFocusControl(), d.Item(1001));
+        d.PressButton(ui::IdCancel);
+    });
+    form.DoModal();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        ui::Rect moved = before[i];
+        moved.Offset(0, -40);
+        EXPECT_EQ(after[i], moved);
+    }
+}
+
+} // namespace
