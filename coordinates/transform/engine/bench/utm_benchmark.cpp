@@ -1,6 +1,7 @@
 // One million UTM zone 32 conversions, forward (TransFromLGWGS84) and inverse (TransIntoLGWGS84),
 // against PROJ's proj_trans_generic on the same points with the same definition. The counter
-// ns_per_point is the time of one point.
+// ns_per_point is the time of one point in nanoseconds (Google Benchmark prints an inverted rate
+// with an "s" after it).
 #include "coordinates/objects/coordinate_system_factory.h"
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "coordinates/transform/engine/krav_math.h"
