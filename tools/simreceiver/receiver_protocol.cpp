@@ -585,6 +585,99 @@ bool SetRadio(Exchange& x) {
     return true;
 }
 
+// --- engine, antenna and recording settings ---------------------------------------------------------
+
+// The setting's word is the command's own ("GPS", "PEM", ...).
+std::string& Setting(Exchange& x) { return x.state.settings[std::string(x.fields[1])]; }
+
+// "$PZEBQ,<word>": "$PZEBR,<word>,<value>"; ANP is asked for as "ANP,OWN".
+bool QuerySetting(Exchange& x) {
+    const std::string word(x.fields[1]);
+    if (word == "ANP") {
+        if (x.ArgCount() != 1 || x.Arg(0) != "OWN")
+            return false;
+        x.replies.push_back(Reply("ANP,OWN," + Setting(x)));
+        return true;
+    }
+    if (x.ArgCount() != 0)
+        return false;
+    x.replies.push_back(Reply(word + "," + Setting(x)));
+    return true;
+}
+
+// "$PZEBS,GPS|GLO|SBA|QZS|LCS,ON|OFF"
+bool SetSwitch(Exchange& x) {
+    if (x.ArgCount() != 1 || (x.Arg(0) != "ON" && x.Arg(0) != "OFF"))
+        return false;
+    Setting(x) = std::string(x.Arg(0));
+    return true;
+}
+
+// "$PZEBS,CFG,SSL|DSL|TSL|DSE"
+bool SetConfiguration(Exchange& x) {
+    const std::string_view code = x.Arg(0);
+    if (x.ArgCount() != 1 || (code != "SSL" && code != "DSL" && code != "TSL" && code != "DSE"))
+        return false;
+    Setting(x) = std::string(code);
+    return true;
+}
+
+// "$PZEBS,PEM|MEM|DYN,<number>" and "$PZEBS,DRI,<seconds>" (answered with two decimals).
+bool SetNumber(Exchange& x) {
+    const std::string text(x.Arg(0));
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (x.ArgCount() != 1 || text.empty() || *end != '\0' || value < 0)
+        return false;
+    Setting(x) = x.fields[1] == "DRI" ? Format("%.2f", value) : Format("%d", static_cast<int>(value));
+    return true;
+}
+
+// "$PZEBS,REC,Y|N"
+bool SetRecording(Exchange& x) {
+    if (x.ArgCount() != 1 || (x.Arg(0) != "Y" && x.Arg(0) != "N"))
+        return false;
+    Setting(x) = std::string(x.Arg(0));
+    return true;
+}
+
+// "$PZEBS,ANH,<height>,V|S": answered as "ANH,h.hhh,V|S".
+bool SetAntennaHeight(Exchange& x) {
+    const std::string text(x.Arg(0));
+    char* end = nullptr;
+    const double height = std::strtod(text.c_str(), &end);
+    if (x.ArgCount() != 2 || *end != '\0' || (x.Arg(1) != "V" && x.Arg(1) != "S"))
+        return false;
+    Setting(x) = Format("%.3f,", height) + std::string(x.Arg(1));
+    return true;
+}
+
+// "$PZEBS,ANR,OFF|ON|ARP"
+bool SetReduction(Exchange& x) {
+    if (x.ArgCount() != 1 || (x.Arg(0) != "OFF" && x.Arg(0) != "ON" && x.Arg(0) != "ARP"))
+        return false;
+    Setting(x) = std::string(x.Arg(0));
+    return true;
+}
+
+// "$PZEBS,ANP,OWN,<name>" and "$PZEBS,ANP,OUT,<name>|OFF"; "$PZEBS,STI,<id>"
+bool SetName(Exchange& x) {
+    if (x.fields[1] == "ANP") {
+        if (x.ArgCount() != 2 || (x.Arg(0) != "OWN" && x.Arg(0) != "OUT"))
+            return false;
+        if (x.Arg(0) == "OWN")
+            Setting(x) = std::string(x.Arg(1));
+        return true;
+    }
+    if (x.ArgCount() != 1 || x.Arg(0).empty())
+        return false;
+    Setting(x) = std::string(x.Arg(0));
+    return true;
+}
+
+// "$PZEBS,INI,<kind>", "$PZEBS,RST", "$PZEBS,PWR,OFF": acknowledged, nothing kept.
+bool SetAction(Exchange& x) { return x.ArgCount() <= 1; }
+
 // The protocol: output messages in the receiver's order within an epoch (GGA and ZDA empty the driver's
 // satellite list, so they come before the satellite sentences; the vector sentence publishes the epoch,
 // so it comes last), the messages the NME command accepts without our producing them, then the commands.
@@ -624,6 +717,24 @@ constexpr ProtocolRow kProtocol[] = {
     {"DIP", -1, nullptr, QueryDirectIp, SetDirectIp},
     {"NTR", -1, nullptr, QueryNtrip, SetNtrip},
     {"RDP", -1, nullptr, QueryRadio, SetRadio},
+    {"GPS", -1, nullptr, QuerySetting, SetSwitch},
+    {"GLO", -1, nullptr, QuerySetting, SetSwitch},
+    {"SBA", -1, nullptr, QuerySetting, SetSwitch},
+    {"QZS", -1, nullptr, QuerySetting, SetSwitch},
+    {"LCS", -1, nullptr, nullptr, SetSwitch},
+    {"CFG", -1, nullptr, QuerySetting, SetConfiguration},
+    {"PEM", -1, nullptr, QuerySetting, SetNumber},
+    {"DYN", -1, nullptr, nullptr, SetNumber},
+    {"MEM", -1, nullptr, QuerySetting, SetNumber},
+    {"DRI", -1, nullptr, QuerySetting, SetNumber},
+    {"REC", -1, nullptr, QuerySetting, SetRecording},
+    {"ANH", -1, nullptr, QuerySetting, SetAntennaHeight},
+    {"ANR", -1, nullptr, QuerySetting, SetReduction},
+    {"ANP", -1, nullptr, QuerySetting, SetName},
+    {"STI", -1, nullptr, QuerySetting, SetName},
+    {"INI", -1, nullptr, nullptr, SetAction},
+    {"RST", -1, nullptr, nullptr, SetAction},
+    {"PWR", -1, nullptr, nullptr, SetAction},
 };
 
 const ProtocolRow* FindRow(std::string_view word) {

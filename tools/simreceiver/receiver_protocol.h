@@ -4,6 +4,7 @@
 // the simulator a new command is adding a row.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,11 @@ struct ReceiverState {
     int obiCount = 0;           // grows by one with every OBI sentence
     int remainingSeconds = 120; // start of the WTI count-down
     LinkState links;
+    // Engine, antenna and recording settings by command word, as their queries report them.
+    std::map<std::string, std::string> settings = {
+        {"GPS", "ON"}, {"GLO", "ON"}, {"SBA", "OFF"}, {"QZS", "OFF"}, {"CFG", "DSL"}, {"PEM", "10"},
+        {"MEM", "0"},  {"DRI", "1.00"}, {"REC", "N"}, {"ANH", "0.000,V"}, {"ANR", "ON"}, {"ANP", "NONE"},
+        {"STI", "0001"}, {"DYN", "0"}, {"LCS", "OFF"}};
 };
 
 // Baud rate of a baud code (0-9) and back; 0 / -1 when there is none.

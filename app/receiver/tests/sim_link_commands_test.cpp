@@ -140,4 +140,59 @@ TEST_F(SimulatedLinks, radio_type_parameters_and_power)
     EXPECT_FALSE(sim_->State().links.radioOn);
 }
 
+TEST_F(SimulatedLinks, engine_antenna_and_recording_settings_read_back)
+{
+    EXPECT_TRUE(driver_.SetOperatingMode(3));
+    int mode = -1;
+    ASSERT_TRUE(driver_.GetOperatingMode(mode, 1));
+    EXPECT_EQ(mode, 3);
+    EXPECT_TRUE(driver_.SetOperatingMode(5));
+    ASSERT_TRUE(driver_.GetOperatingMode(mode, 1));
+    EXPECT_EQ(mode, 5);
+    EXPECT_EQ(sim_->State().settings.at("GPS"), "OFF");
+
+    EXPECT_TRUE(driver_.SetSbas(true));
+    uint8_t on = 0;
+    EXPECT_TRUE(driver_.QuerySbas(on));
+    EXPECT_EQ(on, 1);
+    EXPECT_TRUE(driver_.SetElevationMask(15));
+    int mask = 0;
+    EXPECT_TRUE(driver_.QueryElevationMask(mask));
+    EXPECT_EQ(mask, 15);
+
+    EXPECT_TRUE(driver_.SetAntennaHeight(1.8, 1));
+    double height = 0;
+    int method = -1;
+    EXPECT_TRUE(driver_.QueryAntennaHeight(height, method));
+    EXPECT_DOUBLE_EQ(height, 1.8);
+    EXPECT_EQ(method, 1);
+    EXPECT_TRUE(driver_.SetAntennaReduction(2));
+    int reduction = -1;
+    EXPECT_TRUE(driver_.QueryAntennaReduction(reduction));
+    EXPECT_EQ(reduction, 2);
+    EXPECT_TRUE(driver_.SetAntennaName(L"ZEB GX"));
+    std::wstring name;
+    EXPECT_TRUE(driver_.QueryAntennaName(name));
+    EXPECT_EQ(name, L"ZEB GX");
+    EXPECT_TRUE(driver_.SetStationId(L"0042"));
+    std::wstring station;
+    EXPECT_TRUE(driver_.QueryStationId(station));
+    EXPECT_EQ(station, L"0042");
+
+    EXPECT_TRUE(driver_.SetMemory(1));
+    int memory = -1;
+    EXPECT_TRUE(driver_.QueryMemory(memory));
+    EXPECT_EQ(memory, 1);
+    EXPECT_TRUE(driver_.SetRecordingInterval(0.5));
+    double interval = 0;
+    EXPECT_TRUE(driver_.QueryRecordingInterval(interval));
+    EXPECT_DOUBLE_EQ(interval, 0.5);
+    EXPECT_TRUE(driver_.SetRecording(true));
+    EXPECT_EQ(sim_->State().settings.at("REC"), "Y");
+    EXPECT_TRUE(driver_.Initialize(1));
+    EXPECT_EQ(driver_.SendUserCommand("$PZEBS,XYZ,1"), 0) << "a word the receiver does not know";
+    EXPECT_EQ(driver_.SendUserCommand("$PZEBS,DYN,3"), 1);
+    EXPECT_EQ(sim_->State().settings.at("DYN"), "3");
+}
+
 } // namespace
