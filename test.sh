@@ -14,6 +14,8 @@ fuzz_seconds="${FUZZ_SECONDS:-20}"
 
 ./.ci/install_packages.sh || { echo "test.sh: package installation failed"; exit 1; }
 
+# Builds from any clone of the tree share one compiler cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
