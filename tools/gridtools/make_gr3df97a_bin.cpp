@@ -22,37 +22,32 @@ struct Node {
     std::int32_t t[3];
 };
 
-void PutDouble(std::vector<unsigned char>& out, size_t at, double value)
-{
+void PutDouble(std::vector<unsigned char>& out, size_t at, double value) {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     for (int i = 0; i < 8; ++i)
         out[at + i] = static_cast<unsigned char>(bits >> (8 * i));
 }
 
-void PutUInt16(std::vector<unsigned char>& out, size_t at, unsigned value)
-{
+void PutUInt16(std::vector<unsigned char>& out, size_t at, unsigned value) {
     out[at] = static_cast<unsigned char>(value);
     out[at + 1] = static_cast<unsigned char>(value >> 8);
 }
 
-void PutInt32(std::vector<unsigned char>& out, std::int32_t value)
-{
+void PutInt32(std::vector<unsigned char>& out, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<unsigned char>(bits >> (8 * i)));
 }
 
 // Node positions as whole hundredths of a degree, so that equal positions compare equal.
-long Key(double degrees)
-{
+long Key(double degrees) {
     return std::lround(degrees * 100.0);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: make_gr3df97a_bin <nodes.csv> <out.bin>\n";
         return 2;

@@ -34,8 +34,7 @@ double g_polygonLongitudes[kRegions][kMaxVertices];
 int g_vertexCounts[kRegions];
 bool g_polygonsConverted = false;
 
-void Rectangle(int region, double south, double north, double west, double east)
-{
+void Rectangle(int region, double south, double north, double west, double east) {
     const double lat[4] = {south, south, north, north};
     const double lon[4] = {west, east, east, west};
     for (int k = 0; k < 4; ++k) {
@@ -45,8 +44,7 @@ void Rectangle(int region, double south, double north, double west, double east)
     g_vertexCounts[region - 1] = 4;
 }
 
-void FillPolygons()
-{
+void FillPolygons() {
     for (int r = 0; r < kRegions; ++r)
         g_vertexCounts[r] = 0;
     Rectangle(1, 31, 36, 114, 121);
@@ -75,8 +73,8 @@ const GridDescriptor kGrids[5] = {{239, 246, 31, 36, 112, 80, 0},
                                   {197, 229, 55, 66, 32, 11, 89808}};
 std::vector<double> g_velocities; // empty until a velocity file is loaded
 
-const double kPlateRates[6][3] = {{1.52e-10, -3.338e-09, -2.51e-10},  {-1.78e-10, -3.385e-09, 1.581e-09},
-                                  {-1.862e-09, 4.882e-09, -1.0598e-08}, {5.2e-09, 8.61e-09, -5.82e-09},
+const double kPlateRates[6][3] = {{1.52e-10, -3.338e-09, -2.51e-10},      {-1.78e-10, -3.385e-09, 1.581e-09},
+                                  {-1.862e-09, 4.882e-09, -1.0598e-08},   {5.2e-09, 8.61e-09, -5.82e-09},
                                   {-1.0425e-08, -2.1605e-08, 1.0925e-08}, {-9.9e-11, 5.11e-10, -1.684e-09}};
 
 struct FrameRates {
@@ -86,13 +84,11 @@ FrameRates g_frames[15];
 
 } // namespace
 
-double TruncateTowardZero(double x)
-{
+double TruncateTowardZero(double x) {
     return x > 0.0 ? std::floor(x) : -std::floor(-x);
 }
 
-int DateToModelMinutes(int year, int month, int day, int hour, int minute)
-{
+int DateToModelMinutes(int year, int month, int day, int hour, int minute) {
     int y = year, m = month;
     if (m < 3) {
         y -= 1;
@@ -106,8 +102,7 @@ int DateToModelMinutes(int year, int month, int day, int hour, int minute)
     return (mjd * 24 + hour) * 60 + minute;
 }
 
-void SetModelConstants()
-{
+void SetModelConstants() {
     g_model = ModelConstants();
     g_model.referenceTime = DateToModelMinutes(2006, 1, 1, 0, 0);
     if (g_polygonsConverted)
@@ -121,8 +116,7 @@ void SetModelConstants()
     g_polygonsConverted = true;
 }
 
-void SetFrameParameters()
-{
+void SetFrameParameters() {
     for (FrameRates& f : g_frames)
         f = FrameRates();
     g_frames[1].drx = 2.58e-10;
@@ -137,13 +131,11 @@ void SetFrameParameters()
     g_frames[14].dscale = 1.0201e-10;
 }
 
-int ModelReferenceTime()
-{
+int ModelReferenceTime() {
     return g_model.referenceTime;
 }
 
-void GeodeticToGeocentric(double latitude, double eastLongitude, double height, double& x, double& y, double& z)
-{
+void GeodeticToGeocentric(double latitude, double eastLongitude, double height, double& x, double& y, double& z) {
     const double s = std::sin(latitude);
     const double N = g_model.a / std::sqrt(1.0 - g_model.e2 * s * s);
     x = (N + height) * std::cos(latitude) * std::cos(eastLongitude);
@@ -151,8 +143,7 @@ void GeodeticToGeocentric(double latitude, double eastLongitude, double height, 
     z = ((1.0 - g_model.e2) * N + height) * s;
 }
 
-bool GeocentricToGeodetic(double x, double y, double z, double& latitude, double& eastLongitude, double& height)
-{
+bool GeocentricToGeodetic(double x, double y, double z, double& latitude, double& eastLongitude, double& height) {
     const double a = g_model.a, e2 = g_model.e2;
     const double p = std::sqrt(x * x + y * y);
     double t = z / p / (1.0 - e2);
@@ -172,8 +163,7 @@ bool GeocentricToGeodetic(double x, double y, double z, double& latitude, double
     return false;
 }
 
-void RadiiOfCurvature(double latitude, double& rm, double& rp)
-{
+void RadiiOfCurvature(double latitude, double& rm, double& rp) {
     const double cosPhi = std::cos(latitude);
     const double V = std::sqrt(1.0 + g_model.ep2 * cosPhi * cosPhi);
     rm = g_model.c / (V * V * V);
@@ -181,8 +171,7 @@ void RadiiOfCurvature(double latitude, double& rm, double& rp)
 }
 
 void GeocentricToLocalVelocity(double latitude, double eastLongitude, double vx, double vy, double vz, double& vn,
-                               double& ve, double& vu)
-{
+                               double& ve, double& vu) {
     const double sp = std::sin(latitude), cp = std::cos(latitude);
     const double sl = std::sin(eastLongitude), cl = std::cos(eastLongitude);
     vn = -sp * (cl * vx + sl * vy) + cp * vz;
@@ -191,8 +180,7 @@ void GeocentricToLocalVelocity(double latitude, double eastLongitude, double vx,
 }
 
 void LocalToGeocentricVelocity(double latitude, double eastLongitude, double vn, double ve, double vu, double& vx,
-                               double& vy, double& vz)
-{
+                               double& vy, double& vz) {
     const double sp = std::sin(latitude), cp = std::cos(latitude);
     const double sl = std::sin(eastLongitude), cl = std::cos(eastLongitude);
     vx = -sp * cl * vn - sl * ve + cp * cl * vu;
@@ -201,8 +189,7 @@ void LocalToGeocentricVelocity(double latitude, double eastLongitude, double vn,
 }
 
 int PointInPolygon(double latitude, double westLongitude, const double* latitudes, const double* longitudes,
-                   int count)
-{
+                   int count) {
     if (count < 1)
         return 0;
     auto side = [latitude](double vertexLatitude) { return vertexLatitude > latitude ? 1 : -1; };
@@ -233,7 +220,8 @@ int PointInPolygon(double latitude, double westLongitude, const double* latitude
             if (lon == westLongitude)
                 return 2;
             if (onParallel) {
-                if (std::fmin(previousLongitude, lon) <= westLongitude && westLongitude <= std::fmax(previousLongitude, lon))
+                if (std::fmin(previousLongitude, lon) <= westLongitude &&
+                    westLongitude <= std::fmax(previousLongitude, lon))
                     return 2;
             } else {
                 cameFrom = current;
@@ -251,8 +239,8 @@ int PointInPolygon(double latitude, double westLongitude, const double* latitude
             }
             current = now;
         } else if (side(lat) != current) {
-            const double crossing =
-                previousLongitude + (lon - previousLongitude) * (latitude - previousLatitude) / (lat - previousLatitude);
+            const double crossing = previousLongitude + (lon - previousLongitude) * (latitude - previousLatitude) /
+                                                            (lat - previousLatitude);
             if (crossing == westLongitude)
                 return 2;
             if (crossing > westLongitude)
@@ -265,16 +253,15 @@ int PointInPolygon(double latitude, double westLongitude, const double* latitude
     return crossings % 2;
 }
 
-int FindRegion(double latitude, double westLongitude)
-{
+int FindRegion(double latitude, double westLongitude) {
     for (int r = 0; r < kRegions; ++r)
-        if (PointInPolygon(latitude, westLongitude, g_polygonLatitudes[r], g_polygonLongitudes[r], g_vertexCounts[r]) != 0)
+        if (PointInPolygon(latitude, westLongitude, g_polygonLatitudes[r], g_polygonLongitudes[r], g_vertexCounts[r]) !=
+            0)
             return r + 1;
     return 0;
 }
 
-void PlateVelocity(int plate, double x, double y, double z, double& vx, double& vy, double& vz)
-{
+void PlateVelocity(int plate, double x, double y, double z, double& vx, double& vy, double& vz) {
     const double* w = kPlateRates[plate - 1];
     vx = w[1] * z - w[2] * y;
     vy = w[2] * x - w[0] * z;
@@ -286,8 +273,7 @@ void PlateVelocity(int plate, double x, double y, double z, double& vx, double& 
     }
 }
 
-void TransformVelocity(double x, double y, double z, double& vx, double& vy, double& vz, int from, int to)
-{
+void TransformVelocity(double x, double y, double z, double& vx, double& vy, double& vz, int from, int to) {
     if (from < 1 || from > 14 || to < 1 || to > 14)
         return;
     vx *= 0.001;
@@ -306,8 +292,7 @@ void TransformVelocity(double x, double y, double z, double& vx, double& vy, dou
     vz *= 1000.0;
 }
 
-bool ModelVelocity(double latitude, double westLongitude, int region, double& vn, double& ve, double& vu)
-{
+bool ModelVelocity(double latitude, double westLongitude, int region, double& vn, double& ve, double& vu) {
     if (region >= 1 && region <= 5) {
         if (g_velocities.empty())
             return false;
@@ -327,7 +312,8 @@ bool ModelVelocity(double latitude, double westLongitude, int region, double& vn
         auto node = [&](int i, int j, int k) { return g_velocities[g.first + 3 * (j * (g.cellsEast + 1) + i) + k]; };
         double v[3];
         for (int k = 0; k < 3; ++k)
-            v[k] = w00 * node(I, J, k) + w10 * node(I + 1, J, k) + w01 * node(I, J + 1, k) + w11 * node(I + 1, J + 1, k);
+            v[k] =
+                w00 * node(I, J, k) + w10 * node(I + 1, J, k) + w01 * node(I, J + 1, k) + w11 * node(I + 1, J + 1, k);
         vn = v[0];
         ve = v[1];
         vu = v[2];
@@ -354,15 +340,13 @@ bool ModelVelocity(double latitude, double westLongitude, int region, double& vn
     return false;
 }
 
-bool PredictVelocity(double latitude, double westLongitude, int& region, double& vn, double& ve, double& vu)
-{
+bool PredictVelocity(double latitude, double westLongitude, int& region, double& vn, double& ve, double& vu) {
     vn = ve = vu = 0.0;
     region = FindRegion(latitude, westLongitude);
     return region != 0 && ModelVelocity(latitude, westLongitude, region, vn, ve, vu);
 }
 
-bool LoadVelocityGrids(const std::wstring& devicePath)
-{
+bool LoadVelocityGrids(const std::wstring& devicePath) {
     GridReader reader;
     std::vector<unsigned char> bytes(8 * static_cast<size_t>(kVelocityValueCount));
     // Only a file of exactly the grids' values is taken: anything else is not these grids.
@@ -379,29 +363,24 @@ bool LoadVelocityGrids(const std::wstring& devicePath)
     return true;
 }
 
-bool VelocityGridsLoaded()
-{
+bool VelocityGridsLoaded() {
     return !g_velocities.empty();
 }
 
-void ForgetVelocityGrids()
-{
+void ForgetVelocityGrids() {
     g_velocities.clear();
 }
 
-int EarthquakeCount()
-{
+int EarthquakeCount() {
     return kEarthquakeCount;
 }
 
-int FaultPlaneCount()
-{
+int FaultPlaneCount() {
     return kFaultPlaneCount;
 }
 
 void OkadaCornerTerms(double xi, double eta, double q, double sinDelta, double cosDelta, double ratio, double twoPi,
-                      bool vertical, double result[6])
-{
+                      bool vertical, double result[6]) {
     const double R = std::sqrt(xi * xi + eta * eta + q * q);
     const double X = std::sqrt(xi * xi + q * q);
     const double yt = eta * cosDelta + q * sinDelta;
@@ -416,10 +395,10 @@ void OkadaCornerTerms(double xi, double eta, double q, double sinDelta, double c
         I4 = -ratio * q / Rd;
         I5 = -ratio * xi * sinDelta / Rd;
     } else {
-        I5 = std::fabs(xi) <= 0.1 ? 0.0
-                                  : ratio * 2.0 / cosDelta *
-                                        std::atan((eta * (X + q * cosDelta) + X * (R + X) * sinDelta) /
-                                                  (xi * (R + X) * cosDelta));
+        I5 = std::fabs(xi) <= 0.1
+                 ? 0.0
+                 : ratio * 2.0 / cosDelta *
+                       std::atan((eta * (X + q * cosDelta) + X * (R + X) * sinDelta) / (xi * (R + X) * cosDelta));
         I4 = ratio / cosDelta * (std::log(R + dt) - sinDelta * lnREta);
         I3 = ratio * (yt / (cosDelta * (R + dt)) - lnREta) + sinDelta / cosDelta * I4;
         I1 = ratio * (-xi / (cosDelta * (R + dt))) - sinDelta / cosDelta * I5;
@@ -434,8 +413,7 @@ void OkadaCornerTerms(double xi, double eta, double q, double sinDelta, double c
 }
 
 void RectangularFaultDisplacement(double x1, double x2, double halfLength, double depth, double width, double dip,
-                                  double result[6])
-{
+                                  double result[6]) {
     constexpr double kHalfPi = 1.5707965;
     const bool vertical = std::fabs(kHalfPi - dip) < 0.01;
     const double delta = vertical ? -kHalfPi : -dip;
@@ -451,8 +429,7 @@ void RectangularFaultDisplacement(double x1, double x2, double halfLength, doubl
         result[k] = a[k] - b[k] - c[k] + d[k];
 }
 
-Displacement FaultPlaneDisplacement(double latitude, double westLongitude, int plane)
-{
+Displacement FaultPlaneDisplacement(double latitude, double westLongitude, int plane) {
     const FaultPlaneRow& P = kFaultPlaneRows[plane - 1];
     double rm, rp;
     RadiiOfCurvature(P.latitude, rm, rp);
@@ -472,8 +449,7 @@ Displacement FaultPlaneDisplacement(double latitude, double westLongitude, int p
     return d;
 }
 
-Displacement EarthquakeDisplacement(double latitude, double westLongitude, int time)
-{
+Displacement EarthquakeDisplacement(double latitude, double westLongitude, int time) {
     Displacement sum;
     for (int k = 0; k < kEarthquakeCount; ++k) {
         const EarthquakeRow& q = kEarthquakeRows[k];

@@ -44,8 +44,7 @@ KRAV_API bool ModelVelocity(double latitude, double westLongitude, int region, d
 KRAV_API void PlateVelocity(int plate, double x, double y, double z, double& vx, double& vy, double& vz);
 KRAV_API void TransformVelocity(double x, double y, double z, double& vx, double& vy, double& vz, int from, int to);
 // Region (0 for none) with the velocity; false when the region has no usable velocity.
-KRAV_API bool PredictVelocity(double latitude, double westLongitude, int& region, double& vn, double& ve,
-                              double& vu);
+KRAV_API bool PredictVelocity(double latitude, double westLongitude, int& region, double& vn, double& ve, double& vu);
 
 // The velocity grids: 90996 little-endian doubles in grid order, read from an optional file.
 enum { kVelocityValueCount = 90996 };

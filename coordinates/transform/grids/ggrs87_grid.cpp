@@ -8,14 +8,12 @@
 
 namespace {
 
-bool IsSeparator(char c)
-{
+bool IsSeparator(char c) {
     return c == ' ' || c == '\r' || c == '\n';
 }
 
 // The next line of the text without its line end; false at the end of the text.
-bool NextLine(const std::string& text, size_t& position, std::string& line)
-{
+bool NextLine(const std::string& text, size_t& position, std::string& line) {
     if (position >= text.size())
         return false;
     const size_t end = text.find('\n', position);
@@ -28,8 +26,7 @@ bool NextLine(const std::string& text, size_t& position, std::string& line)
 }
 
 // A decimal number with an optional sign and decimal point at the start of the text; its length.
-size_t NumberAt(const char* begin, const char* end, double& value)
-{
+size_t NumberAt(const char* begin, const char* end, double& value) {
     const char* p = begin;
     if (p < end && (*p == '-' || *p == '+'))
         ++p;
@@ -44,8 +41,7 @@ size_t NumberAt(const char* begin, const char* end, double& value)
     return parsed.ec == std::errc() && parsed.ptr == p ? static_cast<size_t>(p - begin) : 0;
 }
 
-template <class T> bool HeaderValue(const std::string& text, size_t& position, T& value)
-{
+template <class T> bool HeaderValue(const std::string& text, size_t& position, T& value) {
     std::string line;
     if (!NextLine(text, position, line))
         return false;
@@ -59,16 +55,14 @@ template <class T> bool HeaderValue(const std::string& text, size_t& position, T
 
 } // namespace
 
-void CKRAVGGRS87GridFile::Clear()
-{
+void CKRAVGGRS87GridFile::Clear() {
     m_values.clear();
     m_values.shrink_to_fit();
     m_loaded = false;
     m_rows = m_columns = 0;
 }
 
-int CKRAVGGRS87GridFile::Load(const std::wstring& path)
-{
+int CKRAVGGRS87GridFile::Load(const std::wstring& path) {
     if (m_loaded)
         return 1;
     std::string text;
@@ -123,8 +117,7 @@ int CKRAVGGRS87GridFile::Load(const std::wstring& path)
     return 1;
 }
 
-double CKRAVGGRS87GridFile::Interpolate(double easting, double northing, int& found) const
-{
+double CKRAVGGRS87GridFile::Interpolate(double easting, double northing, int& found) const {
     found = 0;
     if (!m_loaded || !(m_eastOrigin <= easting && easting < m_eastOrigin + (m_columns - 1) * m_spacing &&
                        m_northOrigin <= northing && northing < m_northOrigin + (m_rows - 1) * m_spacing))
@@ -140,8 +133,7 @@ double CKRAVGGRS87GridFile::Interpolate(double easting, double northing, int& fo
     return answer;
 }
 
-int CKRAVGGRS87Grid::Open()
-{
+int CKRAVGGRS87Grid::Open() {
     const int east = m_dE.Load(m_dE.m_path);
     const int north = m_dN.Load(m_dN.m_path);
     return east && north ? 1 : 0;

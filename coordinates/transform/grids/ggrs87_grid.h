@@ -37,8 +37,7 @@ private:
 
 class KRAV_API CKRAVGGRS87Grid {
 public:
-    void SetPaths(const std::wstring& eastingGrid, const std::wstring& northingGrid)
-    {
+    void SetPaths(const std::wstring& eastingGrid, const std::wstring& northingGrid) {
         m_dE.m_path = eastingGrid;
         m_dN.m_path = northingGrid;
     }

@@ -9,8 +9,7 @@ constexpr double kA = 6378137.0;
 constexpr double kF = 0.003352810681182319;
 } // namespace
 
-int CKRAVGR3D97AGridFile::Load(const std::wstring& path)
-{
+int CKRAVGR3D97AGridFile::Load(const std::wstring& path) {
     Close();
     if (path.empty() || !m_reader.Open(path))
         return 0;
@@ -39,10 +38,9 @@ int CKRAVGR3D97AGridFile::Load(const std::wstring& path)
     return 1;
 }
 
-int CKRAVGR3D97AGridFile::Interpolate(double latitude, double longitude, double& tx, double& ty, double& tz)
-{
-    if (!IsOpen() || !(latitude >= m_phiMin && latitude < m_phiMax && longitude >= m_lambdaMin &&
-                       longitude < m_lambdaMax))
+int CKRAVGR3D97AGridFile::Interpolate(double latitude, double longitude, double& tx, double& ty, double& tz) {
+    if (!IsOpen() ||
+        !(latitude >= m_phiMin && latitude < m_phiMax && longitude >= m_lambdaMin && longitude < m_lambdaMax))
         return 0;
     const double dPhi = (m_phiMax - m_phiMin) / (m_rows - 1);
     const double dLambda = (m_lambdaMax - m_lambdaMin) / (m_columns - 1);
@@ -64,8 +62,7 @@ int CKRAVGR3D97AGridFile::Interpolate(double latitude, double longitude, double&
 }
 
 namespace krav {
-void Gr3df97aGeodetic(double x, double y, double z, double& latitude, double& longitude, double& height)
-{
+void Gr3df97aGeodetic(double x, double y, double z, double& latitude, double& longitude, double& height) {
     const double e2 = kF * (2.0 - kF);
     longitude = std::atan2(y, x);
     const double p2 = x * x + y * y;
@@ -90,15 +87,13 @@ void Gr3df97aGeodetic(double x, double y, double z, double& latitude, double& lo
 }
 } // namespace krav
 
-int GR3DF97AShift::Open(const std::wstring& path)
-{
+int GR3DF97AShift::Open(const std::wstring& path) {
     m_path = path;
     m_open = m_grid.Load(path);
     return m_open;
 }
 
-int GR3DF97AShift::LocalToWGS84(double x, double y, double z, double& ox, double& oy, double& oz) const
-{
+int GR3DF97AShift::LocalToWGS84(double x, double y, double z, double& ox, double& oy, double& oz) const {
     double latitude, longitude, height, tx, ty, tz;
     krav::Gr3df97aGeodetic(x - 168.0, y - 60.0, z + 320.0, latitude, longitude, height);
     if (!m_open || !m_grid.Interpolate(latitude, longitude, tx, ty, tz))
@@ -109,8 +104,7 @@ int GR3DF97AShift::LocalToWGS84(double x, double y, double z, double& ox, double
     return 1;
 }
 
-int GR3DF97AShift::WGS84ToLocal(double x, double y, double z, double& ox, double& oy, double& oz) const
-{
+int GR3DF97AShift::WGS84ToLocal(double x, double y, double z, double& ox, double& oy, double& oz) const {
     double latitude, longitude, height, tx, ty, tz;
     krav::Gr3df97aGeodetic(x, y, z, latitude, longitude, height);
     if (!m_open || !m_grid.Interpolate(latitude, longitude, tx, ty, tz))

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-int CKRAVGridFile::Open(const std::wstring& path, int rows, int columns, int dataOffset)
-{
+int CKRAVGridFile::Open(const std::wstring& path, int rows, int columns, int dataOffset) {
     Close();
     if (path.empty() || !m_reader.Open(path))
         return 0;
@@ -14,14 +13,12 @@ int CKRAVGridFile::Open(const std::wstring& path, int rows, int columns, int dat
     return 1;
 }
 
-void CKRAVGridFile::Close()
-{
+void CKRAVGridFile::Close() {
     m_reader.Close();
     m_windowValid = 0;
 }
 
-bool CKRAVGridFile::LoadWindow(int row, int column)
-{
+bool CKRAVGridFile::LoadWindow(int row, int column) {
     m_windowValid = 0;
     const int n = m_windowSize;
     if (m_rows < 1 || m_columns < 1 || !m_reader.IsOpen())
@@ -34,9 +31,9 @@ bool CKRAVGridFile::LoadWindow(int row, int column)
     m_window.resize(static_cast<size_t>(n) * n * m_nodeSize);
     for (int r = 0; r < m_windowRows; ++r)
         for (int c = 0; c < m_windowColumns; ++c) {
-            const std::int64_t offset = m_dataOffset + static_cast<std::int64_t>(m_nodeSize) *
-                                                           ((m_windowColumn + c) +
-                                                            static_cast<std::int64_t>(m_windowRow + r) * m_columns);
+            const std::int64_t offset =
+                m_dataOffset + static_cast<std::int64_t>(m_nodeSize) *
+                                   ((m_windowColumn + c) + static_cast<std::int64_t>(m_windowRow + r) * m_columns);
             if (!m_reader.ReadAt(offset, &m_window[(static_cast<size_t>(r) * n + c) * m_nodeSize], m_nodeSize))
                 return false;
         }
@@ -44,8 +41,7 @@ bool CKRAVGridFile::LoadWindow(int row, int column)
     return true;
 }
 
-int CKRAVGridFile::GetNode(int row, int column, void* destination)
-{
+int CKRAVGridFile::GetNode(int row, int column, void* destination) {
     if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
         return 0;
     const int n = m_windowSize;

@@ -9,14 +9,12 @@ int CKRAVHtdp::m_htdpInitialized = 0;
 
 namespace {
 
-bool IsLeap(int year)
-{
+bool IsLeap(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 // Days from 1 January of the year to the civil date, and back.
-void DayOfYearToDate(int year, int dayOfYear, int& month, int& day)
-{
+void DayOfYearToDate(int year, int dayOfYear, int& month, int& day) {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     month = 1;
     while (true) {
@@ -35,8 +33,7 @@ void DayOfYearToDate(int year, int dayOfYear, int& month, int& day)
 
 } // namespace
 
-bool CKRAVHtdp::EpochToDate(double epoch, int& year, int& month, int& day, double& dayFraction)
-{
+bool CKRAVHtdp::EpochToDate(double epoch, int& year, int& month, int& day, double& dayFraction) {
     // The platform's date type spans the years 100 to 9999.
     if (!std::isfinite(epoch) || epoch < 100.0 || epoch >= 10000.0)
         return false;
@@ -56,13 +53,11 @@ bool CKRAVHtdp::EpochToDate(double epoch, int& year, int& month, int& day, doubl
     return true;
 }
 
-std::wstring CKRAVHtdp::VelocityFilePath()
-{
+std::wstring CKRAVHtdp::VelocityFilePath() {
     return krav::LibraryDataFolder() + L"\\Datum\\HTDP\\velocity_grids.bin";
 }
 
-int CKRAVHtdp::Initialize()
-{
+int CKRAVHtdp::Initialize() {
     int year, month, day;
     double fraction;
     if (!EpochToDate(m_sourceEpoch, year, month, day, fraction))
@@ -81,19 +76,16 @@ int CKRAVHtdp::Initialize()
     return 1;
 }
 
-int CKRAVHtdp::TransInto(double const& x, double const& y, double const& z, double& xOut, double& yOut, double& zOut)
-{
+int CKRAVHtdp::TransInto(double const& x, double const& y, double const& z, double& xOut, double& yOut, double& zOut) {
     return DoChangeEpoch(x, y, z, m_sourceTime, m_sourceEpoch, xOut, yOut, zOut, m_targetTime);
 }
 
-int CKRAVHtdp::TransFrom(double const& x, double const& y, double const& z, double& xOut, double& yOut, double& zOut)
-{
+int CKRAVHtdp::TransFrom(double const& x, double const& y, double const& z, double& xOut, double& yOut, double& zOut) {
     return DoChangeEpoch(x, y, z, m_targetTime, m_targetEpoch, xOut, yOut, zOut, m_sourceTime);
 }
 
-int CKRAVHtdp::DoChangeEpoch(double const& x, double const& y, double const& z, int& fromTime, double&,
-                             double& xOut, double& yOut, double& zOut, int& toTime)
-{
+int CKRAVHtdp::DoChangeEpoch(double const& x, double const& y, double const& z, int& fromTime, double&, double& xOut,
+                             double& yOut, double& zOut, int& toTime) {
     xOut = x;
     yOut = y;
     zOut = z;
@@ -116,8 +108,7 @@ int CKRAVHtdp::DoChangeEpoch(double const& x, double const& y, double const& z, 
 namespace krav {
 
 void PositionAtTime(double latitude, double westLongitude, double height, double vn, double ve, double vu, int time,
-                    double& outLatitude, double& outWestLongitude, double& outHeight)
-{
+                    double& outLatitude, double& outWestLongitude, double& outHeight) {
     const double dt = (time - ModelReferenceTime()) * 1.901285268841737e-06;
     double rm, rp;
     RadiiOfCurvature(latitude, rm, rp);
@@ -129,8 +120,7 @@ void PositionAtTime(double latitude, double westLongitude, double height, double
 }
 
 void MovePosition(double latitude, double westLongitude, double height, int fromTime, int toTime, double vn, double ve,
-                  double vu, double& outLatitude, double& outWestLongitude, double& outHeight)
-{
+                  double vu, double& outLatitude, double& outWestLongitude, double& outHeight) {
     double lat1, west1, h1, lat2, west2, h2;
     PositionAtTime(latitude, westLongitude, height, vn, ve, vu, fromTime, lat1, west1, h1);
     PositionAtTime(latitude, westLongitude, height, vn, ve, vu, toTime, lat2, west2, h2);

@@ -10,9 +10,7 @@
 class KRAV_API CKRAVHtdp {
 public:
     CKRAVHtdp(double const& sourceEpoch, double const& targetEpoch)
-        : m_sourceEpoch(sourceEpoch), m_targetEpoch(targetEpoch)
-    {
-    }
+        : m_sourceEpoch(sourceEpoch), m_targetEpoch(targetEpoch) {}
     CKRAVHtdp(const CKRAVHtdp&) = default;
     CKRAVHtdp& operator=(const CKRAVHtdp&) = default;
     virtual ~CKRAVHtdp() {}
@@ -39,8 +37,8 @@ public:
     static int m_htdpInitialized;
 
 protected:
-    int DoChangeEpoch(double const& x, double const& y, double const& z, int& fromTime, double& fromEpoch,
-                      double& xOut, double& yOut, double& zOut, int& toTime);
+    int DoChangeEpoch(double const& x, double const& y, double const& z, int& fromTime, double& fromEpoch, double& xOut,
+                      double& yOut, double& zOut, int& toTime);
 };
 
 namespace krav {

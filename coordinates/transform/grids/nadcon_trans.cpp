@@ -8,36 +8,65 @@
 
 namespace {
 
-const NadconAreaName kNadconAreas[] = {
-    {"conus", "Conus"},         {"hawaii", "Hawaii"},       {"prvi", "P.R. and V.I."}, {"stlrnc", "St. Laurence I."},
-    {"stgeorge", "St. George I."}, {"stpaul", "St. Paul I."}, {"alaska", "Alaska"},      {nullptr, nullptr}};
+const NadconAreaName kNadconAreas[] = {{"conus", "Conus"},
+                                       {"hawaii", "Hawaii"},
+                                       {"prvi", "P.R. and V.I."},
+                                       {"stlrnc", "St. Laurence I."},
+                                       {"stgeorge", "St. George I."},
+                                       {"stpaul", "St. Paul I."},
+                                       {"alaska", "Alaska"},
+                                       {nullptr, nullptr}};
 
-const NadconAreaName kHpgnAreas[] = {
-    {"alhpgn", "Alabama"},           {"arhpgn", "Arkansas"},
-    {"azhpgn", "Arizona"},           {"cnhpgn", "California"},
-    {"cshpgn", "California"},        {"cohpgn", "Colorado"},
-    {"flhpgn", "Florida"},           {"gahpgn", "Georgia"},
-    {"guhpgn", "Guam"},              {"hihpgn", "Hawaii"},
-    {"emhpgn", "Idaho_Montana"},     {"wmhpgn", "Idaho_Montana"},
-    {"iahpgn", "Iowa"},              {"ilhpgn", "Illinois"},
-    {"inhpgn", "Indiana"},           {"kshpgn", "Kansas"},
-    {"kyhpgn", "Kentucky"},          {"lahpgn", "Louisiana"},
-    {"mdhpgn", "Maryland_Delaware"}, {"mehpgn", "Maine"},
-    {"mihpgn", "Michigan"},          {"mnhpgn", "Minnesota"},
-    {"mshpgn", "Mississippi"},       {"mohpgn", "Missouri"},
-    {"nbhpgn", "Nebraska"},          {"nvhpgn", "Nevada"},
-    {"nehpgn", "New_England"},       {"njhpgn", "New_Jersey"},
-    {"nmhpgn", "New_Mexico"},        {"nyhpgn", "New_York"},
-    {"ndhpgn", "North_Dakota"},      {"ohhpgn", "Ohio"},
-    {"okhpgn", "Oklahoma"},          {"pahpgn", "Pennsylvania"},
-    {"pvhpgn", "Puerto_Rico_Virgin_Is"}, {"eshpgn", "Samoa_Eastern_Islands"},
-    {"wshpgn", "Samoa_Western_Islands"}, {"schpgn", "South_Carolina"},
-    {"sdhpgn", "South_Dakota"},      {"tnhpgn", "Tennessee"},
-    {"ethpgn", "Texas"},             {"wthpgn", "Texas"},
-    {"uthpgn", "Utah"},              {"wvhpgn", "West_Virginia"},
-    {"vahpgn", "Virginia"},          {"wohpgn", "Washington_Oregon"},
-    {"wihpgn", "Wisconsin"},         {"wyhpgn", "Wyoming"},
-    {"nchpgn", "North_Carolina"},    {nullptr, nullptr}};
+const NadconAreaName kHpgnAreas[] = {{"alhpgn", "Alabama"},
+                                     {"arhpgn", "Arkansas"},
+                                     {"azhpgn", "Arizona"},
+                                     {"cnhpgn", "California"},
+                                     {"cshpgn", "California"},
+                                     {"cohpgn", "Colorado"},
+                                     {"flhpgn", "Florida"},
+                                     {"gahpgn", "Georgia"},
+                                     {"guhpgn", "Guam"},
+                                     {"hihpgn", "Hawaii"},
+                                     {"emhpgn", "Idaho_Montana"},
+                                     {"wmhpgn", "Idaho_Montana"},
+                                     {"iahpgn", "Iowa"},
+                                     {"ilhpgn", "Illinois"},
+                                     {"inhpgn", "Indiana"},
+                                     {"kshpgn", "Kansas"},
+                                     {"kyhpgn", "Kentucky"},
+                                     {"lahpgn", "Louisiana"},
+                                     {"mdhpgn", "Maryland_Delaware"},
+                                     {"mehpgn", "Maine"},
+                                     {"mihpgn", "Michigan"},
+                                     {"mnhpgn", "Minnesota"},
+                                     {"mshpgn", "Mississippi"},
+                                     {"mohpgn", "Missouri"},
+                                     {"nbhpgn", "Nebraska"},
+                                     {"nvhpgn", "Nevada"},
+                                     {"nehpgn", "New_England"},
+                                     {"njhpgn", "New_Jersey"},
+                                     {"nmhpgn", "New_Mexico"},
+                                     {"nyhpgn", "New_York"},
+                                     {"ndhpgn", "North_Dakota"},
+                                     {"ohhpgn", "Ohio"},
+                                     {"okhpgn", "Oklahoma"},
+                                     {"pahpgn", "Pennsylvania"},
+                                     {"pvhpgn", "Puerto_Rico_Virgin_Is"},
+                                     {"eshpgn", "Samoa_Eastern_Islands"},
+                                     {"wshpgn", "Samoa_Western_Islands"},
+                                     {"schpgn", "South_Carolina"},
+                                     {"sdhpgn", "South_Dakota"},
+                                     {"tnhpgn", "Tennessee"},
+                                     {"ethpgn", "Texas"},
+                                     {"wthpgn", "Texas"},
+                                     {"uthpgn", "Utah"},
+                                     {"wvhpgn", "West_Virginia"},
+                                     {"vahpgn", "Virginia"},
+                                     {"wohpgn", "Washington_Oregon"},
+                                     {"wihpgn", "Wisconsin"},
+                                     {"wyhpgn", "Wyoming"},
+                                     {"nchpgn", "North_Carolina"},
+                                     {nullptr, nullptr}};
 
 constexpr int kHeaderOffset = 64;
 constexpr int kHeaderBytes = 32;
@@ -48,13 +77,11 @@ constexpr double kUnreadable = 3000000.0;
 constexpr double kStepTolerance = 1e-14;
 constexpr double kInverseCheck = 1e-10;
 
-bool Contains(const char* text, const char* part)
-{
+bool Contains(const char* text, const char* part) {
     return std::strstr(text, part) != nullptr;
 }
 
-bool ContainsAny(const char* text, std::initializer_list<const char*> parts)
-{
+bool ContainsAny(const char* text, std::initializer_list<const char*> parts) {
     for (const char* part : parts)
         if (Contains(text, part))
             return true;
@@ -62,8 +89,7 @@ bool ContainsAny(const char* text, std::initializer_list<const char*> parts)
 }
 
 // The shape of a pair from its 32 header bytes; false for counts no NADCON grid can have.
-bool ReadShape(const unsigned char* h, NadconGridArea& area)
-{
+bool ReadShape(const unsigned char* h, NadconGridArea& area) {
     const std::int32_t columns = krav::LittleInt32(h), rows = krav::LittleInt32(h + 4);
     const float xmin = krav::LittleFloat(h + 12), dx = krav::LittleFloat(h + 16);
     const float ymin = krav::LittleFloat(h + 20), dy = krav::LittleFloat(h + 24);
@@ -81,8 +107,7 @@ bool ReadShape(const unsigned char* h, NadconGridArea& area)
     return true;
 }
 
-long StreamLength(CTFile& file)
-{
+long StreamLength(CTFile& file) {
     if (file.Seek(0, SEEK_END) != 0)
         return -1;
     return file.Tell();
@@ -90,8 +115,7 @@ long StreamLength(CTFile& file)
 
 } // namespace
 
-double RoundToSixDigits(double value)
-{
+double RoundToSixDigits(double value) {
     if (value == 0.0 || !std::isfinite(value))
         return value;
     const int k = 5 - static_cast<int>(std::trunc(std::log10(std::fabs(value))));
@@ -101,8 +125,7 @@ double RoundToSixDigits(double value)
     return std::trunc(value * scale + (value > 0.0 ? 0.5 : -0.5)) / scale;
 }
 
-CTNadconTrans::CTNadconTrans(Mode mode) : m_mode(mode), m_table(mode == NADCON ? kNadconAreas : kHpgnAreas)
-{
+CTNadconTrans::CTNadconTrans(Mode mode) : m_mode(mode), m_table(mode == NADCON ? kNadconAreas : kHpgnAreas) {
     while (m_table[m_areaCount].prefix != nullptr)
         ++m_areaCount;
     for (int i = 0; i < m_areaCount; ++i)
@@ -110,13 +133,11 @@ CTNadconTrans::CTNadconTrans(Mode mode) : m_mode(mode), m_table(mode == NADCON ?
     m_modelIsSelf = true;
 }
 
-CTNadconTrans::~CTNadconTrans()
-{
+CTNadconTrans::~CTNadconTrans() {
     m_model = nullptr;
 }
 
-CTGeo2DModel* CTNadconTrans::update(int, const char* dataFolder)
-{
+CTGeo2DModel* CTNadconTrans::update(int, const char* dataFolder) {
     if (dataFolder != nullptr)
         SetDataFolder(dataFolder);
     OpenGrids();
@@ -124,8 +145,7 @@ CTGeo2DModel* CTNadconTrans::update(int, const char* dataFolder)
     return m_model;
 }
 
-bool CTNadconTrans::OpenArea(NadconGridArea& area)
-{
+bool CTNadconTrans::OpenArea(NadconGridArea& area) {
     char path[300];
     unsigned char latitudeHeader[kHeaderBytes], longitudeHeader[kHeaderBytes];
     CTFile* files[2] = {&area.latitudeFile, &area.longitudeFile};
@@ -159,8 +179,7 @@ bool CTNadconTrans::OpenArea(NadconGridArea& area)
     return true;
 }
 
-void CTNadconTrans::OpenGrids()
-{
+void CTNadconTrans::OpenGrids() {
     m_open = 0;
     for (int i = 0; i < m_areaCount; ++i) {
         NadconGridArea& area = *m_areas[i];
@@ -178,8 +197,7 @@ void CTNadconTrans::OpenGrids()
     m_ready = m_open;
 }
 
-void CTNadconTrans::SetFilters(const char* areaFilter, const char* stateFilter)
-{
+void CTNadconTrans::SetFilters(const char* areaFilter, const char* stateFilter) {
     if (areaFilter == nullptr)
         return;
     std::snprintf(m_areaFilter, sizeof m_areaFilter, "%s", areaFilter);
@@ -187,8 +205,7 @@ void CTNadconTrans::SetFilters(const char* areaFilter, const char* stateFilter)
         std::snprintf(m_stateFilter, sizeof m_stateFilter, "%s", stateFilter);
 }
 
-bool CTNadconTrans::Accepts(int index) const
-{
+bool CTNadconTrans::Accepts(int index) const {
     const char* name = m_areas[index]->displayName;
     if (m_areaFilter[0] == '\0' || Contains(m_areaFilter, name))
         return true;
@@ -213,8 +230,7 @@ bool CTNadconTrans::Accepts(int index) const
     return Contains(m_stateFilter, name);
 }
 
-int CTNadconTrans::FindArea(double latitude, double longitude)
-{
+int CTNadconTrans::FindArea(double latitude, double longitude) {
     if (!m_open)
         return 0;
     auto inside = [&](int i) {
@@ -253,8 +269,7 @@ int CTNadconTrans::FindArea(double latitude, double longitude)
     return accepted + 1;
 }
 
-double CTNadconTrans::Interpolate(NadconGridArea& area, bool latitudeFile, double r, double c, int R, int C)
-{
+double CTNadconTrans::Interpolate(NadconGridArea& area, bool latitudeFile, double r, double c, int R, int C) {
     CTFile& file = latitudeFile ? area.latitudeFile : area.longitudeFile;
     bool& lost = latitudeFile ? area.latitudeLost : area.longitudeLost;
     if (!file.IsOpen()) {
@@ -293,8 +308,7 @@ double CTNadconTrans::Interpolate(NadconGridArea& area, bool latitudeFile, doubl
     return v1 + (v2 - v1) * dc + (v3 - v1) * dr + (v4 - v2 - v3 + v1) * dc * dr;
 }
 
-int CTNadconTrans::ForwardStep(double latitude, double longitude, double& outLatitude, double& outLongitude)
-{
+int CTNadconTrans::ForwardStep(double latitude, double longitude, double& outLatitude, double& outLongitude) {
     const bool filtered = m_areaFilter[0] != '\0';
     const int found = FindArea(latitude, longitude);
     if (filtered) {
@@ -319,16 +333,14 @@ int CTNadconTrans::ForwardStep(double latitude, double longitude, double& outLat
 }
 
 int CTNadconTrans::TransForward(double latitude, double longitude, double& outLatitude, double& outLongitude,
-                                const char* areaFilter, const char* stateFilter)
-{
+                                const char* areaFilter, const char* stateFilter) {
     m_rememberedArea = -1;
     SetFilters(areaFilter, stateFilter);
     return ForwardStep(latitude, longitude, outLatitude, outLongitude);
 }
 
 int CTNadconTrans::TransBackward(double latitude, double longitude, double& outLatitude, double& outLongitude,
-                                 const char* areaFilter, const char* stateFilter)
-{
+                                 const char* areaFilter, const char* stateFilter) {
     m_rememberedArea = -1;
     double phi = latitude, lambda = longitude;
     for (int step = 0; step < 10; ++step) {
@@ -359,8 +371,7 @@ int CTNadconTrans::TransBackward(double latitude, double longitude, double& outL
     return reproduces ? 1 : 0;
 }
 
-int CTNadconTrans::iForward(double x, double y, double* rx, double* ry)
-{
+int CTNadconTrans::iForward(double x, double y, double* rx, double* ry) {
     double latitude, longitude;
     if (rx == nullptr || ry == nullptr || !ForwardStep(x, y, latitude, longitude))
         return 0;
@@ -369,8 +380,7 @@ int CTNadconTrans::iForward(double x, double y, double* rx, double* ry)
     return 1;
 }
 
-int CTNadconTrans::iBackward(double x, double y, double* rx, double* ry)
-{
+int CTNadconTrans::iBackward(double x, double y, double* rx, double* ry) {
     double latitude, longitude;
     if (rx == nullptr || ry == nullptr || !TransBackward(x, y, latitude, longitude, nullptr, nullptr))
         return 0;

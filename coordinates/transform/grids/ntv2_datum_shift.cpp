@@ -12,43 +12,36 @@ constexpr double kPi = 3.14159265358979323846;
 // An inverse whose result does not give back its input closer than this (degrees) has failed.
 constexpr double kInverseCheck = 1e-10;
 
-std::string FieldName(const unsigned char* value)
-{
+std::string FieldName(const unsigned char* value) {
     std::string name(reinterpret_cast<const char*>(value), 8);
     const size_t blank = name.find_first_of(std::string(" \0", 2));
     return blank == std::string::npos ? name : name.substr(0, blank);
 }
 } // namespace
 
-double CKRAVNTv2SubGridFile::HeaderDouble(int record) const
-{
+double CKRAVNTv2SubGridFile::HeaderDouble(int record) const {
     return krav::LittleDouble(m_header.bytes + record * kRecordBytes + 8);
 }
 
-int CKRAVNTv2SubGridFile::GetCount() const
-{
+int CKRAVNTv2SubGridFile::GetCount() const {
     return krav::LittleInt32(m_header.bytes + 10 * kRecordBytes + 8);
 }
 
-std::string CKRAVNTv2SubGridFile::GetName() const
-{
+std::string CKRAVNTv2SubGridFile::GetName() const {
     return FieldName(m_header.bytes + 8);
 }
 
-std::string CKRAVNTv2SubGridFile::GetParentName() const
-{
+std::string CKRAVNTv2SubGridFile::GetParentName() const {
     return FieldName(m_header.bytes + kRecordBytes + 8);
 }
 
-int CKRAVNTv2SubGridFile::ReadHeader()
-{
+int CKRAVNTv2SubGridFile::ReadHeader() {
     if (m_file == nullptr || !m_file->ReadAt(m_offset, m_header.bytes, kHeaderBytes))
         return 0;
     return std::memcmp(m_header.bytes, "SUB_NAME", 8) == 0 ? 1 : 0;
 }
 
-int CKRAVNTv2SubGridFile::ReadSubHeader(krav::GridReader* file, std::int64_t offset)
-{
+int CKRAVNTv2SubGridFile::ReadSubHeader(krav::GridReader* file, std::int64_t offset) {
     m_file = file;
     m_offset = offset;
     std::memset(m_header.bytes, 0, sizeof m_header.bytes);
@@ -71,12 +64,10 @@ int CKRAVNTv2SubGridFile::ReadSubHeader(krav::GridReader* file, std::int64_t off
     return offset + kHeaderBytes + kRecordBytes * count <= file->Length() ? 1 : 0;
 }
 
-int CKRAVNTv2SubGridFile::GetRecord(int index, WKS_NTv2_Record& record)
-{
+int CKRAVNTv2SubGridFile::GetRecord(int index, WKS_NTv2_Record& record) {
     unsigned char bytes[kRecordBytes];
     if (m_file == nullptr || index < 0 || index >= GetCount() ||
-        !m_file->ReadAt(m_offset + kHeaderBytes + static_cast<std::int64_t>(kRecordBytes) * index, bytes,
-                        kRecordBytes))
+        !m_file->ReadAt(m_offset + kHeaderBytes + static_cast<std::int64_t>(kRecordBytes) * index, bytes, kRecordBytes))
         return 0;
     record.latitudeShift = krav::LittleFloat(bytes);
     record.longitudeShift = krav::LittleFloat(bytes + 4);
@@ -85,20 +76,17 @@ int CKRAVNTv2SubGridFile::GetRecord(int index, WKS_NTv2_Record& record)
     return 1;
 }
 
-bool CKRAVNTv2SubGridFile::IsInGrid(double longitudeWest, double latitude) const
-{
+bool CKRAVNTv2SubGridFile::IsInGrid(double longitudeWest, double latitude) const {
     return EastLongitude() <= longitudeWest && longitudeWest <= WestLongitude() && SouthLatitude() <= latitude &&
            latitude <= NorthLatitude();
 }
 
-int CKRAVNTv2SubGridFile::AddChild(CKRAVNTv2SubGridFile* child)
-{
+int CKRAVNTv2SubGridFile::AddChild(CKRAVNTv2SubGridFile* child) {
     m_children.push_back(child);
     return static_cast<int>(m_children.size()) - 1;
 }
 
-CKRAVNTv2SubGridFile* CKRAVNTv2SubGridFile::GetGrid(double longitudeWest, double latitude, bool tryLastFound)
-{
+CKRAVNTv2SubGridFile* CKRAVNTv2SubGridFile::GetGrid(double longitudeWest, double latitude, bool tryLastFound) {
     if (tryLastFound && m_lastFound != nullptr && m_lastFound->IsInGrid(longitudeWest, latitude)) {
         CKRAVNTv2SubGridFile* deeper = m_lastFound->GetGrid(longitudeWest, latitude, false);
         if (deeper != nullptr)
@@ -119,8 +107,7 @@ CKRAVNTv2SubGridFile* CKRAVNTv2SubGridFile::GetGrid(double longitudeWest, double
 }
 
 int CKRAVNTv2SubGridFile::LocalToTrf(double longitude, double latitude, double& outLongitude, double& outLatitude,
-                                     double* longitudeShift, double* latitudeShift)
-{
+                                     double* longitudeShift, double* latitudeShift) {
     if (m_rows <= 0 || m_columns <= 0)
         return 0;
     const double x = -3600.0 * longitude, y = 3600.0 * latitude;
@@ -152,8 +139,7 @@ int CKRAVNTv2SubGridFile::LocalToTrf(double longitude, double latitude, double& 
     return 1;
 }
 
-int CKRAVNTv2SubGridFile::TrfToLocal(double longitude, double latitude, double& outLongitude, double& outLatitude)
-{
+int CKRAVNTv2SubGridFile::TrfToLocal(double longitude, double latitude, double& outLongitude, double& outLatitude) {
     outLongitude = longitude;
     outLatitude = latitude;
     double estimateLongitude = longitude, estimateLatitude = latitude;
@@ -174,13 +160,11 @@ int CKRAVNTv2SubGridFile::TrfToLocal(double longitude, double latitude, double& 
     return 1;
 }
 
-CKRAVNTv2GridFile::~CKRAVNTv2GridFile()
-{
+CKRAVNTv2GridFile::~CKRAVNTv2GridFile() {
     ClearList();
 }
 
-void CKRAVNTv2GridFile::ClearList()
-{
+void CKRAVNTv2GridFile::ClearList() {
     for (CKRAVNTv2SubGridFile* grid : m_list)
         delete grid;
     m_list.clear();
@@ -188,23 +172,20 @@ void CKRAVNTv2GridFile::ClearList()
     m_lastFound = nullptr;
 }
 
-int CKRAVNTv2GridFile::Open()
-{
+int CKRAVNTv2GridFile::Open() {
     if (m_path.empty() || !m_reader.Open(m_path))
         return 0;
     m_file = &m_reader;
     return 1;
 }
 
-int CKRAVNTv2GridFile::ReadHeader()
-{
+int CKRAVNTv2GridFile::ReadHeader() {
     if (!m_reader.ReadAt(0, m_mainHeader.bytes, kHeaderBytes))
         return 0;
     return std::memcmp(m_mainHeader.bytes, "NUM_OREC", 8) == 0 ? 1 : 0;
 }
 
-int CKRAVNTv2GridFile::ReadFooter()
-{
+int CKRAVNTv2GridFile::ReadFooter() {
     const std::int32_t count = krav::LittleInt32(m_mainHeader.bytes + 2 * kRecordBytes + 8);
     // More sub-grids than the file has room for headers is a damaged count.
     if (count <= 0 || count > (m_reader.Length() - kHeaderBytes) / kHeaderBytes)
@@ -215,8 +196,7 @@ int CKRAVNTv2GridFile::ReadFooter()
     return end.find("END") != std::string::npos ? 1 : 0;
 }
 
-int CKRAVNTv2GridFile::FillList()
-{
+int CKRAVNTv2GridFile::FillList() {
     const std::int32_t count = krav::LittleInt32(m_mainHeader.bytes + 2 * kRecordBytes + 8);
     std::int64_t offset = kHeaderBytes;
     for (std::int32_t k = 0; k < count; ++k) {
@@ -231,8 +211,7 @@ int CKRAVNTv2GridFile::FillList()
     return static_cast<std::int32_t>(m_list.size()) == count ? 1 : 0;
 }
 
-int CKRAVNTv2GridFile::FillTree()
-{
+int CKRAVNTv2GridFile::FillTree() {
     for (CKRAVNTv2SubGridFile* grid : m_list) {
         const std::string parent = grid->GetParentName();
         if (parent == "NONE") {
@@ -248,8 +227,7 @@ int CKRAVNTv2GridFile::FillTree()
     return 1;
 }
 
-int CKRAVNTv2GridFile::Initialize()
-{
+int CKRAVNTv2GridFile::Initialize() {
     ClearList();
     std::memset(m_mainHeader.bytes, 0, sizeof m_mainHeader.bytes);
     std::memset(m_endRecord, 0, sizeof m_endRecord);
@@ -259,34 +237,29 @@ int CKRAVNTv2GridFile::Initialize()
     return 0;
 }
 
-double CKRAVNTv2GridFile::TargetSemiMajorAxis() const
-{
+double CKRAVNTv2GridFile::TargetSemiMajorAxis() const {
     return krav::LittleDouble(m_mainHeader.bytes + 9 * kRecordBytes + 8);
 }
 
-double CKRAVNTv2GridFile::TargetSemiMinorAxis() const
-{
+double CKRAVNTv2GridFile::TargetSemiMinorAxis() const {
     return krav::LittleDouble(m_mainHeader.bytes + 10 * kRecordBytes + 8);
 }
 
-CKRAVNTv2SubGridFile* CKRAVNTv2GridFile::GetGridByName(const std::string& name) const
-{
+CKRAVNTv2SubGridFile* CKRAVNTv2GridFile::GetGridByName(const std::string& name) const {
     for (CKRAVNTv2SubGridFile* grid : m_list)
         if (grid->GetName() == name)
             return grid;
     return nullptr;
 }
 
-int CKRAVNTv2GridFile::LocalToTrf(double longitude, double latitude, double& outLongitude, double& outLatitude)
-{
+int CKRAVNTv2GridFile::LocalToTrf(double longitude, double latitude, double& outLongitude, double& outLatitude) {
     if (m_children.empty())
         return 0;
     CKRAVNTv2SubGridFile* grid = GetGrid(-3600.0 * longitude, 3600.0 * latitude, true);
     return grid != nullptr ? grid->LocalToTrf(longitude, latitude, outLongitude, outLatitude) : 0;
 }
 
-int CKRAVNTv2GridFile::TrfToLocal(double longitude, double latitude, double& outLongitude, double& outLatitude)
-{
+int CKRAVNTv2GridFile::TrfToLocal(double longitude, double latitude, double& outLongitude, double& outLatitude) {
     if (m_children.empty())
         return 0;
     CKRAVNTv2SubGridFile* grid = GetGrid(-3600.0 * longitude, 3600.0 * latitude, true);
@@ -294,12 +267,9 @@ int CKRAVNTv2GridFile::TrfToLocal(double longitude, double latitude, double& out
 }
 
 NTv2DatumShift::NTv2DatumShift(const std::wstring& fileName)
-    : m_fileName(fileName), m_gridFile(krav::NTv2DataFolder() + fileName)
-{
-}
+    : m_fileName(fileName), m_gridFile(krav::NTv2DataFolder() + fileName) {}
 
-int NTv2DatumShift::Initialize()
-{
+int NTv2DatumShift::Initialize() {
     if (!m_gridFile.Initialize())
         return 0;
     const double a = m_gridFile.TargetSemiMajorAxis(), b = m_gridFile.TargetSemiMinorAxis();
@@ -308,26 +278,29 @@ int NTv2DatumShift::Initialize()
     return m_target.SetDatum(L"NTv2_Target", a, a / (a - b), 0, 0, 0, 0, 0, 0, 0) ? 1 : 0;
 }
 
-int NTv2DatumShift::LocalToTrf(double longitude, double latitude, double height, double& outLongitude,
-                               double& outLatitude, double& outHeight)
-{
+namespace {
+// Radians through a file-level operation in degrees; the height passes unchanged.
+int InDegrees(CKRAVNTv2GridFile& file, int (CKRAVNTv2GridFile::*operation)(double, double, double&, double&),
+              double longitude, double latitude, double height, double& outLongitude, double& outLatitude,
+              double& outHeight) {
     double lon, lat;
-    if (!m_gridFile.LocalToTrf(longitude * 180.0 / kPi, latitude * 180.0 / kPi, lon, lat))
+    if (!(file.*operation)(longitude * 180.0 / kPi, latitude * 180.0 / kPi, lon, lat))
         return 0;
     outLongitude = lon * kPi / 180.0;
     outLatitude = lat * kPi / 180.0;
     outHeight = height;
     return 1;
 }
+} // namespace
+
+int NTv2DatumShift::LocalToTrf(double longitude, double latitude, double height, double& outLongitude,
+                               double& outLatitude, double& outHeight) {
+    return InDegrees(m_gridFile, &CKRAVNTv2GridFile::LocalToTrf, longitude, latitude, height, outLongitude, outLatitude,
+                     outHeight);
+}
 
 int NTv2DatumShift::TrfToLocal(double longitude, double latitude, double height, double& outLongitude,
-                               double& outLatitude, double& outHeight)
-{
-    double lon, lat;
-    if (!m_gridFile.TrfToLocal(longitude * 180.0 / kPi, latitude * 180.0 / kPi, lon, lat))
-        return 0;
-    outLongitude = lon * kPi / 180.0;
-    outLatitude = lat * kPi / 180.0;
-    outHeight = height;
-    return 1;
+                               double& outLatitude, double& outHeight) {
+    return InDegrees(m_gridFile, &CKRAVNTv2GridFile::TrfToLocal, longitude, latitude, height, outLongitude, outLatitude,
+                     outHeight);
 }

@@ -18,8 +18,7 @@ struct Sphere {
     double n, R, phi0Sphere; // phi0Sphere in degrees
 };
 
-const Sphere& SphereConstants()
-{
+const Sphere& SphereConstants() {
     static const Sphere sphere = [] {
         const double phi0 = kPhi0 * kDeg;
         const double s = std::sin(phi0);
@@ -33,21 +32,20 @@ const Sphere& SphereConstants()
 }
 
 // dphi'/dphi and its inverse, latitudes in degrees.
-double TowardSphere(double phi, double phiSphere)
-{
+double TowardSphere(double phi, double phiSphere) {
     const double s = std::sin(phi * kDeg);
-    return SphereConstants().n * kOneMinusE2 * std::cos(phiSphere * kDeg) / ((1.0 - kE2 * s * s) * std::cos(phi * kDeg));
+    return SphereConstants().n * kOneMinusE2 * std::cos(phiSphere * kDeg) /
+           ((1.0 - kE2 * s * s) * std::cos(phi * kDeg));
 }
 
-double TowardEllipsoid(double phiSphere, double phi)
-{
+double TowardEllipsoid(double phiSphere, double phi) {
     const double s = std::sin(phi * kDeg);
-    return (1.0 - kE2 * s * s) * std::cos(phi * kDeg) / (SphereConstants().n * kOneMinusE2 * std::cos(phiSphere * kDeg));
+    return (1.0 - kE2 * s * s) * std::cos(phi * kDeg) /
+           (SphereConstants().n * kOneMinusE2 * std::cos(phiSphere * kDeg));
 }
 
 // Two-stage predictor-corrector from (start, value) to the target of the independent latitude.
-template <class Slope> double Integrate(double start, double value, double target, Slope slope)
-{
+template <class Slope> double Integrate(double start, double value, double target, Slope slope) {
     const double delta = target - start;
     const int m = static_cast<int>(std::fabs(delta) * 1000.0 + 1.0);
     const double h = delta / m;
@@ -64,17 +62,16 @@ template <class Slope> double Integrate(double start, double value, double targe
 struct RotationSet {
     double tx, ty, tz, rx, ry, rz, s, xp, yp, zp;
 };
-const RotationSet kSetA = {-593.0297, -26.0038, -478.7534, -1.9725e-06, 1.7004e-06, -9.0677e-06, -4.0812e-06,
-                           3904046.1779176863, 368161.3172488123, 5013449.058492561};
-const RotationSet kSetAInverse = {593.0297, 26.0038, 478.7534, 1.9725e-06, -1.7004e-06, 9.0677e-06, 4.0812e-06,
-                                  3903453.1482176865, 368135.3134488123, 5012970.305092561};
-const RotationSet kSetB = {-593.0248, -25.9984, -478.7459, -1.9342e-06, 1.6677e-06, -9.1019e-06, -4.0725e-06,
-                           3904046.173, 368161.3118, 5013449.051};
-const RotationSet kSetBInverse = {593.0248, 25.9984, 478.7459, 1.9342e-06, -1.6677e-06, 9.1019e-06, 4.0725e-06,
-                                  3903453.1482, 368135.3134, 5012970.3051};
+const RotationSet kSetA = {-593.0297,   -26.0038,    -478.7534,          -1.9725e-06,       1.7004e-06,
+                           -9.0677e-06, -4.0812e-06, 3904046.1779176863, 368161.3172488123, 5013449.058492561};
+const RotationSet kSetAInverse = {593.0297,   26.0038,    478.7534,           1.9725e-06,        -1.7004e-06,
+                                  9.0677e-06, 4.0812e-06, 3903453.1482176865, 368135.3134488123, 5012970.305092561};
+const RotationSet kSetB = {-593.0248,   -25.9984,    -478.7459,   -1.9342e-06, 1.6677e-06,
+                           -9.1019e-06, -4.0725e-06, 3904046.173, 368161.3118, 5013449.051};
+const RotationSet kSetBInverse = {593.0248,   25.9984,    478.7459,     1.9342e-06,  -1.6677e-06,
+                                  9.1019e-06, 4.0725e-06, 3903453.1482, 368135.3134, 5012970.3051};
 
-void Rotate(const RotationSet& p, double x, double y, double z, double& ox, double& oy, double& oz)
-{
+void Rotate(const RotationSet& p, double x, double y, double z, double& ox, double& oy, double& oz) {
     const double cx = std::cos(p.rx), sx = std::sin(p.rx), cy = std::cos(p.ry), sy = std::sin(p.ry);
     const double cz = std::cos(p.rz), sz = std::sin(p.rz);
     const double k = 1.0 + p.s;
@@ -84,14 +81,12 @@ void Rotate(const RotationSet& p, double x, double y, double z, double& ox, doub
     oz = p.zp + p.tz + k * (sy * dX - sx * cy * dY + cx * cy * dZ);
 }
 
-bool InRdArea(double x, double y)
-{
+bool InRdArea(double x, double y) {
     return -7000.0 < x && x < 300000.0 && 289000.0 < y && y < 629000.0;
 }
 
 // Cubic convolution weights (parameter -0.5) of offsets -1 .. 2 for a fraction t.
-void Weights(double t, double w[4])
-{
+void Weights(double t, double w[4]) {
     const double t2 = t * t, t3 = t2 * t;
     w[0] = -0.5 * t3 + t2 - 0.5 * t;
     w[1] = 1.5 * t3 - 2.5 * t2 + 1.0;
@@ -101,8 +96,7 @@ void Weights(double t, double w[4])
 
 } // namespace
 
-bool RDCorrectionGridFile::Value(int row, int column, double& value)
-{
+bool RDCorrectionGridFile::Value(int row, int column, double& value) {
     unsigned char bytes[4];
     if (!GetNode(row, column, bytes))
         return false;
@@ -110,20 +104,17 @@ bool RDCorrectionGridFile::Value(int row, int column, double& value)
     return true;
 }
 
-RDTransformation::~RDTransformation()
-{
+RDTransformation::~RDTransformation() {
     m_xGrid.Close();
     m_yGrid.Close();
 }
 
-int RDTransformation::Open(const std::wstring& xGrid, const std::wstring& yGrid)
-{
+int RDTransformation::Open(const std::wstring& xGrid, const std::wstring& yGrid) {
     m_open = m_xGrid.Open(xGrid) && m_yGrid.Open(yGrid) ? 1 : 0;
     return m_open;
 }
 
-int RDTransformation::ToBessel(double x, double y, double z, double& ox, double& oy, double& oz)
-{
+int RDTransformation::ToBessel(double x, double y, double z, double& ox, double& oy, double& oz) {
     if (m_set == SET_L) {
         const double dX = x - 3904046.180, dY = y - 368161.313, dZ = z - 5013449.047;
         ox = x - 593.032 - 4.0772e-06 * dX - 9.0587e-06 * dY - 1.7439e-06 * dZ;
@@ -135,8 +126,7 @@ int RDTransformation::ToBessel(double x, double y, double z, double& ox, double&
     return 1;
 }
 
-int RDTransformation::FromBessel(double x, double y, double z, double& ox, double& oy, double& oz)
-{
+int RDTransformation::FromBessel(double x, double y, double z, double& ox, double& oy, double& oz) {
     if (m_set == SET_L) {
         const double dX = x - 3903453.148, dY = y - 368135.313, dZ = z - 5012970.306;
         ox = x + 593.032 + 4.0772e-06 * dX + 9.0587e-06 * dY + 1.7439e-06 * dZ;
@@ -149,8 +139,7 @@ int RDTransformation::FromBessel(double x, double y, double z, double& ox, doubl
 }
 
 int RDTransformation::GeocentricToBesselGeographic(double x, double y, double z, double& latitude, double& longitude,
-                                                   double& height, double a, double f)
-{
+                                                   double& height, double a, double f) {
     const double b = a * (1.0 - f);
     const double e2 = 1.0 - b * b / (a * a);
     const double p = std::sqrt(x * x + y * y);
@@ -174,18 +163,15 @@ int RDTransformation::GeocentricToBesselGeographic(double x, double y, double z,
     return 1;
 }
 
-double RDTransformation::SphereLatitude(double latitude)
-{
+double RDTransformation::SphereLatitude(double latitude) {
     return Integrate(kPhi0, SphereConstants().phi0Sphere, latitude, TowardSphere);
 }
 
-double RDTransformation::EllipsoidLatitude(double sphereLatitude)
-{
+double RDTransformation::EllipsoidLatitude(double sphereLatitude) {
     return Integrate(SphereConstants().phi0Sphere, kPhi0, sphereLatitude, TowardEllipsoid);
 }
 
-int RDTransformation::BesselGeographicToRD(double latitude, double longitude, double& x, double& y)
-{
+int RDTransformation::BesselGeographicToRD(double latitude, double longitude, double& x, double& y) {
     const Sphere& sphere = SphereConstants();
     const double phiS = SphereLatitude(latitude) * kDeg;
     const double lambdaS = (kLambda0 + sphere.n * (longitude - kLambda0)) * kDeg;
@@ -211,18 +197,17 @@ int RDTransformation::BesselGeographicToRD(double latitude, double longitude, do
     return 1;
 }
 
-int RDTransformation::RDToBesselGeographic(double x, double y, double& sphereLatitude, double& sphereLongitude)
-{
+int RDTransformation::RDToBesselGeographic(double x, double y, double& sphereLatitude, double& sphereLongitude) {
     const Sphere& sphere = SphereConstants();
     const double dx = x - kX0, dy = y - kY0;
     const double alphaDeg = dx == 0.0 && dy == 0.0 ? 0.0 : std::atan2(dx, dy) / kDeg;
     const double psi = 2.0 * std::atan(std::sqrt(dx * dx + dy * dy) / (kTwoK * sphere.R));
     const double phi0S = sphere.phi0Sphere * kDeg;
     double alpha = alphaDeg * kDeg;
-    const double lambdaS =
-        psi == 0.0 ? kLambda0 * kDeg
-                   : kLambda0 * kDeg + std::atan2(std::sin(alpha),
-                                                  std::cos(phi0S) / std::tan(psi) - std::sin(phi0S) * std::cos(alpha));
+    const double lambdaS = psi == 0.0
+                               ? kLambda0 * kDeg
+                               : kLambda0 * kDeg + std::atan2(std::sin(alpha), std::cos(phi0S) / std::tan(psi) -
+                                                                                   std::sin(phi0S) * std::cos(alpha));
     double phiS;
     if (alphaDeg == 0.0 || alphaDeg == 180.0 || alphaDeg == -180.0) {
         phiS = phi0S + psi * std::cos(alpha);
@@ -238,8 +223,7 @@ int RDTransformation::RDToBesselGeographic(double x, double y, double& sphereLat
 }
 
 int RDTransformation::BesselGeographicToGeocentric(double sphereLatitude, double sphereLongitude, double height,
-                                                   double& x, double& y, double& z)
-{
+                                                   double& x, double& y, double& z) {
     const double phi = EllipsoidLatitude(sphereLatitude) * kDeg;
     const double lambda = (kLambda0 + (sphereLongitude - kLambda0) / SphereConstants().n) * kDeg;
     const double s = std::sin(phi);
@@ -250,8 +234,7 @@ int RDTransformation::BesselGeographicToGeocentric(double sphereLatitude, double
     return 1;
 }
 
-bool RDTransformation::CorrectionAt(double x, double y, bool checkData, double& dx, double& dy)
-{
+bool RDTransformation::CorrectionAt(double x, double y, bool checkData, double& dx, double& dy) {
     if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e7 || std::fabs(y) > 1e7)
         return false;
     const int C = static_cast<int>(std::trunc(std::trunc(x + 8000.0) / 1000.0));
@@ -276,8 +259,7 @@ bool RDTransformation::CorrectionAt(double x, double y, bool checkData, double& 
     return true;
 }
 
-int RDTransformation::ApplyCorrection(double x, double y, double& ox, double& oy)
-{
+int RDTransformation::ApplyCorrection(double x, double y, double& ox, double& oy) {
     double dx, dy;
     if (!CorrectionAt(x, y, true, dx, dy))
         return 0;
@@ -286,8 +268,7 @@ int RDTransformation::ApplyCorrection(double x, double y, double& ox, double& oy
     return 1;
 }
 
-int RDTransformation::RemoveCorrection(double x, double y, double& ox, double& oy)
-{
+int RDTransformation::RemoveCorrection(double x, double y, double& ox, double& oy) {
     double dx, dy;
     if (!InRdArea(x, y) || !CorrectionAt(x, y, false, dx, dy))
         return 0;

@@ -39,18 +39,16 @@ public:
     // ETRS89 geocentric to Bessel geocentric and back (metres); 1.
     virtual int ToBessel(double x, double y, double z, double& ox, double& oy, double& oz);
     virtual int FromBessel(double x, double y, double z, double& ox, double& oy, double& oz);
-    int WGS84ToBesselGeocentric(double x, double y, double z, double& ox, double& oy, double& oz)
-    {
+    int WGS84ToBesselGeocentric(double x, double y, double z, double& ox, double& oy, double& oz) {
         return ToBessel(x, y, z, ox, oy, oz);
     }
-    int BesselGeocentricToWGS84(double x, double y, double z, double& ox, double& oy, double& oz)
-    {
+    int BesselGeocentricToWGS84(double x, double y, double z, double& ox, double& oy, double& oz) {
         return FromBessel(x, y, z, ox, oy, oz);
     }
 
     // Degrees and metres on the ellipsoid (a, f).
-    int GeocentricToBesselGeographic(double x, double y, double z, double& latitude, double& longitude,
-                                     double& height, double a, double f);
+    int GeocentricToBesselGeographic(double x, double y, double z, double& latitude, double& longitude, double& height,
+                                     double a, double f);
     // Bessel degrees to pseudo-RD metres; 0 outside the RD area.
     int BesselGeographicToRD(double latitude, double longitude, double& x, double& y);
     // Pseudo-RD to RD: 0 when a node cannot be read or has no data.
@@ -60,8 +58,8 @@ public:
     // Pseudo-RD to latitude and longitude on the Gauss sphere, degrees.
     int RDToBesselGeographic(double x, double y, double& sphereLatitude, double& sphereLongitude);
     // Gauss-sphere degrees and a Bessel height to Bessel geocentric metres.
-    int BesselGeographicToGeocentric(double sphereLatitude, double sphereLongitude, double height, double& x,
-                                     double& y, double& z);
+    int BesselGeographicToGeocentric(double sphereLatitude, double sphereLongitude, double height, double& x, double& y,
+                                     double& z);
 
     // The latitude steps between the ellipsoid and the Gauss sphere, degrees.
     static double SphereLatitude(double latitude);

@@ -9,14 +9,12 @@ namespace {
 constexpr int kHeaderBytes = 48;
 
 // The 999 mark of a node without data.
-bool NoData(double value)
-{
+bool NoData(double value) {
     return std::trunc(value) == 999.0;
 }
 } // namespace
 
-double BicubicInterpolator::Interpolate(const double monomials[16], double values[16])
-{
+double BicubicInterpolator::Interpolate(const double monomials[16], double values[16]) {
     // f(i, j): node at column offset i and row offset j from the cell's lower-left node.
     auto f = [values](int i, int j) { return values[(j + 1) * 4 + (i + 1)]; };
     double F[2][2], Fu[2][2], Fv[2][2], Fuv[2][2]; // [i][j] corners
@@ -52,8 +50,7 @@ double BicubicInterpolator::Interpolate(const double monomials[16], double value
     return m_value;
 }
 
-double Helmert2D::Transform(double x, double y)
-{
+double Helmert2D::Transform(double x, double y) {
     const double m = 1.0 + m_scale * 1e-6;
     const double rho = m_rotation * 4.84813681109536e-06;
     m_x = m_tx + m * (std::cos(rho) * x - std::sin(rho) * y);
@@ -61,22 +58,19 @@ double Helmert2D::Transform(double x, double y)
     return m_x;
 }
 
-void RouGridFile::Reset()
-{
+void RouGridFile::Reset() {
     std::memset(m_nodes, 0, sizeof m_nodes);
     std::memset(m_monomials, 0, sizeof m_monomials);
     m_value = m_shiftX = m_shiftY = 0.0;
 }
 
-void RouGridFile::Close()
-{
+void RouGridFile::Close() {
     m_data.clear();
     m_data.shrink_to_fit();
     m_held = false;
 }
 
-void RouGridFile::OpenInMemory(const std::wstring& path)
-{
+void RouGridFile::OpenInMemory(const std::wstring& path) {
     Close();
     m_path = path;
     m_held = krav::ReadWholeDeviceFile(path, m_data);
@@ -84,14 +78,12 @@ void RouGridFile::OpenInMemory(const std::wstring& path)
         m_data.clear();
 }
 
-int RouGridFile::Open(std::wstring path)
-{
+int RouGridFile::Open(std::wstring path) {
     OpenInMemory(path);
     return m_held ? 1 : 0;
 }
 
-bool RouGridFile::Stencil(double x, double y, int& columns)
-{
+bool RouGridFile::Stencil(double x, double y, int& columns) {
     if (!m_held || m_data.size() < kHeaderBytes)
         return false;
     const auto* h = reinterpret_cast<const unsigned char*>(m_data.data());
@@ -119,8 +111,7 @@ bool RouGridFile::Stencil(double x, double y, int& columns)
     return true;
 }
 
-bool RouGridFile::NodeValue(int node, int valuesPerNode, int which, double& value) const
-{
+bool RouGridFile::NodeValue(int node, int valuesPerNode, int which, double& value) const {
     const long long offset = kHeaderBytes + 8LL * (static_cast<long long>(node - 1) * valuesPerNode + which);
     if (node < 1 || offset + 8 > static_cast<long long>(m_data.size()))
         return false;
@@ -128,8 +119,7 @@ bool RouGridFile::NodeValue(int node, int valuesPerNode, int which, double& valu
     return true;
 }
 
-int RouGridFile::InterpolateValue(double y, double x)
-{
+int RouGridFile::InterpolateValue(double y, double x) {
     m_value = 0.0;
     int columns;
     if (!Stencil(x, y, columns))
@@ -143,8 +133,7 @@ int RouGridFile::InterpolateValue(double y, double x)
     return 1;
 }
 
-int RouGridFile::InterpolateShift(double x, double y)
-{
+int RouGridFile::InterpolateShift(double x, double y) {
     m_shiftX = m_shiftY = 0.0;
     int columns;
     if (!Stencil(x, y, columns))

@@ -23,9 +23,7 @@ class KRAV_API Helmert2D {
 public:
     // Translations in metres, scale in parts per million, rotation in arc seconds.
     Helmert2D(double tx, double ty, double scale, double rotation)
-        : m_tx(tx), m_ty(ty), m_scale(scale), m_rotation(rotation)
-    {
-    }
+        : m_tx(tx), m_ty(ty), m_scale(scale), m_rotation(rotation) {}
     double Transform(double x, double y);
     double GetX() const { return m_x; }
     double GetY() const { return m_y; }

@@ -14,8 +14,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 class CrustalMotion : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CKRAVHtdp model(2000.0, 2010.0);
         ASSERT_EQ(model.Initialize(), 1); // sets the model up once for the process
         krav::ForgetVelocityGrids();
@@ -23,8 +22,7 @@ protected:
     void TearDown() override { krav::ForgetVelocityGrids(); }
 
     // Velocity grids whose nodes hold (10 g, g, 0) mm/yr for grid g, times the factor.
-    static void WriteVelocityGrids(double factor = 1.0)
-    {
+    static void WriteVelocityGrids(double factor = 1.0) {
         const int first[] = {0, 27459, 46374, 67689, 89808, krav::kVelocityValueCount};
         grid_test::Bytes b;
         for (int g = 0; g < 5; ++g)
@@ -35,8 +33,7 @@ protected:
     }
 };
 
-TEST_F(CrustalMotion, counts_model_minutes_from_the_modified_julian_day)
-{
+TEST_F(CrustalMotion, counts_model_minutes_from_the_modified_julian_day) {
     EXPECT_EQ(krav::ModelReferenceTime(), 77379840);
     EXPECT_EQ(krav::DateToModelMinutes(2006, 1, 1, 0, 0), 77379840);
     EXPECT_EQ(krav::DateToModelMinutes(1940, 5, 19, 0, 0), 42865920); // the first earthquake
@@ -47,18 +44,17 @@ TEST_F(CrustalMotion, counts_model_minutes_from_the_modified_julian_day)
     EXPECT_EQ(krav::FaultPlaneCount(), 1826);
 }
 
-TEST_F(CrustalMotion, places_points_in_the_first_region_that_holds_them)
-{
+TEST_F(CrustalMotion, places_points_in_the_first_region_that_holds_them) {
     const struct {
         double latitude, westLongitude;
         int region;
     } cases[] = {
-        {33.0, 117.0, 1},  // grid 1, also inside grid 4
-        {38.0, 122.0, 2},  {45.0, 123.5, 3}, {45.0, 110.0, 4}, {55.5, 131.5, 5},
-        {31.0, 116.0, 1},  // on the southern edge of region 1
-        {36.0, 121.0, 1},  // its north-west corner, also region 2's edge
-        {47.0, 128.0, 9},  // the plate polygon given in full
-        {49.0, 130.0, 9},  // on its edge between (49, 129) and (49, 131)
+        {33.0, 117.0, 1}, // grid 1, also inside grid 4
+        {38.0, 122.0, 2},  {45.0, 123.5, 3},  {45.0, 110.0, 4},
+        {55.5, 131.5, 5},  {31.0, 116.0, 1}, // on the southern edge of region 1
+        {36.0, 121.0, 1},                    // its north-west corner, also region 2's edge
+        {47.0, 128.0, 9},                    // the plate polygon given in full
+        {49.0, 130.0, 9},                    // on its edge between (49, 129) and (49, 131)
         {14.0, 215.0, 11}, {48.8, 357.65, 0}, {0.0, 0.0, 0},
     };
     for (const auto& c : cases)
@@ -66,8 +62,7 @@ TEST_F(CrustalMotion, places_points_in_the_first_region_that_holds_them)
             << c.latitude << " " << c.westLongitude;
 }
 
-TEST(PointInPolygon, counts_crossings_along_the_parallel_with_vertices_on_it)
-{
+TEST(PointInPolygon, counts_crossings_along_the_parallel_with_vertices_on_it) {
     // A concave outline with a horizontal edge at latitude 2 and a vertex on latitude 1.
     const double lat[] = {0, 0, 2, 2, 1, 3, 3};
     const double lon[] = {0, 4, 4, 3, 2, 1, 0};
@@ -75,20 +70,19 @@ TEST(PointInPolygon, counts_crossings_along_the_parallel_with_vertices_on_it)
         double latitude, westLongitude;
         int answer;
     } cases[] = {
-        {0.5, 2, 1}, {2.5, 0.5, 1}, {2.5, 3.5, 0}, {1, 2, 2}, {2, 3.5, 2}, {2, 4, 2},
-        {1, 1, 1},   {1, 3, 1},     {2, 2.5, 0},   {2, 1, 1}, {0, 2, 2},   {-1, 2, 0}, {1, 5, 0},
+        {0.5, 2, 1}, {2.5, 0.5, 1}, {2.5, 3.5, 0}, {1, 2, 2}, {2, 3.5, 2}, {2, 4, 2}, {1, 1, 1},
+        {1, 3, 1},   {2, 2.5, 0},   {2, 1, 1},     {0, 2, 2}, {-1, 2, 0},  {1, 5, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(krav::PointInPolygon(c.latitude, c.westLongitude, lat, lon, 7), c.answer)
             << c.latitude << " " << c.westLongitude;
 }
 
-TEST_F(CrustalMotion, moves_plates_by_their_rotation_and_adds_the_extra_terms_of_two_plates)
-{
+TEST_F(CrustalMotion, moves_plates_by_their_rotation_and_adds_the_extra_terms_of_two_plates) {
     double x, y, z;
     krav::GeodeticToGeocentric(14.0 * kDegree, -215.0 * kDegree, 0.0, x, y, z);
-    const double rates[6][3] = {{1.52e-10, -3.338e-09, -2.51e-10},  {-1.78e-10, -3.385e-09, 1.581e-09},
-                                {-1.862e-09, 4.882e-09, -1.0598e-08}, {5.2e-09, 8.61e-09, -5.82e-09},
+    const double rates[6][3] = {{1.52e-10, -3.338e-09, -2.51e-10},      {-1.78e-10, -3.385e-09, 1.581e-09},
+                                {-1.862e-09, 4.882e-09, -1.0598e-08},   {5.2e-09, 8.61e-09, -5.82e-09},
                                 {-1.0425e-08, -2.1605e-08, 1.0925e-08}, {-9.9e-11, 5.11e-10, -1.684e-09}};
     for (int plate = 1; plate <= 6; ++plate) {
         const double* w = rates[plate - 1];
@@ -111,8 +105,7 @@ TEST_F(CrustalMotion, moves_plates_by_their_rotation_and_adds_the_extra_terms_of
     EXPECT_EQ(vn, 0.0);
 }
 
-TEST_F(CrustalMotion, interpolates_velocity_grids_only_when_they_are_at_hand)
-{
+TEST_F(CrustalMotion, interpolates_velocity_grids_only_when_they_are_at_hand) {
     int region;
     double vn, ve, vu;
     EXPECT_FALSE(krav::PredictVelocity(55.5 * kDegree, 131.5 * kDegree, region, vn, ve, vu));
@@ -136,8 +129,7 @@ TEST_F(CrustalMotion, interpolates_velocity_grids_only_when_they_are_at_hand)
     EXPECT_NEAR(vu - frameU, 0.0, 1e-9);
 }
 
-TEST_F(CrustalMotion, rectangular_faults_agree_with_an_independent_okada_evaluation)
-{
+TEST_F(CrustalMotion, rectangular_faults_agree_with_an_independent_okada_evaluation) {
     const auto rows = grid_test::TestRows("okada_peer.txt");
     ASSERT_GE(rows.size(), 5u);
     for (const auto& r : rows) {
@@ -154,8 +146,7 @@ TEST_F(CrustalMotion, rectangular_faults_agree_with_an_independent_okada_evaluat
         EXPECT_TRUE(std::isfinite(v));
 }
 
-TEST_F(CrustalMotion, adds_earthquakes_between_the_reference_time_and_the_given_time)
-{
+TEST_F(CrustalMotion, adds_earthquakes_between_the_reference_time_and_the_given_time) {
     // Near the 1992 Cape Mendocino earthquake (the 14th, one plane).
     const double latitude = 0.704618566 + 0.05 * kDegree, west = 2.171199363 - 0.05 * kDegree;
     const int t1990 = krav::DateToModelMinutes(1990, 1, 1, 0, 0), t2010 = krav::DateToModelMinutes(2010, 1, 1, 0, 0);
@@ -177,8 +168,7 @@ TEST_F(CrustalMotion, adds_earthquakes_between_the_reference_time_and_the_given_
     EXPECT_EQ(far.height, 0.0);
 }
 
-TEST(CKRAVHtdp, turns_epochs_into_dates)
-{
+TEST(CKRAVHtdp, turns_epochs_into_dates) {
     const struct {
         double epoch;
         int year, month, day;
@@ -203,8 +193,7 @@ TEST(CKRAVHtdp, turns_epochs_into_dates)
     EXPECT_EQ(outOfRange.Initialize(), 0);
 }
 
-TEST_F(CrustalMotion, moves_positions_between_epochs_or_says_it_cannot)
-{
+TEST_F(CrustalMotion, moves_positions_between_epochs_or_says_it_cannot) {
     CKRAVHtdp model(2000.0, 2020.0);
     ASSERT_EQ(model.Initialize(), 1);
     double x, y, z, ox, oy, oz;

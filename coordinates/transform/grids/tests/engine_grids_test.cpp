@@ -13,12 +13,11 @@ namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
-TEST(CKRAVLatLongProj, converts_an_ntv2_datum_through_its_grid_file)
-{
+TEST(CKRAVLatLongProj, converts_an_ntv2_datum_through_its_grid_file) {
     krav_test::WriteDeviceFile("Program Files/Required Data/Datum/NTV2/BETA2007.gsb",
                                grid_test::TestData("BETA2007.gsb"));
-    CKRAVLatLongProj dhdn(L"DHDN=NTv2,BETA2007.gsb", 6377397.155, 299.1528128, 598.1, 73.7, 418.2, 0.202, 0.045,
-                          -2.455, 6.7);
+    CKRAVLatLongProj dhdn(L"DHDN=NTv2,BETA2007.gsb", 6377397.155, 299.1528128, 598.1, 73.7, 418.2, 0.202, 0.045, -2.455,
+                          6.7);
     ASSERT_NE(dhdn.m_ntv2, nullptr);
     NTv2DatumShift shift(L"BETA2007.gsb");
     ASSERT_EQ(shift.Initialize(), 1);
@@ -47,13 +46,12 @@ TEST(CKRAVLatLongProj, converts_an_ntv2_datum_through_its_grid_file)
     EXPECT_EQ(dhdn.m_value[KRAV_DATUM_GRID_MISSED], 1.0);
     // A datum whose grid file is damaged never gets a grid object.
     krav_test::WriteDeviceFile("Program Files/Required Data/Datum/NTV2/broken.gsb", "NUM_OREC");
-    CKRAVLatLongProj broken(L"DHDN=NTv2,broken.gsb", 6377397.155, 299.1528128, 598.1, 73.7, 418.2, 0.202, 0.045,
-                            -2.455, 6.7);
+    CKRAVLatLongProj broken(L"DHDN=NTv2,broken.gsb", 6377397.155, 299.1528128, 598.1, 73.7, 418.2, 0.202, 0.045, -2.455,
+                            6.7);
     EXPECT_EQ(broken.m_ntv2, nullptr);
 }
 
-TEST(CKRAVLatLongProj, converts_a_nad27_datum_through_the_librarys_nadcon_grids)
-{
+TEST(CKRAVLatLongProj, converts_a_nad27_datum_through_the_librarys_nadcon_grids) {
     const CKRAVGeoPos local(40.0 * kDegree, -100.0 * kDegree, 0.0);
     // With the grids closed, the NADCON-shifted position as the engine carries it on.
     CTNadconTrans& grids = krav::NadconGrids();
@@ -90,8 +88,7 @@ TEST(CKRAVLatLongProj, converts_a_nad27_datum_through_the_librarys_nadcon_grids)
     EXPECT_EQ(grids.update(0, nullptr), nullptr);
 }
 
-TEST(CKRAVLatLongProj, converts_a_gr3df97a_datum_through_the_librarys_grid)
-{
+TEST(CKRAVLatLongProj, converts_a_gr3df97a_datum_through_the_librarys_grid) {
     GR3DF97AShift& grid = krav::Gr3df97aGrid();
     const std::wstring path = krav::LibraryDataFolder() + L"\\Datum\\GR3DF97A\\gr3df97a.bin";
     krav_test::WriteDeviceFile("Program Files/Required Data/Datum/GR3DF97A/gr3df97a.bin",

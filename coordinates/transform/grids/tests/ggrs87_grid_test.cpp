@@ -7,14 +7,12 @@ namespace {
 
 // Three rows of four values, each row starting as given (a blank, or the value itself as the
 // published grids do), lines ended by CR LF.
-std::string GreekGrid(const char* lead, const std::string& row3 = " 1.00 2.00 3.00 4.00")
-{
-    return std::string("3\r\n4\r\n2000.00\r\n1845619.000\r\n41600.000\r\n") + lead + "-33.20 -0.005 12.5 +7.00\r\n" + lead +
-           "0.10 0.20 0.30 0.40\r\n" + row3 + "\r\n";
+std::string GreekGrid(const char* lead, const std::string& row3 = " 1.00 2.00 3.00 4.00") {
+    return std::string("3\r\n4\r\n2000.00\r\n1845619.000\r\n41600.000\r\n") + lead + "-33.20 -0.005 12.5 +7.00\r\n" +
+           lead + "0.10 0.20 0.30 0.40\r\n" + row3 + "\r\n";
 }
 
-TEST(CKRAVGGRS87GridFile, reads_rows_that_begin_with_a_blank_or_with_their_value)
-{
+TEST(CKRAVGGRS87GridFile, reads_rows_that_begin_with_a_blank_or_with_their_value) {
     for (const char* lead : {" ", ""}) {
         krav_test::WriteDeviceFile("gr/dE.grd", GreekGrid(lead));
         CKRAVGGRS87GridFile grid;
@@ -33,8 +31,7 @@ TEST(CKRAVGGRS87GridFile, reads_rows_that_begin_with_a_blank_or_with_their_value
     EXPECT_EQ(shortRow.Node(2, 3), 0);
 }
 
-TEST(CKRAVGGRS87GridFile, interpolates_inside_and_refuses_the_far_edges)
-{
+TEST(CKRAVGGRS87GridFile, interpolates_inside_and_refuses_the_far_edges) {
     krav_test::WriteDeviceFile("gr/dN.grd", GreekGrid(" "));
     CKRAVGGRS87GridFile grid;
     ASSERT_EQ(grid.Load(L"\\gr\\dN.grd"), 1);
@@ -43,10 +40,10 @@ TEST(CKRAVGGRS87GridFile, interpolates_inside_and_refuses_the_far_edges)
         int found;
         double value;
     } cases[] = {
-        {41600.0, 1845619.0, 1, -0.332},               // south-west node, in metres
+        {41600.0, 1845619.0, 1, -0.332}, // south-west node, in metres
         {42600.0, 1846619.0, 1, (-3320 - 1 + 10 + 20) / 4.0 * 1e-4},
-        {47600.0, 1845619.0, 0, 0.0},                  // east edge
-        {41600.0, 1849619.0, 0, 0.0},                  // north edge
+        {47600.0, 1845619.0, 0, 0.0}, // east edge
+        {41600.0, 1849619.0, 0, 0.0}, // north edge
         {41599.0, 1846000.0, 0, 0.0},
     };
     for (const auto& c : cases) {
@@ -56,8 +53,7 @@ TEST(CKRAVGGRS87GridFile, interpolates_inside_and_refuses_the_far_edges)
     }
 }
 
-TEST(CKRAVGGRS87GridFile, refuses_damaged_grids)
-{
+TEST(CKRAVGGRS87GridFile, refuses_damaged_grids) {
     const struct {
         const char* name;
         std::string text;

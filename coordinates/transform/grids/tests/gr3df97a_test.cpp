@@ -12,8 +12,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 // A 3 x 4 grid over latitudes 40..42 and longitudes 0..3 degrees; node (row, column) holds
 // TX = 1000 (row + 1) + column mm, TY = -TX, TZ = 10 column.
-std::string SmallGrid(int rows = 3, int columns = 4)
-{
+std::string SmallGrid(int rows = 3, int columns = 4) {
     grid_test::Bytes b;
     std::string bytes = std::string(1, '\1') + static_cast<char>(100) + std::string(77, '\0');
     b.Double(40 * kDegree).Double(42 * kDegree).UInt16(static_cast<std::uint16_t>(rows));
@@ -24,8 +23,7 @@ std::string SmallGrid(int rows = 3, int columns = 4)
     return bytes + b.str() + '\0'; // the layout's closing byte
 }
 
-TEST(CKRAVGR3D97AGridFile, refuses_files_that_are_not_the_exact_layout)
-{
+TEST(CKRAVGR3D97AGridFile, refuses_files_that_are_not_the_exact_layout) {
     const std::string good = SmallGrid();
     std::string badMark = good;
     badMark[1] = 99;
@@ -52,8 +50,7 @@ TEST(CKRAVGR3D97AGridFile, refuses_files_that_are_not_the_exact_layout)
     EXPECT_EQ(missing.Load(L"\\g3\\none.bin"), 0);
 }
 
-TEST(CKRAVGR3D97AGridFile, interpolates_rows_from_the_north_and_is_open_at_the_far_edges)
-{
+TEST(CKRAVGR3D97AGridFile, interpolates_rows_from_the_north_and_is_open_at_the_far_edges) {
     krav_test::WriteDeviceFile("g3/grid.bin", SmallGrid());
     CKRAVGR3D97AGridFile grid;
     ASSERT_EQ(grid.Load(L"\\g3\\grid.bin"), 1);
@@ -72,8 +69,7 @@ TEST(CKRAVGR3D97AGridFile, interpolates_rows_from_the_north_and_is_open_at_the_f
     EXPECT_EQ(grid.Interpolate(39.9 * kDegree, 1 * kDegree, tx, ty, tz), 0);
 }
 
-TEST(CKRAVGridFile, reloads_its_window_around_a_node_outside_it)
-{
+TEST(CKRAVGridFile, reloads_its_window_around_a_node_outside_it) {
     // 7 x 7 nodes of 4 bytes holding their own index; a window of 3.
     grid_test::Bytes b;
     b.Zeros(10);
@@ -102,8 +98,7 @@ TEST(CKRAVGridFile, reloads_its_window_around_a_node_outside_it)
     EXPECT_EQ(shortGrid.GetNode(6, 6, &v), 0);
 }
 
-TEST(GR3DF97AShift, agrees_with_proj_on_the_published_grid_both_ways)
-{
+TEST(GR3DF97AShift, agrees_with_proj_on_the_published_grid_both_ways) {
     krav_test::WriteDeviceFile("g3/gr3df97a.bin", grid_test::TestData("gr3df97a.bin"));
     GR3DF97AShift shift;
     ASSERT_EQ(shift.Open(L"\\g3\\gr3df97a.bin"), 1);
@@ -126,8 +121,7 @@ TEST(GR3DF97AShift, agrees_with_proj_on_the_published_grid_both_ways)
     EXPECT_EQ(shift.WGS84ToLocal(1334000.0, -4654000.0, 4138000.0, x, y, z), 0);
 }
 
-TEST(Gr3df97aGeodetic, puts_a_point_of_the_equator_plane_at_latitude_zero)
-{
+TEST(Gr3df97aGeodetic, puts_a_point_of_the_equator_plane_at_latitude_zero) {
     double latitude, longitude, height;
     krav::Gr3df97aGeodetic(6378237.0, 0.0, 0.0004, latitude, longitude, height);
     EXPECT_EQ(latitude, 0.0);

@@ -11,8 +11,7 @@
 
 namespace grid_test {
 
-inline std::string TestData(const std::string& name)
-{
+inline std::string TestData(const std::string& name) {
     std::ifstream in(std::string(VELTRA_TEST_DATA) + "/" + name, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
@@ -20,8 +19,7 @@ inline std::string TestData(const std::string& name)
 }
 
 // The lines of a committed text file, as rows of numbers.
-inline std::vector<std::vector<double>> TestRows(const std::string& name)
-{
+inline std::vector<std::vector<double>> TestRows(const std::string& name) {
     std::vector<std::vector<double>> rows;
     std::istringstream in(TestData(name));
     in.imbue(std::locale::classic());
@@ -46,15 +44,13 @@ public:
     Bytes& UInt16(std::uint16_t v) { return Raw(&v, 2); }
     Bytes& Float(float v) { return Raw(&v, 4); }
     Bytes& Double(double v) { return Raw(&v, 8); }
-    Bytes& Text(const std::string& text, size_t width)
-    {
+    Bytes& Text(const std::string& text, size_t width) {
         std::string field = text;
         field.resize(width, ' ');
         m_bytes += field;
         return *this;
     }
-    Bytes& Zeros(size_t count)
-    {
+    Bytes& Zeros(size_t count) {
         m_bytes.append(count, '\0');
         return *this;
     }
@@ -63,8 +59,7 @@ public:
 
 private:
     // The machines the tests run on are little-endian, as the formats are.
-    Bytes& Raw(const void* v, size_t n)
-    {
+    Bytes& Raw(const void* v, size_t n) {
         m_bytes.append(static_cast<const char*>(v), n);
         return *this;
     }

@@ -18,8 +18,7 @@ struct Pair {
     Values latitude, longitude;
 };
 
-std::string GridFile(const Pair& p, const Values& value, float angle = 0.0f)
-{
+std::string GridFile(const Pair& p, const Values& value, float angle = 0.0f) {
     grid_test::Bytes b;
     b.Text("synthetic grid", 56).Text("NADGRD", 8);
     b.Int32(p.columns).Int32(p.rows).Int32(1).Float(p.west).Float(p.dlon).Float(p.south).Float(p.dlat).Float(angle);
@@ -33,27 +32,23 @@ std::string GridFile(const Pair& p, const Values& value, float angle = 0.0f)
     return b.str();
 }
 
-void WritePair(const std::string& folder, const Pair& p)
-{
+void WritePair(const std::string& folder, const Pair& p) {
     krav_test::WriteDeviceFile(folder + "/" + p.prefix + ".las", GridFile(p, p.latitude));
     krav_test::WriteDeviceFile(folder + "/" + p.prefix + ".los", GridFile(p, p.longitude));
 }
 
-void CopyData(const std::string& folder, const std::string& prefix)
-{
+void CopyData(const std::string& folder, const std::string& prefix) {
     for (const char* extension : {".las", ".los"})
         krav_test::WriteDeviceFile(folder + "/" + prefix + extension, grid_test::TestData(prefix + extension));
 }
 
-std::string LibraryLog()
-{
+std::string LibraryLog() {
     return krav_test::ReadHostFile(krav_test::DeviceRoot() + "/_err.err");
 }
 
 const Values kRowColumn = [](int r, int c) { return static_cast<float>(10 * r + c); };
 
-TEST(CTNadconTrans, agrees_with_proj_on_the_conus_grid_both_ways)
-{
+TEST(CTNadconTrans, agrees_with_proj_on_the_conus_grid_both_ways) {
     CopyData("nad/conus", "conus");
     CTNadconTrans nadcon(CTNadconTrans::NADCON);
     ASSERT_EQ(nadcon.update(0, "\\nad\\conus"), &nadcon);
@@ -78,8 +73,7 @@ TEST(CTNadconTrans, agrees_with_proj_on_the_conus_grid_both_ways)
     EXPECT_EQ(nadcon.TransForward(61.2, -149.9, lat, lon, nullptr, nullptr), 0); // Alaska: no grid here
 }
 
-TEST(CTNadconTrans, interpolates_with_the_edge_values_at_the_north_and_east_edges)
-{
+TEST(CTNadconTrans, interpolates_with_the_edge_values_at_the_north_and_east_edges) {
     const Pair grid{"conus", 24, 3, -100.0f, 1.0f, 30.0f, 1.0f, kRowColumn, [](int, int) { return 0.0f; }};
     WritePair("nad/edges", grid);
     CTNadconTrans nadcon(CTNadconTrans::NADCON);
@@ -87,11 +81,11 @@ TEST(CTNadconTrans, interpolates_with_the_edge_values_at_the_north_and_east_edge
     const struct {
         double lat, lon, seconds;
     } cases[] = {
-        {30.0, -100.0, 11},   // south-west corner: node (1, 1) alone
-        {30.5, -99.5, 16.5},  // interior
-        {32.0, -98.5, 32.5},  // north edge: the row above is the edge row
-        {31.5, -77.0, 49},    // east edge: the column beyond is the edge column
-        {32.0, -77.0, 54},    // north-east corner
+        {30.0, -100.0, 11},  // south-west corner: node (1, 1) alone
+        {30.5, -99.5, 16.5}, // interior
+        {32.0, -98.5, 32.5}, // north edge: the row above is the edge row
+        {31.5, -77.0, 49},   // east edge: the column beyond is the edge column
+        {32.0, -77.0, 54},   // north-east corner
     };
     for (const auto& c : cases) {
         double lat, lon;
@@ -101,15 +95,18 @@ TEST(CTNadconTrans, interpolates_with_the_edge_values_at_the_north_and_east_edge
     }
     // k = 5 - trunc(log10 |v|): six digits from 1 up, one fewer below 1 (the logarithm is cut
     // toward zero), whole numbers at k = 0 and no rounding beyond.
-    const double rounding[][2] = {{1.2345675, 1.23457},   {-1.2345649, -1.23456},       {0.5123456, 0.51235},
-                                  {-0.00012345678, -0.00012346}, {123456.7, 123457.0}, {1234567.4, 1234567.4},
+    const double rounding[][2] = {{1.2345675, 1.23457},
+                                  {-1.2345649, -1.23456},
+                                  {0.5123456, 0.51235},
+                                  {-0.00012345678, -0.00012346},
+                                  {123456.7, 123457.0},
+                                  {1234567.4, 1234567.4},
                                   {0.0, 0.0}};
     for (const auto& r : rounding)
         EXPECT_DOUBLE_EQ(RoundToSixDigits(r[0]), r[1]) << r[0];
 }
 
-TEST(CTNadconTrans, takes_areas_in_table_order_and_refuses_damaged_pairs)
-{
+TEST(CTNadconTrans, takes_areas_in_table_order_and_refuses_damaged_pairs) {
     const Values one = [](int, int) { return 1.0f; }, two = [](int, int) { return 2.0f; };
     WritePair("nad/areas", {"stgeorge", 24, 3, -171.0f, 0.125f, 56.0f, 1.0f, one, one});
     WritePair("nad/areas", {"alaska", 30, 5, -172.0f, 0.25f, 54.0f, 1.0f, two, two});
@@ -133,7 +130,8 @@ TEST(CTNadconTrans, takes_areas_in_table_order_and_refuses_damaged_pairs)
               std::string::npos);
     const char* present[] = {"conus", "hawaii", "prvi", "stlrnc", "stgeorge", "stpaul", "alaska"};
     for (int i = 0; i < nadcon.GetAreaCount(); ++i)
-        EXPECT_EQ(nadcon.GetArea(i).present, std::string(present[i]) == "stgeorge" || std::string(present[i]) == "alaska")
+        EXPECT_EQ(nadcon.GetArea(i).present,
+                  std::string(present[i]) == "stgeorge" || std::string(present[i]) == "alaska")
             << present[i];
     double lat, lon;
     ASSERT_EQ(nadcon.TransForward(57.0, -170.0, lat, lon, nullptr, nullptr), 1); // in both: St. George first
@@ -143,8 +141,7 @@ TEST(CTNadconTrans, takes_areas_in_table_order_and_refuses_damaged_pairs)
     EXPECT_EQ(nadcon.TransForward(18.0, -66.0, lat, lon, nullptr, nullptr), 0);
 }
 
-TEST(CTNadconTrans, chooses_hpgn_state_grids_by_the_names_and_the_state_rules)
-{
+TEST(CTNadconTrans, chooses_hpgn_state_grids_by_the_names_and_the_state_rules) {
     for (const char* prefix : {"cnhpgn", "cshpgn", "mdhpgn"})
         CopyData("nad/hpgn", prefix);
     CopyData("nad/south", "cshpgn");
@@ -166,8 +163,8 @@ TEST(CTNadconTrans, chooses_hpgn_state_grids_by_the_names_and_the_state_rules)
         const char* state;
         int found;
     } cases[] = {
-        {nullptr, nullptr, 1},                          // no filter: the first grid that holds the point
-        {"NAD83_HARN", nullptr, 0},                     // a filter naming no grid
+        {nullptr, nullptr, 1},      // no filter: the first grid that holds the point
+        {"NAD83_HARN", nullptr, 0}, // a filter naming no grid
         {"NAD83_HARN", "NAD83_HARN_StatePlane_Maryland_FIPS_1900", 1},
         {"NAD83_HARN", "Delaware_East", 1},
         {"NAD83_HARN", "Virginia_North", 0},
@@ -181,10 +178,16 @@ TEST(CTNadconTrans, chooses_hpgn_state_grids_by_the_names_and_the_state_rules)
     }
 }
 
-TEST(CTNadconTrans, fails_an_inverse_that_does_not_give_back_its_target)
-{
+TEST(CTNadconTrans, fails_an_inverse_that_does_not_give_back_its_target) {
     // Longitude shifts that grow by 0.9 degree per degree east: the steps cannot settle.
-    const Pair steep{"conus", 24, 3, -100.0f, 1.0f, 30.0f, 1.0f, [](int, int) { return 0.0f; },
+    const Pair steep{"conus",
+                     24,
+                     3,
+                     -100.0f,
+                     1.0f,
+                     30.0f,
+                     1.0f,
+                     [](int, int) { return 0.0f; },
                      [](int, int c) { return static_cast<float>(-3240.0 * (c - 1)); }};
     WritePair("nad/steep", steep);
     CTNadconTrans nadcon(CTNadconTrans::NADCON);
@@ -195,8 +198,7 @@ TEST(CTNadconTrans, fails_an_inverse_that_does_not_give_back_its_target)
     EXPECT_EQ(nadcon.TransBackward(lat, lon, lat, lon, nullptr, nullptr), 0);
 }
 
-TEST(CTNadconTrans, reports_a_grid_that_went_missing_once_not_per_point)
-{
+TEST(CTNadconTrans, reports_a_grid_that_went_missing_once_not_per_point) {
     WritePair("nad/lost", {"conus", 24, 3, -100.0f, 1.0f, 30.0f, 1.0f, kRowColumn, kRowColumn});
     CTNadconTrans nadcon(CTNadconTrans::NADCON);
     ASSERT_NE(nadcon.update(0, "\\nad\\lost"), nullptr);

@@ -20,10 +20,11 @@ struct SubGrid {
     int countAdjust = 0;
 };
 
-grid_test::Bytes& Record(grid_test::Bytes& b, const std::string& key) { return b.Text(key, 8); }
+grid_test::Bytes& Record(grid_test::Bytes& b, const std::string& key) {
+    return b.Text(key, 8);
+}
 
-std::string Ntv2File(const std::vector<SubGrid>& grids, const std::string& endText = "END")
-{
+std::string Ntv2File(const std::vector<SubGrid>& grids, const std::string& endText = "END") {
     grid_test::Bytes b;
     Record(b, "NUM_OREC").Int32(11).Zeros(4);
     Record(b, "NUM_SREC").Int32(11).Zeros(4);
@@ -62,21 +63,19 @@ std::string Ntv2File(const std::vector<SubGrid>& grids, const std::string& endTe
 
 // A parent over latitudes 0..3 degrees and west longitudes 0..3 degrees with a one-degree
 // spacing, shifts (row, column) seconds; a child over 1..2 degrees with constant shifts of 100.
-std::vector<SubGrid> ParentAndChild()
-{
-    return {{"PARENT", "NONE", 0, 10800, 0, 10800, 3600, 3600, [](int i, int j) { return std::pair<float, float>(i, j); }},
-            {"CHILD", "PARENT", 3600, 7200, 3600, 7200, 1800, 1800,
-             [](int, int) { return std::pair<float, float>(100, 100); }}};
+std::vector<SubGrid> ParentAndChild() {
+    return {
+        {"PARENT", "NONE", 0, 10800, 0, 10800, 3600, 3600, [](int i, int j) { return std::pair<float, float>(i, j); }},
+        {"CHILD", "PARENT", 3600, 7200, 3600, 7200, 1800, 1800,
+         [](int, int) { return std::pair<float, float>(100, 100); }}};
 }
 
-NTv2DatumShift* Shift(const std::string& file, const std::string& bytes)
-{
+NTv2DatumShift* Shift(const std::string& file, const std::string& bytes) {
     krav_test::WriteDeviceFile(kFolder + file, bytes);
     return new NTv2DatumShift(std::wstring(file.begin(), file.end()));
 }
 
-TEST(CKRAVNTv2GridFile, refuses_damaged_files_as_a_whole)
-{
+TEST(CKRAVNTv2GridFile, refuses_damaged_files_as_a_whole) {
     std::vector<SubGrid> orphan = ParentAndChild();
     orphan[1].parent = "NOBODY";
     std::vector<SubGrid> selfParent = ParentAndChild();
@@ -120,8 +119,7 @@ TEST(CKRAVNTv2GridFile, refuses_damaged_files_as_a_whole)
     EXPECT_EQ(missing.Initialize(), 0);
 }
 
-TEST(CKRAVNTv2GridFile, takes_the_deepest_sub_grid_and_the_edge_nodes)
-{
+TEST(CKRAVNTv2GridFile, takes_the_deepest_sub_grid_and_the_edge_nodes) {
     CKRAVNTv2GridFile file(L"\\" + std::wstring(kFolder.begin(), kFolder.end()) + L"tree.gsb");
     krav_test::WriteDeviceFile(kFolder + "tree.gsb", Ntv2File(ParentAndChild()));
     ASSERT_EQ(file.Initialize(), 1);
@@ -131,12 +129,12 @@ TEST(CKRAVNTv2GridFile, takes_the_deepest_sub_grid_and_the_edge_nodes)
     const struct {
         double lon, lat, dLonSeconds, dLatSeconds;
     } cases[] = {
-        {-0.5, 0.5, -0.5, 0.5},  // parent, interior
-        {-1.5, 1.5, -100, 100},  // in the child
-        {-2.5, 2.5, -2.5, 2.5},  // the parent again, outside the child
-        {-3.0, 1.5, -3.0, 1.5},  // west edge: the missing column is the edge column
-        {-1.0, 3.0, -1.0, 3.0},  // north edge
-        {-2.0, 2.0, -100, 100},  // the child's corner belongs to the child
+        {-0.5, 0.5, -0.5, 0.5}, // parent, interior
+        {-1.5, 1.5, -100, 100}, // in the child
+        {-2.5, 2.5, -2.5, 2.5}, // the parent again, outside the child
+        {-3.0, 1.5, -3.0, 1.5}, // west edge: the missing column is the edge column
+        {-1.0, 3.0, -1.0, 3.0}, // north edge
+        {-2.0, 2.0, -100, 100}, // the child's corner belongs to the child
     };
     for (const auto& c : cases) {
         double lon, lat;
@@ -149,12 +147,10 @@ TEST(CKRAVNTv2GridFile, takes_the_deepest_sub_grid_and_the_edge_nodes)
     EXPECT_EQ(file.LocalToTrf(-1.0, 3.1, lon, lat), 0);
 }
 
-TEST(CKRAVNTv2GridFile, fails_an_inverse_that_cannot_give_back_its_target)
-{
+TEST(CKRAVNTv2GridFile, fails_an_inverse_that_cannot_give_back_its_target) {
     // Shifts that grow by 0.9 degree per degree: the three fixed-point steps cannot settle.
-    std::vector<SubGrid> steep = {{"STEEP", "NONE", 0, 36000, 0, 36000, 3600, 3600, [](int, int j) {
-                                       return std::pair<float, float>(0, -3240.0f * j);
-                                   }}};
+    std::vector<SubGrid> steep = {{"STEEP", "NONE", 0, 36000, 0, 36000, 3600, 3600,
+                                   [](int, int j) { return std::pair<float, float>(0, -3240.0f * j); }}};
     krav_test::WriteDeviceFile(kFolder + "steep.gsb", Ntv2File(steep));
     CKRAVNTv2GridFile file(L"\\" + std::wstring(kFolder.begin(), kFolder.end()) + L"steep.gsb");
     ASSERT_EQ(file.Initialize(), 1);
@@ -164,8 +160,7 @@ TEST(CKRAVNTv2GridFile, fails_an_inverse_that_cannot_give_back_its_target)
     EXPECT_EQ(file.TrfToLocal(lon, lat, lon, lat), 0);
 }
 
-TEST(NTv2DatumShift, agrees_with_proj_forward_and_inverse)
-{
+TEST(NTv2DatumShift, agrees_with_proj_forward_and_inverse) {
     for (const std::string name : {"ntv2_0_downsampled", "BETA2007"}) {
         std::unique_ptr<NTv2DatumShift> shift(Shift(name + ".gsb", grid_test::TestData(name + ".gsb")));
         ASSERT_EQ(shift->Initialize(), 1) << name;
@@ -184,8 +179,7 @@ TEST(NTv2DatumShift, agrees_with_proj_forward_and_inverse)
     }
 }
 
-TEST(NTv2DatumShift, keeps_the_inverse_in_the_sub_grid_of_its_target_near_a_border)
-{
+TEST(NTv2DatumShift, keeps_the_inverse_in_the_sub_grid_of_its_target_near_a_border) {
     std::unique_ptr<NTv2DatumShift> shift(
         Shift("ntv2_0_downsampled.gsb", grid_test::TestData("ntv2_0_downsampled.gsb")));
     ASSERT_EQ(shift->Initialize(), 1);

@@ -13,8 +13,7 @@ constexpr double kBesselA = 6377397.155;
 constexpr double kBesselF = 0.003342773182174806;
 
 // A correction grid of the RD layout whose node at (x, y) holds value(x, y) metres.
-std::string CorrectionGrid(const std::function<float(double x, double y)>& value)
-{
+std::string CorrectionGrid(const std::function<float(double x, double y)>& value) {
     grid_test::Bytes b;
     b.Zeros(56);
     for (int r = 0; r < RDCorrectionGridFile::kRows; ++r)
@@ -23,8 +22,7 @@ std::string CorrectionGrid(const std::function<float(double x, double y)>& value
     return b.str();
 }
 
-TEST(RDTransformation, sphere_steps_agree_with_proj_oblique_stereographic_on_bessel)
-{
+TEST(RDTransformation, sphere_steps_agree_with_proj_oblique_stereographic_on_bessel) {
     RDTransformation rd;
     for (const auto& r : grid_test::TestRows("rd_sterea_peer.txt")) {
         double x, y;
@@ -43,8 +41,7 @@ TEST(RDTransformation, sphere_steps_agree_with_proj_oblique_stereographic_on_bes
     }
 }
 
-TEST(RDTransformation, keeps_the_origin_and_refuses_points_outside_the_rd_area)
-{
+TEST(RDTransformation, keeps_the_origin_and_refuses_points_outside_the_rd_area) {
     RDTransformation rd;
     double latitude, longitude;
     ASSERT_EQ(rd.RDToBesselGeographic(155000.0, 463000.0, latitude, longitude), 1);
@@ -55,14 +52,13 @@ TEST(RDTransformation, keeps_the_origin_and_refuses_points_outside_the_rd_area)
     ASSERT_EQ(rd.BesselGeographicToRD(52.15616055555555, 5.3876388888888895, x, y), 1);
     EXPECT_NEAR(x, 155000.0, 1e-9);
     EXPECT_NEAR(y, 463000.0, 1e-9);
-    EXPECT_EQ(rd.BesselGeographicToRD(56.0, 5.0, x, y), 0);  // north of the area
-    EXPECT_EQ(rd.BesselGeographicToRD(52.0, 1.0, x, y), 0);  // west of it
+    EXPECT_EQ(rd.BesselGeographicToRD(56.0, 5.0, x, y), 0); // north of the area
+    EXPECT_EQ(rd.BesselGeographicToRD(52.0, 1.0, x, y), 0); // west of it
     EXPECT_EQ(rd.RemoveCorrection(300000.0, 400000.0, x, y), 0);
     EXPECT_EQ(rd.RemoveCorrection(100000.0, 289000.0, x, y), 0);
 }
 
-TEST(RDTransformation, similarities_to_bessel_invert_each_other_for_every_set)
-{
+TEST(RDTransformation, similarities_to_bessel_invert_each_other_for_every_set) {
     const double X = 3904046.0, Y = 368161.0, Z = 5013449.0;
     for (auto set : {RDTransformation::SET_L, RDTransformation::SET_A, RDTransformation::SET_B}) {
         RDTransformation rd(set);
@@ -77,15 +73,13 @@ TEST(RDTransformation, similarities_to_bessel_invert_each_other_for_every_set)
     }
 }
 
-TEST(RDTransformation, corrects_through_both_grids_found_whatever_the_case_of_their_names)
-{
+TEST(RDTransformation, corrects_through_both_grids_found_whatever_the_case_of_their_names) {
     // Linear corrections are reproduced exactly by the cubic convolution.
     krav_test::WriteDeviceFile("rd/x2c.grd", CorrectionGrid([](double x, double y) {
                                    return static_cast<float>(0.25 + 1e-6 * (x - 150000.0) - 2e-6 * (y - 450000.0));
                                }));
-    krav_test::WriteDeviceFile("rd/y2c.grd", CorrectionGrid([](double x, double) {
-                                   return x > 250000.0 && x < 252000.0 ? 3e38f : -0.125f;
-                               }));
+    krav_test::WriteDeviceFile(
+        "rd/y2c.grd", CorrectionGrid([](double x, double) { return x > 250000.0 && x < 252000.0 ? 3e38f : -0.125f; }));
     RDTransformation rd;
     ASSERT_EQ(rd.Open(L"\\rd\\X2c.grd", L"\\rd\\Y2c.grd"), 1);
     const struct {

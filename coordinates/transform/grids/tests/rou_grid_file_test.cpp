@@ -12,8 +12,7 @@ namespace {
 using Surface = std::function<double(double x, double y)>;
 
 // A grid over x 100..108 (dx 1) and y 50..56 (dy 0.5) whose nodes hold the surfaces.
-std::string RouGrid(const std::vector<Surface>& surfaces)
-{
+std::string RouGrid(const std::vector<Surface>& surfaces) {
     grid_test::Bytes b;
     b.Double(100).Double(108).Double(50).Double(56).Double(1).Double(0.5);
     for (int r = 0; r <= 12; ++r)
@@ -29,8 +28,7 @@ const Surface kQuadratic = [](double x, double y) {
 };
 const Surface kOtherQuadratic = [](double x, double y) { return -4.0 + 0.3 * (x - 104.0) * (y - 53.0) - 0.02 * x * x; };
 
-TEST(RouGridFile, interpolates_quadratic_surfaces_exactly)
-{
+TEST(RouGridFile, interpolates_quadratic_surfaces_exactly) {
     krav_test::WriteDeviceFile("rou/value.grd", RouGrid({kQuadratic}));
     krav_test::WriteDeviceFile("rou/shift.grd", RouGrid({kQuadratic, kOtherQuadratic}));
     RouGridFile values, shifts;
@@ -46,16 +44,15 @@ TEST(RouGridFile, interpolates_quadratic_surfaces_exactly)
     }
 }
 
-TEST(RouGridFile, refuses_points_within_a_cell_of_the_border_and_nodes_without_data)
-{
+TEST(RouGridFile, refuses_points_within_a_cell_of_the_border_and_nodes_without_data) {
     krav_test::WriteDeviceFile("rou/value.grd", RouGrid({kQuadratic}));
     RouGridFile grid;
     ASSERT_EQ(grid.Open(L"\\rou\\value.grd"), 1);
     const struct {
         double x, y;
         int found;
-    } border[] = {{101.0, 53.0, 0}, {101.0000001, 53.0, 1}, {107.0, 53.0, 0}, {104.0, 50.5, 0}, {104.0, 55.4999, 1},
-                  {99.0, 53.0, 0}};
+    } border[] = {{101.0, 53.0, 0}, {101.0000001, 53.0, 1}, {107.0, 53.0, 0},
+                  {104.0, 50.5, 0}, {104.0, 55.4999, 1},    {99.0, 53.0, 0}};
     for (const auto& b : border) {
         EXPECT_EQ(grid.InterpolateValue(b.y, b.x), b.found) << b.x << " " << b.y;
         if (!b.found) {
@@ -63,9 +60,8 @@ TEST(RouGridFile, refuses_points_within_a_cell_of_the_border_and_nodes_without_d
         }
     }
     for (const double mark : {999.4, 998.9, -999.2}) {
-        krav_test::WriteDeviceFile("rou/marked.grd", RouGrid({[mark](double x, double y) {
-                                       return x == 105.0 && y == 53.5 ? mark : 1.0;
-                                   }}));
+        krav_test::WriteDeviceFile(
+            "rou/marked.grd", RouGrid({[mark](double x, double y) { return x == 105.0 && y == 53.5 ? mark : 1.0; }}));
         RouGridFile marked;
         ASSERT_EQ(marked.Open(L"\\rou\\marked.grd"), 1);
         EXPECT_EQ(marked.InterpolateValue(53.2, 104.3), mark == 999.4 ? 0 : 1) << mark;
@@ -83,13 +79,12 @@ TEST(RouGridFile, refuses_points_within_a_cell_of_the_border_and_nodes_without_d
     EXPECT_EQ(missing.InterpolateShift(104.0, 53.0), 0);
 }
 
-TEST(Helmert2D, scales_rotates_and_translates_the_plane)
-{
+TEST(Helmert2D, scales_rotates_and_translates_the_plane) {
     const struct {
         double tx, ty, ppm, arcSeconds, x, y, ex, ey;
     } cases[] = {
         {10, -20, 0, 0, 1000, 2000, 1010, 1980},
-        {0, 0, 1e6, 0, 1000, 2000, 2000, 4000},           // scale 2
+        {0, 0, 1e6, 0, 1000, 2000, 2000, 4000},            // scale 2
         {5, 5, 0, 324000, 1000, 2000, 5 - 2000, 5 + 1000}, // a quarter turn
     };
     for (const auto& c : cases) {
