@@ -678,6 +678,146 @@ bool SetName(Exchange& x) {
 // "$PZEBS,INI,<kind>", "$PZEBS,RST", "$PZEBS,PWR,OFF": acknowledged, nothing kept.
 bool SetAction(Exchange& x) { return x.ArgCount() <= 1; }
 
+// --- base outputs, files and occupations, the receiver's Bluetooth -------------------------------------
+
+// A setting kept under "<word>,<first argument>" (CPD,MOD, FIL,CUR...) or under the word alone.
+std::string& SubSetting(Exchange& x, bool sub) {
+    return x.state.settings[std::string(x.fields[1]) + (sub ? "," + std::string(x.Arg(0)) : std::string())];
+}
+
+// "$PZEBQ,BAS|NRC|OCC|ATL|BRD" and "$PZEBQ,CPD,MOD|POS", "...,RCP,REF", "...,FIL,CUR|PTH", "...,NRC,FIL":
+// the reply repeats what the query named, then the kept value.
+bool QueryKept(Exchange& x) {
+    const bool sub = x.ArgCount() == 1;
+    if (x.ArgCount() > 1 || !x.state.settings.count(std::string(x.fields[1]) + (sub ? "," + std::string(x.Arg(0)) : "")))
+        return false;
+    std::string head(x.fields[1]);
+    if (sub)
+        head += "," + std::string(x.Arg(0));
+    x.replies.push_back(Reply(head + "," + SubSetting(x, sub)));
+    return true;
+}
+
+// "$PZEBS,BAS,<port>,<format>[,<port>,<format>]|OFF"
+bool SetBase(Exchange& x) {
+    if (x.Arg(0) == "OFF" && x.ArgCount() == 1) {
+        SubSetting(x, false) = "A,RT3";
+        return true;
+    }
+    if (x.ArgCount() != 2 && x.ArgCount() != 4)
+        return false;
+    std::string value;
+    for (size_t i = 0; i < x.ArgCount(); ++i)
+        value += (i ? "," : "") + std::string(x.Arg(i));
+    SubSetting(x, false) = value;
+    return true;
+}
+
+// "$PZEBS,CPD,MOD,BAS|ROV[,<submode>]", "...,CPD,RST", "...,CPD,ARR,..."
+bool SetRtk(Exchange& x) {
+    if (x.Arg(0) == "MOD" && (x.Arg(1) == "BAS" || x.Arg(1) == "ROV") && x.ArgCount() <= 3) {
+        x.state.settings["CPD,MOD"] = std::string(x.Arg(1)) + "," + (x.ArgCount() == 3 ? std::string(x.Arg(2)) : "0");
+        return true;
+    }
+    return x.Arg(0) == "RST" || x.Arg(0) == "ARR";
+}
+
+// "$PZEBS,POS,<lat>,<N|S>,<lon>,<E|W>,<height>[,<reference>]": kept as the CPD position.
+bool SetBasePosition(Exchange& x) {
+    if (x.ArgCount() < 5)
+        return false;
+    const double height = std::strtod(std::string(x.Arg(4)).c_str(), nullptr);
+    x.state.settings["CPD,POS"] = std::string(x.Arg(0)) + "," + std::string(x.Arg(1)) + "," + std::string(x.Arg(2)) +
+                                  "," + std::string(x.Arg(3)) + Format(",%+010.3f", height);
+    return true;
+}
+
+// "$PZEBS,RCP,REF,<maker>,0|1"
+bool SetReference(Exchange& x) {
+    if (x.Arg(0) != "REF" || x.ArgCount() != 3 || (x.Arg(2) != "0" && x.Arg(2) != "1"))
+        return false;
+    x.state.settings["RCP,REF"] = std::string(x.Arg(1)) + "," + std::string(x.Arg(2));
+    return true;
+}
+
+// Correction messages, known points, outputs off: acknowledged, nothing kept.
+bool SetAccepted(Exchange& x) { return x.ArgCount() >= 1; }
+
+// "$PZEBS,FIL,PTH,<path>", "$PZEBS,NRC,ON|OFF", "$PZEBS,NRC,FIL,<name>", "$PZEBS,ATL,ON|OFF",
+// "$PZEBS,BRD,ON|OFF", "$PZEBS,OCC,<kind>,<mode>,<name>,<description>"
+bool SetFileOrSwitch(Exchange& x) {
+    const std::string word(x.fields[1]);
+    if (word == "FIL" && x.Arg(0) == "PTH" && x.ArgCount() == 2) {
+        x.state.settings["FIL,PTH"] = std::string(x.Arg(1));
+        return true;
+    }
+    if (word == "NRC" && x.Arg(0) == "FIL" && x.ArgCount() == 2) {
+        x.state.settings["NRC,FIL"] = std::string(x.Arg(1));
+        return true;
+    }
+    if ((word == "NRC" || word == "ATL" || word == "BRD") && x.ArgCount() == 1 && (x.Arg(0) == "ON" || x.Arg(0) == "OFF")) {
+        std::string& kept = x.state.settings[word];
+        kept = word == "NRC" ? std::string(x.Arg(0)) : std::string(x.Arg(0)) + kept.substr(kept.find(','));
+        return true;
+    }
+    if (word == "OCC" && x.ArgCount() == 4) {
+        x.state.settings["OCC"] = std::string(x.Arg(0)) + "," + std::string(x.Arg(1)) + "," + std::string(x.Arg(2)) +
+                                  "," + std::string(x.Arg(3));
+        return true;
+    }
+    return false;
+}
+
+// "$PZEBQ,BTH" (the port setting), "...,BTH,SCN" (the devices found, one entry each), "...,BTH,STS".
+bool QueryBluetooth(Exchange& x) {
+    const auto& devices = x.state.bluetoothDevices;
+    if (x.ArgCount() == 0) {
+        x.replies.push_back(Reply("BTH,,C," + x.state.settings["BTH"]));
+        return true;
+    }
+    if (x.Arg(0) == "SCN" && x.ArgCount() == 1) {
+        for (size_t i = 0; i < devices.size(); ++i)
+            x.replies.push_back(Reply(Format("BTH,SCN,%d,%d,%s,%s,1", static_cast<int>(i + 1),
+                                             static_cast<int>(devices.size()), devices[i].first.c_str(),
+                                             devices[i].second.c_str())));
+        return true;
+    }
+    if (x.Arg(0) == "STS" && x.ArgCount() == 1) {
+        std::string body = "BTH,STS";
+        for (size_t i = 0; i < 3; ++i) {
+            const bool known = i < x.state.bluetoothNetwork.size();
+            body += Format(",%d,%d,%s,%s,0", static_cast<int>(i + 1), known ? 1 : 0, known ? "Device" : "",
+                           known ? x.state.bluetoothNetwork[i].c_str() : "");
+        }
+        x.replies.push_back(Reply(body));
+        return true;
+    }
+    return false;
+}
+
+// "$PZEBS,BTH,SCN" (a scan: reported done), "...,BTH,NET,OFF|ADD,<address>,C|H[,<text>]", "...,BTH,PRT,<value>"
+bool SetBluetooth(Exchange& x) {
+    if (x.Arg(0) == "SCN" && x.ArgCount() == 1) {
+        x.replies.push_back(Reply("BTH,OK"));
+        return true;
+    }
+    if (x.Arg(0) == "NET" && x.Arg(1) == "OFF" && x.ArgCount() == 2) {
+        x.state.bluetoothNetwork.clear();
+        return true;
+    }
+    if (x.Arg(0) == "NET" && x.Arg(1) == "ADD" && (x.ArgCount() == 4 || x.ArgCount() == 5) &&
+        (x.Arg(3) == "C" || x.Arg(3) == "H")) {
+        x.state.bluetoothNetwork.emplace_back(x.Arg(2));
+        x.replies.push_back(Reply("BTH,OK"));
+        return true;
+    }
+    if (x.Arg(0) == "PRT" && x.ArgCount() == 2) {
+        x.state.settings["BTH"] = std::string(x.Arg(1));
+        return true;
+    }
+    return false;
+}
+
 // The protocol: output messages in the receiver's order within an epoch (GGA and ZDA empty the driver's
 // satellite list, so they come before the satellite sentences; the vector sentence publishes the epoch,
 // so it comes last), the messages the NME command accepts without our producing them, then the commands.
@@ -694,11 +834,11 @@ constexpr ProtocolRow kProtocol[] = {
     {"SQZ", 10, Sqz, nullptr, nullptr},
     {"SSB", 11, Ssb, nullptr, nullptr},
     {"A2D", 18, A2d, nullptr, nullptr},
-    {"OBI", 19, Obi, nullptr, nullptr},
+    {"OBI", 19, Obi, nullptr, SetAccepted}, // also "$PZEBS,OBI,RST"
     {"WTI", 20, Wti, nullptr, nullptr},
     {"VEC", 16, Vec, nullptr, nullptr},
     {"VCT", 17, Vct, nullptr, nullptr},
-    {"POS", 0, nullptr, nullptr, nullptr},
+    {"POS", 0, nullptr, nullptr, SetBasePosition}, // also the base position setting
     {"SAT", 1, nullptr, nullptr, nullptr},
     {"GSV", 6, nullptr, nullptr, nullptr},
     {"SGA", 9, nullptr, nullptr, nullptr},
@@ -735,6 +875,23 @@ constexpr ProtocolRow kProtocol[] = {
     {"INI", -1, nullptr, nullptr, SetAction},
     {"RST", -1, nullptr, nullptr, SetAction},
     {"PWR", -1, nullptr, nullptr, SetAction},
+    {"BAS", -1, nullptr, QueryKept, SetBase},
+    {"CPD", -1, nullptr, QueryKept, SetRtk},
+    {"KPI", -1, nullptr, nullptr, SetAccepted},
+    {"RCP", -1, nullptr, QueryKept, SetReference},
+    {"RTC", -1, nullptr, nullptr, SetAccepted},
+    {"RT2", -1, nullptr, nullptr, SetAccepted},
+    {"RT3", -1, nullptr, nullptr, SetAccepted},
+    {"CMR", -1, nullptr, nullptr, SetAccepted},
+    {"RNX", -1, nullptr, nullptr, SetAccepted},
+    {"OBX", -1, nullptr, nullptr, SetAccepted},
+    {"OUT", -1, nullptr, nullptr, SetAccepted},
+    {"FIL", -1, nullptr, QueryKept, SetFileOrSwitch},
+    {"NRC", -1, nullptr, QueryKept, SetFileOrSwitch},
+    {"OCC", -1, nullptr, QueryKept, SetFileOrSwitch},
+    {"ATL", -1, nullptr, QueryKept, SetFileOrSwitch},
+    {"BRD", -1, nullptr, QueryKept, SetFileOrSwitch},
+    {"BTH", -1, nullptr, QueryBluetooth, SetBluetooth},
 };
 
 const ProtocolRow* FindRow(std::string_view word) {

@@ -70,7 +70,14 @@ struct ReceiverState {
     std::map<std::string, std::string> settings = {
         {"GPS", "ON"}, {"GLO", "ON"}, {"SBA", "OFF"}, {"QZS", "OFF"}, {"CFG", "DSL"}, {"PEM", "10"},
         {"MEM", "0"},  {"DRI", "1.00"}, {"REC", "N"}, {"ANH", "0.000,V"}, {"ANR", "ON"}, {"ANP", "NONE"},
-        {"STI", "0001"}, {"DYN", "0"}, {"LCS", "OFF"}};
+        {"STI", "0001"}, {"DYN", "0"}, {"LCS", "OFF"}, {"BAS", "A,RT3"}, {"CPD,MOD", "ROV,0"},
+        {"CPD,POS", "5230.0000000,N,01324.0000000,E,+00034.500"}, {"RCP,REF", ",0"}, {"FIL,CUR", "NONE"},
+        {"FIL,PTH", "\\RAW"}, {"NRC", "OFF"}, {"NRC,FIL", ""}, {"OCC", "0,0,,"}, {"ATL", "OFF,0,N"},
+        {"BRD", "OFF,0"}, {"BTH", "NONE"}};
+    // Devices the receiver's own Bluetooth scan finds: name and address.
+    std::vector<std::pair<std::string, std::string>> bluetoothDevices = {{"Rover A", "(0011A2B3C4D5)"},
+                                                                         {"Rover B", "(0011A2B3C4D6)"}};
+    std::vector<std::string> bluetoothNetwork; // devices added with "$PZEBS,BTH,NET,ADD"
 };
 
 // Baud rate of a baud code (0-9) and back; 0 / -1 when there is none.

@@ -195,4 +195,95 @@ TEST_F(SimulatedLinks, engine_antenna_and_recording_settings_read_back)
     EXPECT_EQ(sim_->State().settings.at("DYN"), "3");
 }
 
+TEST_F(SimulatedLinks, base_outputs_and_reference_read_back)
+{
+    EXPECT_TRUE(driver_.SetBaseOutput4(1, 2, 3, 3));
+    int p1 = -1, f1 = -1, p2 = -1, f2 = -1;
+    ASSERT_TRUE(driver_.QueryBaseOutput(p1, f1, p2, f2));
+    EXPECT_EQ(p1, 1);
+    EXPECT_EQ(f1, 2);
+    EXPECT_EQ(p2, 3);
+    EXPECT_EQ(f2, 3);
+    EXPECT_TRUE(driver_.SetRtkModeEx(0, 1));
+    int mode = -1, submode = -1;
+    ASSERT_TRUE(driver_.QueryRtkMode(mode, submode));
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(submode, 1);
+    EXPECT_TRUE(driver_.SetBasePosition(-33.5, 151.25, 12.3, 2));
+    double lat = 0, lon = 0, height = 0;
+    ASSERT_TRUE(driver_.QueryBasePosition(lat, lon, height));
+    EXPECT_NEAR(lat, -33.5, 1e-9);
+    EXPECT_NEAR(lon, 151.25, 1e-9);
+    EXPECT_NEAR(height, 12.3, 1e-9);
+    EXPECT_TRUE(driver_.SetReferenceReceiver("TRM", 1));
+    std::string maker;
+    uint8_t flag = 0;
+    ASSERT_TRUE(driver_.QueryReferenceReceiver(maker, flag));
+    EXPECT_EQ(maker, "TRM");
+    EXPECT_EQ(flag, 1);
+    for (int format = 0; format <= 7; ++format) {
+        EXPECT_TRUE(driver_.SetBaseMessageTypes(format)) << format;
+        EXPECT_TRUE(driver_.SetBaseOutput(format, 1)) << format;
+    }
+    EXPECT_TRUE(driver_.SetKnownPoint(10.5, 20.25, 1, 0));
+    EXPECT_TRUE(driver_.DifferentialOutputOff());
+    EXPECT_TRUE(driver_.BaseOutputOff());
+}
+
+TEST_F(SimulatedLinks, files_occupations_and_debug_data_read_back)
+{
+    std::wstring name = L"kept";
+    EXPECT_FALSE(driver_.QueryCurrentFile(name)) << "the receiver records nothing yet";
+    EXPECT_EQ(name, L"kept");
+    EXPECT_TRUE(driver_.SetFilePath(L"\\SD\\RAW"));
+    std::wstring path;
+    ASSERT_TRUE(driver_.QueryFilePath(path));
+    EXPECT_EQ(path, L"\\SD\\RAW");
+    EXPECT_TRUE(driver_.SetNrc(true));
+    uint8_t on = 0;
+    EXPECT_TRUE(driver_.QueryNrc(on));
+    EXPECT_EQ(on, 1);
+    EXPECT_TRUE(driver_.SetNrcFile(L"site4"));
+    EXPECT_TRUE(driver_.QueryNrcFile(name));
+    EXPECT_EQ(name, L"site4");
+    EXPECT_TRUE(driver_.StartOccupation1(2, L"P7", L"post"));
+    OccupationReply occupation;
+    ASSERT_TRUE(driver_.QueryOccupation(occupation));
+    EXPECT_EQ(occupation.first, 2);
+    EXPECT_EQ(occupation.second, 1);
+    EXPECT_STREQ(occupation.firstText, "P7");
+    EXPECT_FALSE(driver_.StartOccupation1Ex()) << "an occupation runs";
+    EXPECT_TRUE(driver_.SetAtl(true));
+    int atlOn = -1, value = -1, rFlag = -1;
+    ASSERT_TRUE(driver_.QueryAtl2(atlOn, value, rFlag));
+    EXPECT_EQ(atlOn, 1);
+    EXPECT_TRUE(driver_.SetBrd(true));
+    EXPECT_TRUE(driver_.QueryBrd(on));
+    EXPECT_EQ(on, 1);
+    EXPECT_TRUE(driver_.ResetObi());
+}
+
+TEST_F(SimulatedLinks, receiver_bluetooth_scan_network_and_port)
+{
+    EXPECT_TRUE(driver_.StartBluetoothScan());
+    BthDevice* devices = nullptr;
+    int count = 0;
+    ASSERT_TRUE(driver_.GetBluetoothScanResults(devices, count));
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(devices[0].first, "Rover A");
+    EXPECT_STREQ(devices[1].second, "(0011A2B3C4D6)");
+    delete[] devices;
+    EXPECT_TRUE(driver_.ClearBluetoothNetwork());
+    EXPECT_TRUE(driver_.AddBluetoothNetwork(L"(0011A2B3C4D5)", 2, L""));
+    BluetoothStatusReply status;
+    ASSERT_TRUE(driver_.QueryBluetoothState(status));
+    EXPECT_EQ(status.devices[0].flag, 1);
+    EXPECT_STREQ(status.devices[0].second, "(0011A2B3C4D5)");
+    EXPECT_EQ(status.devices[1].flag, 0);
+    EXPECT_TRUE(driver_.SetBluetoothPort(L"LONG"));
+    std::wstring setting;
+    ASSERT_TRUE(driver_.QueryBluetooth(setting));
+    EXPECT_EQ(setting, L"LONG");
+}
+
 } // namespace
