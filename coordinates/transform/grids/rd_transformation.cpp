@@ -96,6 +96,16 @@ void Weights(double t, double w[4]) {
 
 } // namespace
 
+int RDCorrectionGridFile::Open(const std::wstring& path) {
+    if (!CKRAVGridFile::Open(path, kRows, kColumns, kDataOffset))
+        return 0;
+    if (m_reader.Length() < kDataOffset + 4LL * kRows * kColumns) {
+        Close();
+        return 0;
+    }
+    return 1;
+}
+
 bool RDCorrectionGridFile::Value(int row, int column, double& value) {
     unsigned char bytes[4];
     if (!GetNode(row, column, bytes))

@@ -14,7 +14,8 @@ class KRAV_API RDCorrectionGridFile : public CKRAVGridFile {
 public:
     enum { kRows = 343, kColumns = 310, kDataOffset = 56 };
     RDCorrectionGridFile() : CKRAVGridFile(4, 7) {}
-    int Open(const std::wstring& path) { return CKRAVGridFile::Open(path, kRows, kColumns, kDataOffset); }
+    // 1 when the file exists and holds all the nodes; a shorter file is refused.
+    int Open(const std::wstring& path);
     // The node value in metres; false when it cannot be read.
     bool Value(int row, int column, double& value);
 };

@@ -100,6 +100,8 @@ TEST(RDTransformation, corrects_through_both_grids_found_whatever_the_case_of_th
     EXPECT_EQ(rd.ApplyCorrection(-8500.0, 400000.0, x, y), 0);  // beyond the grid
     RDTransformation missing;
     EXPECT_EQ(missing.Open(L"\\rd\\X2c.grd", L"\\rd\\none.grd"), 0);
+    krav_test::WriteDeviceFile("rd/short.grd", CorrectionGrid([](double, double) { return 0.0f; }).substr(0, 400000));
+    EXPECT_EQ(missing.Open(L"\\rd\\X2c.grd", L"\\rd\\short.grd"), 0); // a grid cut short is refused
     EXPECT_EQ(missing.ApplyCorrection(155000.0, 463000.0, x, y), 0);
 }
 
