@@ -278,84 +278,73 @@ void DdxRadio(DataExchange& dx, int firstId, int& index) {
     }
 }
 
-void DdxComboIndex(DataExchange& dx, int id, int& index) {
-    auto* c = dynamic_cast<ComboBox*>(dx.PrepareControl(id));
+namespace {
+// One value between a member and a control of kind C: `get` reads the control when saving, `set`
+// fills it when loading.
+template <class C, class V, class Get, class Set> void Exchange(DataExchange& dx, int id, V& value, Get get, Set set) {
+    auto* c = dynamic_cast<C*>(dx.PrepareControl(id));
     if (!c)
         return;
     if (dx.Saving())
-        index = c->GetCurSel();
+        value = get(*c);
     else
-        c->SetCurSel(index);
+        set(*c, value);
+}
+
+std::wstring TextOf(const Control& c) {
+    return c.GetText();
+}
+} // namespace
+
+void DdxComboIndex(DataExchange& dx, int id, int& index) {
+    Exchange<ComboBox>(
+        dx, id, index, [](ComboBox& c) { return c.GetCurSel(); }, [](ComboBox& c, int i) { c.SetCurSel(i); });
 }
 
 void DdxComboString(DataExchange& dx, int id, std::wstring& value) {
-    auto* c = dynamic_cast<ComboBox*>(dx.PrepareControl(id));
-    if (!c)
-        return;
-    if (dx.Saving()) {
-        value = c->GetText();
-        return;
-    }
-    if (c->SelectString(-1, value) < 0)
-        c->SetText(value); // ignored by a drop-down list
+    Exchange<ComboBox>(dx, id, value, TextOf, [](ComboBox& c, const std::wstring& v) {
+        if (c.SelectString(-1, v) < 0)
+            c.SetText(v); // ignored by a drop-down list
+    });
 }
 
 void DdxComboStringExact(DataExchange& dx, int id, std::wstring& value) {
-    auto* c = dynamic_cast<ComboBox*>(dx.PrepareControl(id));
-    if (!c)
-        return;
-    if (dx.Saving()) {
-        value = c->GetText();
-        return;
-    }
-    int i = c->FindStringExact(-1, value);
-    if (i >= 0)
-        c->SetCurSel(i);
-    else
-        c->SetText(value);
+    Exchange<ComboBox>(dx, id, value, TextOf, [](ComboBox& c, const std::wstring& v) {
+        int i = c.FindStringExact(-1, v);
+        if (i >= 0)
+            c.SetCurSel(i);
+        else
+            c.SetText(v);
+    });
 }
 
 void DdxListIndex(DataExchange& dx, int id, int& index) {
-    auto* l = dynamic_cast<ListBox*>(dx.PrepareControl(id));
-    if (!l)
-        return;
-    if (dx.Saving())
-        index = l->GetCurSel();
-    else
-        l->SetCurSel(index);
+    Exchange<ListBox>(
+        dx, id, index, [](ListBox& l) { return l.GetCurSel(); }, [](ListBox& l, int i) { l.SetCurSel(i); });
 }
 
 void DdxListString(DataExchange& dx, int id, std::wstring& value) {
-    auto* l = dynamic_cast<ListBox*>(dx.PrepareControl(id));
-    if (!l)
-        return;
-    if (dx.Saving()) {
-        int i = l->GetCurSel();
-        value = i >= 0 ? l->GetText(i) : std::wstring();
-        return;
-    }
-    if (l->SelectString(-1, value) < 0)
-        l->SetCurSel(-1);
+    Exchange<ListBox>(
+        dx, id, value,
+        [](ListBox& l) {
+            int i = l.GetCurSel();
+            return i >= 0 ? l.GetText(i) : std::wstring();
+        },
+        [](ListBox& l, const std::wstring& v) {
+            if (l.SelectString(-1, v) < 0)
+                l.SetCurSel(-1);
+        });
 }
 
 void DdxTrackBar(DataExchange& dx, int id, int& pos) {
-    auto* t = dynamic_cast<TrackBar*>(dx.PrepareControl(id));
-    if (!t)
-        return;
-    if (dx.Saving())
-        pos = t->GetPos();
-    else
-        t->SetPos(pos);
+    Exchange<TrackBar>(
+        dx, id, pos, [](TrackBar& t) { return t.GetPos(); }, [](TrackBar& t, int p) { t.SetPos(p); });
 }
 
 void DdxMonthCalendar(DataExchange& dx, int id, Date& date) {
-    auto* m = dynamic_cast<MonthCalendar*>(dx.PrepareControl(id));
-    if (!m)
-        return;
-    if (dx.Saving())
-        date = m->GetCurSel();
-    else
-        m->SetCurSel(date);
+    Exchange<MonthCalendar>(
+        dx, id, date, [](MonthCalendar& m) { return m.GetCurSel(); },
+        [](MonthCalendar& m, const Date& d) { m.SetCurSel(d); });
 }
 
 void DdxControl(DataExchange& dx, int id, Control& member) {
