@@ -1,8 +1,10 @@
 // The engine's geodetic datums whose names choose a grid convert through the library's grids.
 #include "coordinates/transform/engine/geo_pos.h"
 #include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/engine/step_chain.h"
 #include "coordinates/transform/engine/tests/test_root.h"
 #include "coordinates/transform/engine/wgs84.h"
+#include "coordinates/transform/grids/crustal_motion.h"
 #include "coordinates/transform/grids/library_data_folder.h"
 #include "coordinates/transform/grids/ntv2_datum_shift.h"
 #include "coordinates/transform/grids/tests/grid_bytes.h"
@@ -114,6 +116,30 @@ TEST(CKRAVLatLongProj, converts_a_gr3df97a_datum_through_the_librarys_grid) {
     EXPECT_NEAR(back.y, local.y, 1e-9);
     krav_test::RemoveDevicePath("Program Files/Required Data/Datum/GR3DF97A");
     EXPECT_EQ(grid.Open(path), 0);
+}
+
+TEST(CKRAVGeocentricProjStepHtdp, moves_positions_through_the_crustal_motion_model) {
+    CKRAVGeocentricProjStepHtdp step(2000.0, 2020.0);
+    ASSERT_EQ(step.Initialize(), 1);
+    const struct {
+        double latitude, longitude;
+        bool moves;
+    } cases[] = {{14.0, 145.0, true}, {48.8, 2.35, false}};
+    for (const auto& c : cases) {
+        CKRAVGeoPos in, out, back;
+        krav::GeodeticToGeocentric(c.latitude * kDegree, c.longitude * kDegree, 0.0, in.x, in.y, in.z);
+        step.TransInto(in, out);
+        const double moved = std::sqrt((out.x - in.x) * (out.x - in.x) + (out.y - in.y) * (out.y - in.y) +
+                                       (out.z - in.z) * (out.z - in.z));
+        if (c.moves) {
+            EXPECT_GT(moved, 0.1) << c.latitude; // centimetres a year for twenty years
+            step.TransFrom(out, back);
+            EXPECT_NEAR(back.x, in.x, 1e-3);
+            EXPECT_NEAR(back.z, in.z, 1e-3);
+        } else {
+            EXPECT_EQ(moved, 0.0) << c.latitude; // outside every region: kept as it is
+        }
+    }
 }
 
 } // namespace
