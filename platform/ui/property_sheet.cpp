@@ -18,6 +18,12 @@ PropertyPage::PropertyPage(int templateId, int captionId) : Dialog(templateId), 
 PropertyPage::PropertyPage(const DialogTemplate& dialogTemplate, int captionId)
     : Dialog(dialogTemplate), captionId_(captionId) {}
 
+PropertyPage::~PropertyPage() {
+    Teardown();
+    if (sheet_)
+        sheet_->ForgetPage(*this);
+}
+
 bool PropertyPage::OnSetActive() {
     return true;
 }
@@ -123,6 +129,17 @@ void PropertySheet::RemovePage(int index) {
             --active_;
         RefreshTabs();
     }
+}
+
+void PropertySheet::ForgetPage(PropertyPage& page) {
+    int i = GetPageIndex(page);
+    if (i < 0)
+        return;
+    pages_.erase(pages_.begin() + i);
+    if (i == active_)
+        active_ = -1;
+    else if (i < active_)
+        --active_;
 }
 
 PropertyPage* PropertySheet::GetPage(int index) const {

@@ -21,6 +21,8 @@ public:
     // `captionId` 0 keeps the template's caption as the tab text.
     explicit PropertyPage(int templateId, int captionId = 0);
     explicit PropertyPage(const DialogTemplate& dialogTemplate, int captionId = 0);
+    // A page that goes before its sheet (a member of the sheet's subclass) leaves the sheet.
+    ~PropertyPage() override;
 
     virtual bool OnSetActive();
     virtual bool OnKillActive();
@@ -76,6 +78,8 @@ private:
     void ShowPage(int index);
     bool CreatePageWindow(PropertyPage& page);
     void RefreshTabs();
+    void ForgetPage(PropertyPage& page);
+    friend class PropertyPage;
     std::vector<PropertyPage*> pages_;
     int active_ = -1;
     int firstPage_;

@@ -137,3 +137,31 @@ TEST(PropertySheet, pages_added_and_removed_while_running) {
 }
 
 } // namespace
+
+namespace {
+
+// The forms' shape: the sheet's subclass owns its pages as members, which go before the sheet.
+class LogSheet : public ui::PropertySheet {
+public:
+    LogSheet() : PropertySheet(L"Log") {
+        AddPage(attributes);
+        AddPage(antenna);
+    }
+    CountingPage attributes{L"Attributes"};
+    CountingPage antenna{L"Antenna"};
+};
+
+TEST(PropertySheet, a_sheet_owning_its_pages_runs_and_goes_away_cleanly) {
+    for (int run = 0; run < 2; ++run) {
+        auto sheet = std::make_unique<LogSheet>();
+        ui::ScopedModalHook hook([&](ui::Dialog&) {
+            sheet->SetActivePage(1);
+            sheet->PressButton(run == 0 ? ui::IdOk : ui::IdCancel);
+        });
+        EXPECT_EQ(sheet->DoModal(), run == 0 ? ui::IdOk : ui::IdCancel);
+        EXPECT_EQ(sheet->antenna.inits, 1);
+        sheet.reset();
+    }
+}
+
+} // namespace
