@@ -1,0 +1,315 @@
+#include "app/frame/kvb_app.h"
+
+#include "app/frame/about_dlg.h"
+#include "app/frame/kvb_doc.h"
+#include "app/frame/kvb_view.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/resource_ids.h"
+#include "app/frame/settings_store.h"
+#include "app/frame/ui_utils.h"
+#include "app/map/symbols.h"
+#include "app/receiver/device_serial.h"
+#include "app/receiver/socket_gps_com.h"
+#include "app/receiver/zeb_gps_com.h"
+#include "platform/files/device_folders.h"
+#include "platform/files/device_root.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/wait_cursor.h"
+
+const wchar_t* const InternalReceiverPorts[3] = {L"COM1", L"COM3", L"COM2"};
+
+int DeviceClassFromSerial(const std::wstring& serial) {
+    const std::wstring head = serial.substr(0, 4);
+    if (head == L"0143")
+        return 0;
+    if (head == L"0204" || head == L"0217")
+        return 1;
+    return 2;
+}
+
+const wchar_t* GetInternalReceiverPort(int deviceClass) {
+    return InternalReceiverPorts[deviceClass >= 0 && deviceClass <= 2 ? deviceClass : 2];
+}
+
+std::wstring LanguageModuleName(const ui::LocaleInfo& locale) {
+    std::wstring language = locale.englishLanguage.substr(0, 510);
+    const std::size_t paren = language.find(L'(');
+    if (paren != std::wstring::npos && paren >= 2)
+        language.erase(paren - 1);
+    if (locale.lcid == 1028)
+        language.insert(0, L"T");
+    else if (locale.lcid == 2052)
+        language.insert(0, L"S");
+    return language + L"Lang.dll";
+}
+
+CKVBApp* GetKVBApp() {
+    return dynamic_cast<CKVBApp*>(ui::Application::Current());
+}
+
+CKVBApp::CKVBApp() : ui::Application(L"Veltra Field"), profile_(registry::kCurrentUser, L"Brenlow", L"Veltra Field") {
+    OnCommand(ID_APP_ABOUT, [this] { OnAbout(); });
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommand(ID_APP_EXIT, [this] { OnExit(); });
+    SetDistUnits(DistUnits);
+}
+
+CKVBApp::~CKVBApp() = default;
+
+CKVBDoc* CKVBApp::GetDocument() const {
+    ui::MainFrame* frame = GetMainWindow();
+    return frame != nullptr ? dynamic_cast<CKVBDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+bool CKVBApp::LoadLanguageLibrary() {
+    const std::wstring name = files::LanguageFolder() + LanguageModuleName(ui::SystemLocale());
+    std::string host;
+    if (!files::ToHostPath(name, host))
+        return false;
+    language_ = ui::ResourceModule::LoadFile(host);
+    if (!language_)
+        return false;
+    ui::SetCurrentResources(language_.get());
+    return true;
+}
+
+void CKVBApp::LoadSettings() {
+    ReadSettings(profile_, *this);
+    SetDistUnits(DistUnits);
+}
+
+void CKVBApp::SaveSettings() {
+    WriteSettings(profile_, *this);
+}
+
+void CKVBApp::SetDistUnits(int units) {
+    if (units == 1 || units == 2) {
+        DistUnits = units;
+        DistDecimals = DistDecimals2 = 4;
+        LongUnitName = ui::LoadString(IDS_MI);
+        ShortUnitName = ui::LoadString(IDS_FT);
+    } else {
+        DistUnits = 0;
+        DistDecimals = DistDecimals2 = 3;
+        LongUnitName = ui::LoadString(IDS_KM);
+        ShortUnitName = ui::LoadString(IDS_M);
+    }
+}
+
+int CKVBApp::GetScaleSetting() {
+    return profile_.GetInt(kSettingsSection, L"Scale", 10);
+}
+
+void CKVBApp::SetScaleSetting(int scale) {
+    profile_.WriteInt(kSettingsSection, L"Scale", scale);
+}
+
+void CKVBApp::SetRecentJob(const std::wstring& path) {
+    profile_.WriteString(L"File", L"Recent", path);
+}
+
+std::wstring CKVBApp::GetReceiverPort() const {
+    if (ConfigType == 0 && IsExternalGpsBase)
+        return IsUsedBaseBluetoothAddress ? LastUsedBaseBluetoothAddress : LastUsedExternalBaseComPort;
+    if (ConfigType == 1 && IsExternalGps)
+        return IsUsedRoverBluetoothAddress ? LastUsedRoverBluetoothAddress : LastUsedExternalRoverComPort;
+    return GetInternalReceiverPort(DeviceClass);
+}
+
+bool CKVBApp::UsesBluetoothReceiver() const {
+    return (ConfigType == 0 && IsExternalGpsBase && IsUsedBaseBluetoothAddress) ||
+           (ConfigType == 1 && IsExternalGps && IsUsedRoverBluetoothAddress);
+}
+
+bool CKVBApp::UsesExternalReceiver() const {
+    return ConfigType == 0 ? IsExternalGpsBase : IsExternalGps;
+}
+
+bool CKVBApp::InitInstance() {
+    LoadLanguageLibrary();
+    LoadSettings();
+    if (IsVgaScreen())
+        LoadSymbolLibrary(IDB_SYMBOLS_32, 32);
+    else
+        LoadSymbolLibrary(IDB_SYMBOLS_16, 16);
+
+    SetDocumentTemplate(std::make_unique<ui::SingleDocTemplate>(
+        IDR_MAINFRAME, [] { return std::make_unique<CKVBDoc>(); }, [] { return std::make_unique<CMainFrame>(); },
+        [] { return std::make_unique<CKVBView>(); }));
+
+    ui::CommandLine command = GetCommandLine();
+    if (command.action == ui::CommandLine::Action::New) {
+        const std::wstring recent = profile_.GetString(L"File", L"Recent");
+        if (!recent.empty()) {
+            command.action = ui::CommandLine::Action::Open;
+            command.file = recent;
+        }
+    }
+    if (!ProcessShellCommand(command))
+        return false;
+
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(GetMainWindow());
+    CKVBDoc* doc = GetDocument();
+    if (frame == nullptr || doc == nullptr)
+        return false;
+    if (!doc->jobReady)
+        doc->SetPathName(L"");
+    frame->ShowMinimized();
+    frame->ShowNormal();
+    frame->SetForeground();
+    frame->UpdateWindow();
+
+    ui::WaitCursor wait;
+    if (UseECompass)
+        doc->Process().Handler().useECompass.store(true);
+    doc->Process().Handler().pdopMask.store(static_cast<float>(MaxPDOP));
+
+    wchar_t serial[33] = {};
+    GetDeviceSerialNumber(serial);
+    DeviceClass = DeviceClassFromSerial(serial);
+
+    ConnectReceiver(*doc);
+    OpenExternalDevices(*doc);
+    frame->AddTrayIcon();
+    if (OnStarted)
+        OnStarted();
+    return true;
+}
+
+void CKVBApp::ConnectReceiver(CKVBDoc& doc) {
+    std::wstring port = GetReceiverPort();
+    const bool bluetooth = UsesBluetoothReceiver();
+    if (DeviceClass == 0 || DeviceClass == 1) {
+        // These handhelds have no internal receiver: a configuration naming it cannot connect.
+        IsExternalGps = true;
+        IsExternalGpsBase = true;
+        if (port == GetInternalReceiverPort(DeviceClass))
+            port.clear();
+    }
+    std::unique_ptr<GpsCom> driver;
+    if (bluetooth)
+        driver = std::make_unique<SocketGpsCom>();
+    else
+        driver = std::make_unique<ZebGpsCom>();
+    driver->SetReceiverKind(DeviceClass);
+    driver->SetNmeaRate(2);
+    doc.SetReceiver(std::move(driver));
+
+    if (port.empty()) {
+        ui::MessageBoxById(IDS_CANNOT_CONNECT_GPS);
+        return;
+    }
+    if (!bluetooth)
+        port += L":";
+    if (!doc.Receiver()->Open(port)) {
+        ui::MessageBoxById(IDS_CANNOT_CONNECT_GPS);
+        return;
+    }
+    ConfigureReceiver();
+    ReceiverConnected = 1;
+    doc.Process().Start();
+}
+
+void CKVBApp::OpenExternalDevices(CKVBDoc& doc) {
+    struct Device {
+        std::wstring* port;
+        int baudIndex;
+        std::function<bool(const std::wstring&, int)> open;
+    };
+    const Device devices[] = {
+        {&TruPulseDevicePort, 0, [&doc](const std::wstring& p, int b) { return doc.RangeFinder().Open(p, b); }},
+        {&MarkerLocatorDevicePort, MarkerLocatorDeviceBaudRateIndex,
+         [&doc](const std::wstring& p, int b) { return doc.Marker().Open(p, b); }},
+        {&RD8000LocatorDevicePort, RD8000LocatorDeviceBaudRateIndex,
+         [&doc](const std::wstring& p, int b) { return doc.CableLocator1().Open(p, b); }},
+        {&VLocProLocatorDevicePort, VLocProLocatorDeviceBaudRateIndex,
+         [&doc](const std::wstring& p, int b) { return doc.CableLocator2().Open(p, b); }},
+    };
+    for (const Device& d : devices) {
+        if (d.port->empty())
+            continue;
+        if (!d.open(*d.port + L":", d.baudIndex)) {
+            d.port->clear();
+            ui::MessageBoxById(IDS_CANNOT_CONNECT_DEVICE);
+        }
+    }
+}
+
+int CKVBApp::ExitInstance() {
+    SaveSettings();
+    if (language_) {
+        ui::SetCurrentResources(nullptr);
+        language_.reset();
+    }
+    return ui::Application::ExitInstance();
+}
+
+void CKVBApp::OnExit() {
+    CKVBDoc* doc = GetDocument();
+    if (doc != nullptr && !doc->ConfirmStopLogging())
+        return;
+    {
+        ui::WaitCursor wait;
+        if (doc != nullptr && doc->Receiver() != nullptr) {
+            GpsCom* receiver = doc->Receiver();
+            if (RecRawData && !UsesExternalReceiver())
+                receiver->SetRecording(false);
+            if (RTCMCoordTransform)
+                receiver->SetLocalCoordSystem(false);
+            int model = 0;
+            receiver->QueryReceiverId(model, 0);
+            if (model != 10)
+                DisconnectDataLink();
+            receiver->Close();
+        }
+        if (doc != nullptr)
+            doc->Process().Stop();
+    }
+    if (CMainFrame* frame = dynamic_cast<CMainFrame*>(GetMainWindow()))
+        frame->CloseForExit();
+    else
+        Quit(0);
+}
+
+void CKVBApp::DisconnectDataLink() {
+    CKVBDoc* doc = GetDocument();
+    if (doc == nullptr || doc->Receiver() == nullptr)
+        return;
+    int gprs = 0, state = 0;
+    if (!doc->Receiver()->QueryModemSignal(gprs, state) || (state != 4 && state != 5))
+        return;
+    if (ui::MessageBoxById(IDS_DISCONNECT_LINK, ui::MbYesNo | ui::MbIconQuestion) != ui::IdYes)
+        return;
+    if (gprs == 0) {
+        doc->Receiver()->Reserved113();
+    } else if (gprs == 1) {
+        doc->Receiver()->MountPointOff();
+        doc->Receiver()->DirectIpOff();
+    }
+}
+
+void CKVBApp::OnFileNew() {
+    CKVBDoc* doc = GetDocument();
+    if (doc != nullptr && !doc->ConfirmStopLogging())
+        return;
+    if (GetDocumentTemplate() != nullptr)
+        GetDocumentTemplate()->OpenDocumentFile(L"");
+}
+
+void CKVBApp::OnFileOpen() {
+    CKVBDoc* doc = GetDocument();
+    if (doc == nullptr || !doc->ConfirmStopLogging())
+        return;
+    doc->OnOpenDocument(L"");
+}
+
+void CKVBApp::OnAbout() {
+    CKVBDoc* doc = GetDocument();
+    if (doc != nullptr)
+        doc->ready = 0;
+    CAboutDlg about(GetMainWindow());
+    about.DoModal();
+    if (doc != nullptr)
+        doc->ready = 1;
+}

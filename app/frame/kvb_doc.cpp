@@ -1,0 +1,102 @@
+#include "app/frame/kvb_doc.h"
+
+#include "app/frame/kvb_app.h"
+#include "app/frame/resource_ids.h"
+#include "platform/files/device_root.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/resources.h"
+
+#include <sys/stat.h>
+
+int FirstNewDocument = 1;
+unsigned char JobIsGeographic = 1;
+double JobUnitMetres = 1.0;
+
+CKVBDoc::CKVBDoc()
+    : process_(nullptr, &jobSystem_, logStates_, &distanceAzimuth_, areas_, &compass_, &magnetic_) {
+    ApplyJobCoordinateSystem();
+}
+
+CKVBDoc::~CKVBDoc() {
+    process_.Stop();
+    truPulse_.Close();
+    markerLocator_.Close();
+    rd8000_.Close();
+    vlocPro_.Close();
+}
+
+void CKVBDoc::SetReceiver(std::unique_ptr<GpsCom> driver) {
+    process_.Stop();
+    receiver_ = std::move(driver);
+    process_.Handler().SetReceiver(receiver_.get());
+}
+
+bool CKVBDoc::OnNewDocument() {
+    if (FirstNewDocument) {
+        FirstNewDocument = 0;
+        return true;
+    }
+    // Creating jobs comes with the job storages; until then the empty job stays open.
+    return true;
+}
+
+bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
+    FirstNewDocument = 0;
+    ready = 0;
+    std::string host;
+    struct stat st {};
+    if (!files::ToHostPath(path, host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        ui::MessageBox(ui::FormatMessageText(ui::LoadString(ui::IdsFileOpenFailed), {path}));
+    } else {
+        // No job storage reads this file yet: the empty job stays, as after a failed open.
+        ui::MessageBox(ui::FormatMessageText(ui::LoadString(IDS_CANNOT_OPEN_FILE), {path}));
+    }
+    ApplyJobCoordinateSystem();
+    ready = 1;
+    return true;
+}
+
+bool CKVBDoc::ConfirmStopLogging() {
+    if (!logStates_[currentSlot].IsActive())
+        return true;
+    if (ui::MessageBoxById(IDS_STOP_LOGGING, ui::MbYesNo | ui::MbIconQuestion) != ui::IdYes)
+        return false;
+    StopLogging(1);
+    if (logStates_[0].IsActive())
+        StopLogging(0);
+    return true;
+}
+
+void CKVBDoc::StopLogging(int slot) {
+    if (slot >= 0 && slot < GPSProcess::kLoggingSlots)
+        logStates_[slot].Stop(false);
+}
+
+void CKVBDoc::ApplyJobCoordinateSystem() {
+    JobIsGeographic = jobSystem_.IsGeographic() ? 1 : 0;
+    const double units = jobSystem_.MetresToLinearUnit(1.0);
+    JobUnitMetres = units != 0 ? 1.0 / units : 1.0;
+}
+
+namespace {
+double MetresPerUnit(int distUnits) {
+    switch (distUnits) {
+    case 1:
+        return 0.3048;
+    case 2:
+        return 1200.0 / 3937.0;
+    default:
+        return 1.0;
+    }
+}
+} // namespace
+
+double CKVBDoc::DistUnitsToMetres(double value) const {
+    CKVBApp* app = GetKVBApp();
+    return value * MetresPerUnit(app != nullptr ? app->DistUnits : 0);
+}
+
+double CKVBDoc::MetresToDistUnits(double metres) const {
+    CKVBApp* app = GetKVBApp();
+    return metres / MetresPerUnit(app != nullptr ? app->DistUnits : 0);
+}

@@ -1,0 +1,20 @@
+// Unattended runs of the program (the headless start of ./run.sh, smoke tests): with the options
+// --quit-after=SECONDS and --screenshot=FILE.png on the command line, the main window is grabbed to
+// the file and the Exit command runs after that time; meanwhile message boxes answer with their
+// default button and print their text on standard error. Without the options nothing changes.
+#pragma once
+
+#include <memory>
+
+class CKVBApp;
+
+class TimedRun {
+public:
+    TimedRun(CKVBApp& app, int argc, char** argv);
+    ~TimedRun();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};

@@ -1,0 +1,43 @@
+// The program's one point-symbol library: the built-in symbols of a bitmap strip in one image list
+// of square cells (32 pixels on a VGA screen, 16 otherwise), with magenta transparent, and their
+// names (string 590 + i of the string table). Made empty before start-up, filled once by
+// LoadSymbolLibrary. Symbols from bitmap files of the icons folder join the same list later.
+#pragma once
+
+#include "platform/gdi/image_list.h"
+
+#include <memory>
+#include <string>
+
+class Symbols {
+public:
+    static constexpr int kBuiltInCount = 57;
+
+    Symbols();
+    ~Symbols();
+
+    // Cuts `strip` into cells of `cellSize` pixels. False when the strip holds no cell.
+    bool Load(const gdi::Bitmap& strip, int cellSize);
+    bool IsLoaded() const { return images_ != nullptr; }
+
+    // Null until loaded.
+    const gdi::ImageList* GetImageList() const { return images_.get(); }
+    // The symbols offered in lists.
+    int GetSymbolCount() const;
+    bool IsBuiltInSymbol(int listIndex) const { return listIndex >= 0 && listIndex < kBuiltInCount; }
+    int ListToImage(int listIndex) const;
+    int ImageToList(int imageIndex) const;
+    // A built-in symbol's name; empty for an index without a symbol.
+    std::wstring GetSymbolName(int listIndex) const;
+    std::wstring GetSymbolNameByImage(int imageIndex) const;
+
+private:
+    std::unique_ptr<gdi::ImageList> images_;
+    int firstFileImage_ = kBuiltInCount;
+    int fileSymbols_ = 0;
+};
+
+extern Symbols TheSymbols;
+
+// Loads TheSymbols from bitmap resource `bitmapId` of the resource modules in `cellSize` cells.
+bool LoadSymbolLibrary(int bitmapId, int cellSize);

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs Veltra Field on the simulated receiver:
+#   1. installs the Debian packages that are missing (.ci/install_packages.sh);
+#   2. builds the program and the simulated receiver (Release, in build/run);
+#   3. prepares a device root (build/run/device, or $VELTRA_DEVICE_ROOT) with the program folder and
+#      its data files (WMM.COF, gpx.txt);
+#   4. starts tools/simreceiver on a pseudo-terminal with a moving track and links the handheld's
+#      internal receiver port to it: the device class 2 handheld's "COM2:", Devices/COM2 in the
+#      device root (the default rover settings use the internal receiver);
+#   5. starts the program: in a window when a display is present ($DISPLAY or $WAYLAND_DISPLAY);
+#      otherwise under Qt's offscreen platform for a few seconds (RUN_SECONDS, default 8), writing a
+#      screenshot of the main window and printing its path.
+set -euo pipefail
+cd "$(dirname "$0")"
+here=$PWD
+
+./.ci/install_packages.sh
+
+build=build/run
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target rudizodiv simreceiver
+
+root="${VELTRA_DEVICE_ROOT:-$here/$build/device}"
+program_folder="$root/Program Files/Veltra Field"
+mkdir -p "$program_folder/Lang" "$root/My Documents/Brenlow" "$root/Devices"
+cp app/receiver/position/tests/data/WMM.COF "$program_folder/WMM.COF"
+cp app/receiver/position/data/gpx.txt "$program_folder/gpx.txt"
+
+port_link="$root/Devices/COM2"
+sim_out="$(mktemp)"
+"$build/tools/simreceiver/simreceiver" --lat 46.0512345 --lon 14.5054321 --speed 1.5 --heading 60 \
+    --fix 0:3,1:10,4:10,5 --link "$port_link" >"$sim_out" &
+sim_pid=$!
+cleanup() {
+    kill "$sim_pid" 2>/dev/null || true
+    wait "$sim_pid" 2>/dev/null || true
+    rm -f "$sim_out"
+}
+trap cleanup EXIT
+for _ in $(seq 50); do
+    [[ -s "$sim_out" ]] && break
+    kill -0 "$sim_pid" 2>/dev/null || { echo "run.sh: the simulated receiver did not start"; exit 1; }
+    sleep 0.1
+done
+echo "simulated receiver on $(head -n1 "$sim_out"), linked as COM2: ($port_link)"
+
+program="$build/app/frame/rudizodiv"
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    "$program" --device-root="$root"
+else
+    shot="$here/$build/rudizodiv-screenshot.png"
+    rm -f "$shot"
+    QT_QPA_PLATFORM=offscreen "$program" --device-root="$root" --quit-after="${RUN_SECONDS:-8}" --screenshot="$shot"
+    [[ -f "$shot" ]] || { echo "run.sh: no screenshot was written"; exit 1; }
+    echo "no display: the main window after ${RUN_SECONDS:-8} s is in $shot"
+fi
