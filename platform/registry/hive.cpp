@@ -19,13 +19,12 @@ namespace registry {
 
 namespace {
 
-constexpr size_t kMaxKeyName = 255;      // the device's limits, in characters
+constexpr size_t kMaxKeyName = 255; // the device's limits, in characters
 constexpr size_t kMaxValueName = 16383;
 
-std::string DamagedName(const std::string& path)
-{
+std::string DamagedName(const std::string& path) {
     std::time_t now = std::time(nullptr);
-    std::tm utc {};
+    std::tm utc{};
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
@@ -40,16 +39,14 @@ std::string DamagedName(const std::string& path)
 } // namespace
 
 Hive::Hive(std::string hostPath, std::wstring hiveName, Writer writer)
-    : m_path(std::move(hostPath)), m_hiveName(std::move(hiveName)), m_writer(std::move(writer))
-{
+    : m_path(std::move(hostPath)), m_hiveName(std::move(hiveName)), m_writer(std::move(writer)) {
     if (!m_writer)
         m_writer = [](const std::string& path, const std::string& bytes) {
             return files::WriteFileAtomically(path, bytes);
         };
 }
 
-void Hive::LoadLocked()
-{
+void Hive::LoadLocked() {
     if (m_loaded)
         return;
     m_loaded = true;
@@ -97,22 +94,19 @@ void Hive::LoadLocked()
     std::fprintf(stderr, "%s\n", m_status.message.c_str());
 }
 
-HiveStatus Hive::Status()
-{
+HiveStatus Hive::Status() {
     std::lock_guard lock(m_mutex);
     LoadLocked();
     return m_status;
 }
 
-Hive::KeyRef Hive::Root()
-{
+Hive::KeyRef Hive::Root() {
     std::lock_guard lock(m_mutex);
     LoadLocked();
     return m_root;
 }
 
-long Hive::CheckLocked(const KeyRef& key) const
-{
+long Hive::CheckLocked(const KeyRef& key) const {
     if (!key)
         return kInvalidHandle;
     // A key is live while its chain of parents reaches this hive's root.
@@ -126,8 +120,7 @@ long Hive::CheckLocked(const KeyRef& key) const
     return kSuccess;
 }
 
-long Hive::WalkLocked(const KeyRef& parent, std::wstring_view subKey, bool create, KeyRef& result, KeyRef* firstNew)
-{
+long Hive::WalkLocked(const KeyRef& parent, std::wstring_view subKey, bool create, KeyRef& result, KeyRef* firstNew) {
     LoadLocked();
     if (long rc = CheckLocked(parent))
         return rc;
@@ -159,8 +152,7 @@ long Hive::WalkLocked(const KeyRef& parent, std::wstring_view subKey, bool creat
     return kSuccess;
 }
 
-long Hive::CommitLocked()
-{
+long Hive::CommitLocked() {
     if (!m_writable)
         return kWriteFailed;
     std::string bytes = FormatHiveText(*m_root, m_hiveName);
@@ -174,8 +166,7 @@ long Hive::CommitLocked()
     return kSuccess;
 }
 
-long Hive::CreateKey(const KeyRef& parent, std::wstring_view subKey, KeyRef& result, bool* created)
-{
+long Hive::CreateKey(const KeyRef& parent, std::wstring_view subKey, KeyRef& result, bool* created) {
     std::lock_guard lock(m_mutex);
     KeyRef firstNew;
     KeyRef key;
@@ -193,14 +184,12 @@ long Hive::CreateKey(const KeyRef& parent, std::wstring_view subKey, KeyRef& res
     return kSuccess;
 }
 
-long Hive::OpenKey(const KeyRef& parent, std::wstring_view subKey, KeyRef& result)
-{
+long Hive::OpenKey(const KeyRef& parent, std::wstring_view subKey, KeyRef& result) {
     std::lock_guard lock(m_mutex);
     return WalkLocked(parent, subKey, false, result, nullptr);
 }
 
-long Hive::DeleteKey(const KeyRef& parent, std::wstring_view subKey)
-{
+long Hive::DeleteKey(const KeyRef& parent, std::wstring_view subKey) {
     std::lock_guard lock(m_mutex);
     if (subKey.empty())
         return kInvalidParameter;
@@ -217,8 +206,7 @@ long Hive::DeleteKey(const KeyRef& parent, std::wstring_view subKey)
     return kSuccess;
 }
 
-long Hive::SetValue(const KeyRef& key, std::wstring_view name, const Value& value)
-{
+long Hive::SetValue(const KeyRef& key, std::wstring_view name, const Value& value) {
     return OnLiveKey(key, [&]() -> long {
         if (name.size() > kMaxValueName)
             return kInvalidParameter;
@@ -240,8 +228,7 @@ long Hive::SetValue(const KeyRef& key, std::wstring_view name, const Value& valu
     });
 }
 
-long Hive::QueryValue(const KeyRef& key, std::wstring_view name, Value& value)
-{
+long Hive::QueryValue(const KeyRef& key, std::wstring_view name, Value& value) {
     return OnLiveKey(key, [&]() -> long {
         size_t at = key->FindValue(name);
         if (at == key->values.size())
@@ -251,8 +238,7 @@ long Hive::QueryValue(const KeyRef& key, std::wstring_view name, Value& value)
     });
 }
 
-long Hive::DeleteValue(const KeyRef& key, std::wstring_view name)
-{
+long Hive::DeleteValue(const KeyRef& key, std::wstring_view name) {
     return OnLiveKey(key, [&]() -> long {
         size_t at = key->FindValue(name);
         if (at == key->values.size())
@@ -268,8 +254,7 @@ long Hive::DeleteValue(const KeyRef& key, std::wstring_view name)
     });
 }
 
-long Hive::EnumKey(const KeyRef& key, std::uint32_t index, std::wstring& name)
-{
+long Hive::EnumKey(const KeyRef& key, std::uint32_t index, std::wstring& name) {
     return OnLiveKey(key, [&]() -> long {
         if (index >= key->subkeys.size())
             return kNoMoreItems;
@@ -278,8 +263,7 @@ long Hive::EnumKey(const KeyRef& key, std::uint32_t index, std::wstring& name)
     });
 }
 
-long Hive::EnumValue(const KeyRef& key, std::uint32_t index, std::wstring& name, Value* value)
-{
+long Hive::EnumValue(const KeyRef& key, std::uint32_t index, std::wstring& name, Value* value) {
     return OnLiveKey(key, [&]() -> long {
         if (index >= key->values.size())
             return kNoMoreItems;
@@ -290,8 +274,7 @@ long Hive::EnumValue(const KeyRef& key, std::uint32_t index, std::wstring& name,
     });
 }
 
-long Hive::QueryInfo(const KeyRef& key, KeyInfo& info)
-{
+long Hive::QueryInfo(const KeyRef& key, KeyInfo& info) {
     return OnLiveKey(key, [&]() -> long {
         info = {};
         info.subkeys = static_cast<std::uint32_t>(key->subkeys.size());

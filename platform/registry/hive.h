@@ -31,13 +31,13 @@ namespace registry {
 // Results, with the platform's numbers (ERROR_SUCCESS ...), so the system's comparisons keep their sense.
 enum Result : long {
     kSuccess = 0,
-    kNotFound = 2,           // no such key or value
-    kAccessDenied = 5,       // a hive's root cannot be deleted
-    kInvalidHandle = 6,      // not an open key (closed or never opened)
-    kInvalidParameter = 87,  // empty or over-long name, "\" in a key name, empty path component
-    kNoMoreItems = 259,      // enumeration index past the last item
-    kWriteFailed = 1013,     // the hive file could not be written; nothing changed
-    kKeyDeleted = 1018,      // the key was deleted while it was open
+    kNotFound = 2,          // no such key or value
+    kAccessDenied = 5,      // a hive's root cannot be deleted
+    kInvalidHandle = 6,     // not an open key (closed or never opened)
+    kInvalidParameter = 87, // empty or over-long name, "\" in a key name, empty path component
+    kNoMoreItems = 259,     // enumeration index past the last item
+    kWriteFailed = 1013,    // the hive file could not be written; nothing changed
+    kKeyDeleted = 1018,     // the key was deleted while it was open
 };
 
 struct KeyInfo {
@@ -94,8 +94,7 @@ private:
     long WalkLocked(const KeyRef& parent, std::wstring_view subKey, bool create, KeyRef& result, KeyRef* firstNew);
     long CommitLocked();
     // Runs `operation` under the lock once the hive is loaded and `key` is live.
-    template <class Operation> long OnLiveKey(const KeyRef& key, Operation operation)
-    {
+    template <class Operation> long OnLiveKey(const KeyRef& key, Operation operation) {
         std::lock_guard lock(m_mutex);
         LoadLocked();
         if (long rc = CheckLocked(key))

@@ -11,35 +11,41 @@ namespace {
 
 const char kFirstLine[] = "VELTRA REGISTRY 1";
 
-bool IsCharacter(wchar_t c)
-{
+bool IsCharacter(wchar_t c) {
     auto v = static_cast<std::uint32_t>(c);
     return v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF);
 }
 
-bool IsControl(wchar_t c)
-{
+bool IsControl(wchar_t c) {
     auto v = static_cast<std::uint32_t>(c);
     return v < 0x20 || (v >= 0x7F && v < 0xA0);
 }
 
-std::wstring HexEscape(const wchar_t* open, wchar_t c, const wchar_t* close)
-{
+std::wstring HexEscape(const wchar_t* open, wchar_t c, const wchar_t* close) {
     wchar_t digits[16];
     std::swprintf(digits, 16, L"%lX", static_cast<unsigned long>(static_cast<std::uint32_t>(c)));
     return std::wstring(open) + digits + close;
 }
 
-std::wstring QuoteText(std::wstring_view text)
-{
+std::wstring QuoteText(std::wstring_view text) {
     std::wstring out = L"\"";
     for (wchar_t c : text) {
         switch (c) {
-        case L'\\': out += L"\\\\"; break;
-        case L'"': out += L"\\\""; break;
-        case L'\n': out += L"\\n"; break;
-        case L'\r': out += L"\\r"; break;
-        case L'\t': out += L"\\t"; break;
+        case L'\\':
+            out += L"\\\\";
+            break;
+        case L'"':
+            out += L"\\\"";
+            break;
+        case L'\n':
+            out += L"\\n";
+            break;
+        case L'\r':
+            out += L"\\r";
+            break;
+        case L'\t':
+            out += L"\\t";
+            break;
         default:
             if (IsControl(c) || !IsCharacter(c))
                 out += HexEscape(L"\\u{", c, L"}");
@@ -50,8 +56,7 @@ std::wstring QuoteText(std::wstring_view text)
     return out + L"\"";
 }
 
-std::wstring EscapeKeyName(std::wstring_view name)
-{
+std::wstring EscapeKeyName(std::wstring_view name) {
     std::wstring out;
     for (wchar_t c : name) {
         if (c == L'%' || IsControl(c) || !IsCharacter(c))
@@ -62,8 +67,7 @@ std::wstring EscapeKeyName(std::wstring_view name)
     return out;
 }
 
-std::wstring FormatData(const Value& value)
-{
+std::wstring FormatData(const Value& value) {
     switch (value.type) {
     case ValueType::String:
         return QuoteText(value.text);
@@ -93,8 +97,7 @@ std::wstring FormatData(const Value& value)
     return {};
 }
 
-void FormatKey(const KeyNode& key, const std::wstring& path, std::wstring& out)
-{
+void FormatKey(const KeyNode& key, const std::wstring& path, std::wstring& out) {
     // A key with subkeys and no values is implied by its subkeys' headers.
     if (!key.values.empty() || (key.subkeys.empty() && !path.empty())) {
         out += L"\n[" + path + L"]\n";
@@ -111,22 +114,19 @@ public:
     LineReader(std::wstring_view line, std::string& error) : m_line(line), m_error(error) {}
 
     bool AtEnd() const { return m_at == m_line.size(); }
-    bool Skip(std::wstring_view literal)
-    {
+    bool Skip(std::wstring_view literal) {
         if (m_line.substr(m_at, literal.size()) != literal)
             return false;
         m_at += literal.size();
         return true;
     }
-    bool Fail(const char* reason)
-    {
+    bool Fail(const char* reason) {
         m_error = reason;
         return false;
     }
 
     // A hex number up to `close`, as in "\u{41}" after the opening brace.
-    bool HexCharacter(wchar_t close, wchar_t& c)
-    {
+    bool HexCharacter(wchar_t close, wchar_t& c) {
         std::uint32_t v = 0;
         size_t digits = 0;
         while (m_at < m_line.size() && m_line[m_at] != close) {
@@ -141,8 +141,7 @@ public:
         return true;
     }
 
-    bool Quoted(std::wstring& text)
-    {
+    bool Quoted(std::wstring& text) {
         text.clear();
         if (!Skip(L"\""))
             return Fail("expected a quoted text");
@@ -158,11 +157,21 @@ public:
                 break;
             wchar_t e = m_line[m_at++];
             switch (e) {
-            case L'\\': text += L'\\'; break;
-            case L'"': text += L'"'; break;
-            case L'n': text += L'\n'; break;
-            case L'r': text += L'\r'; break;
-            case L't': text += L'\t'; break;
+            case L'\\':
+                text += L'\\';
+                break;
+            case L'"':
+                text += L'"';
+                break;
+            case L'n':
+                text += L'\n';
+                break;
+            case L'r':
+                text += L'\r';
+                break;
+            case L't':
+                text += L'\t';
+                break;
             case L'u':
                 if (!Skip(L"{") || !HexCharacter(L'}', c))
                     return Fail("bad character escape");
@@ -175,8 +184,7 @@ public:
         return Fail("text without its closing quote");
     }
 
-    bool Data(Value& value)
-    {
+    bool Data(Value& value) {
         if (m_at < m_line.size() && m_line[m_at] == L'"') {
             std::wstring text;
             if (!Quoted(text))
@@ -223,8 +231,7 @@ public:
     }
 
 private:
-    static int HexDigit(wchar_t c)
-    {
+    static int HexDigit(wchar_t c) {
         if (c >= L'0' && c <= L'9')
             return c - L'0';
         if (c >= L'a' && c <= L'f')
@@ -240,8 +247,7 @@ private:
 };
 
 bool ParseKeyPath(std::wstring_view path, const std::shared_ptr<KeyNode>& root, std::shared_ptr<KeyNode>& key,
-                  std::string& error)
-{
+                  std::string& error) {
     key = root;
     if (path.empty())
         return true;
@@ -282,8 +288,7 @@ bool ParseKeyPath(std::wstring_view path, const std::shared_ptr<KeyNode>& root, 
 
 } // namespace
 
-std::string FormatHiveText(const KeyNode& root, std::wstring_view hiveName)
-{
+std::string FormatHiveText(const KeyNode& root, std::wstring_view hiveName) {
     std::wstring out = L"; " + std::wstring(hiveName) +
                        L". Edit only while the program is closed. Texts in quotes with \\\\ \\\" \\n \\r \\t "
                        L"\\u{hex} escapes; dword:decimal; hex:bytes; multi:\"text\",...\n";
@@ -291,8 +296,7 @@ std::string FormatHiveText(const KeyNode& root, std::wstring_view hiveName)
     return std::string(kFirstLine) + "\n" + text::WideToUtf8(out);
 }
 
-bool ParseHiveText(std::string_view bytes, const std::shared_ptr<KeyNode>& root, std::string& error)
-{
+bool ParseHiveText(std::string_view bytes, const std::shared_ptr<KeyNode>& root, std::string& error) {
     std::wstring content = text::Utf8ToWide(bytes);
     if (text::WideToUtf8(content) != bytes) {
         error = "the file is not valid UTF-8";

@@ -6,14 +6,12 @@
 
 namespace registry {
 
-std::wstring FoldKeyName(std::wstring_view name)
-{
+std::wstring FoldKeyName(std::wstring_view name) {
     // The device folds key and value names as it folds file names.
     return files::FoldCase(std::wstring(name));
 }
 
-size_t KeyNode::FindSubkey(std::wstring_view foldedName, bool& found) const
-{
+size_t KeyNode::FindSubkey(std::wstring_view foldedName, bool& found) const {
     auto it = std::lower_bound(subkeys.begin(), subkeys.end(), foldedName,
                                [](const std::shared_ptr<KeyNode>& key, std::wstring_view wanted) {
                                    return std::wstring_view(key->folded) < wanted;
@@ -22,8 +20,7 @@ size_t KeyNode::FindSubkey(std::wstring_view foldedName, bool& found) const
     return static_cast<size_t>(it - subkeys.begin());
 }
 
-size_t KeyNode::FindValue(std::wstring_view name) const
-{
+size_t KeyNode::FindValue(std::wstring_view name) const {
     std::wstring folded = FoldKeyName(name);
     for (size_t i = 0; i < values.size(); ++i)
         if (values[i].folded == folded)
@@ -31,8 +28,7 @@ size_t KeyNode::FindValue(std::wstring_view name) const
     return values.size();
 }
 
-std::shared_ptr<KeyNode> KeyNode::AddSubkey(const std::shared_ptr<KeyNode>& self, std::wstring keyName)
-{
+std::shared_ptr<KeyNode> KeyNode::AddSubkey(const std::shared_ptr<KeyNode>& self, std::wstring keyName) {
     auto key = std::make_shared<KeyNode>();
     key->folded = FoldKeyName(keyName);
     key->name = std::move(keyName);
@@ -43,8 +39,7 @@ std::shared_ptr<KeyNode> KeyNode::AddSubkey(const std::shared_ptr<KeyNode>& self
     return key;
 }
 
-size_t KeyNode::RemoveSubkey(const std::shared_ptr<KeyNode>& key)
-{
+size_t KeyNode::RemoveSubkey(const std::shared_ptr<KeyNode>& key) {
     bool found = false;
     size_t at = FindSubkey(key->folded, found);
     subkeys.erase(subkeys.begin() + static_cast<std::ptrdiff_t>(at));

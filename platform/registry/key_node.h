@@ -12,8 +12,8 @@
 namespace registry {
 
 struct KeyNode {
-    std::wstring name;   // as first created
-    std::wstring folded; // the name as the device compares it (case folded)
+    std::wstring name;             // as first created
+    std::wstring folded;           // the name as the device compares it (case folded)
     std::weak_ptr<KeyNode> parent; // expired or empty once the key is deleted (the root has none)
     // Subkeys sorted by folded name: the enumeration order, and the order of the file.
     std::vector<std::shared_ptr<KeyNode>> subkeys;

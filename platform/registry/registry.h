@@ -67,13 +67,11 @@ public:
 
     Key Get() const { return m_key; }
     // Closes the held key and gives the slot to an Open/Create call: CreateKey(root, path, key.Out()).
-    Key& Out()
-    {
+    Key& Out() {
         Reset();
         return m_key;
     }
-    void Reset()
-    {
+    void Reset() {
         if (m_key)
             CloseKey(m_key);
         m_key = 0;

@@ -23,28 +23,24 @@ struct Value {
     std::vector<std::uint8_t> bytes;   // Binary
     std::vector<std::wstring> strings; // MultiString (empty strings are kept as they are)
 
-    static Value String(std::wstring text)
-    {
+    static Value String(std::wstring text) {
         Value v;
         v.text = std::move(text);
         return v;
     }
-    static Value Dword(std::uint32_t number)
-    {
+    static Value Dword(std::uint32_t number) {
         Value v;
         v.type = ValueType::Dword;
         v.number = number;
         return v;
     }
-    static Value Binary(std::vector<std::uint8_t> bytes)
-    {
+    static Value Binary(std::vector<std::uint8_t> bytes) {
         Value v;
         v.type = ValueType::Binary;
         v.bytes = std::move(bytes);
         return v;
     }
-    static Value MultiString(std::vector<std::wstring> strings)
-    {
+    static Value MultiString(std::vector<std::wstring> strings) {
         Value v;
         v.type = ValueType::MultiString;
         v.strings = std::move(strings);

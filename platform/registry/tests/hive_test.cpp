@@ -18,25 +18,21 @@ namespace {
 class HiveTest : public files::testing::TempRoot {
 protected:
     std::string Path() const { return Host("Windows/Registry/HKCU.reg"); }
-    std::unique_ptr<Hive> Open(Hive::Writer writer = {}) const
-    {
+    std::unique_ptr<Hive> Open(Hive::Writer writer = {}) const {
         return std::make_unique<Hive>(Path(), L"HKEY_CURRENT_USER", std::move(writer));
     }
-    static std::string Read(const std::string& path)
-    {
+    static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    static std::vector<std::wstring> SubkeyNames(Hive& hive, const Hive::KeyRef& key)
-    {
+    static std::vector<std::wstring> SubkeyNames(Hive& hive, const Hive::KeyRef& key) {
         std::vector<std::wstring> names;
         std::wstring name;
         for (std::uint32_t i = 0; hive.EnumKey(key, i, name) == kSuccess; ++i)
             names.push_back(name);
         return names;
     }
-    static std::vector<std::wstring> ValueNames(Hive& hive, const Hive::KeyRef& key)
-    {
+    static std::vector<std::wstring> ValueNames(Hive& hive, const Hive::KeyRef& key) {
         std::vector<std::wstring> names;
         std::wstring name;
         for (std::uint32_t i = 0; hive.EnumValue(key, i, name, nullptr) == kSuccess; ++i)
@@ -45,16 +41,14 @@ protected:
     }
 };
 
-std::vector<std::uint8_t> EveryByte()
-{
+std::vector<std::uint8_t> EveryByte() {
     std::vector<std::uint8_t> bytes;
     for (int b = 0; b < 256; ++b)
         bytes.push_back(static_cast<std::uint8_t>(b));
     return bytes;
 }
 
-TEST_F(HiveTest, every_value_type_and_awkward_name_survives_a_reload_from_disk)
-{
+TEST_F(HiveTest, every_value_type_and_awkward_name_survives_a_reload_from_disk) {
     const std::wstring awkward = L"line\nbreak \"quoted\" back\\slash\ttab\r\x01\x7f é 中 \U0001F600 \\u{41} %{41}";
     const std::wstring nonCharacters{static_cast<wchar_t>(0xD800), L'x', static_cast<wchar_t>(0x110000)};
     struct Case {
@@ -121,8 +115,7 @@ TEST_F(HiveTest, every_value_type_and_awkward_name_survives_a_reload_from_disk)
     EXPECT_EQ(Read(Path()), firstFile);
 }
 
-TEST_F(HiveTest, key_and_value_names_ignore_case_and_keep_their_first_spelling)
-{
+TEST_F(HiveTest, key_and_value_names_ignore_case_and_keep_their_first_spelling) {
     struct Case {
         const wchar_t* created;
         const wchar_t* opened;
@@ -148,8 +141,7 @@ TEST_F(HiveTest, key_and_value_names_ignore_case_and_keep_their_first_spelling)
     EXPECT_EQ(SubkeyNames(*hive, top), std::vector<std::wstring>{L"Rudizodiv"});
 
     Hive::KeyRef key;
-    ASSERT_EQ(hive->CreateKey(hive->Root(), L"Software\\Microsoft\\Bluetooth\\Serial\\Ports\\Incoming", key),
-              kSuccess);
+    ASSERT_EQ(hive->CreateKey(hive->Root(), L"Software\\Microsoft\\Bluetooth\\Serial\\Ports\\Incoming", key), kSuccess);
     ASSERT_EQ(hive->SetValue(key, L"Port", Value::String(L"COM5")), kSuccess);
     ASSERT_EQ(hive->SetValue(key, L"PORT", Value::String(L"COM6")), kSuccess);
     Value read;
@@ -160,8 +152,7 @@ TEST_F(HiveTest, key_and_value_names_ignore_case_and_keep_their_first_spelling)
     EXPECT_EQ(hive->QueryValue(key, L"Port", read), kNotFound);
 }
 
-TEST_F(HiveTest, subkeys_enumerate_by_folded_name_and_values_in_the_order_set)
-{
+TEST_F(HiveTest, subkeys_enumerate_by_folded_name_and_values_in_the_order_set) {
     auto hive = Open();
     Hive::KeyRef list;
     ASSERT_EQ(hive->CreateKey(hive->Root(), L"Software\\Rudizodiv\\FileList", list), kSuccess);
@@ -196,8 +187,7 @@ TEST_F(HiveTest, subkeys_enumerate_by_folded_name_and_values_in_the_order_set)
     EXPECT_EQ(hive->EnumKey(list, 0, name), kNoMoreItems);
 }
 
-TEST_F(HiveTest, delete_key_removes_the_whole_subtree_and_invalidates_keys_held_under_it)
-{
+TEST_F(HiveTest, delete_key_removes_the_whole_subtree_and_invalidates_keys_held_under_it) {
     auto hive = Open();
     Hive::KeyRef deep, sibling, group;
     ASSERT_EQ(hive->CreateKey(hive->Root(), L"Software\\Rudizodiv\\FileList\\Item\\Deeper", deep), kSuccess);
@@ -222,8 +212,7 @@ TEST_F(HiveTest, delete_key_removes_the_whole_subtree_and_invalidates_keys_held_
     EXPECT_EQ(v.text, L"Main");
 }
 
-TEST_F(HiveTest, malformed_key_paths_are_refused)
-{
+TEST_F(HiveTest, malformed_key_paths_are_refused) {
     auto hive = Open();
     for (const std::wstring& path :
          std::vector<std::wstring>{L"\\Software", L"Software\\\\Brenlow", L"Software\\", std::wstring(256, L'k')}) {
@@ -234,8 +223,7 @@ TEST_F(HiveTest, malformed_key_paths_are_refused)
     EXPECT_EQ(hive->CreateKey(hive->Root(), std::wstring(255, L'k'), key), kSuccess);
 }
 
-TEST_F(HiveTest, damaged_file_is_reported_kept_aside_and_the_hive_starts_empty)
-{
+TEST_F(HiveTest, damaged_file_is_reported_kept_aside_and_the_hive_starts_empty) {
     struct Case {
         const char* label;
         std::string bytes;
@@ -281,8 +269,7 @@ TEST_F(HiveTest, damaged_file_is_reported_kept_aside_and_the_hive_starts_empty)
     }
 }
 
-TEST_F(HiveTest, hand_edited_file_with_comments_and_crlf_line_ends_loads)
-{
+TEST_F(HiveTest, hand_edited_file_with_comments_and_crlf_line_ends_loads) {
     fs::create_directories(Host("Windows/Registry"));
     std::ofstream(Path(), std::ios::binary) << "VELTRA REGISTRY 1\r\n; by hand\r\n\r\n[Software\\Brenlow\\Veltra "
                                                "Field\\Settings]\r\n\"BarInitTime\"=dword:30\r\n";
@@ -294,8 +281,7 @@ TEST_F(HiveTest, hand_edited_file_with_comments_and_crlf_line_ends_loads)
     EXPECT_EQ(v, Value::Dword(30));
 }
 
-TEST_F(HiveTest, unreadable_store_is_reported_and_never_overwritten)
-{
+TEST_F(HiveTest, unreadable_store_is_reported_and_never_overwritten) {
     fs::create_directories(Path()); // a folder where the file should be
     auto hive = Open();
     ::testing::internal::CaptureStderr();
@@ -310,8 +296,7 @@ TEST_F(HiveTest, unreadable_store_is_reported_and_never_overwritten)
     EXPECT_TRUE(fs::is_directory(Path()));
 }
 
-TEST_F(HiveTest, failed_write_leaves_the_old_file_and_undoes_the_change)
-{
+TEST_F(HiveTest, failed_write_leaves_the_old_file_and_undoes_the_change) {
     {
         auto hive = Open();
         Hive::KeyRef key, sub;
@@ -336,7 +321,8 @@ TEST_F(HiveTest, failed_write_leaves_the_old_file_and_undoes_the_change)
         {"replace a value", [&] { return hive->SetValue(key, L"Kept", Value::String(L"new")); }},
         {"add a value", [&] { return hive->SetValue(key, L"Added", Value::Dword(2)); }},
         {"delete a value", [&] { return hive->DeleteValue(key, L"Other"); }},
-        {"create keys", [&] {
+        {"create keys",
+         [&] {
              Hive::KeyRef k;
              return hive->CreateKey(key, L"New\\Newer", k);
          }},

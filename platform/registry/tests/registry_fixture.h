@@ -8,13 +8,11 @@ namespace registry::testing {
 
 class FreshRegistry : public files::testing::TempRoot {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TempRoot::SetUp();
         UnloadHives();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         UnloadHives();
         TempRoot::TearDown();
     }

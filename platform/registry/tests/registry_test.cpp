@@ -15,8 +15,7 @@ namespace {
 // Each test gets a fresh device root and hives loaded from it.
 class RegistryTest : public registry::testing::FreshRegistry {};
 
-TEST_F(RegistryTest, each_hive_lives_in_its_own_file_under_the_device_root)
-{
+TEST_F(RegistryTest, each_hive_lives_in_its_own_file_under_the_device_root) {
     fs::create_directories(Host("windows/REGISTRY")); // an existing folder is found whatever its case
     EXPECT_EQ(HiveFilePath(kCurrentUser), Host("windows/REGISTRY/HKCU.reg"));
     EXPECT_EQ(HiveFilePath(kLocalMachine), Host("windows/REGISTRY/HKLM.reg"));
@@ -24,8 +23,7 @@ TEST_F(RegistryTest, each_hive_lives_in_its_own_file_under_the_device_root)
 
     {
         ScopedKey incoming;
-        ASSERT_EQ(CreateKey(kLocalMachine, L"Software\\Microsoft\\Bluetooth\\Serial\\Ports\\Incoming",
-                            incoming.Out()),
+        ASSERT_EQ(CreateKey(kLocalMachine, L"Software\\Microsoft\\Bluetooth\\Serial\\Ports\\Incoming", incoming.Out()),
                   kSuccess);
         ASSERT_EQ(SetValue(incoming.Get(), L"Port", Value::String(L"COM5")), kSuccess);
         ASSERT_EQ(SetValue(incoming.Get(), L"Server", Value::Dword(1)), kSuccess);
@@ -39,8 +37,7 @@ TEST_F(RegistryTest, each_hive_lives_in_its_own_file_under_the_device_root)
     UnloadHives();
     ScopedKey key;
     EXPECT_EQ(OpenKey(kCurrentUser, L"Software\\Microsoft\\Bluetooth", key.Out()), kNotFound);
-    ASSERT_EQ(OpenKey(kLocalMachine, L"software\\microsoft\\bluetooth\\serial\\ports\\incoming", key.Out()),
-              kSuccess);
+    ASSERT_EQ(OpenKey(kLocalMachine, L"software\\microsoft\\bluetooth\\serial\\ports\\incoming", key.Out()), kSuccess);
     Value value;
     ASSERT_EQ(QueryValue(key.Get(), L"Port", value), kSuccess);
     EXPECT_EQ(value, Value::String(L"COM5"));
@@ -55,8 +52,7 @@ TEST_F(RegistryTest, each_hive_lives_in_its_own_file_under_the_device_root)
     EXPECT_EQ(StoreStatus(kCurrentUser).state, HiveStatus::State::Fine);
 }
 
-TEST_F(RegistryTest, closed_and_unknown_handles_are_refused)
-{
+TEST_F(RegistryTest, closed_and_unknown_handles_are_refused) {
     Key key = 0, child = 0;
     ASSERT_EQ(CreateKey(kCurrentUser, L"Software\\A", key), kSuccess);
     ASSERT_EQ(CreateKey(key, L"B", child), kSuccess);
@@ -88,8 +84,7 @@ TEST_F(RegistryTest, closed_and_unknown_handles_are_refused)
     EXPECT_EQ(SetValue(child, L"x", Value::Dword(2)), kInvalidHandle) << "unloading closes every handle";
 }
 
-TEST_F(RegistryTest, damaged_hive_is_visible_to_the_program)
-{
+TEST_F(RegistryTest, damaged_hive_is_visible_to_the_program) {
     fs::create_directories(Host("Windows/Registry"));
     WriteHost("Windows/Registry/HKCU.reg", "garbage\n");
     ::testing::internal::CaptureStderr();
@@ -101,8 +96,7 @@ TEST_F(RegistryTest, damaged_hive_is_visible_to_the_program)
     EXPECT_EQ(StoreStatus(kLocalMachine).state, HiveStatus::State::Fine);
 }
 
-TEST_F(RegistryTest, profile_reads_defaults_until_written_and_keeps_signed_numbers)
-{
+TEST_F(RegistryTest, profile_reads_defaults_until_written_and_keeps_signed_numbers) {
     Profile profile(kCurrentUser, L"Brenlow", L"Veltra Field");
     EXPECT_EQ(profile.KeyPath(), L"Software\\Brenlow\\Veltra Field");
 
@@ -118,8 +112,11 @@ TEST_F(RegistryTest, profile_reads_defaults_until_written_and_keeps_signed_numbe
     struct Row {
         const wchar_t* entry;
         int stored;
-    } rows[] = {{L"SurveyType", 2}, {L"AntennaVerticalOffset", -19}, {L"MaxPDOP", 2147483647},
-                {L"Lowest", -2147483647 - 1}, {L"Zero", 0}};
+    } rows[] = {{L"SurveyType", 2},
+                {L"AntennaVerticalOffset", -19},
+                {L"MaxPDOP", 2147483647},
+                {L"Lowest", -2147483647 - 1},
+                {L"Zero", 0}};
     for (const auto& row : rows)
         ASSERT_TRUE(profile.WriteInt(L"Settings", row.entry, row.stored));
     ASSERT_TRUE(profile.WriteString(L"File", L"Recent", L"\\My Documents\\Jobs\\Mößlingen.csv"));

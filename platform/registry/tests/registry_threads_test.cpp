@@ -16,8 +16,7 @@ namespace {
 
 class RegistryThreads : public registry::testing::FreshRegistry {};
 
-TEST_F(RegistryThreads, concurrent_writers_and_readers_see_whole_values_and_lose_no_write)
-{
+TEST_F(RegistryThreads, concurrent_writers_and_readers_see_whole_values_and_lose_no_write) {
     constexpr int kWriters = 4;
     constexpr int kWrites = 40;
     Profile profile(kCurrentUser, L"Brenlow", L"Veltra Field");
