@@ -290,12 +290,12 @@ double CKRAVLatLongProj::GaussianRadius(double s) const {
     return m_a * std::sqrt(1.0 - m_e2) / (1.0 - m_e2 * s * s);
 }
 
-double CKRAVLatLongProj::HeightScaleFactor(double phi, double h) const {
-    // M N = a^2 (1 - e^2) / W^4, so R = a sqrt(1 - e^2) / W^2, with one sine.
+double CKRAVLatLongProj::HeightScaleFactor(double phi, double h) const
+{
+    // M N = a^2 (1 - e^2) / W^4, so R = a sqrt(1 - e^2) / W^2 = b / W^2, with one sine.
     double s, c;
     SinCosLatitude(phi, s, c);
-    const double w2 = 1.0 - m_e2 * s * s;
-    const double r = m_a * std::sqrt(1.0 - m_e2) / w2;
+    const double r = m_b / (1.0 - m_e2 * s * s);
     return r / (r + h);
 }
 
