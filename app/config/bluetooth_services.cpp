@@ -14,8 +14,7 @@ std::atomic<const BluetoothRadio*> radio{&kSystemRadio};
 
 } // namespace
 
-int HexDigitValue(wchar_t c)
-{
+int HexDigitValue(wchar_t c) {
     if (c >= L'0' && c <= L'9')
         return c - L'0';
     if (c >= L'A' && c <= L'F')
@@ -23,8 +22,7 @@ int HexDigitValue(wchar_t c)
     return -1;
 }
 
-bool ParseBluetoothDeviceString(const std::wstring& device, uint64_t& address, int& channel)
-{
+bool ParseBluetoothDeviceString(const std::wstring& device, uint64_t& address, int& channel) {
     const std::size_t open = device.find(L'(');
     const std::size_t close = device.find(L')');
     if (open == std::wstring::npos || close == std::wstring::npos)
@@ -50,16 +48,14 @@ bool ParseBluetoothDeviceString(const std::wstring& device, uint64_t& address, i
     return true;
 }
 
-std::wstring FormatBluetoothDeviceString(const std::wstring& name, uint64_t address, int channel)
-{
+std::wstring FormatBluetoothDeviceString(const std::wstring& name, uint64_t address, int channel) {
     wchar_t tail[40];
     std::swprintf(tail, sizeof tail / sizeof tail[0], L" (%04X%08X):%d", static_cast<unsigned>(address >> 32 & 0xFFFF),
                   static_cast<unsigned>(address & 0xFFFFFFFF), channel);
     return name + tail;
 }
 
-bool EnsureBluetoothRadioOn()
-{
+bool EnsureBluetoothRadioOn() {
     CriticalSection::Lock lock(BluetoothNameLock);
     const BluetoothRadio* r = radio.load();
     std::string error;
@@ -71,12 +67,13 @@ bool EnsureBluetoothRadioOn()
     return r->setMode(bluetooth::RadioMode::Connectable, error);
 }
 
-bool IsBluetoothRadioOn()
-{
+bool IsBluetoothRadioOn() {
     CriticalSection::Lock lock(BluetoothNameLock);
     std::string error;
     bluetooth::RadioMode mode = bluetooth::RadioMode::Off;
     return radio.load()->getMode(mode, error) && mode != bluetooth::RadioMode::Off;
 }
 
-void SetBluetoothRadio(const BluetoothRadio* r) { radio = r ? r : &kSystemRadio; }
+void SetBluetoothRadio(const BluetoothRadio* r) {
+    radio = r ? r : &kSystemRadio;
+}

@@ -4,8 +4,7 @@
 
 NtripStationList::NtripStationList() : block_(std::make_unique<NtripStation[]>(kBlock)), capacity_(kBlock) {}
 
-void NtripStationList::Add(const NtripStation& station)
-{
+void NtripStationList::Add(const NtripStation& station) {
     // From the hundredth station on, every append moves the list to a block of count + 100.
     if (count_ >= kBlock) {
         const int grown = count_ + kBlock;
@@ -17,8 +16,7 @@ void NtripStationList::Add(const NtripStation& station)
     block_[static_cast<std::size_t>(count_++)] = station;
 }
 
-bool NtripStationList::GetAt(int index, NtripStation& station) const
-{
+bool NtripStationList::GetAt(int index, NtripStation& station) const {
     if (count_ == 0)
         return false;
     station = block_[static_cast<std::size_t>(std::clamp(index, 0, count_ - 1))];

@@ -14,10 +14,11 @@ CBluetoothSocketMethod::CBluetoothSocketMethod() : CBluetoothSocketMethod(Connec
 
 CBluetoothSocketMethod::CBluetoothSocketMethod(Connector connector) : connector_(std::move(connector)) {}
 
-CBluetoothSocketMethod::~CBluetoothSocketMethod() { Close(); }
+CBluetoothSocketMethod::~CBluetoothSocketMethod() {
+    Close();
+}
 
-bool CBluetoothSocketMethod::SetAddress(const CComSettings& settings)
-{
+bool CBluetoothSocketMethod::SetAddress(const CComSettings& settings) {
     std::lock_guard lock(lock_);
     device_ = settings.device;
     second_ = settings.second;
@@ -25,8 +26,7 @@ bool CBluetoothSocketMethod::SetAddress(const CComSettings& settings)
 }
 
 bool CBluetoothSocketMethod::ConnectBySerialPortService(bluetooth::RfcommSocket& socket, bluetooth::Address address,
-                                                        int fallbackChannel, std::string& error)
-{
+                                                        int fallbackChannel, std::string& error) {
     if (!socket.Create(error))
         return false;
     int channel = 0;
@@ -41,8 +41,7 @@ bool CBluetoothSocketMethod::ConnectBySerialPortService(bluetooth::RfcommSocket&
     return true;
 }
 
-int32_t CBluetoothSocketMethod::Open()
-{
+int32_t CBluetoothSocketMethod::Open() {
     std::lock_guard lock(lock_);
     if (!EnsureBluetoothRadioOn()) {
         lastError_ = "Bluetooth radio is off and cannot be switched on";
@@ -64,15 +63,13 @@ int32_t CBluetoothSocketMethod::Open()
     return kConnectFailed;
 }
 
-int32_t CBluetoothSocketMethod::Close()
-{
+int32_t CBluetoothSocketMethod::Close() {
     std::lock_guard lock(lock_);
     socket_.Close();
     return kOk;
 }
 
-int32_t CBluetoothSocketMethod::Read(void* buffer, int32_t size, int32_t& received)
-{
+int32_t CBluetoothSocketMethod::Read(void* buffer, int32_t size, int32_t& received) {
     if (!socket_.IsValid())
         return kNotOpen;
     received = 0;
@@ -89,15 +86,13 @@ int32_t CBluetoothSocketMethod::Read(void* buffer, int32_t size, int32_t& receiv
     return kOk;
 }
 
-int32_t CBluetoothSocketMethod::Write(const void* buffer, int32_t size)
-{
+int32_t CBluetoothSocketMethod::Write(const void* buffer, int32_t size) {
     if (!socket_.IsValid())
         return kNotOpen;
     return socket_.Send(buffer, size) == size ? kOk : kWriteFailed;
 }
 
-std::string CBluetoothSocketMethod::LastError() const
-{
+std::string CBluetoothSocketMethod::LastError() const {
     std::lock_guard lock(lock_);
     return lastError_;
 }

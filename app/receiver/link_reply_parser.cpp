@@ -14,25 +14,23 @@ constexpr std::size_t kHeader = 11; // "$PZEBR,XXX," : where the text after the 
 constexpr std::size_t kTableMax = 32767;
 constexpr std::size_t kLineMax = 1023;
 
-template <std::size_t N>
-void Copy(char (&target)[N], std::string_view text)
-{
+template <std::size_t N> void Copy(char (&target)[N], std::string_view text) {
     const std::size_t kept = text.size() < N - 1 ? text.size() : N - 1;
     text.copy(target, kept);
     target[kept] = '\0';
 }
 
-std::string_view After(std::string_view s, std::size_t at) { return at < s.size() ? s.substr(at) : std::string_view(); }
+std::string_view After(std::string_view s, std::size_t at) {
+    return at < s.size() ? s.substr(at) : std::string_view();
+}
 
-bool EndOfFields(const NmeaCursor& c)
-{
+bool EndOfFields(const NmeaCursor& c) {
     const char ch = c.Peek();
     return ch == '\0' || ch == '*' || ch == '\r' || ch == '\n';
 }
 
 // Steps over the "," that ends the field under the cursor; false at the end of the fields.
-bool NextField(NmeaCursor& c)
-{
+bool NextField(NmeaCursor& c) {
     if (c.Peek() != ',')
         return false;
     c.Skip();
@@ -40,18 +38,18 @@ bool NextField(NmeaCursor& c)
 }
 
 // Reads one field and steps past its ",".
-std::string_view TakeField(NmeaCursor& c)
-{
+std::string_view TakeField(NmeaCursor& c) {
     const std::string_view field = c.FieldView();
     NextField(c);
     return field;
 }
 
 // Key-value field "KEY?value": the key is three characters, the value starts at the fifth.
-std::string_view ValueOf(std::string_view field) { return field.size() > 4 ? field.substr(4) : std::string_view(); }
+std::string_view ValueOf(std::string_view field) {
+    return field.size() > 4 ? field.substr(4) : std::string_view();
+}
 
-int ModemState(std::string_view word)
-{
+int ModemState(std::string_view word) {
     static constexpr std::pair<std::string_view, int> kStates[] = {
         {"NONE", ModemReply::kNone}, {"OFF", ModemReply::kOff},         {"ON", ModemReply::kOn},
         {"INIT", ModemReply::kInit}, {"DIALING", ModemReply::kDialing}, {"ONLINE", ModemReply::kOnline}};
@@ -61,21 +59,23 @@ int ModemState(std::string_view word)
     return ModemReply::kNone;
 }
 
-int RadioPort(char letter)
-{
+int RadioPort(char letter) {
     switch (letter) {
-    case 'B': return 1;
-    case 'D': return 3;
-    case 'F': return 5;
-    default: return 0;
+    case 'B':
+        return 1;
+    case 'D':
+        return 3;
+    case 'F':
+        return 5;
+    default:
+        return 0;
     }
 }
 
 // Radio model words; UNKNOWN is known to TYP and PAR replies, AUTO to PAR replies only.
-int RadioModel(std::string_view word, int port, std::string_view sub)
-{
-    static constexpr std::pair<std::string_view, int> kModels[] = {
-        {"NONE", 9}, {"QUR", 4}, {"KVM", 0}, {"KVP", 5}, {"LFE", 6}, {"LFA", 7}, {"KVN", 1}};
+int RadioModel(std::string_view word, int port, std::string_view sub) {
+    static constexpr std::pair<std::string_view, int> kModels[] = {{"NONE", 9}, {"QUR", 4}, {"KVM", 0}, {"KVP", 5},
+                                                                   {"LFE", 6},  {"LFA", 7}, {"KVN", 1}};
     for (const auto& [text, code] : kModels)
         if (word == text)
             return code;
@@ -89,40 +89,48 @@ int RadioModel(std::string_view word, int port, std::string_view sub)
 }
 
 // The index of the first word the field begins with, or `other`.
-template <std::size_t N>
-int WordIndex(std::string_view field, const std::string_view (&words)[N], int other)
-{
+template <std::size_t N> int WordIndex(std::string_view field, const std::string_view (&words)[N], int other) {
     for (std::size_t i = 0; i < N; ++i)
         if (field.starts_with(words[i]))
             return static_cast<int>(i);
     return other;
 }
 
-int ZeroOneOther(std::string_view field) { return field == "0" ? 0 : field == "1" ? 1 : 2; }
+int ZeroOneOther(std::string_view field) {
+    return field == "0" ? 0 : field == "1" ? 1 : 2;
+}
 
 } // namespace
 
-bool LinkReplyParser::Parse(Id id, std::string_view s)
-{
+bool LinkReplyParser::Parse(Id id, std::string_view s) {
     switch (id) {
-    case kMdm: ParseModem(s); return true;
-    case kDip: ParseDirectIp(s); return true;
-    case kNtr: ParseNtrip(s); return true;
-    case kRdp: ParseRadio(s); return true;
-    case kBth: ParseBluetooth(s); return true;
-    default: return false;
+    case kMdm:
+        ParseModem(s);
+        return true;
+    case kDip:
+        ParseDirectIp(s);
+        return true;
+    case kNtr:
+        ParseNtrip(s);
+        return true;
+    case kRdp:
+        ParseRadio(s);
+        return true;
+    case kBth:
+        ParseBluetooth(s);
+        return true;
+    default:
+        return false;
     }
 }
 
-void LinkReplyParser::ClearFlags()
-{
+void LinkReplyParser::ClearFlags() {
     for (auto& flag : flags_)
         flag = false;
 }
 
 // $PZEBR,MDM,INI,OK*CS  or  $PZEBR,MDM,ON,PWR:ON,PIN:1234,BND:9,PTC:1,APN:web,...*CS
-void LinkReplyParser::ParseModem(std::string_view s)
-{
+void LinkReplyParser::ParseModem(std::string_view s) {
     okFail_(true, false);
     okFail_(false, false);
     SetFlag(LinkReply::Mdm, false);
@@ -144,18 +152,30 @@ void LinkReplyParser::ParseModem(std::string_view s)
         const std::string_view field = c.FieldView();
         const std::string_view key = field.substr(0, 3), value = ValueOf(field);
         const char first = value.empty() ? '\0' : value[0];
-        if (key == "PWR") Copy(w.power, value);
-        else if (key == "PIN") Copy(w.pin, value);
-        else if (key == "BND") w.band = first;
-        else if (key == "PTC") w.protocol = first;
-        else if (key == "CBS") w.cbs = first;
-        else if (key == "APN") Copy(w.accessPoint, value);
-        else if (key == "LGN") Copy(w.login, value);
-        else if (key == "PWD") Copy(w.password, value);
-        else if (key == "IPT") w.ipProtocol = first;
-        else if (key == "PHN") Copy(w.phoneNumber, value);
-        else if (key == "KVN") w.kvn = first;
-        else if (key == "RNO") w.rno = 0; // the receiver's count is not kept
+        if (key == "PWR")
+            Copy(w.power, value);
+        else if (key == "PIN")
+            Copy(w.pin, value);
+        else if (key == "BND")
+            w.band = first;
+        else if (key == "PTC")
+            w.protocol = first;
+        else if (key == "CBS")
+            w.cbs = first;
+        else if (key == "APN")
+            Copy(w.accessPoint, value);
+        else if (key == "LGN")
+            Copy(w.login, value);
+        else if (key == "PWD")
+            Copy(w.password, value);
+        else if (key == "IPT")
+            w.ipProtocol = first;
+        else if (key == "PHN")
+            Copy(w.phoneNumber, value);
+        else if (key == "KVN")
+            w.kvn = first;
+        else if (key == "RNO")
+            w.rno = 0; // the receiver's count is not kept
     }
     {
         CriticalSection::Lock lock(modemLock_);
@@ -165,8 +185,7 @@ void LinkReplyParser::ParseModem(std::string_view s)
 }
 
 // $PZEBR,DIP,RIP,host,PRT,port[,LGN,login,PWD,password]*CS
-void LinkReplyParser::ParseDirectIp(std::string_view s)
-{
+void LinkReplyParser::ParseDirectIp(std::string_view s) {
     SetFlag(LinkReply::Dip, false);
     DirectIpReply w{};
     NmeaCursor c(s, 15);
@@ -188,8 +207,7 @@ void LinkReplyParser::ParseDirectIp(std::string_view s)
 
 // $PZEBR,NTR,OK | FAIL | MTP,name | TBL<CR><LF>SOURCETABLE 200 OK ... ENDSOURCETABLE<CR><LF>
 // | ADD:host,PRT:2101,LGN:user,PWD:secret*CS
-void LinkReplyParser::ParseNtrip(std::string_view s)
-{
+void LinkReplyParser::ParseNtrip(std::string_view s) {
     okFail_(true, false);
     okFail_(false, false);
     SetFlag(LinkReply::NtrMtp, false);
@@ -218,10 +236,14 @@ void LinkReplyParser::ParseNtrip(std::string_view s)
         while (!EndOfFields(c)) {
             const std::string_view field = c.FieldView();
             const std::string_view key = field.substr(0, 3), value = ValueOf(field);
-            if (key == "LGN") Copy(ntripWorking_.login, value);
-            else if (key == "PWD") Copy(ntripWorking_.password, value);
-            else if (key == "ADD") Copy(ntripWorking_.address, value);
-            else if (key == "PRT") ntripWorking_.port = text::Atoi(std::string(value).c_str());
+            if (key == "LGN")
+                Copy(ntripWorking_.login, value);
+            else if (key == "PWD")
+                Copy(ntripWorking_.password, value);
+            else if (key == "ADD")
+                Copy(ntripWorking_.address, value);
+            else if (key == "PRT")
+                ntripWorking_.port = text::Atoi(std::string(value).c_str());
             if (!NextField(c))
                 break;
         }
@@ -238,8 +260,7 @@ void LinkReplyParser::ParseNtrip(std::string_view s)
 // $PZEBR,RDP,PAR,D,KVN,ON,05,AUT,3,9600,HIG,x,x,12.5,x,x,x,0,1,x,x,GMSK*CS
 //   power, channel, power mode, protocol, air speed, power level, -, -, bandwidth, -, -, -,
 //   flag D, flag E, -, -, modulation
-void LinkReplyParser::ParseRadio(std::string_view s)
-{
+void LinkReplyParser::ParseRadio(std::string_view s) {
     SetFlag(LinkReply::Rdp, false);
     NmeaCursor c(s, kHeader);
     const std::string sub(TakeField(c));
@@ -301,8 +322,7 @@ void LinkReplyParser::ParseRadio(std::string_view s)
 // $PZEBR,BTH,SCN,index,total,name,address,flag*CS | OK*CS | FAIL*CS
 // $PZEBR,BTH,STS,x,flag,name,address,n, x,flag,name,address,n, x,flag,name,address,n*CS
 // $PZEBR,BTH,,C,value*CS (the Bluetooth port setting)
-void LinkReplyParser::ParseBluetooth(std::string_view s)
-{
+void LinkReplyParser::ParseBluetooth(std::string_view s) {
     const std::string_view rest = After(s, kHeader);
     if (rest.starts_with("SCN,")) {
         ParseScanEntry(s);
@@ -344,8 +364,7 @@ void LinkReplyParser::ParseBluetooth(std::string_view s)
     }
 }
 
-void LinkReplyParser::ParseScanEntry(std::string_view s)
-{
+void LinkReplyParser::ParseScanEntry(std::string_view s) {
     if (s.size() < 16)
         return;
     NmeaCursor c(s, 15);
@@ -374,50 +393,42 @@ void LinkReplyParser::ParseScanEntry(std::string_view s)
     SetFlag(LinkReply::Bth);
 }
 
-ModemReply LinkReplyParser::Modem() const
-{
+ModemReply LinkReplyParser::Modem() const {
     CriticalSection::Lock lock(modemLock_);
     return modem_;
 }
 
-DirectIpReply LinkReplyParser::DirectIp() const
-{
+DirectIpReply LinkReplyParser::DirectIp() const {
     CriticalSection::Lock lock(directIpLock_);
     return directIp_;
 }
 
-NtripParameterReply LinkReplyParser::NtripParameters() const
-{
+NtripParameterReply LinkReplyParser::NtripParameters() const {
     CriticalSection::Lock lock(ntripLock_);
     return ntrip_;
 }
 
-std::string LinkReplyParser::MountPoint() const
-{
+std::string LinkReplyParser::MountPoint() const {
     CriticalSection::Lock lock(mountPointLock_);
     return mountPoint_;
 }
 
-RadioReply LinkReplyParser::Radio() const
-{
+RadioReply LinkReplyParser::Radio() const {
     CriticalSection::Lock lock(radioLock_);
     return radio_;
 }
 
-BluetoothStatusReply LinkReplyParser::BluetoothStatus() const
-{
+BluetoothStatusReply LinkReplyParser::BluetoothStatus() const {
     CriticalSection::Lock lock(statusLock_);
     return status_;
 }
 
-std::string LinkReplyParser::BluetoothSetting() const
-{
+std::string LinkReplyParser::BluetoothSetting() const {
     CriticalSection::Lock lock(settingLock_);
     return setting_;
 }
 
-std::vector<BthDevice> LinkReplyParser::ScanResults() const
-{
+std::vector<BthDevice> LinkReplyParser::ScanResults() const {
     CriticalSection::Lock lock(scanLock_);
     return publishedScan_;
 }
@@ -426,8 +437,7 @@ namespace {
 
 // STR;mountpoint;identifier;format;format-details;carrier;nav-system;network;country;latitude;
 // longitude;nmea;solution;generator;compr-encryp;authentication;fee;bitrate;misc
-NtripStation StationOf(std::string_view line)
-{
+NtripStation StationOf(std::string_view line) {
     NtripStation station;
     std::string_view fields[17];
     std::size_t at = 4, count = 0;
@@ -460,8 +470,7 @@ NtripStation StationOf(std::string_view line)
 
 } // namespace
 
-void LinkReplyParser::LoadStationList(NtripStationList& list) const
-{
+void LinkReplyParser::LoadStationList(NtripStationList& list) const {
     CriticalSection::Lock lock(tableLock_);
     list.Clear();
     bool inTable = false;

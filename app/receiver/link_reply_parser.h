@@ -61,8 +61,8 @@ private:
     OkFailSink okFail_;
     std::array<std::atomic<bool>, static_cast<int>(LinkReply::Count)> flags_{};
 
-    mutable CriticalSection modemLock_, directIpLock_, ntripLock_, mountPointLock_, radioLock_, tableLock_,
-        statusLock_, settingLock_, scanLock_;
+    mutable CriticalSection modemLock_, directIpLock_, ntripLock_, mountPointLock_, radioLock_, tableLock_, statusLock_,
+        settingLock_, scanLock_;
     ModemReply modem_;
     DirectIpReply directIp_;
     NtripParameterReply ntripWorking_; // fields a reply leaves out keep their values

@@ -1,33 +1,18 @@
 #include "app/receiver/raw_companion_log.h"
 
+#include "app/receiver/zeb_command_text.h"
+
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
-#include <locale.h>
 
 namespace {
 
 constexpr std::size_t kMaxPath = 259;
 constexpr int kFlushEvery = 600;
 
-std::string CLocaleFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string CLocaleFormat(const char* format, ...)
-{
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    const locale_t previous = uselocale(cLocale);
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    uselocale(previous);
-    return n < 0 ? std::string() : std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
-}
-
 } // namespace
 
-std::wstring RawDataLog::CompanionFileName(const std::wstring& raw)
-{
+std::wstring RawDataLog::CompanionFileName(const std::wstring& raw) {
     const std::size_t slash = raw.find_last_of(L"\\/");
     const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
     std::size_t dot = raw.find(L'.', nameStart);
@@ -45,8 +30,7 @@ std::wstring RawDataLog::CompanionFileName(const std::wstring& raw)
     return name;
 }
 
-bool RawDataLog::Open(const std::wstring& rawDataFile)
-{
+bool RawDataLog::Open(const std::wstring& rawDataFile) {
     if (rawDataFile.empty())
         return false;
     Close();
@@ -55,15 +39,13 @@ bool RawDataLog::Open(const std::wstring& rawDataFile)
     return IsOpen();
 }
 
-void RawDataLog::Close()
-{
+void RawDataLog::Close() {
     file_.reset();
     writeFailed_ = false;
     linesSinceFlush_ = 0;
 }
 
-void RawDataLog::Flush()
-{
+void RawDataLog::Flush() {
     if (!file_)
         return;
     std::fflush(file_.get());
@@ -71,16 +53,15 @@ void RawDataLog::Flush()
 }
 
 bool RawDataLog::WriteLine(int week, double timeOfWeek, double x, double y, double z, int count, double antennaHeight,
-                           double offsetDistance, double offsetBearing, bool geographic)
-{
+                           double offsetDistance, double offsetBearing, bool geographic) {
     if (!file_) {
         writeFailed_ = true;
         return false;
     }
     const int decimals = geographic ? 8 : 3;
-    const std::string line = CLocaleFormat("%d,%.0lf,%.*lf,%.*lf,%.3lf,%d,%.3lf,%.3lf,%.1lf\n", week, timeOfWeek,
-                                           decimals, x, decimals, y, z, count, antennaHeight, offsetDistance,
-                                           offsetBearing);
+    const std::string line =
+        zeb::FormatC("%d,%.0lf,%.*lf,%.*lf,%.3lf,%d,%.3lf,%.3lf,%.1lf\n", week, timeOfWeek, decimals, x, decimals, y, z,
+                     count, antennaHeight, offsetDistance, offsetBearing);
     const std::size_t written = std::fwrite(line.data(), 1, line.size(), file_.get());
     writeFailed_ = written < 1;
     if (++linesSinceFlush_ > kFlushEvery)

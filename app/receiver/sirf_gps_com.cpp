@@ -22,23 +22,25 @@ constexpr int kMaxSequence = 10000;
 // The messages the configuration turns off.
 constexpr int kQuietMessages[] = {2, 8, 9, 10, 27, 29, 30, 31, 50, 255};
 
-uint32_t TickCount()
-{
+uint32_t TickCount() {
     return static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
 }
 
-void Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
-uint8_t Byte(const std::string& s, std::size_t at) { return at < s.size() ? static_cast<uint8_t>(s[at]) : 0; }
+uint8_t Byte(const std::string& s, std::size_t at) {
+    return at < s.size() ? static_cast<uint8_t>(s[at]) : 0;
+}
 
 } // namespace
 
 // ---- Reader -----------------------------------------------------------------------------------
 
-int SiRfGpsCom::ReadThreadHandler::Run()
-{
+int SiRfGpsCom::ReadThreadHandler::Run() {
     if (!driver_.port_.IsOpen()) {
         stop_ = false;
         return 1;
@@ -76,8 +78,7 @@ int SiRfGpsCom::ReadThreadHandler::Run()
     return 0;
 }
 
-void SiRfGpsCom::ReadThreadHandler::HandleFrame(sirf::Framer::Result kind, const sirf::Framer& framer)
-{
+void SiRfGpsCom::ReadThreadHandler::HandleFrame(sirf::Framer::Result kind, const sirf::Framer& framer) {
     bool geodetic = false;
     if (kind == sirf::Framer::Result::Nmea) {
         const std::string_view s = framer.Bytes();
@@ -144,8 +145,7 @@ void SiRfGpsCom::ReadThreadHandler::HandleFrame(sirf::Framer::Result kind, const
     Record(framer.Bytes(), geodetic);
 }
 
-void SiRfGpsCom::ReadThreadHandler::Record(std::string_view frame, bool geodetic)
-{
+void SiRfGpsCom::ReadThreadHandler::Record(std::string_view frame, bool geodetic) {
     if (!driver_.recording_) {
         if (rawFile_) {
             rawFile_.reset();
@@ -164,7 +164,8 @@ void SiRfGpsCom::ReadThreadHandler::Record(std::string_view frame, bool geodetic
         rawFile_.reset(files::OpenFile(name, "wb"));
         framesSinceFlush_ = 0;
         ephemerisPolled_ = false;
-        if (!rawFile_ || (!header.empty() && std::fwrite(header.data(), 1, header.size(), rawFile_.get()) != header.size())) {
+        if (!rawFile_ ||
+            (!header.empty() && std::fwrite(header.data(), 1, header.size(), rawFile_.get()) != header.size())) {
             driver_.writeError_ = true;
             driver_.recording_ = false;
             rawFile_.reset();
@@ -195,17 +196,17 @@ SiRfGpsCom::SiRfGpsCom() : SiRfGpsCom(Timings{}) {}
 
 SiRfGpsCom::SiRfGpsCom(const Timings& timings) : timings_(timings), reader_(*this) {}
 
-SiRfGpsCom::~SiRfGpsCom() { Close(); }
+SiRfGpsCom::~SiRfGpsCom() {
+    Close();
+}
 
-bool SiRfGpsCom::StartReader()
-{
+bool SiRfGpsCom::StartReader() {
     StopReader();
     readerThread_ = std::make_unique<WinThread>(reader_);
     return readerThread_->IsRunning();
 }
 
-void SiRfGpsCom::StopReader()
-{
+void SiRfGpsCom::StopReader() {
     if (!readerThread_)
         return;
     readerThread_->RequestStop();
@@ -213,10 +214,11 @@ void SiRfGpsCom::StopReader()
     readerThread_.reset();
 }
 
-bool SiRfGpsCom::IsReaderRunning() { return readerThread_ && readerThread_->IsRunning(); }
+bool SiRfGpsCom::IsReaderRunning() {
+    return readerThread_ && readerThread_->IsRunning();
+}
 
-bool SiRfGpsCom::Open(const std::wstring& portName)
-{
+bool SiRfGpsCom::Open(const std::wstring& portName) {
     Close();
     uint32_t found = 0;
     for (int attempt = 0; attempt < kOpenTries && !found; ++attempt) {
@@ -252,8 +254,7 @@ bool SiRfGpsCom::Open(const std::wstring& portName)
     return IsReaderRunning();
 }
 
-bool SiRfGpsCom::Configure()
-{
+bool SiRfGpsCom::Configure() {
     bool initialised = false;
     for (int i = 0; i < kConfigureTries && !initialised; ++i)
         initialised = SendAcknowledged(sirf::InitializeDataSource());
@@ -265,8 +266,7 @@ bool SiRfGpsCom::Configure()
     return true;
 }
 
-int SiRfGpsCom::Close()
-{
+int SiRfGpsCom::Close() {
     int result = 0;
     if (port_.IsOpen()) {
         SendAcknowledged(sirf::SwitchToNmea(static_cast<int>(kNmeaRate)));
@@ -279,8 +279,7 @@ int SiRfGpsCom::Close()
     return result;
 }
 
-bool SiRfGpsCom::WriteString(const std::string& command)
-{
+bool SiRfGpsCom::WriteString(const std::string& command) {
     std::lock_guard lock(writeLock_);
     if (!port_.IsOpen())
         return false;
@@ -289,8 +288,7 @@ bool SiRfGpsCom::WriteString(const std::string& command)
     return port_.Write(command.data(), size, written) && written == size;
 }
 
-bool SiRfGpsCom::SendAcknowledged(const std::string& payload)
-{
+bool SiRfGpsCom::SendAcknowledged(const std::string& payload) {
     std::lock_guard lock(commandLock_);
     reader_.ackEvent_.Reset();
     reader_.ack_ = false;
@@ -299,44 +297,40 @@ bool SiRfGpsCom::SendAcknowledged(const std::string& payload)
     return reader_.ackEvent_.Wait(timings_.ackWaitMs) && reader_.ack_;
 }
 
-std::string SiRfGpsCom::SoftwareVersion() const
-{
+std::string SiRfGpsCom::SoftwareVersion() const {
     CriticalSection::Lock lock(reader_.parametersLock_);
     return reader_.version_;
 }
 
-bool SiRfGpsCom::WaitForEpoch() { return reader_.epoch_.Wait(kEpochWaitMs); }
+bool SiRfGpsCom::WaitForEpoch() {
+    return reader_.epoch_.Wait(kEpochWaitMs);
+}
 
-bool SiRfGpsCom::GetPosition(GpsPositionRecord& position)
-{
+bool SiRfGpsCom::GetPosition(GpsPositionRecord& position) {
     CriticalSection::Lock lock(reader_.positionLock_);
     position = reader_.publishedPosition_;
     return true;
 }
 
-int SiRfGpsCom::GetSatellites(GpsSatelliteTable& table)
-{
+int SiRfGpsCom::GetSatellites(GpsSatelliteTable& table) {
     CriticalSection::Lock lock(reader_.satelliteLock_);
     table = reader_.publishedSatellites_;
     return reader_.publishedChannels_;
 }
 
-bool SiRfGpsCom::SetMemory(int memory)
-{
+bool SiRfGpsCom::SetMemory(int memory) {
     if (memory != 0 && memory != 1)
         return false;
     memory_ = memory;
     return true;
 }
 
-bool SiRfGpsCom::QueryMemory(int& memory)
-{
+bool SiRfGpsCom::QueryMemory(int& memory) {
     memory = memory_;
     return true;
 }
 
-bool SiRfGpsCom::StartRecordingFile()
-{
+bool SiRfGpsCom::StartRecordingFile() {
     std::lock_guard lock(recordLock_);
     std::wstring folder = rawFolder_;
     if (folder.empty())
@@ -366,17 +360,16 @@ bool SiRfGpsCom::StartRecordingFile()
     return false;
 }
 
-void SiRfGpsCom::StopRecording()
-{
+void SiRfGpsCom::StopRecording() {
     recording_ = false;
     // The reader closes the file at its next frame; without a reader nothing is open.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * timings_.readTimeoutMs + 2000);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * timings_.readTimeoutMs + 2000);
     while (fileOpen_ && IsReaderRunning() && std::chrono::steady_clock::now() < deadline)
         Sleep(10);
 }
 
-bool SiRfGpsCom::SetRecording(bool on)
-{
+bool SiRfGpsCom::SetRecording(bool on) {
     if (!on) {
         StopRecording();
         return true;
@@ -386,17 +379,17 @@ bool SiRfGpsCom::SetRecording(bool on)
     return StartRecordingFile();
 }
 
-bool SiRfGpsCom::QueryCurrentFile(std::wstring& name) { return GetCurrentFileName(name); }
+bool SiRfGpsCom::QueryCurrentFile(std::wstring& name) {
+    return GetCurrentFileName(name);
+}
 
-bool SiRfGpsCom::GetCurrentFileName(std::wstring& name)
-{
+bool SiRfGpsCom::GetCurrentFileName(std::wstring& name) {
     std::lock_guard lock(recordLock_);
     name = rawFileName_;
     return true;
 }
 
-bool SiRfGpsCom::SetFilePath(const std::wstring& path)
-{
+bool SiRfGpsCom::SetFilePath(const std::wstring& path) {
     {
         std::lock_guard lock(recordLock_);
         if (path == rawFolder_)
@@ -410,22 +403,21 @@ bool SiRfGpsCom::SetFilePath(const std::wstring& path)
     return true;
 }
 
-bool SiRfGpsCom::GetStatusFlag23() { return fileOpen_; }
+bool SiRfGpsCom::GetStatusFlag23() {
+    return fileOpen_;
+}
 
-bool SiRfGpsCom::QueryRecordingInterval(double& seconds)
-{
+bool SiRfGpsCom::QueryRecordingInterval(double& seconds) {
     seconds = 1.0;
     return true;
 }
 
-bool SiRfGpsCom::SetSbas(bool on)
-{
+bool SiRfGpsCom::SetSbas(bool on) {
     std::lock_guard lock(commandLock_);
     return SendAcknowledged(sirf::DgpsSource(on)) && SendAcknowledged(sirf::DgpsControl(on));
 }
 
-bool SiRfGpsCom::PollParameters(std::string& parameters)
-{
+bool SiRfGpsCom::PollParameters(std::string& parameters) {
     std::lock_guard lock(commandLock_);
     reader_.parametersEvent_.Reset();
     if (!SendAcknowledged(sirf::PollNavigationParameters()))
@@ -437,8 +429,7 @@ bool SiRfGpsCom::PollParameters(std::string& parameters)
     return true;
 }
 
-bool SiRfGpsCom::QuerySbas(uint8_t& on)
-{
+bool SiRfGpsCom::QuerySbas(uint8_t& on) {
     std::string p;
     if (!PollParameters(p))
         return false;
@@ -446,8 +437,7 @@ bool SiRfGpsCom::QuerySbas(uint8_t& on)
     return true;
 }
 
-bool SiRfGpsCom::QueryElevationMask(int& degrees)
-{
+bool SiRfGpsCom::QueryElevationMask(int& degrees) {
     std::string p;
     if (!PollParameters(p))
         return false;
@@ -455,61 +445,54 @@ bool SiRfGpsCom::QueryElevationMask(int& degrees)
     return true;
 }
 
-bool SiRfGpsCom::SetElevationMask(int degrees) { return SendAcknowledged(sirf::ElevationMask(degrees * 10)); }
+bool SiRfGpsCom::SetElevationMask(int degrees) {
+    return SendAcknowledged(sirf::ElevationMask(degrees * 10));
+}
 
-bool SiRfGpsCom::QueryQzss(uint8_t& on)
-{
+bool SiRfGpsCom::QueryQzss(uint8_t& on) {
     on = 0;
     return true;
 }
 
-bool SiRfGpsCom::QueryGlonass(uint8_t& on)
-{
+bool SiRfGpsCom::QueryGlonass(uint8_t& on) {
     on = 0;
     return true;
 }
 
-bool SiRfGpsCom::QueryGps(uint8_t& on)
-{
+bool SiRfGpsCom::QueryGps(uint8_t& on) {
     on = 1;
     return true;
 }
 
-bool SiRfGpsCom::QueryAntennaHeight(double& height, int& method)
-{
+bool SiRfGpsCom::QueryAntennaHeight(double& height, int& method) {
     height = antennaHeight_;
     method = 1;
     return true;
 }
 
-bool SiRfGpsCom::SetAntennaHeight(double height, int method)
-{
+bool SiRfGpsCom::SetAntennaHeight(double height, int method) {
     (void)method;
     antennaHeight_ = height;
     return true;
 }
 
-bool SiRfGpsCom::QueryAntennaReduction(int& reduction)
-{
+bool SiRfGpsCom::QueryAntennaReduction(int& reduction) {
     reduction = 1;
     return true;
 }
 
-bool SiRfGpsCom::GetReceiverState56(int& state)
-{
+bool SiRfGpsCom::GetReceiverState56(int& state) {
     state = 0;
     return true;
 }
 
-bool SiRfGpsCom::GetOperatingMode(int& mode, int query)
-{
+bool SiRfGpsCom::GetOperatingMode(int& mode, int query) {
     (void)query;
     mode = 0;
     return true;
 }
 
-bool SiRfGpsCom::Reset()
-{
+bool SiRfGpsCom::Reset() {
     if (!SendAcknowledged(sirf::NavigationInitialisation()))
         return false;
     return Configure();

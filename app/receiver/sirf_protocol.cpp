@@ -9,37 +9,44 @@ namespace sirf {
 
 namespace {
 
-void Put16(std::string& s, uint32_t v)
-{
+void Put16(std::string& s, uint32_t v) {
     s += static_cast<char>(v >> 8 & 0xFF);
     s += static_cast<char>(v & 0xFF);
 }
 
-void Put32(std::string& s, uint32_t v)
-{
+void Put32(std::string& s, uint32_t v) {
     Put16(s, v >> 16);
     Put16(s, v & 0xFFFF);
 }
 
-uint32_t U8(std::string_view p, std::size_t at) { return static_cast<uint8_t>(p[at]); }
-uint32_t U16(std::string_view p, std::size_t at) { return U8(p, at) << 8 | U8(p, at + 1); }
-uint32_t U32(std::string_view p, std::size_t at) { return U16(p, at) << 16 | U16(p, at + 2); }
-int32_t S32(std::string_view p, std::size_t at) { return static_cast<int32_t>(U32(p, at)); }
+uint32_t U8(std::string_view p, std::size_t at) {
+    return static_cast<uint8_t>(p[at]);
+}
+uint32_t U16(std::string_view p, std::size_t at) {
+    return U8(p, at) << 8 | U8(p, at + 1);
+}
+uint32_t U32(std::string_view p, std::size_t at) {
+    return U16(p, at) << 16 | U16(p, at + 2);
+}
+int32_t S32(std::string_view p, std::size_t at) {
+    return static_cast<int32_t>(U32(p, at));
+}
 
-std::string Message(uint8_t id) { return std::string(1, static_cast<char>(id)); }
+std::string Message(uint8_t id) {
+    return std::string(1, static_cast<char>(id));
+}
 
 constexpr std::size_t kGeodeticLength = 90;
 constexpr std::size_t kTrackerHeader = 8;
 constexpr std::size_t kTrackerBlock = 15;
 
 // The NMEA headers of the SiRF stream; framed so that they pass, never parsed.
-constexpr std::string_view kNmeaHeaders[] = {"$GPGGA", "$GPGLL", "$GPGSA", "$GPGSV", "$GPGST", "$GPVTG",
-                                             "$PZEBR,ACK", "$PZEBR,NAK"};
+constexpr std::string_view kNmeaHeaders[] = {"$GPGGA", "$GPGLL", "$GPGSA",     "$GPGSV",
+                                             "$GPGST", "$GPVTG", "$PZEBR,ACK", "$PZEBR,NAK"};
 
 } // namespace
 
-std::string Frame(std::string_view payload)
-{
+std::string Frame(std::string_view payload) {
     std::string frame = "\xA0\xA2";
     Put16(frame, static_cast<uint32_t>(payload.size()) & 0x7FFF);
     frame += payload;
@@ -51,8 +58,7 @@ std::string Frame(std::string_view payload)
     return frame;
 }
 
-std::string SwitchToBinarySentence(int baud)
-{
+std::string SwitchToBinarySentence(int baud) {
     char body[64];
     std::snprintf(body, sizeof body, "PSRF100,0,%d,8,1,0", baud);
     char sentence[80];
@@ -60,8 +66,7 @@ std::string SwitchToBinarySentence(int baud)
     return sentence;
 }
 
-std::string InitializeDataSource()
-{
+std::string InitializeDataSource() {
     std::string p = Message(128);
     for (int i = 0; i < 5; ++i)
         Put32(p, 0); // ECEF X, Y, Z, clock drift, time of week
@@ -71,8 +76,7 @@ std::string InitializeDataSource()
     return p;
 }
 
-std::string SwitchToNmea(int baud)
-{
+std::string SwitchToNmea(int baud) {
     std::string p = Message(129);
     p += static_cast<char>(2);
     static const uint8_t kPairs[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1};
@@ -82,54 +86,47 @@ std::string SwitchToNmea(int baud)
     return p;
 }
 
-std::string DgpsSource(bool sbas)
-{
+std::string DgpsSource(bool sbas) {
     std::string p = Message(133);
     p += static_cast<char>(sbas ? 1 : 0);
     p.append(5, '\0');
     return p;
 }
 
-std::string DgpsControl(bool sbas)
-{
+std::string DgpsControl(bool sbas) {
     std::string p = Message(138);
     p += static_cast<char>(sbas ? 0 : 2);
     p += static_cast<char>(30);
     return p;
 }
 
-std::string ElevationMask(int navigationTenths)
-{
+std::string ElevationMask(int navigationTenths) {
     std::string p = Message(139);
     Put16(p, 50);
     Put16(p, static_cast<uint32_t>(navigationTenths) & 0xFFFF);
     return p;
 }
 
-std::string StaticNavigation(bool on)
-{
+std::string StaticNavigation(bool on) {
     std::string p = Message(143);
     p += static_cast<char>(on ? 1 : 0);
     return p;
 }
 
-std::string PollEphemeris()
-{
+std::string PollEphemeris() {
     std::string p = Message(147);
     p += '\0';
     p += '\0';
     return p;
 }
 
-std::string PollNavigationParameters()
-{
+std::string PollNavigationParameters() {
     std::string p = Message(152);
     p += '\0';
     return p;
 }
 
-std::string SetMessageRate(int message, int rate)
-{
+std::string SetMessageRate(int message, int rate) {
     std::string p = Message(166);
     p += '\0';
     p += static_cast<char>(message);
@@ -138,8 +135,7 @@ std::string SetMessageRate(int message, int rate)
     return p;
 }
 
-std::string NavigationInitialisation()
-{
+std::string NavigationInitialisation() {
     std::string p = Message(172);
     p += static_cast<char>(1);
     Put32(p, 0); // latitude
@@ -154,16 +150,14 @@ std::string NavigationInitialisation()
     return p;
 }
 
-bool UsedList::Has(int32_t satellite) const
-{
+bool UsedList::Has(int32_t satellite) const {
     for (int i = 0; i < count; ++i)
         if (prn[static_cast<std::size_t>(i)] == satellite)
             return true;
     return false;
 }
 
-bool DecodeGeodetic(std::string_view p, double antennaHeight, GpsPositionRecord& r, UsedList& used)
-{
+bool DecodeGeodetic(std::string_view p, double antennaHeight, GpsPositionRecord& r, UsedList& used) {
     if (p.size() < kGeodeticLength || U8(p, 0) != kGeodetic)
         return false;
     r.fixStatus = (U8(p, 4) & 0x80) ? 2 : 1; // bit 7 of the navigation type: DGPS corrections used
@@ -199,8 +193,7 @@ bool DecodeGeodetic(std::string_view p, double antennaHeight, GpsPositionRecord&
     return true;
 }
 
-int DecodeTracker(std::string_view p, const UsedList& used, GpsSatelliteTable& table)
-{
+int DecodeTracker(std::string_view p, const UsedList& used, GpsSatelliteTable& table) {
     if (p.size() < kTrackerHeader || U8(p, 0) != kTrackerData)
         return -1;
     table = GpsSatelliteTable{};
@@ -222,30 +215,26 @@ int DecodeTracker(std::string_view p, const UsedList& used, GpsSatelliteTable& t
 
 // ---- Framer -----------------------------------------------------------------------------------
 
-void Framer::Restart()
-{
+void Framer::Restart() {
     state_ = State::Idle;
     length_ = 0;
 }
 
-Framer::Result Framer::Restart(Result result)
-{
+Framer::Result Framer::Restart(Result result) {
     if (result == Result::None)
         length_ = 0;
     state_ = State::Idle;
     return result;
 }
 
-bool Framer::Store(uint8_t byte)
-{
+bool Framer::Store(uint8_t byte) {
     if (length_ >= kBuffer)
         return false;
     buffer_[length_++] = static_cast<char>(byte);
     return true;
 }
 
-Framer::Result Framer::Feed(uint8_t byte, bool& activity)
-{
+Framer::Result Framer::Feed(uint8_t byte, bool& activity) {
     // A new sentence or frame starts at the buffer's start (the last one stays readable until then).
     if (state_ == State::Idle)
         length_ = 0;

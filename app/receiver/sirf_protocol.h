@@ -14,8 +14,15 @@
 namespace sirf {
 
 enum MessageId : uint8_t {
-    kTrackerData = 4, kSoftwareVersion = 6, kClockStatus = 7, kAck = 11, kNak = 12, kOkToSend = 18,
-    kNavigationParameters = 19, kNavLibMeasurement = 28, kGeodetic = 41,
+    kTrackerData = 4,
+    kSoftwareVersion = 6,
+    kClockStatus = 7,
+    kAck = 11,
+    kNak = 12,
+    kOkToSend = 18,
+    kNavigationParameters = 19,
+    kNavLibMeasurement = 28,
+    kGeodetic = 41,
 };
 
 // A whole frame around the payload (its first byte the message id).
@@ -24,16 +31,16 @@ std::string Frame(std::string_view payload);
 std::string SwitchToBinarySentence(int baud);
 
 // Payloads of the messages written.
-std::string InitializeDataSource();               // 128: all zero, 12 channels, reset configuration 16
-std::string SwitchToNmea(int baud);               // 129: GGA, GLL, GSA, GSV, RMC, VTG at 1 s
-std::string DgpsSource(bool sbas);                // 133
-std::string DgpsControl(bool sbas);               // 138
-std::string ElevationMask(int navigationTenths);  // 139: tracking mask 5.0 degrees
-std::string StaticNavigation(bool on);            // 143
-std::string PollEphemeris();                      // 147: all satellites
-std::string PollNavigationParameters();           // 152
+std::string InitializeDataSource();                // 128: all zero, 12 channels, reset configuration 16
+std::string SwitchToNmea(int baud);                // 129: GGA, GLL, GSA, GSV, RMC, VTG at 1 s
+std::string DgpsSource(bool sbas);                 // 133
+std::string DgpsControl(bool sbas);                // 138
+std::string ElevationMask(int navigationTenths);   // 139: tracking mask 5.0 degrees
+std::string StaticNavigation(bool on);             // 143
+std::string PollEphemeris();                       // 147: all satellites
+std::string PollNavigationParameters();            // 152
 std::string SetMessageRate(int message, int rate); // 166
-std::string NavigationInitialisation();           // 172.1: zeros, clock drift 96000, 12 channels, reset 8
+std::string NavigationInitialisation();            // 172.1: zeros, clock drift 96000, 12 channels, reset 8
 
 // The satellites used in the solution, from the bits of a geodetic message.
 struct UsedList {
@@ -66,7 +73,21 @@ public:
     void Restart();
 
 private:
-    enum class State { Idle, Dollar, NmeaHeader, NmeaBody, NmeaEnd, A0, Length1, Length2, Payload, Check1, Check2, End1, End2 };
+    enum class State {
+        Idle,
+        Dollar,
+        NmeaHeader,
+        NmeaBody,
+        NmeaEnd,
+        A0,
+        Length1,
+        Length2,
+        Payload,
+        Check1,
+        Check2,
+        End1,
+        End2
+    };
     Result Restart(Result result);
     bool Store(uint8_t byte);
 

@@ -11,19 +11,15 @@ constexpr int kOpenTries = 2;
 SocketGpsCom::SocketGpsCom() : SocketGpsCom(Timings{}, std::make_unique<CBluetoothSocketMethod>()) {}
 
 SocketGpsCom::SocketGpsCom(const Timings& timings, std::unique_ptr<CComMethod> link)
-    : ZebGpsCom(timings), link_(std::move(link)), linkTimeoutMs_(static_cast<int32_t>(timings.readTimeoutMs))
-{
-}
+    : ZebGpsCom(timings), link_(std::move(link)), linkTimeoutMs_(static_cast<int32_t>(timings.readTimeoutMs)) {}
 
-SocketGpsCom::~SocketGpsCom()
-{
+SocketGpsCom::~SocketGpsCom() {
     // The reader reads through the link: it stops before the link goes.
     StopReader();
     link_.reset();
 }
 
-bool SocketGpsCom::SetConnection(const std::wstring& device)
-{
+bool SocketGpsCom::SetConnection(const std::wstring& device) {
     if (!link_)
         return false;
     CComSettings settings;
@@ -31,8 +27,7 @@ bool SocketGpsCom::SetConnection(const std::wstring& device)
     return link_->SetAddress(settings);
 }
 
-bool SocketGpsCom::Open(const std::wstring& device)
-{
+bool SocketGpsCom::Open(const std::wstring& device) {
     if (!link_)
         return false;
     StopReader();
@@ -51,14 +46,12 @@ bool SocketGpsCom::Open(const std::wstring& device)
     return answered && FinishOpen();
 }
 
-int SocketGpsCom::Close()
-{
+int SocketGpsCom::Close() {
     ZebGpsCom::Close(); // output restored, NPT back, reader stopped; no serial port is open
     return link_ ? link_->Close() : 0;
 }
 
-bool SocketGpsCom::Reopen()
-{
+bool SocketGpsCom::Reopen() {
     if (!link_)
         return false;
     link_->Close();
@@ -68,8 +61,7 @@ bool SocketGpsCom::Reopen()
     return true;
 }
 
-bool SocketGpsCom::ReadBytes(void* buffer, uint32_t count, uint32_t& bytesRead, uint32_t timeoutMs)
-{
+bool SocketGpsCom::ReadBytes(void* buffer, uint32_t count, uint32_t& bytesRead, uint32_t timeoutMs) {
     (void)timeoutMs; // the link's own time-out applies
     bytesRead = 0;
     if (!link_)
@@ -82,12 +74,13 @@ bool SocketGpsCom::ReadBytes(void* buffer, uint32_t count, uint32_t& bytesRead, 
     return code == CComMethod::kOk;
 }
 
-bool SocketGpsCom::WriteString(const std::string& command)
-{
+bool SocketGpsCom::WriteString(const std::string& command) {
     std::lock_guard lock(writeLock_);
     if (!link_ || !link_->IsOpen())
         return false;
     return link_->Write(command.data(), static_cast<int32_t>(command.size())) == CComMethod::kOk;
 }
 
-bool SocketGpsCom::IsOpen() { return link_ && link_->IsOpen(); }
+bool SocketGpsCom::IsOpen() {
+    return link_ && link_->IsOpen();
+}

@@ -14,8 +14,7 @@ namespace {
 
 constexpr std::size_t kCommandBuffer = 1024; // the command, CR LF and the terminator
 
-std::string Formatted(const char* format, va_list args)
-{
+std::string Formatted(const char* format, va_list args) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     const locale_t previous = uselocale(cLocale);
     char buffer[kCommandBuffer];
@@ -24,19 +23,8 @@ std::string Formatted(const char* format, va_list args)
     return std::string(buffer, n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 3));
 }
 
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string text = Formatted(format, args);
-    va_end(args);
-    return text;
-}
-
 // Degrees and minutes of an absolute value, the minutes as they will be written.
-void DegreesMinutes(double value, int& degrees, double& minutes)
-{
+void DegreesMinutes(double value, int& degrees, double& minutes) {
     const double a = std::fabs(value);
     degrees = static_cast<int>(a);
     minutes = (a - degrees) * 60.0;
@@ -47,12 +35,21 @@ void DegreesMinutes(double value, int& degrees, double& minutes)
     }
 }
 
-bool Forbidden(unsigned ch) { return ch == ',' || ch == '*' || ch == '$' || ch == '\r' || ch == '\n' || ch == 0; }
+bool Forbidden(unsigned ch) {
+    return ch == ',' || ch == '*' || ch == '$' || ch == '\r' || ch == '\n' || ch == 0;
+}
 
 } // namespace
 
-std::string CommandText(const char* format, ...)
-{
+std::string FormatC(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = Formatted(format, args);
+    va_end(args);
+    return text;
+}
+
+std::string CommandText(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = Formatted(format, args);
@@ -60,8 +57,7 @@ std::string CommandText(const char* format, ...)
     return text + "\r\n";
 }
 
-const char* PortLetter(int index, std::initializer_list<int> accepted)
-{
+const char* PortLetter(int index, std::initializer_list<int> accepted) {
     static const char* const kLetters[] = {"A", "B", "C", "D", "E", "F", "A", "H", "A",
                                            "M", "O", "A", "A", "A", "A", "T", "U"};
     if (index < 0 || index > 16 || std::find(accepted.begin(), accepted.end(), index) == accepted.end())
@@ -69,25 +65,22 @@ const char* PortLetter(int index, std::initializer_list<int> accepted)
     return kLetters[index];
 }
 
-std::string LatitudeField(double value)
-{
+std::string LatitudeField(double value) {
     int d = 0;
     double m = 0;
     DegreesMinutes(value, d, m);
-    return Printf("%02d%010.7lf,%s", d, m, value < 0 ? "S" : "N");
+    return FormatC("%02d%010.7lf,%s", d, m, value < 0 ? "S" : "N");
 }
 
-std::string LongitudeField(double value)
-{
+std::string LongitudeField(double value) {
     int d = 0;
     double m = 0;
     DegreesMinutes(value, d, m);
-    return Printf("%03d%010.7lf,%s", d, m, value < 0 ? "W" : "E");
+    return FormatC("%03d%010.7lf,%s", d, m, value < 0 ? "W" : "E");
 }
 
 bool CommandField(const std::wstring& value, std::size_t maxBytes, const wchar_t* label, std::string& out,
-                  std::wstring& reason)
-{
+                  std::wstring& reason) {
     for (wchar_t ch : value) {
         if (Forbidden(static_cast<unsigned>(ch))) {
             reason = std::wstring(label) + L" cannot contain a comma, \"*\", \"$\", a line break or a NUL character.";
@@ -101,8 +94,7 @@ bool CommandField(const std::wstring& value, std::size_t maxBytes, const wchar_t
 }
 
 bool CommandField(const std::string& value, std::size_t maxBytes, const wchar_t* label, std::string& out,
-                  std::wstring& reason)
-{
+                  std::wstring& reason) {
     for (char ch : value) {
         if (Forbidden(static_cast<unsigned char>(ch))) {
             reason = std::wstring(label) + L" cannot contain a comma, \"*\", \"$\", a line break or a NUL character.";

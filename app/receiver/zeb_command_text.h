@@ -8,6 +8,9 @@
 
 namespace zeb {
 
+// Formats in the C locale (the user's locale must not turn "1.50" into "1,50"); at most 1021 characters.
+std::string FormatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Formats a command in the C locale into at most 1021 characters and appends CR LF.
 std::string CommandText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -10,8 +10,7 @@
 
 using zeb::CommandText;
 
-bool ZebGpsCom::StartBluetoothScan()
-{
+bool ZebGpsCom::StartBluetoothScan() {
     std::lock_guard lock(commandLock_);
     if (!SetCommand(CommandText("$PZEBS,BTH,SCN"), ReplyWait()))
         return false;
@@ -19,8 +18,7 @@ bool ZebGpsCom::StartBluetoothScan()
     return WaitUntil([this] { return reader_.Links().Received(LinkReply::Bth); }, Wait(20000));
 }
 
-bool ZebGpsCom::GetBluetoothScanResults(BthDevice*& devices, int& count)
-{
+bool ZebGpsCom::GetBluetoothScanResults(BthDevice*& devices, int& count) {
     if (!AnyReply(CommandText("$PZEBQ,BTH,SCN"), ReplyWait()))
         return false;
     // The rest of the list follows the first answer.
@@ -32,26 +30,25 @@ bool ZebGpsCom::GetBluetoothScanResults(BthDevice*& devices, int& count)
     return true;
 }
 
-bool ZebGpsCom::QueryBluetoothState(BluetoothStatusReply& reply)
-{
+bool ZebGpsCom::QueryBluetoothState(BluetoothStatusReply& reply) {
     if (!LinkExchange(CommandText("$PZEBQ,BTH,STS"), LinkReply::Bth, Wait(30000)))
         return false;
     reply = reader_.Links().BluetoothStatus();
     return true;
 }
 
-bool ZebGpsCom::QueryBluetooth(std::wstring& setting)
-{
+bool ZebGpsCom::QueryBluetooth(std::wstring& setting) {
     if (!LinkExchange(CommandText("$PZEBQ,BTH"), LinkReply::Bth, ReplyWait()))
         return false;
     setting = text::AnsiToWide(reader_.Links().BluetoothSetting());
     return true;
 }
 
-bool ZebGpsCom::ClearBluetoothNetwork() { return SetCommand(CommandText("$PZEBS,BTH,NET,OFF"), Wait(15000)); }
+bool ZebGpsCom::ClearBluetoothNetwork() {
+    return SetCommand(CommandText("$PZEBS,BTH,NET,OFF"), Wait(15000));
+}
 
-bool ZebGpsCom::AddBluetoothNetwork(const std::wstring& address, int kind, const std::wstring& extra)
-{
+bool ZebGpsCom::AddBluetoothNetwork(const std::wstring& address, int kind, const std::wstring& extra) {
     std::string a, x;
     std::wstring reason;
     if (!zeb::CommandField(address, 128, L"The device address", a, reason) ||
@@ -67,8 +64,7 @@ bool ZebGpsCom::AddBluetoothNetwork(const std::wstring& address, int kind, const
     return WaitUntil([this] { return reader_.Links().Received(LinkReply::Bth); }, Wait(30000));
 }
 
-bool ZebGpsCom::SetBluetoothPort(const std::wstring& value)
-{
+bool ZebGpsCom::SetBluetoothPort(const std::wstring& value) {
     std::string v;
     std::wstring reason;
     if (!zeb::CommandField(value, 11, L"The Bluetooth port", v, reason))
@@ -80,8 +76,7 @@ bool ZebGpsCom::SetBluetoothPort(const std::wstring& value)
     return SetCommand(CommandText(value == L"NONE" ? "$PZEBS,PRT,C,,OFF" : "$PZEBS,PRT,C,,ON"), ReplyWait());
 }
 
-bool ZebGpsCom::QueryAntennaHeight(double& height, int& method)
-{
+bool ZebGpsCom::QueryAntennaHeight(double& height, int& method) {
     if (!Exchange(CommandText("$PZEBQ,ANH"), ReplyKind::Anh, ReplyWait()))
         return false;
     const AntennaHeightReply reply = reader_.AntennaHeight();
@@ -90,34 +85,29 @@ bool ZebGpsCom::QueryAntennaHeight(double& height, int& method)
     return true;
 }
 
-bool ZebGpsCom::SetAntennaHeight(double height, int method)
-{
+bool ZebGpsCom::SetAntennaHeight(double height, int method) {
     if (method != 0 && method != 1)
         return false; // only vertical and slant heights have a letter
     return SetCommand(CommandText("$PZEBS,ANH,%f,%s", height, method == 0 ? "V" : "S"), ReplyWait());
 }
 
-bool ZebGpsCom::SetAntenna(double height, double radius, double verticalOffset)
-{
+bool ZebGpsCom::SetAntenna(double height, double radius, double verticalOffset) {
     return SetCommand(CommandText("$PZEBS,ANT,%.3lf,%.4lf,%.4lf", height, radius, verticalOffset), ReplyWait());
 }
 
-bool ZebGpsCom::QueryAntennaReduction(int& reduction)
-{
+bool ZebGpsCom::QueryAntennaReduction(int& reduction) {
     if (!Exchange(CommandText("$PZEBQ,ANR"), ReplyKind::Anr, ReplyWait()))
         return false;
     reduction = reader_.AntennaReduction();
     return true;
 }
 
-bool ZebGpsCom::SetAntennaReduction(int reduction)
-{
+bool ZebGpsCom::SetAntennaReduction(int reduction) {
     const char* word = reduction == 0 ? "OFF" : reduction == 2 ? "ARP" : "ON";
     return SetCommand(CommandText("$PZEBS,ANR,%s", word), ReplyWait());
 }
 
-bool ZebGpsCom::SetAntennaName(const std::wstring& name)
-{
+bool ZebGpsCom::SetAntennaName(const std::wstring& name) {
     std::string field;
     std::wstring reason;
     if (!zeb::CommandField(name, 31, L"The antenna name", field, reason))
@@ -126,21 +116,25 @@ bool ZebGpsCom::SetAntennaName(const std::wstring& name)
     return SetCommand(CommandText("$PZEBS,ANP,OWN,%s", field.c_str()), ReplyWait());
 }
 
-bool ZebGpsCom::QueryAntennaName(std::wstring& name)
-{
+bool ZebGpsCom::QueryAntennaName(std::wstring& name) {
     if (!Exchange(CommandText("$PZEBQ,ANP,OWN"), ReplyKind::Anp, ReplyWait()))
         return false;
     name = text::AnsiToWide(reader_.AntennaName());
     return true;
 }
 
-bool ZebGpsCom::SetVirtualAntenna(bool on)
-{
+bool ZebGpsCom::SetVirtualAntenna(bool on) {
     return SetCommand(CommandText(on ? "$PZEBS,ANP,OUT,ADVNULLANTENNA" : "$PZEBS,ANP,OUT,OFF"), ReplyWait());
 }
 
-bool ZebGpsCom::HasAntennaStatus() { return reader_.AntennaStatus().known != 0; }
+bool ZebGpsCom::HasAntennaStatus() {
+    return reader_.AntennaStatus().known != 0;
+}
 
-bool ZebGpsCom::IsExternalAntennaConnected() { return reader_.AntennaStatus().connected != 0; }
+bool ZebGpsCom::IsExternalAntennaConnected() {
+    return reader_.AntennaStatus().connected != 0;
+}
 
-bool ZebGpsCom::IsExternalAntennaShorted() { return reader_.AntennaStatus().shorted != 0; }
+bool ZebGpsCom::IsExternalAntennaShorted() {
+    return reader_.AntennaStatus().shorted != 0;
+}

@@ -13,70 +13,73 @@ namespace {
 const char* const kConfigurations[] = {"SSL", "DSL", "TSL", "DSE"};
 enum Configuration { kSsl = 0, kDsl = 1, kTsl = 2, kDse = 3 };
 
-const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+const char* OnOff(bool on) {
+    return on ? "ON" : "OFF";
+}
 
 // The user's sentence with CR LF must fit the command buffer of 1024 bytes with its terminator.
 constexpr std::size_t kUserCommandMax = 1021;
 
 } // namespace
 
-bool ZebGpsCom::SetGps(bool on) { return SetCommand(CommandText("$PZEBS,GPS,%s", OnOff(on)), ReplyWait()); }
+bool ZebGpsCom::SetGps(bool on) {
+    return SetCommand(CommandText("$PZEBS,GPS,%s", OnOff(on)), ReplyWait());
+}
 
-bool ZebGpsCom::SetGlonass(bool on) { return SetCommand(CommandText("$PZEBS,GLO,%s", OnOff(on)), ReplyWait()); }
+bool ZebGpsCom::SetGlonass(bool on) {
+    return SetCommand(CommandText("$PZEBS,GLO,%s", OnOff(on)), ReplyWait());
+}
 
-bool ZebGpsCom::SetSbas(bool on) { return SetCommand(CommandText("$PZEBS,SBA,%s", OnOff(on)), ReplyWait()); }
+bool ZebGpsCom::SetSbas(bool on) {
+    return SetCommand(CommandText("$PZEBS,SBA,%s", OnOff(on)), ReplyWait());
+}
 
-bool ZebGpsCom::SetQzss(bool on) { return SetCommand(CommandText("$PZEBS,QZS,%s", OnOff(on)), ReplyWait()); }
+bool ZebGpsCom::SetQzss(bool on) {
+    return SetCommand(CommandText("$PZEBS,QZS,%s", OnOff(on)), ReplyWait());
+}
 
-bool ZebGpsCom::QueryGps(uint8_t& on)
-{
+bool ZebGpsCom::QueryGps(uint8_t& on) {
     if (!Exchange(CommandText("$PZEBQ,GPS"), ReplyKind::Gps, ReplyWait()))
         return false;
     on = reader_.GpsOn();
     return true;
 }
 
-bool ZebGpsCom::QueryGlonass(uint8_t& on)
-{
+bool ZebGpsCom::QueryGlonass(uint8_t& on) {
     if (!Exchange(CommandText("$PZEBQ,GLO"), ReplyKind::Glo, ReplyWait()))
         return false;
     on = reader_.GlonassOn();
     return true;
 }
 
-bool ZebGpsCom::QuerySbas(uint8_t& on)
-{
+bool ZebGpsCom::QuerySbas(uint8_t& on) {
     if (!Exchange(CommandText("$PZEBQ,SBA"), ReplyKind::Sba, ReplyWait()))
         return false;
     on = reader_.SbasOn();
     return true;
 }
 
-bool ZebGpsCom::QueryQzss(uint8_t& on)
-{
+bool ZebGpsCom::QueryQzss(uint8_t& on) {
     if (!AnyReply(CommandText("$PZEBQ,QZS"), ReplyWait()))
         return false;
     on = reader_.QzssOn();
     return true;
 }
 
-bool ZebGpsCom::SetConfiguration(int index)
-{
+bool ZebGpsCom::SetConfiguration(int index) {
     if (index < 0 || index > 3)
         return false; // no configuration of that code
     return SetCommand(CommandText("$PZEBS,CFG,%s", kConfigurations[index]), ReplyWait());
 }
 
-bool ZebGpsCom::QueryConfiguration(int& index)
-{
+bool ZebGpsCom::QueryConfiguration(int& index) {
     if (!Exchange(CommandText("$PZEBQ,CFG"), ReplyKind::Cfg, ReplyWait()))
         return false;
     index = reader_.Configuration();
     return true;
 }
 
-bool ZebGpsCom::GetOperatingMode(int& mode, int query)
-{
+bool ZebGpsCom::GetOperatingMode(int& mode, int query) {
     (void)query; // the three queries are always sent
     std::lock_guard lock(commandLock_);
     int configuration = 0;
@@ -103,8 +106,7 @@ bool ZebGpsCom::GetOperatingMode(int& mode, int query)
     return true;
 }
 
-bool ZebGpsCom::SetOperatingMode(int mode)
-{
+bool ZebGpsCom::SetOperatingMode(int mode) {
     static const int kModeConfiguration[] = {kSsl, kDsl, kSsl, kDse, kSsl, kDse};
     std::lock_guard lock(commandLock_);
     const bool gpsOn = SetGps(true);
@@ -121,34 +123,38 @@ bool ZebGpsCom::SetOperatingMode(int mode)
     return false;
 }
 
-bool ZebGpsCom::SetElevationMask(int degrees)
-{
+bool ZebGpsCom::SetElevationMask(int degrees) {
     return SetCommand(CommandText("$PZEBS,PEM,%d", degrees), ReplyWait());
 }
 
-bool ZebGpsCom::QueryElevationMask(int& degrees)
-{
+bool ZebGpsCom::QueryElevationMask(int& degrees) {
     if (!Exchange(CommandText("$PZEBQ,PEM"), ReplyKind::Pem, ReplyWait()))
         return false;
     degrees = reader_.ElevationMask();
     return true;
 }
 
-bool ZebGpsCom::SetDynamics(int dynamics) { return SetCommand(CommandText("$PZEBS,DYN,%d", dynamics), ReplyWait()); }
+bool ZebGpsCom::SetDynamics(int dynamics) {
+    return SetCommand(CommandText("$PZEBS,DYN,%d", dynamics), ReplyWait());
+}
 
-bool ZebGpsCom::SetLocalCoordSystem(bool on)
-{
+bool ZebGpsCom::SetLocalCoordSystem(bool on) {
     return SetCommand(CommandText("$PZEBS,LCS,%s", OnOff(on)), ReplyWait());
 }
 
-bool ZebGpsCom::Initialize(int mode) { return SetCommand(CommandText("$PZEBS,INI,%d", mode), Wait(25000)); }
+bool ZebGpsCom::Initialize(int mode) {
+    return SetCommand(CommandText("$PZEBS,INI,%d", mode), Wait(25000));
+}
 
-bool ZebGpsCom::Reset() { return SetCommand(CommandText("$PZEBS,RST"), ReplyWait()); }
+bool ZebGpsCom::Reset() {
+    return SetCommand(CommandText("$PZEBS,RST"), ReplyWait());
+}
 
-bool ZebGpsCom::PowerOff() { return SetCommand(CommandText("$PZEBS,PWR,OFF"), ReplyWait()); }
+bool ZebGpsCom::PowerOff() {
+    return SetCommand(CommandText("$PZEBS,PWR,OFF"), ReplyWait());
+}
 
-int ZebGpsCom::SendUserCommand(const std::string& command)
-{
+int ZebGpsCom::SendUserCommand(const std::string& command) {
     // The user's own sentence goes out as typed; only what would end it early or add another
     // command to it is refused.
     if (command.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {

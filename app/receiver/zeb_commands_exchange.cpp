@@ -10,13 +10,11 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kSlice = 200;
 } // namespace
 
-uint32_t ZebGpsCom::Wait(uint32_t receiverMs) const
-{
+uint32_t ZebGpsCom::Wait(uint32_t receiverMs) const {
     return static_cast<uint32_t>(static_cast<uint64_t>(receiverMs) * timings_.replyWaitMs / 10000);
 }
 
-bool ZebGpsCom::WaitUntil(const std::function<bool()>& ready, uint32_t timeoutMs)
-{
+bool ZebGpsCom::WaitUntil(const std::function<bool()>& ready, uint32_t timeoutMs) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (ready())
@@ -28,43 +26,37 @@ bool ZebGpsCom::WaitUntil(const std::function<bool()>& ready, uint32_t timeoutMs
     }
 }
 
-bool ZebGpsCom::AnyReply(const std::string& command, uint32_t timeoutMs)
-{
+bool ZebGpsCom::AnyReply(const std::string& command, uint32_t timeoutMs) {
     std::lock_guard lock(commandLock_);
     reader_.BeginCommand();
     WriteString(command);
     return reader_.Started() && reader_.WaitReply(timeoutMs);
 }
 
-bool ZebGpsCom::LinkExchange(const std::string& command, LinkReply wanted, uint32_t timeoutMs)
-{
+bool ZebGpsCom::LinkExchange(const std::string& command, LinkReply wanted, uint32_t timeoutMs) {
     std::lock_guard lock(commandLock_);
     reader_.BeginCommand();
     WriteString(command);
     return WaitUntil([&] { return reader_.Links().Received(wanted); }, timeoutMs);
 }
 
-bool ZebGpsCom::Refuse(const std::wstring& reason)
-{
+bool ZebGpsCom::Refuse(const std::wstring& reason) {
     std::lock_guard lock(errorLock_);
     commandError_ = reason;
     return false;
 }
 
-void ZebGpsCom::ClearCommandError()
-{
+void ZebGpsCom::ClearCommandError() {
     std::lock_guard lock(errorLock_);
     commandError_.clear();
 }
 
-std::wstring ZebGpsCom::LastCommandError() const
-{
+std::wstring ZebGpsCom::LastCommandError() const {
     std::lock_guard lock(errorLock_);
     return commandError_;
 }
 
-bool ZebGpsCom::FinishOpen()
-{
+bool ZebGpsCom::FinishOpen() {
     int port = 0, baud = 0;
     if (!QueryPort(port, baud))
         return false;

@@ -15,12 +15,15 @@ constexpr std::size_t kNetText = 35;
 
 } // namespace
 
-bool ZebGpsCom::ModemOn() { return SetCommand(CommandText("$PZEBS,MDM,ON"), Wait(20000)); }
+bool ZebGpsCom::ModemOn() {
+    return SetCommand(CommandText("$PZEBS,MDM,ON"), Wait(20000));
+}
 
-bool ZebGpsCom::ModemOff() { return SetCommand(CommandText("$PZEBS,MDM,OFF"), Wait(20000)); }
+bool ZebGpsCom::ModemOff() {
+    return SetCommand(CommandText("$PZEBS,MDM,OFF"), Wait(20000));
+}
 
-bool ZebGpsCom::InitModem()
-{
+bool ZebGpsCom::InitModem() {
     std::lock_guard lock(commandLock_);
     int state = 0;
     if (!QueryModem(state))
@@ -39,17 +42,17 @@ bool ZebGpsCom::InitModem()
     return QueryModem(state) && state == ModemReply::kInit;
 }
 
-bool ZebGpsCom::SetModemCsd() { return SetCommand(CommandText("$PZEBS,MDM,PAR,PTC,0"), ReplyWait()); }
+bool ZebGpsCom::SetModemCsd() {
+    return SetCommand(CommandText("$PZEBS,MDM,PAR,PTC,0"), ReplyWait());
+}
 
-bool ZebGpsCom::SetModemGprs(int protocol)
-{
+bool ZebGpsCom::SetModemGprs(int protocol) {
     if (protocol != 0 && protocol != 1)
         return false; // no IP protocol of that number
     return SetCommand(CommandText("$PZEBS,MDM,PAR,PTC,1,IPT,%d", protocol), ReplyWait());
 }
 
-bool ZebGpsCom::SetModemGsm(const std::wstring& pin, const std::wstring& phone)
-{
+bool ZebGpsCom::SetModemGsm(const std::wstring& pin, const std::wstring& phone) {
     std::string p, n;
     std::wstring reason;
     if (!CommandField(pin, 9, L"The PIN", p, reason) || !CommandField(phone, 20, L"The phone number", n, reason))
@@ -61,8 +64,7 @@ bool ZebGpsCom::SetModemGsm(const std::wstring& pin, const std::wstring& phone)
 }
 
 bool ZebGpsCom::SetModemGprsAccess(const std::wstring& pin, const std::wstring& apn, const std::wstring& login,
-                                   const std::wstring& password)
-{
+                                   const std::wstring& password) {
     std::string p, a, l, w;
     std::wstring reason;
     if (!CommandField(pin, 11, L"The PIN", p, reason) ||
@@ -78,37 +80,32 @@ bool ZebGpsCom::SetModemGprsAccess(const std::wstring& pin, const std::wstring& 
     return SetCommand(command, ReplyWait());
 }
 
-bool ZebGpsCom::SetModemKvn(bool on)
-{
+bool ZebGpsCom::SetModemKvn(bool on) {
     return SetCommand(CommandText("$PZEBS,MDM,PAR,KVN,%s", on ? "Y" : "N"), ReplyWait());
 }
 
-bool ZebGpsCom::SetModemAutoDial()
-{
+bool ZebGpsCom::SetModemAutoDial() {
     const int model = reader_.ReceiverModel();
     if (model == 6 || model == 7 || model == 8)
         return false; // these receivers do not dial
     return SetCommand(CommandText("$PZEBS,MDM,DAL,1"), ReplyWait());
 }
 
-bool ZebGpsCom::QueryModem(int& state)
-{
+bool ZebGpsCom::QueryModem(int& state) {
     if (!LinkExchange(CommandText("$PZEBQ,MDM"), LinkReply::Mdm, ReplyWait()))
         return false;
     state = reader_.Links().Modem().state;
     return true;
 }
 
-bool ZebGpsCom::QueryModemState(int& gprs)
-{
+bool ZebGpsCom::QueryModemState(int& gprs) {
     if (!LinkExchange(CommandText("$PZEBQ,MDM"), LinkReply::Mdm, ReplyWait()))
         return false;
     gprs = reader_.Links().Modem().protocol == '1' ? 1 : 0;
     return true;
 }
 
-bool ZebGpsCom::QueryModemSignal(int& gprs, int& state)
-{
+bool ZebGpsCom::QueryModemSignal(int& gprs, int& state) {
     if (!LinkExchange(CommandText("$PZEBQ,MDM"), LinkReply::Mdm, ReplyWait()))
         return false;
     const ModemReply modem = reader_.Links().Modem();
@@ -117,8 +114,7 @@ bool ZebGpsCom::QueryModemSignal(int& gprs, int& state)
     return true;
 }
 
-bool ZebGpsCom::QueryModemSettings(std::wstring& pin, std::wstring& phone)
-{
+bool ZebGpsCom::QueryModemSettings(std::wstring& pin, std::wstring& phone) {
     if (!LinkExchange(CommandText("$PZEBQ,MDM"), LinkReply::Mdm, ReplyWait()))
         return false;
     const ModemReply modem = reader_.Links().Modem();
@@ -127,8 +123,7 @@ bool ZebGpsCom::QueryModemSettings(std::wstring& pin, std::wstring& phone)
     return true;
 }
 
-bool ZebGpsCom::QueryModemGprs(std::wstring& pin, std::wstring& apn, std::wstring& login, std::wstring& password)
-{
+bool ZebGpsCom::QueryModemGprs(std::wstring& pin, std::wstring& apn, std::wstring& login, std::wstring& password) {
     if (!LinkExchange(CommandText("$PZEBQ,MDM"), LinkReply::Mdm, ReplyWait()))
         return false;
     const ModemReply modem = reader_.Links().Modem();
@@ -139,8 +134,7 @@ bool ZebGpsCom::QueryModemGprs(std::wstring& pin, std::wstring& apn, std::wstrin
     return true;
 }
 
-bool ZebGpsCom::SetDirectIp(const std::wstring& host, int port)
-{
+bool ZebGpsCom::SetDirectIp(const std::wstring& host, int port) {
     std::string h;
     std::wstring reason;
     if (!CommandField(host, kNetText, L"The server address", h, reason))
@@ -150,8 +144,7 @@ bool ZebGpsCom::SetDirectIp(const std::wstring& host, int port)
 }
 
 bool ZebGpsCom::SetDirectIpLogin(const std::wstring& host, int port, const std::wstring& login,
-                                 const std::wstring& password)
-{
+                                 const std::wstring& password) {
     std::string h, l, w;
     std::wstring reason;
     if (!CommandField(host, kNetText, L"The server address", h, reason) ||
@@ -163,10 +156,11 @@ bool ZebGpsCom::SetDirectIpLogin(const std::wstring& host, int port, const std::
                       ReplyWait());
 }
 
-bool ZebGpsCom::DirectIpOff() { return SetCommand(CommandText("$PZEBS,DIP,OFF"), ReplyWait()); }
+bool ZebGpsCom::DirectIpOff() {
+    return SetCommand(CommandText("$PZEBS,DIP,OFF"), ReplyWait());
+}
 
-bool ZebGpsCom::QueryDirectIpShort(std::wstring& host, int& port)
-{
+bool ZebGpsCom::QueryDirectIpShort(std::wstring& host, int& port) {
     if (!LinkExchange(CommandText("$PZEBQ,DIP"), LinkReply::Dip, ReplyWait()))
         return false;
     const DirectIpReply reply = reader_.Links().DirectIp();
@@ -175,8 +169,7 @@ bool ZebGpsCom::QueryDirectIpShort(std::wstring& host, int& port)
     return true;
 }
 
-bool ZebGpsCom::QueryDirectIp(std::wstring& host, int& port, std::wstring& login, std::wstring& password)
-{
+bool ZebGpsCom::QueryDirectIp(std::wstring& host, int& port, std::wstring& login, std::wstring& password) {
     if (!LinkExchange(CommandText("$PZEBQ,DIP"), LinkReply::Dip, ReplyWait()))
         return false;
     const DirectIpReply reply = reader_.Links().DirectIp();
@@ -188,8 +181,7 @@ bool ZebGpsCom::QueryDirectIp(std::wstring& host, int& port, std::wstring& login
 }
 
 bool ZebGpsCom::SetNtrip(const std::wstring& host, int port, const std::wstring& login, const std::wstring& password,
-                         int type)
-{
+                         int type) {
     std::string h, l, w;
     std::wstring reason;
     if (!CommandField(host, kNetText, L"The caster address", h, reason) ||
@@ -197,13 +189,12 @@ bool ZebGpsCom::SetNtrip(const std::wstring& host, int port, const std::wstring&
         !CommandField(password, kNetText, L"The password", w, reason))
         return Refuse(reason);
     ClearCommandError();
-    return SetCommand(CommandText("$PZEBS,NTR,PAR,ADD,%s,PRT,%d,LGN,%s,PWD,%s,TYP,%d", h.c_str(), port, l.c_str(),
-                                  w.c_str(), type),
-                      ReplyWait());
+    return SetCommand(
+        CommandText("$PZEBS,NTR,PAR,ADD,%s,PRT,%d,LGN,%s,PWD,%s,TYP,%d", h.c_str(), port, l.c_str(), w.c_str(), type),
+        ReplyWait());
 }
 
-bool ZebGpsCom::QueryNtrip(std::wstring& host, int& port, std::wstring& login, std::wstring& password)
-{
+bool ZebGpsCom::QueryNtrip(std::wstring& host, int& port, std::wstring& login, std::wstring& password) {
     if (!LinkExchange(CommandText("$PZEBQ,NTR"), LinkReply::NtrPar, ReplyWait()))
         return false;
     const NtripParameterReply reply = reader_.Links().NtripParameters();
@@ -214,17 +205,19 @@ bool ZebGpsCom::QueryNtrip(std::wstring& host, int& port, std::wstring& login, s
     return true;
 }
 
-bool ZebGpsCom::AcknowledgedResult(const std::string& command, uint32_t firstWaitMs, uint32_t resultWaitMs)
-{
+bool ZebGpsCom::AcknowledgedResult(const std::string& command, uint32_t firstWaitMs, uint32_t resultWaitMs) {
     std::lock_guard lock(commandLock_);
     const auto received = [this](ReplyKind k) { return reader_.Received(k); };
     reader_.BeginCommand();
     // A FAIL left by an earlier exchange would end the wait before this command is answered.
     reader_.ClearFlag(ReplyKind::Fail);
     WriteString(command);
-    if (!WaitUntil([&] { return received(ReplyKind::Ack) || received(ReplyKind::Nak) || received(ReplyKind::Ok) ||
-                                received(ReplyKind::Fail); },
-                   firstWaitMs))
+    if (!WaitUntil(
+            [&] {
+                return received(ReplyKind::Ack) || received(ReplyKind::Nak) || received(ReplyKind::Ok) ||
+                       received(ReplyKind::Fail);
+            },
+            firstWaitMs))
         return false;
     // After the acknowledgement the result comes as a reply of its own, often right behind it: the
     // flags are not cleared again, so a result that came with the ACK still counts.
@@ -234,8 +227,7 @@ bool ZebGpsCom::AcknowledgedResult(const std::string& command, uint32_t firstWai
     return received(ReplyKind::Ok);
 }
 
-bool ZebGpsCom::LoadNtripTable(NtripStationList& list)
-{
+bool ZebGpsCom::LoadNtripTable(NtripStationList& list) {
     std::lock_guard lock(commandLock_);
     if (!AcknowledgedResult(CommandText("$PZEBS,NTR,LOD"), Wait(120000), Wait(120000)))
         return false;
@@ -245,16 +237,14 @@ bool ZebGpsCom::LoadNtripTable(NtripStationList& list)
     return true;
 }
 
-bool ZebGpsCom::QueryMountPoint(std::wstring& mountPoint)
-{
+bool ZebGpsCom::QueryMountPoint(std::wstring& mountPoint) {
     if (!LinkExchange(CommandText("$PZEBQ,NTR,MTP"), LinkReply::NtrMtp, ReplyWait()))
         return false;
     mountPoint = text::AnsiToWide(reader_.Links().MountPoint());
     return true;
 }
 
-bool ZebGpsCom::SetMountPoint(const std::wstring& mountPoint)
-{
+bool ZebGpsCom::SetMountPoint(const std::wstring& mountPoint) {
     std::string m;
     std::wstring reason;
     if (!CommandField(mountPoint, kNetText, L"The mount point", m, reason))
@@ -263,4 +253,6 @@ bool ZebGpsCom::SetMountPoint(const std::wstring& mountPoint)
     return AcknowledgedResult(CommandText("$PZEBS,NTR,MTP,%s", m.c_str()), ReplyWait(), Wait(120000));
 }
 
-bool ZebGpsCom::MountPointOff() { return SetCommand(CommandText("$PZEBS,NTR,MTP,OFF"), ReplyWait()); }
+bool ZebGpsCom::MountPointOff() {
+    return SetCommand(CommandText("$PZEBS,NTR,MTP,OFF"), ReplyWait());
+}

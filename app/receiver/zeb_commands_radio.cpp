@@ -13,27 +13,23 @@ constexpr std::initializer_list<int> kRadioPorts = {0, 1, 3, 5};
 constexpr uint32_t kRadioWait = 35000;
 
 // The model field of a radio model code; null for a code without one (8, or out of range).
-const char* ModelWord(int code)
-{
+const char* ModelWord(int code) {
     static const char* const kWords[] = {"KVM", "KVN", "KVQ", "KVQ", "QUR", "KVP", "LFE", "LFA", nullptr, "NONE"};
     return code >= 0 && code <= 9 ? kWords[code] : nullptr;
 }
 
-const char* AirSpeedWord(int index)
-{
+const char* AirSpeedWord(int index) {
     static const char* const kSpeeds[] = {"4800", "7600", "8000", "9600", "16000", "19200"};
     return index >= 0 && index <= 5 ? kSpeeds[index] : "";
 }
 
-const char* PowerLevelWord(int level)
-{
+const char* PowerLevelWord(int level) {
     static const char* const kLevels[] = {"LOW", "MED", "HIG", "OFF"};
     return level >= 0 && level <= 3 ? kLevels[level] : "LOW";
 }
 
 // ",<scrambler>,<fec>" with the setting a radio does not have (2) left empty; nothing when neither.
-std::string Tail(int fec, int scrambler)
-{
+std::string Tail(int fec, int scrambler) {
     if (fec == 2 && scrambler == 2)
         return {};
     std::string tail = ",";
@@ -47,20 +43,22 @@ std::string Tail(int fec, int scrambler)
 
 } // namespace
 
-bool ZebGpsCom::SetRadioOn() { return SetCommand(CommandText("$PZEBS,RDP,ON"), ReplyWait()); }
+bool ZebGpsCom::SetRadioOn() {
+    return SetCommand(CommandText("$PZEBS,RDP,ON"), ReplyWait());
+}
 
-bool ZebGpsCom::SetRadioOff() { return SetCommand(CommandText("$PZEBS,RDP,OFF"), ReplyWait()); }
+bool ZebGpsCom::SetRadioOff() {
+    return SetCommand(CommandText("$PZEBS,RDP,OFF"), ReplyWait());
+}
 
-bool ZebGpsCom::SetRadioType(int port, int model)
-{
+bool ZebGpsCom::SetRadioType(int port, int model) {
     const char* word = ModelWord(model);
     if (!word)
         return false;
     return SetCommand(CommandText("$PZEBS,RDP,TYP,%s,%s", PortLetter(port, kRadioPorts), word), ReplyWait());
 }
 
-bool ZebGpsCom::SetRadioTypeD(const std::string& model)
-{
+bool ZebGpsCom::SetRadioTypeD(const std::string& model) {
     std::string field;
     std::wstring reason;
     if (!zeb::CommandField(model, 255, L"The radio model", field, reason))
@@ -69,8 +67,7 @@ bool ZebGpsCom::SetRadioTypeD(const std::string& model)
     return SetCommand(CommandText("$PZEBS,RDP,TYP,D,%s", field.c_str()), ReplyWait());
 }
 
-bool ZebGpsCom::SetRadioTypeA(const std::string& model)
-{
+bool ZebGpsCom::SetRadioTypeA(const std::string& model) {
     std::string field;
     std::wstring reason;
     if (!zeb::CommandField(model, 255, L"The radio model", field, reason))
@@ -79,8 +76,7 @@ bool ZebGpsCom::SetRadioTypeA(const std::string& model)
     return SetCommand(CommandText("$PZEBS,RDP,TYP,A,%s", field.c_str()), ReplyWait());
 }
 
-bool ZebGpsCom::QueryRadioType(int port, int& model)
-{
+bool ZebGpsCom::QueryRadioType(int port, int& model) {
     if (!LinkExchange(CommandText("$PZEBQ,RDP,TYP,%s", PortLetter(port, kRadioPorts)), LinkReply::Rdp,
                       Wait(kRadioWait)))
         return false;
@@ -88,8 +84,7 @@ bool ZebGpsCom::QueryRadioType(int port, int& model)
     return true;
 }
 
-bool ZebGpsCom::QueryRadioChannelTable(int port, int& count)
-{
+bool ZebGpsCom::QueryRadioChannelTable(int port, int& count) {
     if (!LinkExchange(CommandText("$PZEBQ,RDP,CHT,%s", PortLetter(port, kRadioPorts)), LinkReply::Rdp,
                       Wait(kRadioWait)))
         return false;
@@ -97,8 +92,7 @@ bool ZebGpsCom::QueryRadioChannelTable(int port, int& count)
     return true;
 }
 
-bool ZebGpsCom::QueryRadioChannels(int port, int& count, char* table1, char* table2)
-{
+bool ZebGpsCom::QueryRadioChannels(int port, int& count, char* table1, char* table2) {
     if (!LinkExchange(CommandText("$PZEBQ,RDP,CHT,%s", PortLetter(port, kRadioPorts)), LinkReply::Rdp,
                       Wait(kRadioWait)))
         return false;
@@ -110,8 +104,7 @@ bool ZebGpsCom::QueryRadioChannels(int port, int& count, char* table1, char* tab
     return true;
 }
 
-bool ZebGpsCom::QueryRadioParameters(int port, RadioReply& reply)
-{
+bool ZebGpsCom::QueryRadioParameters(int port, RadioReply& reply) {
     if (!LinkExchange(CommandText("$PZEBQ,RDP,PAR,%s", PortLetter(port, kRadioPorts)), LinkReply::Rdp,
                       Wait(kRadioWait)))
         return false;
@@ -119,34 +112,37 @@ bool ZebGpsCom::QueryRadioParameters(int port, RadioReply& reply)
     return true;
 }
 
-bool ZebGpsCom::QueryRadioParametersEx(int port, int (&values)[9])
-{
+bool ZebGpsCom::QueryRadioParametersEx(int port, int (&values)[9]) {
     RadioReply r;
     if (!QueryRadioParameters(port, r))
         return false;
-    const int read[9] = {r.model, r.powerState, r.airSpeed, r.channel, r.powerLevel,
-                         r.protocol, r.powerMode, r.bandwidth, r.modulation};
+    const int read[9] = {r.model,    r.powerState, r.airSpeed,  r.channel,   r.powerLevel,
+                         r.protocol, r.powerMode,  r.bandwidth, r.modulation};
     std::memcpy(values, read, sizeof read);
     return true;
 }
 
 bool ZebGpsCom::SetRadioParameters(int port, int model, int airSpeed, int channel, int powerLevel, int protocol,
-                                   int powerMode, int fec, int scrambler)
-{
+                                   int powerMode, int fec, int scrambler) {
     if (model < 0 || model > 7)
         return false; // no parameter command for that model
     const char* letter = PortLetter(port, kRadioPorts);
     const int receiver = reader_.ReceiverModel();
     // Only these receivers switch the radio on port D by themselves.
-    const bool hasPowerMode =
-        port == 3 && (receiver == 4 || receiver == 5 || receiver == 9 || receiver == 10);
+    const bool hasPowerMode = port == 3 && (receiver == 4 || receiver == 5 || receiver == 9 || receiver == 10);
     const char* mode = hasPowerMode ? (powerMode == 1 ? "MAN" : "AUT") : "";
     const int proto = protocol >= 1 && protocol <= 8 ? protocol : 0;
     std::string command;
     switch (model) {
-    case 4: command = CommandText("$PZEBS,RDP,PAR,%s,QUR,%d", letter, channel); break;
-    case 6: command = CommandText("$PZEBS,RDP,PAR,%s,LFE,%d", letter, channel); break;
-    case 7: command = CommandText("$PZEBS,RDP,PAR,%s,LFA,%d", letter, channel); break;
+    case 4:
+        command = CommandText("$PZEBS,RDP,PAR,%s,QUR,%d", letter, channel);
+        break;
+    case 6:
+        command = CommandText("$PZEBS,RDP,PAR,%s,LFE,%d", letter, channel);
+        break;
+    case 7:
+        command = CommandText("$PZEBS,RDP,PAR,%s,LFA,%d", letter, channel);
+        break;
     case 5:
         command = CommandText("$PZEBS,RDP,PAR,%s,KVP,%d,%s,%d,%s,%s", letter, channel, mode, proto,
                               AirSpeedWord(airSpeed), PowerLevelWord(powerLevel));

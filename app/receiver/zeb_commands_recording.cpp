@@ -14,29 +14,30 @@ namespace {
 constexpr std::size_t kTextField = 255;
 constexpr uint32_t kRecPollMs = 10000;
 
-uint32_t TickCount()
-{
+uint32_t TickCount() {
     return static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
 }
 
-const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+const char* OnOff(bool on) {
+    return on ? "ON" : "OFF";
+}
 
 } // namespace
 
-bool ZebGpsCom::SetMemory(int memory) { return SetCommand(CommandText("$PZEBS,MEM,%d", memory), ReplyWait()); }
+bool ZebGpsCom::SetMemory(int memory) {
+    return SetCommand(CommandText("$PZEBS,MEM,%d", memory), ReplyWait());
+}
 
-bool ZebGpsCom::QueryMemory(int& memory)
-{
+bool ZebGpsCom::QueryMemory(int& memory) {
     if (!Exchange(CommandText("$PZEBQ,MEM"), ReplyKind::Mem, ReplyWait()))
         return false;
     memory = reader_.Memory();
     return true;
 }
 
-bool ZebGpsCom::SetRecording(bool on)
-{
+bool ZebGpsCom::SetRecording(bool on) {
     if (!SetCommand(CommandText(on ? "$PZEBS,REC,Y" : "$PZEBS,REC,N"), ReplyWait()))
         return false;
     if (on) {
@@ -47,8 +48,7 @@ bool ZebGpsCom::SetRecording(bool on)
     return true;
 }
 
-bool ZebGpsCom::IsRecordingStopped()
-{
+bool ZebGpsCom::IsRecordingStopped() {
     if (reader_.RecordingStopped())
         return true;
     const uint32_t now = TickCount();
@@ -59,28 +59,24 @@ bool ZebGpsCom::IsRecordingStopped()
     return false;
 }
 
-bool ZebGpsCom::SetRecordingInterval(double seconds)
-{
+bool ZebGpsCom::SetRecordingInterval(double seconds) {
     return SetCommand(CommandText("$PZEBS,DRI,%f", seconds), ReplyWait());
 }
 
-bool ZebGpsCom::QueryRecordingInterval(double& seconds)
-{
+bool ZebGpsCom::QueryRecordingInterval(double& seconds) {
     if (!Exchange(CommandText("$PZEBQ,DRI"), ReplyKind::Dri, ReplyWait()))
         return false;
     seconds = reader_.RecordingInterval();
     return true;
 }
 
-bool ZebGpsCom::QueryCurrentFile(std::wstring& name)
-{
+bool ZebGpsCom::QueryCurrentFile(std::wstring& name) {
     if (!Exchange(CommandText("$PZEBQ,FIL,CUR"), ReplyKind::FilCur, ReplyWait()))
         return false;
     return GetCurrentFileName(name);
 }
 
-bool ZebGpsCom::GetCurrentFileName(std::wstring& name)
-{
+bool ZebGpsCom::GetCurrentFileName(std::wstring& name) {
     const std::string current = reader_.CurrentFile();
     if (current == "NONE")
         return false;
@@ -88,18 +84,18 @@ bool ZebGpsCom::GetCurrentFileName(std::wstring& name)
     return true;
 }
 
-bool ZebGpsCom::QueryFilePath(std::wstring& path)
-{
+bool ZebGpsCom::QueryFilePath(std::wstring& path) {
     if (!Exchange(CommandText("$PZEBQ,FIL,PTH"), ReplyKind::FilPth, ReplyWait()))
         return false;
     path = text::AnsiToWide(reader_.FilePath());
     return true;
 }
 
-void ZebGpsCom::GetFilePath(std::wstring& path) { path = text::AnsiToWide(reader_.FilePath()); }
+void ZebGpsCom::GetFilePath(std::wstring& path) {
+    path = text::AnsiToWide(reader_.FilePath());
+}
 
-bool ZebGpsCom::SetFilePath(const std::wstring& path)
-{
+bool ZebGpsCom::SetFilePath(const std::wstring& path) {
     std::string field;
     std::wstring reason;
     if (!zeb::CommandField(path, kTextField, L"The file path", field, reason))
@@ -108,31 +104,29 @@ bool ZebGpsCom::SetFilePath(const std::wstring& path)
     return SetCommand(CommandText("$PZEBS,FIL,PTH,%s", field.c_str()), ReplyWait());
 }
 
-bool ZebGpsCom::QueryNrc(uint8_t& on)
-{
+bool ZebGpsCom::QueryNrc(uint8_t& on) {
     if (!AnyReply(CommandText("$PZEBQ,NRC"), ReplyWait()))
         return false;
     on = reader_.Received(ReplyKind::NrcOn) ? 1 : 0;
     return true;
 }
 
-bool ZebGpsCom::SetNrc(bool on) { return SetCommand(CommandText("$PZEBS,NRC,%s", OnOff(on)), ReplyWait()); }
+bool ZebGpsCom::SetNrc(bool on) {
+    return SetCommand(CommandText("$PZEBS,NRC,%s", OnOff(on)), ReplyWait());
+}
 
-bool ZebGpsCom::QueryNrcFile(std::wstring& name)
-{
+bool ZebGpsCom::QueryNrcFile(std::wstring& name) {
     if (!Exchange(CommandText("$PZEBQ,NRC,FIL"), ReplyKind::FilCur, ReplyWait()))
         return false;
     return GetNrcFileName(name);
 }
 
-bool ZebGpsCom::GetNrcFileName(std::wstring& name)
-{
+bool ZebGpsCom::GetNrcFileName(std::wstring& name) {
     name = text::AnsiToWide(reader_.NrcFile());
     return true;
 }
 
-bool ZebGpsCom::SetNrcFile(const std::wstring& name)
-{
+bool ZebGpsCom::SetNrcFile(const std::wstring& name) {
     std::string field;
     std::wstring reason;
     if (!zeb::CommandField(name, kTextField, L"The file name", field, reason))
@@ -141,8 +135,7 @@ bool ZebGpsCom::SetNrcFile(const std::wstring& name)
     return SetCommand(CommandText("$PZEBS,NRC,FIL,%s", field.c_str()), ReplyWait());
 }
 
-bool ZebGpsCom::QueryOccupation(OccupationReply& reply)
-{
+bool ZebGpsCom::QueryOccupation(OccupationReply& reply) {
     if (!AnyReply(CommandText("$PZEBQ,OCC"), ReplyWait()))
         return false;
     reply = reader_.Occupation();
@@ -154,8 +147,7 @@ namespace {
 // "$PZEBS,OCC,kind,mode,name,description" with both texts checked; T is std::wstring or std::string.
 template <typename T>
 bool OccupationCommand(int kind, int mode, const T& name, const T& description, std::string& command,
-                       std::wstring& reason)
-{
+                       std::wstring& reason) {
     std::string n, d;
     if (!zeb::CommandField(name, kTextField, L"The occupation name", n, reason) ||
         !zeb::CommandField(description, kTextField, L"The occupation description", d, reason))
@@ -166,8 +158,7 @@ bool OccupationCommand(int kind, int mode, const T& name, const T& description, 
 
 } // namespace
 
-bool ZebGpsCom::StartOccupation0(int kind, const std::wstring& name, const std::wstring& description)
-{
+bool ZebGpsCom::StartOccupation0(int kind, const std::wstring& name, const std::wstring& description) {
     std::string command;
     std::wstring reason;
     if (!OccupationCommand(kind, 0, name, description, command, reason))
@@ -176,8 +167,7 @@ bool ZebGpsCom::StartOccupation0(int kind, const std::wstring& name, const std::
     return SetCommand(command, ReplyWait());
 }
 
-bool ZebGpsCom::StartOccupation1(int kind, const std::wstring& name, const std::wstring& description)
-{
+bool ZebGpsCom::StartOccupation1(int kind, const std::wstring& name, const std::wstring& description) {
     std::string command;
     std::wstring reason;
     if (!OccupationCommand(kind, 1, name, description, command, reason))
@@ -186,8 +176,7 @@ bool ZebGpsCom::StartOccupation1(int kind, const std::wstring& name, const std::
     return SetCommand(command, ReplyWait());
 }
 
-bool ZebGpsCom::StartOccupation1Ex()
-{
+bool ZebGpsCom::StartOccupation1Ex() {
     std::lock_guard lock(commandLock_);
     OccupationReply occupation{};
     if (!QueryOccupation(occupation) || occupation.second != 0)
@@ -204,17 +193,17 @@ bool ZebGpsCom::StartOccupation1Ex()
     return SetCommand(command, ReplyWait());
 }
 
-bool ZebGpsCom::SetAtl(bool on) { return SetCommand(CommandText("$PZEBS,ATL,%s", OnOff(on)), ReplyWait()); }
+bool ZebGpsCom::SetAtl(bool on) {
+    return SetCommand(CommandText("$PZEBS,ATL,%s", OnOff(on)), ReplyWait());
+}
 
-bool ZebGpsCom::QueryAtl()
-{
+bool ZebGpsCom::QueryAtl() {
     if (!Exchange(CommandText("$PZEBQ,ATL"), ReplyKind::Atl, ReplyWait()))
         return false;
     return reader_.Atl().rFlag != 0;
 }
 
-bool ZebGpsCom::QueryAtl2(int& on, int& value, int& rFlag)
-{
+bool ZebGpsCom::QueryAtl2(int& on, int& value, int& rFlag) {
     if (!Exchange(CommandText("$PZEBQ,ATL"), ReplyKind::Atl, ReplyWait()))
         return false;
     const AtlReply atl = reader_.Atl();
@@ -224,20 +213,22 @@ bool ZebGpsCom::QueryAtl2(int& on, int& value, int& rFlag)
     return true;
 }
 
-bool ZebGpsCom::SetBrd(bool on) { return SetCommand(CommandText("$PZEBS,BRD,%s", OnOff(on)), ReplyWait()); }
+bool ZebGpsCom::SetBrd(bool on) {
+    return SetCommand(CommandText("$PZEBS,BRD,%s", OnOff(on)), ReplyWait());
+}
 
-bool ZebGpsCom::QueryBrd(uint8_t& on)
-{
+bool ZebGpsCom::QueryBrd(uint8_t& on) {
     if (!AnyReply(CommandText("$PZEBQ,BRD"), ReplyWait()))
         return false;
     on = static_cast<uint8_t>(reader_.Brd().on);
     return true;
 }
 
-bool ZebGpsCom::ResetObi() { return SetCommand(CommandText("$PZEBS,OBI,RST"), ReplyWait()); }
+bool ZebGpsCom::ResetObi() {
+    return SetCommand(CommandText("$PZEBS,OBI,RST"), ReplyWait());
+}
 
-bool ZebGpsCom::GetObiStatus(float& value, int& count)
-{
+bool ZebGpsCom::GetObiStatus(float& value, int& count) {
     const ObiReply obi = reader_.Obi();
     value = obi.value;
     count = obi.count;

@@ -24,23 +24,20 @@ namespace {
 // The receive buffer the handheld asked of its RFCOMM sockets; sized here through the socket.
 constexpr int kSocketBuffer = 102400;
 
-std::string SystemError(const char* operation, int code)
-{
+std::string SystemError(const char* operation, int code) {
     char text[256];
     std::snprintf(text, sizeof text, "%s: %s (errno %d)", operation, std::strerror(code), code);
     return text;
 }
 
-bdaddr_t ToBdaddr(Address address)
-{
+bdaddr_t ToBdaddr(Address address) {
     bdaddr_t b{};
     for (int i = 0; i < 6; ++i)
         b.b[i] = static_cast<uint8_t>(address >> (8 * i));
     return b;
 }
 
-Address FromBdaddr(const bdaddr_t& b)
-{
+Address FromBdaddr(const bdaddr_t& b) {
     Address address = 0;
     for (int i = 5; i >= 0; --i)
         address = (address << 8) | b.b[i];
@@ -50,16 +47,14 @@ Address FromBdaddr(const bdaddr_t& b)
 // A raw HCI control socket, closed when it goes out of scope.
 struct HciControl {
     int fd = ::socket(AF_BLUETOOTH, SOCK_RAW | SOCK_CLOEXEC, BTPROTO_HCI);
-    ~HciControl()
-    {
+    ~HciControl() {
         if (fd >= 0)
             ::close(fd);
     }
 };
 
 // The first adapter the kernel knows, up or down.
-bool FirstAdapter(int& id, std::string& error)
-{
+bool FirstAdapter(int& id, std::string& error) {
     HciControl control;
     if (control.fd < 0) {
         error = SystemError("Bluetooth control socket", errno);
@@ -82,16 +77,14 @@ bool FirstAdapter(int& id, std::string& error)
 }
 
 std::mutex pinLock;
-std::map<Address, std::string>& Pins()
-{
+std::map<Address, std::string>& Pins() {
     static std::map<Address, std::string> pins;
     return pins;
 }
 
 } // namespace
 
-std::string AddressText(Address address)
-{
+std::string AddressText(Address address) {
     char text[18];
     std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", static_cast<unsigned>(address >> 40 & 0xFF),
                   static_cast<unsigned>(address >> 32 & 0xFF), static_cast<unsigned>(address >> 24 & 0xFF),
@@ -102,10 +95,11 @@ std::string AddressText(Address address)
 
 // ---- RFCOMM socket ----------------------------------------------------------------------------
 
-RfcommSocket::~RfcommSocket() { Close(); }
+RfcommSocket::~RfcommSocket() {
+    Close();
+}
 
-bool RfcommSocket::Create(std::string& error)
-{
+bool RfcommSocket::Create(std::string& error) {
     Close();
     const int fd = ::socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_CLOEXEC, BTPROTO_RFCOMM);
     if (fd < 0) {
@@ -118,8 +112,7 @@ bool RfcommSocket::Create(std::string& error)
     return true;
 }
 
-bool RfcommSocket::Connect(Address address, int channel, std::string& error)
-{
+bool RfcommSocket::Connect(Address address, int channel, std::string& error) {
     if (fd_ < 0) {
         error = "Bluetooth connect: no socket";
         return false;
@@ -139,21 +132,18 @@ bool RfcommSocket::Connect(Address address, int channel, std::string& error)
     return true;
 }
 
-void RfcommSocket::Adopt(int descriptor)
-{
+void RfcommSocket::Adopt(int descriptor) {
     Close();
     fd_ = descriptor;
 }
 
-void RfcommSocket::Close()
-{
+void RfcommSocket::Close() {
     const int fd = fd_.exchange(-1);
     if (fd >= 0)
         ::close(fd);
 }
 
-int RfcommSocket::Available() const
-{
+int RfcommSocket::Available() const {
     int waiting = 0;
     const int fd = fd_.load();
     if (fd < 0 || ::ioctl(fd, FIONREAD, &waiting) < 0)
@@ -161,8 +151,7 @@ int RfcommSocket::Available() const
     return waiting;
 }
 
-int RfcommSocket::Receive(void* buffer, int size)
-{
+int RfcommSocket::Receive(void* buffer, int size) {
     const int fd = fd_.load();
     if (fd < 0 || size < 0)
         return -1;
@@ -170,8 +159,7 @@ int RfcommSocket::Receive(void* buffer, int size)
     return n < 0 ? -1 : static_cast<int>(n);
 }
 
-int RfcommSocket::Send(const void* buffer, int size)
-{
+int RfcommSocket::Send(const void* buffer, int size) {
     const int fd = fd_.load();
     if (fd < 0 || size < 0)
         return -1;
@@ -181,8 +169,7 @@ int RfcommSocket::Send(const void* buffer, int size)
 
 // ---- SDP --------------------------------------------------------------------------------------
 
-bool FindSerialPortChannel(Address address, int& channel, std::string& error)
-{
+bool FindSerialPortChannel(Address address, int& channel, std::string& error) {
     bdaddr_t any{};
     bdaddr_t target = ToBdaddr(address);
     errno = 0;
@@ -231,8 +218,7 @@ bool FindSerialPortChannel(Address address, int& channel, std::string& error)
 
 // ---- Radio ------------------------------------------------------------------------------------
 
-bool GetRadioMode(RadioMode& mode, std::string& error)
-{
+bool GetRadioMode(RadioMode& mode, std::string& error) {
     int id = 0;
     if (!FirstAdapter(id, error))
         return false;
@@ -250,8 +236,7 @@ bool GetRadioMode(RadioMode& mode, std::string& error)
     return true;
 }
 
-bool SetRadioMode(RadioMode mode, std::string& error)
-{
+bool SetRadioMode(RadioMode mode, std::string& error) {
     int id = 0;
     if (!FirstAdapter(id, error))
         return false;
@@ -283,8 +268,7 @@ bool SetRadioMode(RadioMode mode, std::string& error)
 
 // ---- Inquiry ----------------------------------------------------------------------------------
 
-bool Inquire(std::vector<FoundDevice>& devices, int seconds, std::string& error)
-{
+bool Inquire(std::vector<FoundDevice>& devices, int seconds, std::string& error) {
     int id = 0;
     if (!FirstAdapter(id, error))
         return false;
@@ -319,16 +303,14 @@ bool Inquire(std::vector<FoundDevice>& devices, int seconds, std::string& error)
 
 // ---- PINs -------------------------------------------------------------------------------------
 
-void StorePin(Address address, const std::string& pin)
-{
+void StorePin(Address address, const std::string& pin) {
     if (pin.empty())
         return;
     std::lock_guard lock(pinLock);
     Pins()[address] = pin;
 }
 
-bool RevokePin(Address address)
-{
+bool RevokePin(Address address) {
     bool had = false;
     {
         std::lock_guard lock(pinLock);
@@ -348,8 +330,7 @@ bool RevokePin(Address address)
     return had;
 }
 
-bool StoredPin(Address address, std::string& pin)
-{
+bool StoredPin(Address address, std::string& pin) {
     std::lock_guard lock(pinLock);
     const auto it = Pins().find(address);
     if (it == Pins().end())

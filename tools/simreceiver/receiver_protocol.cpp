@@ -27,6 +27,7 @@ struct Exchange {
     ReceiverState& state;
     std::vector<std::string>& replies;
     int newBaudRate = 0;
+    bool acknowledged = false; // the handler sent the ACK itself, ahead of a result that follows it
 
     std::string_view Arg(size_t i) const { return i + 2 < fields.size() ? fields[i + 2] : std::string_view(); }
     size_t ArgCount() const { return fields.size() - 2; }
@@ -389,6 +390,12 @@ bool SetVxc(Exchange& x) {
 
 // --- correction links: modem, direct IP, NTRIP, radio ---------------------------------------------
 
+// A command whose result comes as a reply of its own is acknowledged first, as the receiver does.
+void Acknowledge(Exchange& x) {
+    x.replies.push_back(Reply("ACK"));
+    x.acknowledged = true;
+}
+
 // "$PZEBQ,MDM": "$PZEBR,MDM,<state>,PWR:..,PIN:..,PTC:..,APN:..,LGN:..,PWD:..,IPT:..,PHN:..,KVN:.."
 bool QueryModem(Exchange& x) {
     const LinkState& l = x.state.links;
@@ -417,6 +424,7 @@ bool SetModem(Exchange& x) {
         const bool ok = l.modemState == "ON" || l.modemState == "INIT";
         if (ok)
             l.modemState = "INIT";
+        Acknowledge(x);
         x.replies.push_back(Reply(ok ? "MDM,INI,OK" : "MDM,INI,FAIL"));
         return true;
     }
@@ -510,6 +518,7 @@ bool SetNtrip(Exchange& x) {
         return true;
     }
     if (what == "LOD" && x.ArgCount() == 1) {
+        Acknowledge(x);
         x.replies.push_back(Reply(l.casterHost.empty() ? "NTR,FAIL" : "NTR,OK"));
         return true;
     }
@@ -521,6 +530,7 @@ bool SetNtrip(Exchange& x) {
         const bool known = l.sourceTable.find("STR;" + std::string(x.Arg(1)) + ";") != std::string::npos;
         if (known)
             l.mountPoint = std::string(x.Arg(1));
+        Acknowledge(x);
         x.replies.push_back(Reply(known ? "NTR,OK" : "NTR,FAIL"));
         return true;
     }
@@ -798,6 +808,7 @@ bool QueryBluetooth(Exchange& x) {
 // "$PZEBS,BTH,SCN" (a scan: reported done), "...,BTH,NET,OFF|ADD,<address>,C|H[,<text>]", "...,BTH,PRT,<value>"
 bool SetBluetooth(Exchange& x) {
     if (x.Arg(0) == "SCN" && x.ArgCount() == 1) {
+        Acknowledge(x);
         x.replies.push_back(Reply("BTH,OK"));
         return true;
     }
@@ -808,6 +819,7 @@ bool SetBluetooth(Exchange& x) {
     if (x.Arg(0) == "NET" && x.Arg(1) == "ADD" && (x.ArgCount() == 4 || x.ArgCount() == 5) &&
         (x.Arg(3) == "C" || x.Arg(3) == "H")) {
         x.state.bluetoothNetwork.emplace_back(x.Arg(2));
+        Acknowledge(x);
         x.replies.push_back(Reply("BTH,OK"));
         return true;
     }
@@ -1002,7 +1014,7 @@ CommandResult HandleCommand(std::string_view line, ReceiverState& state) {
         result.replies.assign(1, Reply("NAK"));
         return result;
     }
-    if (!query)
+    if (!query && !exchange.acknowledged)
         result.replies.push_back(Reply("ACK"));
     result.newBaudRate = exchange.newBaudRate;
     return result;

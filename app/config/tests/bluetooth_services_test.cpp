@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(BluetoothServices, device_string_gives_address_and_channel)
-{
+TEST(BluetoothServices, device_string_gives_address_and_channel) {
     const struct {
         const wchar_t* text;
         bool ok;
@@ -16,15 +15,15 @@ TEST(BluetoothServices, device_string_gives_address_and_channel)
     } cases[] = {
         {L"GNSS 5 (0011A2B3C4D5):1", true, 0x0011A2B3C4D5ULL, 1},
         {L"rover (0011a2b3c4d5):12", true, 0x0011A2B3C4D5ULL, 12}, // upper-cased first
-        {L"(FFFF00000001):3", true, 0xFFFF00000001ULL, 3},          // the cut ends on the 12th digit
+        {L"(FFFF00000001):3", true, 0xFFFF00000001ULL, 3},         // the cut ends on the 12th digit
         {L"x (001122334455):", true, 0x001122334455ULL, 0},
         {L"no address:1", false, 0, 0},
-        {L"GNSS (001122334455:1", false, 0, 0},     // no ")"
-        {L"GNSS (001122334455)", false, 0, 0},      // no "):"
-        {L"GNSS (00112233445):1", false, 0, 0},     // eleven digits
-        {L"GNSS (0011223344556):1", false, 0, 0},   // a 13th digit before ")"
+        {L"GNSS (001122334455:1", false, 0, 0},   // no ")"
+        {L"GNSS (001122334455)", false, 0, 0},    // no "):"
+        {L"GNSS (00112233445):1", false, 0, 0},   // eleven digits
+        {L"GNSS (0011223344556):1", false, 0, 0}, // a 13th digit before ")"
         {L"GNSS (00112233445G):1", false, 0, 0},
-        {L"a)b (001122334455):1", false, 0, 0},     // a ")" in the name cuts the text
+        {L"a)b (001122334455):1", false, 0, 0}, // a ")" in the name cuts the text
     };
     for (const auto& c : cases) {
         uint64_t address = 0;
@@ -37,8 +36,7 @@ TEST(BluetoothServices, device_string_gives_address_and_channel)
     }
 }
 
-TEST(BluetoothServices, formatted_string_parses_back)
-{
+TEST(BluetoothServices, formatted_string_parses_back) {
     const std::wstring text = FormatBluetoothDeviceString(L"Base 2", 0x00A0B1C2D3E4ULL, 1);
     EXPECT_EQ(text, L"Base 2 (00A0B1C2D3E4):1");
     uint64_t address = 0;
@@ -48,8 +46,7 @@ TEST(BluetoothServices, formatted_string_parses_back)
     EXPECT_EQ(channel, 1);
 }
 
-TEST(BluetoothServices, hex_digits_are_upper_case_only)
-{
+TEST(BluetoothServices, hex_digits_are_upper_case_only) {
     EXPECT_EQ(HexDigitValue(L'0'), 0);
     EXPECT_EQ(HexDigitValue(L'9'), 9);
     EXPECT_EQ(HexDigitValue(L'A'), 10);
@@ -64,8 +61,7 @@ struct FakeRadio {
     static inline bluetooth::RadioMode mode = bluetooth::RadioMode::Off;
     static inline bool switchable = true;
     static inline int switches = 0;
-    static bool Get(bluetooth::RadioMode& m, std::string& error)
-    {
+    static bool Get(bluetooth::RadioMode& m, std::string& error) {
         if (!readable) {
             error = "unreadable";
             return false;
@@ -73,8 +69,7 @@ struct FakeRadio {
         m = mode;
         return true;
     }
-    static bool Set(bluetooth::RadioMode m, std::string&)
-    {
+    static bool Set(bluetooth::RadioMode m, std::string&) {
         ++switches;
         if (switchable)
             mode = m;
@@ -82,8 +77,7 @@ struct FakeRadio {
     }
 };
 
-TEST(BluetoothServices, radio_is_switched_on_only_when_off)
-{
+TEST(BluetoothServices, radio_is_switched_on_only_when_off) {
     static const BluetoothRadio fake = {FakeRadio::Get, FakeRadio::Set};
     SetBluetoothRadio(&fake);
     const struct {
@@ -115,8 +109,7 @@ TEST(BluetoothServices, radio_is_switched_on_only_when_off)
     SetBluetoothRadio(nullptr);
 }
 
-TEST(BluetoothServices, radio_is_off_where_the_system_has_no_adapter)
-{
+TEST(BluetoothServices, radio_is_off_where_the_system_has_no_adapter) {
     std::string error;
     bluetooth::RadioMode mode;
     if (bluetooth::GetRadioMode(mode, error))

@@ -6,16 +6,14 @@
 
 namespace {
 
-NtripStation Named(int i)
-{
+NtripStation Named(int i) {
     NtripStation s;
     std::snprintf(s.mountPoint, sizeof s.mountPoint, "MP%d", i);
     s.bitRate = i;
     return s;
 }
 
-TEST(NtripStationList, grows_past_its_first_block_by_one_hundred_and_keeps_order)
-{
+TEST(NtripStationList, grows_past_its_first_block_by_one_hundred_and_keeps_order) {
     NtripStationList list;
     EXPECT_EQ(list.Capacity(), 100);
     for (int i = 0; i < 100; ++i)
@@ -34,8 +32,7 @@ TEST(NtripStationList, grows_past_its_first_block_by_one_hundred_and_keeps_order
     }
 }
 
-TEST(NtripStationList, get_at_clamps_the_index_and_fails_when_empty)
-{
+TEST(NtripStationList, get_at_clamps_the_index_and_fails_when_empty) {
     NtripStationList list;
     NtripStation s;
     EXPECT_FALSE(list.GetAt(0, s));

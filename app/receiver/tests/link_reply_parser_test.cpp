@@ -21,13 +21,12 @@ struct Fed {
     const LinkReplyParser& links() const { return parser.Links(); }
 };
 
-TEST(LinkReplyParser, modem_reply_reads_state_and_keyed_fields)
-{
+TEST(LinkReplyParser, modem_reply_reads_state_and_keyed_fields) {
     const struct {
         const char* body;
         int state;
     } cases[] = {
-        {"PZEBR,MDM,NONE", 0}, {"PZEBR,MDM,OFF", 1},    {"PZEBR,MDM,ON", 2},     {"PZEBR,MDM,INIT", 3},
+        {"PZEBR,MDM,NONE", 0},    {"PZEBR,MDM,OFF", 1},    {"PZEBR,MDM,ON", 2},   {"PZEBR,MDM,INIT", 3},
         {"PZEBR,MDM,DIALING", 4}, {"PZEBR,MDM,ONLINE", 5}, {"PZEBR,MDM,BUSY", 0},
     };
     for (const auto& c : cases) {
@@ -54,8 +53,7 @@ TEST(LinkReplyParser, modem_reply_reads_state_and_keyed_fields)
     EXPECT_EQ(m.rno, 0);
 }
 
-TEST(LinkReplyParser, modem_initialisation_result_sets_ok_or_fail_only)
-{
+TEST(LinkReplyParser, modem_initialisation_result_sets_ok_or_fail_only) {
     Fed ok(Nmea("PZEBR,MDM,INI,OK"));
     EXPECT_TRUE(ok.parser.Received(ReplyKind::Ok));
     EXPECT_FALSE(ok.parser.Received(ReplyKind::Fail));
@@ -65,8 +63,7 @@ TEST(LinkReplyParser, modem_initialisation_result_sets_ok_or_fail_only)
     EXPECT_TRUE(fail.parser.Received(ReplyKind::Fail));
 }
 
-TEST(LinkReplyParser, direct_ip_reply_with_and_without_login)
-{
+TEST(LinkReplyParser, direct_ip_reply_with_and_without_login) {
     Fed full(Nmea("PZEBR,DIP,RIP,192.0.2.7,PRT,2101,LGN,base1,PWD,pw"));
     DirectIpReply d = full.links().DirectIp();
     EXPECT_STREQ(d.address, "192.0.2.7");
@@ -74,7 +71,8 @@ TEST(LinkReplyParser, direct_ip_reply_with_and_without_login)
     EXPECT_STREQ(d.login, "base1");
     EXPECT_STREQ(d.password, "pw");
 
-    Fed shortReply(Nmea("PZEBR,DIP,RIP,192.0.2.7,PRT,2101,LGN,base1,PWD,pw") + Nmea("PZEBR,DIP,RIP,host.example,PRT,80"));
+    Fed shortReply(Nmea("PZEBR,DIP,RIP,192.0.2.7,PRT,2101,LGN,base1,PWD,pw") +
+                   Nmea("PZEBR,DIP,RIP,host.example,PRT,80"));
     d = shortReply.links().DirectIp();
     EXPECT_TRUE(shortReply.links().Received(LinkReply::Dip));
     EXPECT_STREQ(d.address, "host.example");
@@ -83,8 +81,7 @@ TEST(LinkReplyParser, direct_ip_reply_with_and_without_login)
     EXPECT_STREQ(d.password, "");
 }
 
-TEST(LinkReplyParser, ntrip_replies_set_their_own_flag)
-{
+TEST(LinkReplyParser, ntrip_replies_set_their_own_flag) {
     const struct {
         std::string bytes;
         LinkReply flag;
@@ -104,8 +101,7 @@ TEST(LinkReplyParser, ntrip_replies_set_their_own_flag)
     }
 }
 
-TEST(LinkReplyParser, ntrip_parameters_keep_fields_a_reply_leaves_out)
-{
+TEST(LinkReplyParser, ntrip_parameters_keep_fields_a_reply_leaves_out) {
     Fed fed(Nmea("PZEBR,NTR,ADD:caster.example,PRT:2101,LGN:rover,PWD:pw") + Nmea("PZEBR,NTR,MTP,EPS") +
             Nmea("PZEBR,NTR,PRT:2102"));
     const NtripParameterReply p = fed.links().NtripParameters();
@@ -116,8 +112,7 @@ TEST(LinkReplyParser, ntrip_parameters_keep_fields_a_reply_leaves_out)
     EXPECT_EQ(fed.links().MountPoint(), "EPS");
 }
 
-std::string CrLf(const std::string& text)
-{
+std::string CrLf(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\n')
@@ -127,16 +122,14 @@ std::string CrLf(const std::string& text)
     return out;
 }
 
-std::string ReadFixture(const std::string& name)
-{
+std::string ReadFixture(const std::string& name) {
     std::ifstream in(std::string(VELTRA_TEST_DATA) + "/links/" + name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-TEST(LinkReplyParser, real_caster_table_gives_its_four_stations)
-{
+TEST(LinkReplyParser, real_caster_table_gives_its_four_stations) {
     // The caster's answer starts at "SOURCETABLE"; the log's own header lines go first.
     const std::string log = ReadFixture("ntrip_sourcetable.log");
     Fed fed("$PZEBR,NTR,TBL\r\n" + CrLf(log.substr(log.find("SOURCETABLE"))));
@@ -175,8 +168,7 @@ TEST(LinkReplyParser, real_caster_table_gives_its_four_stations)
     EXPECT_EQ(vrs.carrier, 2);
 }
 
-TEST(LinkReplyParser, rtklib_caster_table_gives_its_station)
-{
+TEST(LinkReplyParser, rtklib_caster_table_gives_its_station) {
     // As the receiver passes it on: the caster's answer right after the reply header.
     Fed fed("$PZEBR,NTR,TBL\r\n" + ReadFixture("str2str_sourcetable.txt"));
     ASSERT_TRUE(fed.links().Received(LinkReply::NtrTbl));
@@ -197,11 +189,12 @@ TEST(LinkReplyParser, rtklib_caster_table_gives_its_station)
     EXPECT_EQ(s.bitRate, 9600);
 }
 
-TEST(LinkReplyParser, caster_table_lines_are_classified_and_cut)
-{
+TEST(LinkReplyParser, caster_table_lines_are_classified_and_cut) {
     const std::string longName(150, 'M');
     const std::string table = "$PZEBR,NTR,TBL\r\nSOURCETABLE 200 OK\r\nCAS;a;2101\r\nCAS;b;2101\r\nNET;n;x\r\n"
-                              "STR;" + longName + ";id;RTCM3;1004;2;GPS;net;DEUTSCH;1.5;-2.25;0;1;gen;none;BASIC;NO;9600;misc\r\n"
+                              "STR;" +
+                              longName +
+                              ";id;RTCM3;1004;2;GPS;net;DEUTSCH;1.5;-2.25;0;1;gen;none;BASIC;NO;9600;misc\r\n"
                               "STR;ONLY;four;fields\r\nSTR;THIRD\r\nENDSOURCETABLE\r\nSTR;AFTER;end\r\n";
     Fed fed(table);
     NtripStationList list;
@@ -223,20 +216,18 @@ TEST(LinkReplyParser, caster_table_lines_are_classified_and_cut)
     EXPECT_EQ(s.bitRate, 0);
 }
 
-TEST(LinkReplyParser, caster_answer_without_source_table_sets_no_flag)
-{
+TEST(LinkReplyParser, caster_answer_without_source_table_sets_no_flag) {
     Fed fed("$PZEBR,NTR,TBL\r\nHTTP/1.1 401 Unauthorized\r\nENDSOURCETABLE\r\n");
     EXPECT_FALSE(fed.links().Received(LinkReply::NtrTbl));
 }
 
-TEST(LinkReplyParser, radio_model_words_depend_on_port_and_reply)
-{
+TEST(LinkReplyParser, radio_model_words_depend_on_port_and_reply) {
     const struct {
         const char* body;
         int port, model;
     } cases[] = {
-        {"PZEBR,RDP,TYP,D,KVQ", 3, 3},   {"PZEBR,RDP,TYP,A,KVQ", 0, 2},     {"PZEBR,RDP,TYP,F,AUTO", 5, 9},
-        {"PZEBR,RDP,TYP,B,UNKNOWN", 1, 10}, {"PZEBR,RDP,TYP,C,LFA", 0, 7},  {"PZEBR,RDP,TYP,D,XYZ", 3, 9},
+        {"PZEBR,RDP,TYP,D,KVQ", 3, 3},         {"PZEBR,RDP,TYP,A,KVQ", 0, 2}, {"PZEBR,RDP,TYP,F,AUTO", 5, 9},
+        {"PZEBR,RDP,TYP,B,UNKNOWN", 1, 10},    {"PZEBR,RDP,TYP,C,LFA", 0, 7}, {"PZEBR,RDP,TYP,D,XYZ", 3, 9},
         {"PZEBR,RDP,PAR,D,AUTO,ON,01", 3, 11},
     };
     for (const auto& c : cases) {
@@ -247,8 +238,7 @@ TEST(LinkReplyParser, radio_model_words_depend_on_port_and_reply)
     }
 }
 
-TEST(LinkReplyParser, radio_parameters_and_channel_table)
-{
+TEST(LinkReplyParser, radio_parameters_and_channel_table) {
     Fed fed(Nmea("PZEBR,RDP,CHT,D,KVN,03,1,446.100,446.1125,2,447.000,447.500,3,448.25,448.75") +
             Nmea("PZEBR,RDP,PAR,D,KVN,OFF,05,MAN,3,9600,HIG,x,x,12.5,x,x,x,1,0,x,x,GMSK"));
     const RadioReply r = fed.links().Radio();
@@ -283,8 +273,7 @@ TEST(LinkReplyParser, radio_parameters_and_channel_table)
     EXPECT_EQ(o.modulation, 2);
 }
 
-TEST(LinkReplyParser, scan_list_is_published_at_its_last_entry)
-{
+TEST(LinkReplyParser, scan_list_is_published_at_its_last_entry) {
     SentenceParser parser;
     const auto feed = [&](const std::string& body) {
         const std::string s = Nmea(body);
@@ -304,8 +293,7 @@ TEST(LinkReplyParser, scan_list_is_published_at_its_last_entry)
     EXPECT_TRUE(parser.Links().Received(LinkReply::Bth));
 }
 
-TEST(LinkReplyParser, bluetooth_status_setting_and_failure)
-{
+TEST(LinkReplyParser, bluetooth_status_setting_and_failure) {
     Fed status(Nmea("PZEBR,BTH,STS,1,1,Rover A,(0011A2B3C4D5),0,2,0,Rover B,(0011A2B3C4D6),0"));
     const BluetoothStatusReply st = status.links().BluetoothStatus();
     EXPECT_EQ(st.devices[0].flag, 1);
@@ -331,8 +319,7 @@ TEST(LinkReplyParser, bluetooth_status_setting_and_failure)
     }
 }
 
-TEST(LinkReplyParser, damaged_link_replies_change_nothing)
-{
+TEST(LinkReplyParser, damaged_link_replies_change_nothing) {
     Fed fed(Nmea("PZEBR,DIP,RIP,good.example,PRT,1") + Damaged("PZEBR,DIP,RIP,bad.example,PRT,2") +
             Damaged("PZEBR,MDM,ONLINE") + Damaged("PZEBR,RDP,TYP,D,KVN"));
     EXPECT_STREQ(fed.links().DirectIp().address, "good.example");
@@ -340,8 +327,7 @@ TEST(LinkReplyParser, damaged_link_replies_change_nothing)
     EXPECT_FALSE(fed.links().Received(LinkReply::Rdp));
 }
 
-TEST(LinkReplyParser, command_preparation_clears_the_link_flags)
-{
+TEST(LinkReplyParser, command_preparation_clears_the_link_flags) {
     Fed fed(Nmea("PZEBR,MDM,ON") + Nmea("PZEBR,RDP,TYP,D,KVN"));
     fed.parser.ClearReplyFlags();
     EXPECT_FALSE(fed.links().Received(LinkReply::Mdm));

@@ -12,8 +12,7 @@
 
 namespace {
 
-std::string Root()
-{
+std::string Root() {
     static const std::string root = [] {
         char pattern[] = "/tmp/veltra-companion-XXXXXX";
         const std::string path = ::mkdtemp(pattern);
@@ -24,8 +23,7 @@ std::string Root()
     return root;
 }
 
-TEST(RawDataLog, companion_name_follows_the_raw_data_file)
-{
+TEST(RawDataLog, companion_name_follows_the_raw_data_file) {
     const struct {
         const wchar_t* raw;
         const wchar_t* companion;
@@ -42,8 +40,7 @@ TEST(RawDataLog, companion_name_follows_the_raw_data_file)
     EXPECT_EQ(RawDataLog::CompanionFileName(L"\\" + std::wstring(300, L'x')).size(), 259u);
 }
 
-TEST(RawDataLog, lines_are_written_in_the_c_locale_with_crlf)
-{
+TEST(RawDataLog, lines_are_written_in_the_c_locale_with_crlf) {
     Root();
     RawDataLog log;
     EXPECT_FALSE(log.Open(L""));
@@ -63,8 +60,7 @@ TEST(RawDataLog, lines_are_written_in_the_c_locale_with_crlf)
     EXPECT_TRUE(bytes.empty());
 }
 
-TEST(RawDataLog, every_601st_line_flushes_and_a_flush_resets_the_count)
-{
+TEST(RawDataLog, every_601st_line_flushes_and_a_flush_resets_the_count) {
     Root();
     RawDataLog log;
     ASSERT_TRUE(log.Open(L"\\Storage Card\\B1.15"));
@@ -81,8 +77,7 @@ TEST(RawDataLog, every_601st_line_flushes_and_a_flush_resets_the_count)
     EXPECT_EQ(log.LinesSinceFlush(), 0);
 }
 
-TEST(RawDataLog, a_file_that_cannot_be_created_leaves_the_log_closed_and_failed)
-{
+TEST(RawDataLog, a_file_that_cannot_be_created_leaves_the_log_closed_and_failed) {
     Root();
     RawDataLog log;
     EXPECT_FALSE(log.Open(L"\\No Such Folder\\G1.zeb"));

@@ -16,8 +16,7 @@ namespace {
 
 class SimulatedLinks : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         simreceiver::SimConfig config;
         config.baudRate = 57600;
         config.port = 1;
@@ -27,8 +26,7 @@ protected:
         test_link::LinkPort("COM5", sim_->SlavePath());
         ASSERT_TRUE(driver_.Open(L"COM5"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         driver_.Close();
         sim_.reset();
     }
@@ -37,8 +35,7 @@ protected:
     ZebGpsCom driver_{test_link::FastTimings(500)};
 };
 
-TEST_F(SimulatedLinks, modem_is_initialised_configured_and_dials)
-{
+TEST_F(SimulatedLinks, modem_is_initialised_configured_and_dials) {
     int state = -1;
     ASSERT_TRUE(driver_.QueryModem(state));
     EXPECT_EQ(state, ModemReply::kOff);
@@ -67,8 +64,7 @@ TEST_F(SimulatedLinks, modem_is_initialised_configured_and_dials)
     EXPECT_EQ(state, ModemReply::kOff);
 }
 
-TEST_F(SimulatedLinks, caster_settings_table_and_mount_point)
-{
+TEST_F(SimulatedLinks, caster_settings_table_and_mount_point) {
     NtripStationList list;
     EXPECT_FALSE(driver_.LoadNtripTable(list)) << "no caster set: the receiver reports FAIL";
     EXPECT_EQ(list.Count(), 0);
@@ -99,8 +95,7 @@ TEST_F(SimulatedLinks, caster_settings_table_and_mount_point)
     EXPECT_TRUE(sim_->State().links.mountPoint.empty());
 }
 
-TEST_F(SimulatedLinks, direct_ip_round_trip)
-{
+TEST_F(SimulatedLinks, direct_ip_round_trip) {
     EXPECT_TRUE(driver_.SetDirectIpLogin(L"192.0.2.44", 9001, L"base", L"pw2"));
     std::wstring host, login, password;
     int port = 0;
@@ -116,8 +111,7 @@ TEST_F(SimulatedLinks, direct_ip_round_trip)
     EXPECT_TRUE(driver_.DirectIpOff());
 }
 
-TEST_F(SimulatedLinks, radio_type_parameters_and_power)
-{
+TEST_F(SimulatedLinks, radio_type_parameters_and_power) {
     EXPECT_TRUE(driver_.SetRadioType(3, 1));
     int model = -1;
     ASSERT_TRUE(driver_.QueryRadioType(3, model));
@@ -140,8 +134,7 @@ TEST_F(SimulatedLinks, radio_type_parameters_and_power)
     EXPECT_FALSE(sim_->State().links.radioOn);
 }
 
-TEST_F(SimulatedLinks, engine_antenna_and_recording_settings_read_back)
-{
+TEST_F(SimulatedLinks, engine_antenna_and_recording_settings_read_back) {
     EXPECT_TRUE(driver_.SetOperatingMode(3));
     int mode = -1;
     ASSERT_TRUE(driver_.GetOperatingMode(mode, 1));
@@ -195,8 +188,7 @@ TEST_F(SimulatedLinks, engine_antenna_and_recording_settings_read_back)
     EXPECT_EQ(sim_->State().settings.at("DYN"), "3");
 }
 
-TEST_F(SimulatedLinks, base_outputs_and_reference_read_back)
-{
+TEST_F(SimulatedLinks, base_outputs_and_reference_read_back) {
     EXPECT_TRUE(driver_.SetBaseOutput4(1, 2, 3, 3));
     int p1 = -1, f1 = -1, p2 = -1, f2 = -1;
     ASSERT_TRUE(driver_.QueryBaseOutput(p1, f1, p2, f2));
@@ -230,8 +222,7 @@ TEST_F(SimulatedLinks, base_outputs_and_reference_read_back)
     EXPECT_TRUE(driver_.BaseOutputOff());
 }
 
-TEST_F(SimulatedLinks, files_occupations_and_debug_data_read_back)
-{
+TEST_F(SimulatedLinks, files_occupations_and_debug_data_read_back) {
     std::wstring name = L"kept";
     EXPECT_FALSE(driver_.QueryCurrentFile(name)) << "the receiver records nothing yet";
     EXPECT_EQ(name, L"kept");
@@ -263,8 +254,7 @@ TEST_F(SimulatedLinks, files_occupations_and_debug_data_read_back)
     EXPECT_TRUE(driver_.ResetObi());
 }
 
-TEST_F(SimulatedLinks, receiver_bluetooth_scan_network_and_port)
-{
+TEST_F(SimulatedLinks, receiver_bluetooth_scan_network_and_port) {
     EXPECT_TRUE(driver_.StartBluetoothScan());
     BthDevice* devices = nullptr;
     int count = 0;

@@ -19,19 +19,19 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-std::string LogBytes() { return ReadFile(std::string(VELTRA_TEST_DATA) + "/sirf/sirfstarv.log"); }
+std::string LogBytes() {
+    return ReadFile(std::string(VELTRA_TEST_DATA) + "/sirf/sirfstarv.log");
+}
 
 // Every binary frame of a byte stream, as the driver's framer delivers them.
-std::vector<std::string> Frames(const std::string& bytes)
-{
+std::vector<std::string> Frames(const std::string& bytes) {
     sirf::Framer framer;
     std::vector<std::string> frames;
     for (char c : bytes) {
@@ -47,8 +47,7 @@ struct Tpv {
     double lat, lon, hae, msl, speed, track;
 };
 
-std::vector<Tpv> GpsdFixes()
-{
+std::vector<Tpv> GpsdFixes() {
     std::vector<Tpv> fixes;
     std::istringstream in(ReadFile(std::string(VELTRA_TEST_DATA) + "/sirf/sirfstarv.tpv"));
     for (std::string line; std::getline(in, line);) {
@@ -63,8 +62,7 @@ std::vector<Tpv> GpsdFixes()
     return fixes;
 }
 
-TEST(SirfProtocol, real_log_frames_by_message)
-{
+TEST(SirfProtocol, real_log_frames_by_message) {
     std::map<int, int> counts;
     for (const std::string& f : Frames(LogBytes()))
         ++counts[static_cast<uint8_t>(f[4])];
@@ -77,8 +75,7 @@ TEST(SirfProtocol, real_log_frames_by_message)
 // gpsd takes a fix from the geodetic message until the receiver's other navigation messages take
 // over (its heights then come from those); every fix of gpsd's that carries a geodetic message's
 // time and position must carry its speed and track too.
-TEST(SirfProtocol, geodetic_messages_decode_to_the_fixes_gpsd_reports)
-{
+TEST(SirfProtocol, geodetic_messages_decode_to_the_fixes_gpsd_reports) {
     const std::vector<Tpv> fixes = GpsdFixes();
     ASSERT_FALSE(fixes.empty());
     int geodetic = 0, matched = 0;
@@ -105,8 +102,7 @@ TEST(SirfProtocol, geodetic_messages_decode_to_the_fixes_gpsd_reports)
     EXPECT_EQ(matched, 52);
 }
 
-TEST(SirfProtocol, geodetic_fields_and_tracker_table)
-{
+TEST(SirfProtocol, geodetic_fields_and_tracker_table) {
     // The first geodetic and tracker messages of the log, field by field.
     const auto frames = Frames(LogBytes());
     GpsPositionRecord r;
@@ -138,8 +134,7 @@ TEST(SirfProtocol, geodetic_fields_and_tracker_table)
     EXPECT_GT(usedInTable, 0);
 }
 
-TEST(SirfProtocol, frames_and_the_switch_sentence)
-{
+TEST(SirfProtocol, frames_and_the_switch_sentence) {
     EXPECT_EQ(sirf::SwitchToBinarySentence(57600), "$PSRF100,0,57600,8,1,0*37\r\n");
     const std::string frame = sirf::Frame(sirf::DgpsControl(true));
     EXPECT_EQ(frame, std::string("\xA0\xA2\x00\x03\x8A\x00\x1E\x00\xA8\xB0\xB3", 11));
@@ -149,8 +144,8 @@ TEST(SirfProtocol, frames_and_the_switch_sentence)
     // A damaged frame is dropped, sentences and frames interleave, a "$" restarts a sentence.
     std::string damaged = sirf::Frame(sirf::StaticNavigation(true));
     damaged[6] ^= 1;
-    const std::string stream = "$GPGGA,1" + damaged + "$PZEBR,ACK*00\r\n" + sirf::Frame(sirf::PollEphemeris()) +
-                               "$GPXYZ,1*00\r\n";
+    const std::string stream =
+        "$GPGGA,1" + damaged + "$PZEBR,ACK*00\r\n" + sirf::Frame(sirf::PollEphemeris()) + "$GPXYZ,1*00\r\n";
     sirf::Framer framer;
     std::vector<std::pair<sirf::Framer::Result, std::string>> got;
     for (char c : stream) {
@@ -171,38 +166,36 @@ TEST(SirfProtocol, frames_and_the_switch_sentence)
 class SirfReceiver {
 public:
     SirfReceiver(test_link::PtyPort& pty, speed_t speed, bool binary, std::vector<std::string> stream)
-        : pty_(pty), speed_(speed), binary_(binary), stream_(std::move(stream))
-    {
+        : pty_(pty), speed_(speed), binary_(binary), stream_(std::move(stream)) {
         thread_ = std::thread([this] { Loop(); });
     }
-    ~SirfReceiver()
-    {
+    ~SirfReceiver() {
         stop_ = true;
         thread_.join();
     }
-    std::vector<std::string> Heard()
-    {
+    std::vector<std::string> Heard() {
         std::lock_guard lock(m_);
         return heard_;
     }
-    speed_t Speed()
-    {
+    speed_t Speed() {
         std::lock_guard lock(m_);
         return speed_;
     }
 
 private:
-    static speed_t SpeedOf(int baud)
-    {
+    static speed_t SpeedOf(int baud) {
         switch (baud) {
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 57600: return B57600;
-        default: return B0;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 57600:
+            return B57600;
+        default:
+            return B0;
         }
     }
-    void Loop()
-    {
+    void Loop() {
         sirf::Framer framer;
         std::string line;
         std::size_t next = 0;
@@ -218,7 +211,10 @@ private:
                 if (framer.Feed(static_cast<uint8_t>(c), activity) == sirf::Framer::Result::Binary) {
                     const std::string_view p = framer.Payload();
                     const int id = static_cast<uint8_t>(p[0]);
-                    heard_.push_back("MID " + std::to_string(id) + (id == 129 ? " " + std::to_string(static_cast<uint8_t>(p[22]) << 8 | static_cast<uint8_t>(p[23])) : ""));
+                    heard_.push_back("MID " + std::to_string(id) +
+                                     (id == 129 ? " " + std::to_string(static_cast<uint8_t>(p[22]) << 8 |
+                                                                       static_cast<uint8_t>(p[23]))
+                                                : ""));
                     if (id == 147)
                         continue; // the ephemeris poll is not acknowledged
                     pty_.Send(sirf::Frame(std::string("\x0B", 1) + static_cast<char>(id)));
@@ -270,19 +266,20 @@ private:
     std::thread thread_;
 };
 
+// Short waits; the pause around the switch to binary stays long enough for the receiver to have
+// read the switch sentence at the old rate before the port changes (a pty has no line delay).
 SiRfGpsCom::Timings FastSirf()
 {
     SiRfGpsCom::Timings t;
     t.readTimeoutMs = 50;
-    t.activityWaitMs = 300;
-    t.ackWaitMs = 500;
-    t.switchPauseMs = 100;
+    t.activityWaitMs = 400;
+    t.ackWaitMs = 1000;
+    t.switchPauseMs = 300;
     t.parametersWaitMs = 1000;
     return t;
 }
 
-TEST(SiRfGpsCom, finds_a_binary_receiver_switches_it_and_streams_positions)
-{
+TEST(SiRfGpsCom, finds_a_binary_receiver_switches_it_and_streams_positions) {
     const std::string root = test_link::DeviceRootForTests();
     std::ofstream(root + "/Devices/NVS0") << "SN00991234\n";
     std::filesystem::create_directories(root + "/My Documents");
@@ -296,7 +293,7 @@ TEST(SiRfGpsCom, finds_a_binary_receiver_switches_it_and_streams_positions)
     test_link::PtyPort pty("COM9");
     SirfReceiver receiver(pty, B19200, true, Frames(LogBytes()));
     SiRfGpsCom driver(FastSirf());
-    ASSERT_TRUE(driver.Open(L"COM9"));
+    ASSERT_TRUE(driver.Open(L"COM9")) << ::testing::PrintToString(receiver.Heard());
     EXPECT_TRUE(driver.IsReaderRunning());
     EXPECT_EQ(pty.Speed(), static_cast<speed_t>(B57600));
     std::vector<std::string> heard = receiver.Heard();
@@ -355,8 +352,7 @@ TEST(SiRfGpsCom, finds_a_binary_receiver_switches_it_and_streams_positions)
     EXPECT_FALSE(driver.IsReaderRunning());
 }
 
-TEST(SiRfGpsCom, a_silent_port_fails_open)
-{
+TEST(SiRfGpsCom, a_silent_port_fails_open) {
     test_link::PtyPort pty("COM8");
     SiRfGpsCom::Timings t = FastSirf();
     t.activityWaitMs = 50;

@@ -25,13 +25,11 @@ using test_sentences::Nmea;
 
 struct FakeRadio {
     static inline std::atomic<bool> on{true};
-    static bool Get(bluetooth::RadioMode& mode, std::string&)
-    {
+    static bool Get(bluetooth::RadioMode& mode, std::string&) {
         mode = on ? bluetooth::RadioMode::Connectable : bluetooth::RadioMode::Off;
         return true;
     }
-    static bool Set(bluetooth::RadioMode, std::string& error)
-    {
+    static bool Set(bluetooth::RadioMode, std::string& error) {
         error = "refused";
         return false;
     }
@@ -41,16 +39,14 @@ const BluetoothRadio kFakeRadio = {FakeRadio::Get, FakeRadio::Set};
 // A receiver at the far end of a socket pair: answers lines like the scripted serial receiver.
 class SocketPeer {
 public:
-    SocketPeer()
-    {
+    SocketPeer() {
         int pair[2];
         ::socketpair(AF_UNIX, SOCK_STREAM, 0, pair);
         near_ = pair[0];
         far_ = pair[1];
         thread_ = std::thread([this] { Loop(); });
     }
-    ~SocketPeer()
-    {
+    ~SocketPeer() {
         stop_ = true;
         thread_.join();
         ::close(far_);
@@ -58,30 +54,25 @@ public:
             ::close(near_);
     }
     // The end the link adopts (once).
-    int TakeNearEnd()
-    {
+    int TakeNearEnd() {
         adopted_ = true;
         return near_;
     }
-    void Answer(const std::string& line, const std::string& reply)
-    {
+    void Answer(const std::string& line, const std::string& reply) {
         std::lock_guard lock(m_);
         replies_[line] = reply;
     }
-    std::vector<std::string> Lines()
-    {
+    std::vector<std::string> Lines() {
         std::lock_guard lock(m_);
         return lines_;
     }
-    void Send(const std::string& bytes)
-    {
+    void Send(const std::string& bytes) {
         if (!bytes.empty())
             (void)::send(far_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
 
 private:
-    void Loop()
-    {
+    void Loop() {
         std::string pending;
         while (!stop_) {
             pollfd p{far_, POLLIN, 0};
@@ -120,8 +111,7 @@ private:
 
 class BluetoothLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FakeRadio::on = true;
         SetBluetoothRadio(&kFakeRadio);
     }
@@ -133,8 +123,7 @@ struct PairConnector {
     SocketPeer* peer = nullptr;
     uint64_t reachable = 0;
     std::vector<std::pair<uint64_t, int>> calls;
-    CBluetoothSocketMethod::Connector Get()
-    {
+    CBluetoothSocketMethod::Connector Get() {
         return [this](bluetooth::RfcommSocket& socket, bluetooth::Address address, int channel, std::string& error) {
             calls.push_back({address, channel});
             if (!peer || address != reachable) {
@@ -147,8 +136,7 @@ struct PairConnector {
     }
 };
 
-TEST_F(BluetoothLinkTest, open_tries_the_parsed_address_once_plus_the_retries)
-{
+TEST_F(BluetoothLinkTest, open_tries_the_parsed_address_once_plus_the_retries) {
     SocketPeer peer;
     const struct {
         const wchar_t* device;
@@ -181,8 +169,7 @@ TEST_F(BluetoothLinkTest, open_tries_the_parsed_address_once_plus_the_retries)
     }
 }
 
-TEST_F(BluetoothLinkTest, reads_take_what_waits_up_to_the_buffer_and_time_out_empty)
-{
+TEST_F(BluetoothLinkTest, reads_take_what_waits_up_to_the_buffer_and_time_out_empty) {
     SocketPeer peer;
     PairConnector connector{&peer, 0x001122334455ULL, {}};
     CBluetoothSocketMethod link(connector.Get());
@@ -212,8 +199,7 @@ TEST_F(BluetoothLinkTest, reads_take_what_waits_up_to_the_buffer_and_time_out_em
     EXPECT_EQ(link.Write("x", 1), CComMethod::kNotOpen);
 }
 
-TEST_F(BluetoothLinkTest, the_system_connection_fails_clearly_without_bluetooth)
-{
+TEST_F(BluetoothLinkTest, the_system_connection_fails_clearly_without_bluetooth) {
     bluetooth::RfcommSocket probe;
     std::string error;
     if (probe.Create(error))
@@ -227,8 +213,7 @@ TEST_F(BluetoothLinkTest, the_system_connection_fails_clearly_without_bluetooth)
     EXPECT_NE(link.LastError().find("errno 97"), std::string::npos) << link.LastError();
 }
 
-TEST_F(BluetoothLinkTest, driver_runs_the_command_set_over_the_link)
-{
+TEST_F(BluetoothLinkTest, driver_runs_the_command_set_over_the_link) {
     SocketPeer peer;
     peer.Answer("$PZEBQ,PRT", Nmea("PZEBR,PRT,C,9"));
     peer.Answer("$PZEBQ,RID", Nmea("PZEBR,RID,KX,1,SxxxGxxx,4,5"));
@@ -259,8 +244,7 @@ TEST_F(BluetoothLinkTest, driver_runs_the_command_set_over_the_link)
     EXPECT_EQ(closing.back(), "$PZEBS,NPT,0,1") << "the receiver's own NPT back";
 }
 
-TEST_F(BluetoothLinkTest, driver_without_a_link_never_opens)
-{
+TEST_F(BluetoothLinkTest, driver_without_a_link_never_opens) {
     SocketGpsCom driver(test_link::FastTimings(400), nullptr);
     EXPECT_FALSE(driver.SetConnection(L"R (001122334455):1"));
     EXPECT_FALSE(driver.Open(L"R (001122334455):1"));

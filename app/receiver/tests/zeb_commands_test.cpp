@@ -26,24 +26,20 @@ using test_sentences::Nmea;
 // Answers by exact line first, then by prefix; other settings get the default (ACK).
 class Replies {
 public:
-    void Set(const std::string& line, const std::string& reply)
-    {
+    void Set(const std::string& line, const std::string& reply) {
         std::lock_guard lock(m_);
         exact_[line] = reply;
     }
-    void SetPrefix(const std::string& prefix, const std::string& reply)
-    {
+    void SetPrefix(const std::string& prefix, const std::string& reply) {
         std::lock_guard lock(m_);
         prefix_.insert(prefix_.begin(), {prefix, reply});
     }
     // Once `line` was answered, `changed` is answered with `reply`: the receiver's state moved on.
-    void SetAfter(const std::string& line, const std::string& changed, const std::string& reply)
-    {
+    void SetAfter(const std::string& line, const std::string& changed, const std::string& reply) {
         std::lock_guard lock(m_);
         after_[line] = {changed, reply};
     }
-    std::string operator()(const std::string& line)
-    {
+    std::string operator()(const std::string& line) {
         std::lock_guard lock(m_);
         if (auto it = after_.find(line); it != after_.end())
             exact_[it->second.first] = it->second.second;
@@ -62,8 +58,7 @@ private:
     std::vector<std::pair<std::string, std::string>> prefix_;
 };
 
-std::string Rid(int model)
-{
+std::string Rid(int model) {
     std::string fields;
     EXPECT_TRUE(simreceiver::RidFields(model, fields)) << model;
     return Nmea("PZEBR,RID," + fields);
@@ -72,8 +67,7 @@ std::string Rid(int model)
 // An open driver on COM7 with the receiver of the given model; the lines of the opening are cleared.
 class CommandTest : public ::testing::Test {
 protected:
-    void OpenWithModel(int model)
-    {
+    void OpenWithModel(int model) {
         replies_.Set("$PZEBQ,PRT", Nmea("PZEBR,PRT,B,6"));
         replies_.Set("$PZEBQ,RID", Rid(model));
         replies_.Set("$PZEBQ,NPT", Nmea("PZEBR,NPT,1,0"));
@@ -83,14 +77,12 @@ protected:
         receiver_->ClearLines();
     }
     void SetUp() override { OpenWithModel(5); }
-    void TearDown() override
-    {
+    void TearDown() override {
         driver_.Close();
         receiver_.reset();
     }
     std::vector<std::string> Sent() { return receiver_->Lines(); }
-    std::string Last()
-    {
+    std::string Last() {
         const auto lines = Sent();
         return lines.empty() ? std::string() : lines.back();
     }
@@ -101,8 +93,7 @@ protected:
     ZebGpsCom driver_{test_link::FastTimings(300)};
 };
 
-TEST_F(CommandTest, set_commands_write_their_exact_text)
-{
+TEST_F(CommandTest, set_commands_write_their_exact_text) {
     ZebGpsCom& d = driver_;
     const struct {
         std::function<bool()> send;
@@ -122,8 +113,7 @@ TEST_F(CommandTest, set_commands_write_their_exact_text)
         {[&] { return d.SetStationId(L"0042"); }, "$PZEBS,STI,0042"},
         {[&] { return d.SetBasePosition(-33.5, 151.25, 12.3, 2); },
          "$PZEBS,POS,3330.0000000,S,15115.0000000,E,12.3000,ARP"},
-        {[&] { return d.SetBasePosition(52.25, -1.5, -3.25, 0); },
-         "$PZEBS,POS,5215.0000000,N,00130.0000000,W,-3.2500"},
+        {[&] { return d.SetBasePosition(52.25, -1.5, -3.25, 0); }, "$PZEBS,POS,5215.0000000,N,00130.0000000,W,-3.2500"},
         {[&] { return d.SetBasePosition(45.999999999999, 7.0, 0, 1); },
          "$PZEBS,POS,4600.0000000,N,00700.0000000,E,0.0000,PC1"},
         {[&] { return d.SetKnownPoint(10.5, 20.25, 1, 0); }, "$PZEBS,KPI,1030.0000000,N,02015.0000000,E,1.0000,PC1"},
@@ -191,8 +181,7 @@ TEST_F(CommandTest, set_commands_write_their_exact_text)
     EXPECT_FALSE(driver_.PowerOff());
 }
 
-TEST_F(CommandTest, radio_power_mode_is_written_only_on_port_d_of_the_receivers_that_have_it)
-{
+TEST_F(CommandTest, radio_power_mode_is_written_only_on_port_d_of_the_receivers_that_have_it) {
     TearDown();
     OpenWithModel(9);
     EXPECT_TRUE(driver_.SetRadioParameters(3, 1, 3, 5, 2, 3, 0, 0, 1));
@@ -201,8 +190,7 @@ TEST_F(CommandTest, radio_power_mode_is_written_only_on_port_d_of_the_receivers_
     EXPECT_EQ(Last(), "$PZEBS,RDP,PAR,B,KVN,5,,3,9600,HIG,1,0");
 }
 
-TEST_F(CommandTest, operations_without_a_command_send_nothing)
-{
+TEST_F(CommandTest, operations_without_a_command_send_nothing) {
     EXPECT_FALSE(driver_.SetRadioType(0, 8));
     EXPECT_FALSE(driver_.SetRadioType(0, 10));
     EXPECT_FALSE(driver_.SetRadioParameters(0, 8, 0, 1, 0, 1, 0, 0, 0));
@@ -221,8 +209,7 @@ TEST_F(CommandTest, operations_without_a_command_send_nothing)
     EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(CommandTest, texts_that_would_add_fields_or_commands_are_refused_unsent)
-{
+TEST_F(CommandTest, texts_that_would_add_fields_or_commands_are_refused_unsent) {
     ZebGpsCom& d = driver_;
     const struct {
         std::function<bool()> send;
@@ -253,8 +240,7 @@ TEST_F(CommandTest, texts_that_would_add_fields_or_commands_are_refused_unsent)
     EXPECT_TRUE(driver_.LastCommandError().empty()) << "a command that went out clears the reason";
 }
 
-TEST_F(CommandTest, composites_stop_at_the_first_refused_command)
-{
+TEST_F(CommandTest, composites_stop_at_the_first_refused_command) {
     replies_.Set("$PZEBS,RT3,1006,B,ON,13.00", Nmea("PZEBR,NAK"));
     EXPECT_FALSE(driver_.SetBaseOutput(4, 1));
     const std::vector<std::string> sent = {"$PZEBS,RT3,ALL,B,OFF", "$PZEBS,RT3,1004,B,ON,1.00",
@@ -273,8 +259,7 @@ TEST_F(CommandTest, composites_stop_at_the_first_refused_command)
     EXPECT_EQ(Sent(), orba);
 }
 
-TEST_F(CommandTest, operating_modes_are_set_in_a_safe_order_and_read_back)
-{
+TEST_F(CommandTest, operating_modes_are_set_in_a_safe_order_and_read_back) {
     const struct {
         int mode;
         std::vector<std::string> sent;
@@ -315,8 +300,7 @@ TEST_F(CommandTest, operating_modes_are_set_in_a_safe_order_and_read_back)
     }
 }
 
-TEST_F(CommandTest, link_queries_copy_the_reply_records)
-{
+TEST_F(CommandTest, link_queries_copy_the_reply_records) {
     replies_.Set("$PZEBQ,MDM", Nmea("PZEBR,MDM,DIALING,PIN:1234,PTC:1,APN:web,LGN:me,PWD:pw,PHN:555"));
     replies_.Set("$PZEBQ,DIP", Nmea("PZEBR,DIP,RIP,192.0.2.9,PRT,2102,LGN,base,PWD,pw2"));
     replies_.Set("$PZEBQ,NTR", Nmea("PZEBR,NTR,ADD:caster.example,PRT:2101,LGN:rover,PWD:pw3"));
@@ -363,8 +347,7 @@ TEST_F(CommandTest, link_queries_copy_the_reply_records)
     EXPECT_EQ(untouched, 77);
 }
 
-TEST_F(CommandTest, modem_initialisation_runs_from_the_state_it_finds)
-{
+TEST_F(CommandTest, modem_initialisation_runs_from_the_state_it_finds) {
     replies_.Set("$PZEBQ,MDM", Nmea("PZEBR,MDM,INIT"));
     EXPECT_TRUE(driver_.InitModem());
     EXPECT_EQ(Sent(), (std::vector<std::string>{"$PZEBQ,MDM", "$PZEBQ,MDM"}));
@@ -385,8 +368,7 @@ TEST_F(CommandTest, modem_initialisation_runs_from_the_state_it_finds)
     EXPECT_FALSE(driver_.InitModem());
 }
 
-std::string CasterAnswer()
-{
+std::string CasterAnswer() {
     std::ifstream in(std::string(VELTRA_TEST_DATA) + "/links/ntrip_sourcetable.log", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -401,8 +383,7 @@ std::string CasterAnswer()
     return out;
 }
 
-TEST_F(CommandTest, caster_table_is_loaded_after_the_caster_answered)
-{
+TEST_F(CommandTest, caster_table_is_loaded_after_the_caster_answered) {
     replies_.Set("$PZEBS,NTR,LOD", Nmea("PZEBR,ACK") + Nmea("PZEBR,NTR,OK"));
     replies_.Set("$PZEBQ,NTR,TBL", CasterAnswer());
     NtripStationList list;
@@ -426,8 +407,7 @@ TEST_F(CommandTest, caster_table_is_loaded_after_the_caster_answered)
     EXPECT_EQ(list.Count(), 4);
 }
 
-TEST_F(CommandTest, mount_point_result_follows_the_acknowledgement)
-{
+TEST_F(CommandTest, mount_point_result_follows_the_acknowledgement) {
     const struct {
         std::string reply;
         bool ok;
@@ -444,8 +424,7 @@ TEST_F(CommandTest, mount_point_result_follows_the_acknowledgement)
     }
 }
 
-TEST_F(CommandTest, user_commands_go_out_unchanged_and_report_the_answer)
-{
+TEST_F(CommandTest, user_commands_go_out_unchanged_and_report_the_answer) {
     replies_.Set("$PZEBS,XYZ,1", Nmea("PZEBR,NAK"));
     replies_.Set("$PZEBS,ELM,5", Nmea("PZEBR,ACK"));
     replies_.Set("$PZEBQ,PEM", Nmea("PZEBR,PEM,10"));
@@ -463,8 +442,7 @@ TEST_F(CommandTest, user_commands_go_out_unchanged_and_report_the_answer)
     EXPECT_EQ(Sent(), std::vector<std::string>{"$PZEBS,A,B*12"});
 }
 
-TEST_F(CommandTest, recording_state_is_polled_at_most_every_ten_seconds)
-{
+TEST_F(CommandTest, recording_state_is_polled_at_most_every_ten_seconds) {
     EXPECT_TRUE(driver_.SetRecording(true));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"$PZEBS,REC,Y", "$PZEBQ,REC"}));
@@ -481,8 +459,7 @@ TEST_F(CommandTest, recording_state_is_polled_at_most_every_ten_seconds)
     EXPECT_FALSE(driver_.IsRecordingStopped());
 }
 
-TEST_F(CommandTest, file_and_occupation_queries)
-{
+TEST_F(CommandTest, file_and_occupation_queries) {
     replies_.Set("$PZEBQ,FIL,CUR", Nmea("PZEBR,FIL,CUR,NONE"));
     std::wstring name = L"kept";
     EXPECT_FALSE(driver_.QueryCurrentFile(name));
@@ -502,8 +479,7 @@ TEST_F(CommandTest, file_and_occupation_queries)
     EXPECT_EQ(Sent(), (std::vector<std::string>{"$PZEBQ,OCC", "$PZEBQ,FIL,CUR", "$PZEBS,OCC,2,1,P7,post"}));
 }
 
-TEST_F(CommandTest, bluetooth_scan_and_network)
-{
+TEST_F(CommandTest, bluetooth_scan_and_network) {
     replies_.Set("$PZEBS,BTH,SCN", Nmea("PZEBR,ACK") + Nmea("PZEBR,BTH,OK"));
     replies_.Set("$PZEBQ,BTH,SCN", Nmea("PZEBR,BTH,SCN,1,2,Rover A,(0011A2B3C4D5),1") +
                                        Nmea("PZEBR,BTH,SCN,2,2,Rover B,(0011A2B3C4D6),0"));

@@ -8,8 +8,7 @@
 
 namespace {
 
-bool KernelHasBluetooth()
-{
+bool KernelHasBluetooth() {
     const int fd = ::socket(AF_BLUETOOTH, SOCK_STREAM, 3);
     if (fd < 0)
         return false;
@@ -17,14 +16,12 @@ bool KernelHasBluetooth()
     return true;
 }
 
-TEST(Bluetooth, address_text_puts_the_top_byte_first)
-{
+TEST(Bluetooth, address_text_puts_the_top_byte_first) {
     EXPECT_EQ(bluetooth::AddressText(0x001122334455ULL), "00:11:22:33:44:55");
     EXPECT_EQ(bluetooth::AddressText(0xA0B1C2D3E4F5ULL), "A0:B1:C2:D3:E4:F5");
 }
 
-TEST(Bluetooth, every_call_fails_with_the_system_reason_where_the_kernel_has_no_bluetooth)
-{
+TEST(Bluetooth, every_call_fails_with_the_system_reason_where_the_kernel_has_no_bluetooth) {
     if (KernelHasBluetooth())
         GTEST_SKIP() << "this kernel has Bluetooth";
     std::string error;
@@ -55,8 +52,7 @@ TEST(Bluetooth, every_call_fails_with_the_system_reason_where_the_kernel_has_no_
     EXPECT_FALSE(error.empty());
 }
 
-TEST(Bluetooth, connecting_to_an_absent_device_fails_and_names_it)
-{
+TEST(Bluetooth, connecting_to_an_absent_device_fails_and_names_it) {
     if (!KernelHasBluetooth())
         GTEST_SKIP() << "this kernel has no Bluetooth";
     std::string error;
@@ -66,8 +62,7 @@ TEST(Bluetooth, connecting_to_an_absent_device_fails_and_names_it)
     EXPECT_NE(error.find("no RFCOMM channel"), std::string::npos) << error;
 }
 
-TEST(RfcommSocket, an_adopted_stream_counts_receives_and_sends)
-{
+TEST(RfcommSocket, an_adopted_stream_counts_receives_and_sends) {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     bluetooth::RfcommSocket socket;
@@ -91,8 +86,7 @@ TEST(RfcommSocket, an_adopted_stream_counts_receives_and_sends)
     EXPECT_EQ(socket.Send("x", 1), -1);
 }
 
-TEST(Bluetooth, pins_are_kept_per_device_until_revoked)
-{
+TEST(Bluetooth, pins_are_kept_per_device_until_revoked) {
     const bluetooth::Address a = 0x0000AABBCC01ULL, b = 0x0000AABBCC02ULL;
     bluetooth::StorePin(a, "1234");
     bluetooth::StorePin(b, ""); // an empty PIN stores nothing
