@@ -170,13 +170,13 @@ void ReadSettings(const registry::Profile& profile, AppSettings& settings) {
         }
         case K::Length: {
             auto m = std::get<double S::*>(e.member);
-            settings.*m = profile.GetInt(kSettingsSection, e.name, LengthToStored(defaults.*m)) * 0.001;
+            settings.*m = profile.GetInt(kSettingsSection, e.name, LengthToStored(defaults.*m)) / 1000.0;
             break;
         }
         case K::Interval: {
             auto m = std::get<float S::*>(e.member);
             settings.*m =
-                static_cast<float>(profile.GetInt(kSettingsSection, e.name, IntervalToStored(defaults.*m)) * 0.01);
+                static_cast<float>(profile.GetInt(kSettingsSection, e.name, IntervalToStored(defaults.*m)) / 100.0);
             break;
         }
         case K::Coordinate:

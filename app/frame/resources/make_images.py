@@ -10,13 +10,16 @@ MAGENTA = (255, 0, 255)
 HERE = Path(__file__).resolve().parent
 
 
-def png(path, width, height, pixels):
+def png(path, width, height, pixels, alpha=False):
+    """RGB rows; with alpha, magenta pixels become fully transparent."""
+    if alpha:
+        pixels = [[px + ((0,) if px == MAGENTA else (255,)) for px in row] for row in pixels]
     raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     path.write_bytes(data)
 
@@ -76,4 +79,4 @@ def icon(size):
 if __name__ == "__main__":
     png(HERE / "symbols16.png", 16 * 67, 16, strip(16))
     png(HERE / "symbols32.png", 32 * 67, 32, strip(32))
-    png(HERE / "veltra.png", 32, 32, icon(32))
+    png(HERE / "veltra.png", 32, 32, icon(32), alpha=True)

@@ -1,0 +1,195 @@
+// The program's start-up and exit as a whole: against the simulated receiver on the internal port,
+// without a receiver, on a handheld without an internal receiver; and grabs of the main window and
+// the About box.
+#include "app/frame/about_dlg.h"
+#include "app/frame/kvb_app.h"
+#include "app/frame/kvb_doc.h"
+#include "app/frame/kvb_view.h"
+#include "app/frame/settings_store.h"
+#include "app/frame/tests/frame_fixture.h"
+#include "coordinates/transform/engine/library_state.h"
+#include "platform/files/device_folders.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_hooks.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/window.h"
+#include "tools/simreceiver/sim_receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+class Startup : public frame_testing::FreshProgramRoot {
+protected:
+    void SetUp() override {
+        FreshProgramRoot::SetUp();
+        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
+        (void)started;
+        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
+        ui::SetCurrentResources(nullptr);
+        FirstNewDocument = 1;
+        std::filesystem::create_directories(Host("Devices"));
+    }
+    void TearDown() override {
+        if (sim_)
+            sim_->Stop();
+        FreshProgramRoot::TearDown();
+    }
+
+    void StartReceiverOn(const std::string& port) {
+        simreceiver::SimConfig config;
+        config.track.speed = 1.5;
+        config.track.heading = 60;
+        sim_ = std::make_unique<simreceiver::SimReceiver>(config);
+        std::string error;
+        ASSERT_TRUE(sim_->Start(error)) << error;
+        std::filesystem::create_symlink(sim_->SlavePath(), Host("Devices/" + port));
+    }
+
+    // The Exit command, the framework's close of the frame, and ExitInstance.
+    static void Exit(CKVBApp& app) {
+        app.OnExit();
+        for (int i = 0; i < 20 && app.GetMainWindow() != nullptr; ++i)
+            ui::ProcessEvents(10);
+        EXPECT_EQ(app.GetMainWindow(), nullptr);
+        app.ExitInstance();
+    }
+
+    static AppSettings Saved() {
+        registry::UnloadHives();
+        AppSettings saved;
+        ReadSettings(registry::Profile(registry::kCurrentUser, L"Brenlow", L"Veltra Field"), saved);
+        return saved;
+    }
+
+    static std::vector<std::wstring> Texts(const ui::MessageBoxRecorder& r) {
+        std::vector<std::wstring> texts;
+        for (const auto& call : r.Calls())
+            texts.push_back(call.text);
+        return texts;
+    }
+
+    std::unique_ptr<simreceiver::SimReceiver> sim_;
+};
+
+TEST_F(Startup, connects_the_internal_receiver_and_saves_the_settings_at_exit) {
+    StartReceiverOn("COM2");
+    ui::MessageBoxRecorder boxes;
+    CKVBApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CKVBDoc* doc = app.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app.DeviceClass, 2);
+    EXPECT_EQ(app.ReceiverConnected, 1);
+    ASSERT_NE(doc->Receiver(), nullptr);
+    EXPECT_TRUE(doc->Receiver()->IsOpen());
+    EXPECT_EQ(doc->Receiver()->GetNmeaRate(), 2);
+    EXPECT_TRUE(doc->Process().IsRunning());
+    EXPECT_TRUE(Texts(boxes).empty());
+
+    // The view's tick brings the live position.
+    auto* view = dynamic_cast<CKVBView*>(app.GetMainWindow()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 100 && !view->PositionValid(); ++i)
+        ui::ProcessEvents(100);
+    ASSERT_TRUE(view->PositionValid());
+    EXPECT_NEAR(view->Fix().latitude, 46.0512, 0.01);
+    EXPECT_EQ(view->Fix().fixStatus, 5);
+
+    // The configuration went out: the antenna height of the rover among the commands.
+    bool antennaSent = false;
+    for (const std::string& c : sim_->ReceivedCommands())
+        antennaSent |= c.rfind("$PZEBS,ANH,", 0) == 0;
+    EXPECT_TRUE(antennaSent);
+
+    app.MaxPDOP = 9;
+    app.NtripPassword = L"caster password";
+    app.BaseAntennaVerticalOffset = -0.02;
+    Exit(app);
+    EXPECT_TRUE(Texts(boxes).empty());
+
+    const AppSettings saved = Saved();
+    EXPECT_EQ(saved.MaxPDOP, 9);
+    EXPECT_EQ(saved.NtripPassword, L"caster password");
+    EXPECT_EQ(saved.BaseAntennaVerticalOffset, -0.02);
+    EXPECT_EQ(saved.AntennaName, app.AntennaName);
+    EXPECT_EQ(HiveText().find("caster password"), std::string::npos);
+}
+
+TEST_F(Startup, without_a_receiver_says_so_and_runs_on) {
+    ui::MessageBoxRecorder boxes;
+    CKVBApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CKVBDoc* doc = app.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Texts(boxes), std::vector<std::wstring>{L"Cannot connect GPS"});
+    EXPECT_EQ(app.ReceiverConnected, 0);
+    ASSERT_NE(doc->Receiver(), nullptr); // the driver exists but is not open
+    EXPECT_FALSE(doc->Receiver()->IsOpen());
+    EXPECT_FALSE(doc->Process().IsRunning());
+    Exit(app);
+    EXPECT_EQ(Saved().ConfigType, 1);
+}
+
+TEST_F(Startup, handheld_without_internal_receiver_and_a_device_that_does_not_open) {
+    WriteHost("Devices/NVS0", "0204123456\n");
+    registry::Profile(registry::kCurrentUser, L"Brenlow", L"Veltra Field")
+        .WriteString(L"Settings", L"TruPulseDevicePort", L"COM6");
+    registry::Profile(registry::kCurrentUser, L"Brenlow", L"Veltra Field")
+        .WriteString(L"File", L"Recent", L"\\My Documents\\gone.csv");
+    ui::MessageBoxRecorder boxes;
+    CKVBApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.DeviceClass, 1);
+    ASSERT_NE(app.GetDocument()->Receiver(), nullptr);
+    EXPECT_EQ(app.GetDocument()->Receiver()->GetReceiverKind(), 1);
+    const std::vector<std::wstring> expected = {L"Cannot open file \\My Documents\\gone.csv.", L"Cannot connect GPS",
+                                                L"Cannot connect external device."};
+    EXPECT_EQ(Texts(boxes), expected);
+    Exit(app);
+    const AppSettings saved = Saved();
+    EXPECT_TRUE(saved.IsExternalGps);
+    EXPECT_TRUE(saved.IsExternalGpsBase);
+    EXPECT_TRUE(saved.TruPulseDevicePort.empty());
+}
+
+TEST_F(Startup, main_window_and_about_box_grab_to_png) {
+    StartReceiverOn("COM2");
+    ui::MessageBoxRecorder boxes;
+    CKVBApp app;
+    ASSERT_TRUE(app.InitInstance());
+    auto* view = dynamic_cast<CKVBView*>(app.GetMainWindow()->GetActiveView());
+    for (int i = 0; i < 100 && !view->PositionValid(); ++i)
+        ui::ProcessEvents(100);
+    ui::ProcessEvents(600);
+    const std::string folder = std::string(VELTRA_BINARY_ROOT) + "/app/frame/tests/grabs";
+    std::filesystem::create_directories(folder);
+    const gdi::Bitmap frame = app.GetMainWindow()->Grab();
+    EXPECT_EQ(frame.Width(), 480);
+    EXPECT_EQ(frame.Height(), 640);
+    EXPECT_TRUE(app.GetMainWindow()->GrabToPng(folder + "/main_window.png"));
+
+    bool shown = false;
+    {
+        ui::ScopedModalHook hook([&](ui::Dialog& dialog) {
+            shown = true;
+            EXPECT_EQ(dialog.Caption(), L"About Veltra Field");
+            ASSERT_NE(dialog.Item(1270), nullptr);
+            EXPECT_EQ(dialog.Item(1270)->GetText(), L"Version: 1.0.0.1");
+            EXPECT_EQ(app.GetDocument()->ready, 0); // the view's tick waits while the box is open
+            EXPECT_TRUE(dialog.GrabToPng(folder + "/about_box.png"));
+            dialog.EndDialog(ui::IdOk);
+        });
+        app.OnAbout();
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(app.GetDocument()->ready, 1);
+    Exit(app);
+    EXPECT_TRUE(std::filesystem::file_size(folder + "/main_window.png") > 0);
+}
+
+} // namespace
