@@ -160,12 +160,14 @@ struct Authority {
     std::wstring code;
 };
 
-template <class Concrete, class Interface> void ApplyAuthority(const Interface* object, const Authority& authority) {
+template <class Concrete, class Interface>
+const Interface* ApplyAuthority(const Interface* object, const Authority& authority) {
     if (object == nullptr || !authority.present)
-        return;
+        return object;
     auto* concrete = const_cast<Concrete*>(static_cast<const Concrete*>(object));
     concrete->SetAuthority(authority.name.c_str());
     concrete->SetAuthorityCode(authority.code.c_str());
+    return object;
 }
 
 CS_AxisInfo MakeAxis(const wchar_t* name, int orientation) {
@@ -259,11 +261,28 @@ private:
         return true;
     }
 
-    bool OptionalAuthority(Authority& authority) {
-        if (!Next(kAuthority))
+    // "," KEYWORD[...] where the next element is that keyword; its absence is no error.
+    template <class Value>
+    bool OptionalElement(int keyword, bool (WktGrammar::*element)(Value&), Value& value, bool* present = nullptr) {
+        const bool next = Next(keyword);
+        if (present != nullptr)
+            *present = next;
+        if (!next)
             return true;
         ++m_Pos;
-        return AuthorityElement(authority);
+        return (this->*element)(value);
+    }
+
+    bool OptionalAuthority(Authority& authority) {
+        return OptionalElement(kAuthority, &WktGrammar::AuthorityElement, authority);
+    }
+
+    // The end of an element: its optional authority and the closing bracket.
+    bool Close(Authority& authority) { return OptionalAuthority(authority) && Accept(L']'); }
+
+    // The end of a system with axes: all of them or none, then the end of the element.
+    bool CloseSystem(CS_AxisInfo* axes, int count, Authority& authority) {
+        return OptionalAxes(axes, count) && Close(authority);
     }
 
     bool AuthorityElement(Authority& authority) {
@@ -316,16 +335,13 @@ private:
               Accept(L',') && Projection(projection) && Accept(L',') && LinearUnit(unit)))
             return false;
         CS_AxisInfo axes[2] = {DefaultAxis(0), DefaultAxis(1)};
-        if (!OptionalAxes(axes, 2))
-            return false;
         Authority authority;
-        if (!(OptionalAuthority(authority) && Accept(L']')))
+        if (!CloseSystem(axes, 2, authority))
             return false;
-        if (Building()) {
-            result =
-                m_Factory.CreateProjectedCoordinateSystem(name.c_str(), geographic, projection, unit, axes[0], axes[1]);
-            ApplyAuthority<CTULMProjectedCoordinateSystem>(result, authority);
-        }
+        if (Building())
+            result = ApplyAuthority<CTULMProjectedCoordinateSystem>(
+                m_Factory.CreateProjectedCoordinateSystem(name.c_str(), geographic, projection, unit, axes[0], axes[1]),
+                authority);
         return true;
     }
 
@@ -342,21 +358,17 @@ private:
     bool Projection(const CS_Projection*& result) {
         std::wstring className;
         Authority authority;
-        if (!(Accept(kProjection) && Accept(L'[') && String(className) && OptionalAuthority(authority) && Accept(L']')))
+        if (!(Accept(kProjection) && Accept(L'[') && String(className) && Close(authority)))
             return false;
         // From here on the text is read to its end before anything more is built.
         if (!m_BuildAll)
             m_Building = false;
         ParameterList parameters;
-        if (Next(kParameter)) {
-            ++m_Pos;
-            if (!ParameterListElement(parameters))
-                return false;
-        }
-        if (Building()) {
-            result = m_Factory.CreateProjection(L"", className.c_str(), parameters);
-            ApplyAuthority<CTULMProjection>(result, authority);
-        }
+        if (!OptionalElement(kParameter, &WktGrammar::ParameterListElement, parameters))
+            return false;
+        if (Building())
+            result = ApplyAuthority<CTULMProjection>(m_Factory.CreateProjection(L"", className.c_str(), parameters),
+                                                     authority);
         return true;
     }
 
@@ -391,16 +403,13 @@ private:
               PrimeMeridian(primeMeridian) && Accept(L',') && AngularUnit(unit)))
             return false;
         CS_AxisInfo axes[2] = {DefaultAxis(0), DefaultAxis(1)};
-        if (!OptionalAxes(axes, 2))
-            return false;
         Authority authority;
-        if (!(OptionalAuthority(authority) && Accept(L']')))
+        if (!CloseSystem(axes, 2, authority))
             return false;
-        if (Building()) {
-            result =
-                m_Factory.CreateGeographicCoordinateSystem(name.c_str(), unit, datum, primeMeridian, axes[0], axes[1]);
-            ApplyAuthority<CTULMGeographicCoordinateSystem>(result, authority);
-        }
+        if (Building())
+            result = ApplyAuthority<CTULMGeographicCoordinateSystem>(
+                m_Factory.CreateGeographicCoordinateSystem(name.c_str(), unit, datum, primeMeridian, axes[0], axes[1]),
+                authority);
         return true;
     }
 
@@ -412,31 +421,20 @@ private:
         CS_WGS84ConversionInfo conversion = DefaultConversion();
         CS_3DIMInfo threeDim = DefaultThreeDim();
         Authority authority;
-        if (Next(kToWgs84)) {
-            ++m_Pos;
-            if (!ToWgs84(conversion))
-                return false;
-            if (Next(kAuthority)) {
-                ++m_Pos;
-                if (!AuthorityElement(authority))
-                    return false;
-            } else if (Next(kThreeDim)) {
-                ++m_Pos;
-                if (!ThreeDim(threeDim))
-                    return false;
-            }
-        } else if (Next(kAuthority)) {
-            ++m_Pos;
-            if (!AuthorityElement(authority))
-                return false;
-        }
+        // TOWGS84 may be followed by an authority or by THREEDIM, not by both.
+        bool converted = false, authorised = false;
+        if (!(OptionalElement(kToWgs84, &WktGrammar::ToWgs84, conversion, &converted) &&
+              OptionalElement(kAuthority, &WktGrammar::AuthorityElement, authority, &authorised)))
+            return false;
+        if (converted && !authorised && !OptionalElement(kThreeDim, &WktGrammar::ThreeDim, threeDim))
+            return false;
         if (!Accept(L']'))
             return false;
-        if (Building()) {
-            result = m_Factory.CreateHorizontalDatum(name.c_str(), TULM_DT_HORIZONTAL_CLASSIC, ellipsoid, conversion,
-                                                     threeDim);
-            ApplyAuthority<CTULMHorizontalDatum>(result, authority);
-        }
+        if (Building())
+            result = ApplyAuthority<CTULMHorizontalDatum>(
+                m_Factory.CreateHorizontalDatum(name.c_str(), TULM_DT_HORIZONTAL_CLASSIC, ellipsoid, conversion,
+                                                threeDim),
+                authority);
         return true;
     }
 
@@ -445,13 +443,14 @@ private:
         double semiMajor = 0.0, second = 0.0;
         Authority authority;
         if (!(Accept(kSpheroid) && Accept(L'[') && String(name) && Accept(L',') && Number(semiMajor) && Accept(L',') &&
-              Number(second) && OptionalAuthority(authority) && Accept(L']')))
+              Number(second) && Close(authority)))
             return false;
         if (Building()) {
             // No inverse flattening is above 500: such a number is the semi-minor axis.
-            result = second > 500.0 ? m_Factory.CreateEllipsoid(name.c_str(), semiMajor, second, nullptr)
-                                    : m_Factory.CreateFlattenedSphere(name.c_str(), semiMajor, second, nullptr);
-            ApplyAuthority<CTULMEllipsoid>(result, authority);
+            result = ApplyAuthority<CTULMEllipsoid>(
+                second > 500.0 ? m_Factory.CreateEllipsoid(name.c_str(), semiMajor, second, nullptr)
+                               : m_Factory.CreateFlattenedSphere(name.c_str(), semiMajor, second, nullptr),
+                authority);
         }
         return true;
     }
@@ -483,13 +482,12 @@ private:
         std::wstring name;
         double longitude = 0.0;
         Authority authority;
-        if (!(Accept(kPrimem) && Accept(L'[') && String(name) && Accept(L',') && Number(longitude) &&
-              OptionalAuthority(authority) && Accept(L']')))
+        if (!(Accept(kPrimem) && Accept(L'[') && String(name) && Accept(L',') && Number(longitude) && Close(authority)))
             return false;
         if (Building()) {
             // The text gives degrees; the object keeps radians.
-            result = m_Factory.CreatePrimeMeridian(name.c_str(), nullptr, longitude * kDegreesToRadians);
-            ApplyAuthority<CTULMPrimeMeridian>(result, authority);
+            result = ApplyAuthority<CTULMPrimeMeridian>(
+                m_Factory.CreatePrimeMeridian(name.c_str(), nullptr, longitude * kDegreesToRadians), authority);
         }
         return true;
     }
@@ -502,12 +500,10 @@ private:
         Value value{};
         Authority authority;
         if (!(Accept(keyword) && Accept(L'[') && String(name) && Accept(L',') && (this->*readValue)(value) &&
-              OptionalAuthority(authority) && Accept(L']')))
+              Close(authority)))
             return false;
-        if (Building()) {
-            result = create(name.c_str(), value);
-            ApplyAuthority<Concrete>(result, authority);
-        }
+        if (Building())
+            result = ApplyAuthority<Concrete>(create(name.c_str(), value), authority);
         return true;
     }
 
@@ -569,17 +565,14 @@ private:
               PrimeMeridian(primeMeridian) && Accept(L',') && LinearUnit(unit)))
             return false;
         CS_AxisInfo axes[3] = {DefaultAxis(0), DefaultAxis(1), DefaultAxis(2)};
-        if (!OptionalAxes(axes, 3))
-            return false;
         Authority authority;
-        if (!(OptionalAuthority(authority) && Accept(L']')))
+        if (!CloseSystem(axes, 3, authority))
             return false;
-        if (Building()) {
-            const CS_GeocentricCoordinateSystem* geocentric = m_Factory.CreateGeocentricCoordinateSystem(
-                name.c_str(), unit, datum, primeMeridian, axes[0], axes[1], axes[2]);
-            ApplyAuthority<CTULMGeocentricCoordinateSystem>(geocentric, authority);
-            result = geocentric;
-        }
+        if (Building())
+            result = ApplyAuthority<CTULMGeocentricCoordinateSystem>(
+                m_Factory.CreateGeocentricCoordinateSystem(name.c_str(), unit, datum, primeMeridian, axes[0], axes[1],
+                                                           axes[2]),
+                authority);
         return true;
     }
 
@@ -591,17 +584,12 @@ private:
               LinearUnit(unit)))
             return false;
         CS_AxisInfo axis = DefaultAxis(2);
-        if (!OptionalAxes(&axis, 1))
-            return false;
         Authority authority;
-        if (!(OptionalAuthority(authority) && Accept(L']')))
+        if (!CloseSystem(&axis, 1, authority))
             return false;
-        if (Building()) {
-            const CS_VerticalCoordinateSystem* vertical =
-                m_Factory.CreateVerticalCoordinateSystem(name.c_str(), datum, unit, axis);
-            ApplyAuthority<CTULMVerticalCoordinateSystem>(vertical, authority);
-            result = vertical;
-        }
+        if (Building())
+            result = ApplyAuthority<CTULMVerticalCoordinateSystem>(
+                m_Factory.CreateVerticalCoordinateSystem(name.c_str(), datum, unit, axis), authority);
         return true;
     }
 
@@ -635,14 +623,11 @@ private:
             ++m_Pos;
         }
         Authority authority;
-        if (!(OptionalAuthority(authority) && Accept(L']')))
+        if (!Close(authority))
             return false;
-        if (Building()) {
-            const CS_LocalCoordinateSystem* local =
-                m_Factory.CreateLocalCoordinateSystem(name.c_str(), datum, unit, axes);
-            ApplyAuthority<CTULMLocalCoordinateSystem>(local, authority);
-            result = local;
-        }
+        if (Building())
+            result = ApplyAuthority<CTULMLocalCoordinateSystem>(
+                m_Factory.CreateLocalCoordinateSystem(name.c_str(), datum, unit, axes), authority);
         return true;
     }
 
@@ -682,14 +667,11 @@ private:
             return false;
         }
         Authority authority;
-        if (!(OptionalAuthority(authority) && Accept(L']')))
+        if (!Close(authority))
             return false;
-        if (Building() && head != nullptr && tail != nullptr) {
-            const CS_CompoundCoordinateSystem* compound =
-                m_Factory.CreateCompoundCoordinateSystem(name.c_str(), head, tail);
-            ApplyAuthority<CTULMCompoundCoordinateSystem>(compound, authority);
-            result = compound;
-        }
+        if (Building() && head != nullptr && tail != nullptr)
+            result = ApplyAuthority<CTULMCompoundCoordinateSystem>(
+                m_Factory.CreateCompoundCoordinateSystem(name.c_str(), head, tail), authority);
         return true;
     }
 
@@ -698,14 +680,9 @@ private:
         ParameterList parameters;
         bool hasList = false;
         if (!(Accept(kFittedCs) && Accept(L'[') && String(name) && Accept(L',') && Accept(kParamMt) && Accept(L'[') &&
-              String(classification)))
+              String(classification) &&
+              OptionalElement(kParameter, &WktGrammar::ParameterListElement, parameters, &hasList)))
             return false;
-        if (Next(kParameter)) {
-            ++m_Pos;
-            if (!ParameterListElement(parameters))
-                return false;
-            hasList = true;
-        }
         if (!(Accept(L']') && Accept(L',')))
             return false;
         // base_cs: horz_cs or vert_cs.
