@@ -155,26 +155,14 @@ void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAV
     p.StoreGridFactors();
 }
 
-int CTHotineObliqueMercator::Initialize(const CS_CoordinateSystem* system) {
+int KRAVHotineProjection::Initialize(const CS_CoordinateSystem* system) {
     return m_hotine.Initialize(*this, system);
 }
 
-void CTHotineObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
+void KRAVHotineProjection::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);
 }
 
-void CTHotineObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
-}
-
-int KRAVObliqueMercator::Initialize(const CS_CoordinateSystem* system) {
-    return m_hotine.Initialize(*this, system);
-}
-
-void KRAVObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void KRAVObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
+void KRAVHotineProjection::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
     krav::GridIntoWGS84(*this, grid, wgs84);
 }

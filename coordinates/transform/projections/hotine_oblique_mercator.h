@@ -37,10 +37,10 @@ private:
     double Convergence(const CKRAVLatLongProj& projection, double phi, double delta) const;
 };
 
-class KRAV_API CTHotineObliqueMercator : public CKRAVLatLongProj {
-    KRAV_DECLARE_DYNCREATE(CTHotineObliqueMercator)
+// What the two variants share: the core, its two computations and the WGS 84 conversions through
+// them. Each variant keeps its own dynamic-creation record, linked to CKRAVLatLongProj's.
+class KRAV_API KRAVHotineProjection : public CKRAVLatLongProj {
 public:
-    CTHotineObliqueMercator() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
     void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
     void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
@@ -50,15 +50,14 @@ public:
     KRAVHotineCore m_hotine;
 };
 
-class KRAV_API KRAVObliqueMercator : public CKRAVLatLongProj {
+class KRAV_API CTHotineObliqueMercator : public KRAVHotineProjection {
+    KRAV_DECLARE_DYNCREATE(CTHotineObliqueMercator)
+public:
+    CTHotineObliqueMercator() = default;
+};
+
+class KRAV_API KRAVObliqueMercator : public KRAVHotineProjection {
     KRAV_DECLARE_DYNCREATE(KRAVObliqueMercator)
 public:
     KRAVObliqueMercator() { m_hotine.centreOrigin = true; }
-    int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) { m_hotine.Forward(*this, geodetic, grid); }
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) { m_hotine.Inverse(*this, grid, geodetic); }
-
-    KRAVHotineCore m_hotine;
 };

@@ -36,47 +36,37 @@ struct KRAV_API KRAVLambertCore {
     void IntoWGS84(CKRAVLatLongProj& projection, const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) const;
 };
 
-class KRAV_API CKRAVLambert1P : public CKRAVLatLongProj {
+// What the three classes share: the core and the two WGS 84 conversions through it. Each class
+// keeps its own dynamic-creation record, linked to CKRAVLatLongProj's.
+class KRAV_API KRAVLambertProjection : public CKRAVLatLongProj {
+public:
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override {
+        m_lambert.IntoWGS84(*this, grid, wgs84);
+    }
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override {
+        m_lambert.FromWGS84(*this, wgs84, grid);
+    }
+
+    KRAVLambertCore m_lambert;
+};
+
+class KRAV_API CKRAVLambert1P : public KRAVLambertProjection {
     KRAV_DECLARE_DYNCREATE(CKRAVLambert1P)
 public:
     CKRAVLambert1P() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override {
-        m_lambert.IntoWGS84(*this, grid, wgs84);
-    }
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override {
-        m_lambert.FromWGS84(*this, wgs84, grid);
-    }
-
-    KRAVLambertCore m_lambert;
 };
 
-class KRAV_API CKRAVLambert2P : public CKRAVLatLongProj {
+class KRAV_API CKRAVLambert2P : public KRAVLambertProjection {
     KRAV_DECLARE_DYNCREATE(CKRAVLambert2P)
 public:
     CKRAVLambert2P() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override {
-        m_lambert.IntoWGS84(*this, grid, wgs84);
-    }
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override {
-        m_lambert.FromWGS84(*this, wgs84, grid);
-    }
-
-    KRAVLambertCore m_lambert;
 };
 
-class KRAV_API CKRAVLambert2PBelgium : public CKRAVLatLongProj {
+class KRAV_API CKRAVLambert2PBelgium : public KRAVLambertProjection {
     KRAV_DECLARE_DYNCREATE(CKRAVLambert2PBelgium)
 public:
     CKRAVLambert2PBelgium() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override {
-        m_lambert.IntoWGS84(*this, grid, wgs84);
-    }
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override {
-        m_lambert.FromWGS84(*this, wgs84, grid);
-    }
-
-    KRAVLambertCore m_lambert;
 };
