@@ -78,21 +78,30 @@ struct Points {
     std::vector<double> lon, lat, first, second;
 };
 
+// A runtime started on one of the test systems, with the factory that built the system.
+struct Runtime {
+    explicit Runtime(const char* key) {
+        const std::wstring wkt = projection_test::SystemWkt(key);
+        started = system.StartTransfo(factory.CreateFromWKT(wkt.c_str())) == 1;
+    }
+
+    CTULMCoordinateSystemFactory factory;
+    CKRAVCoordinateSystem system;
+    bool started = false;
+};
+
 Points MakePoints(const Family& f) {
     Points p;
     for (int i = 0; i < kPoints; ++i) {
         p.lat.push_back(f.lat0 + (f.lat1 - f.lat0) * (i / kSide) / (kSide - 1.0));
         p.lon.push_back(f.lon0 + (f.lon1 - f.lon0) * (i % kSide) / (kSide - 1.0));
     }
-    CTULMCoordinateSystemFactory factory;
-    const std::wstring wkt = projection_test::SystemWkt(f.key);
-    CKRAVCoordinateSystem runtime;
-    runtime.StartTransfo(factory.CreateFromWKT(wkt.c_str()));
+    Runtime runtime(f.key);
     for (int i = 0; i < kPoints; ++i) {
         CKRAVGeoPos in(p.lat[static_cast<size_t>(i)] * krav::kDegToRad, p.lon[static_cast<size_t>(i)] * krav::kDegToRad,
                        0.0);
         CKRAVGeoPosTrans out;
-        runtime.TransFromLGWGS84(in, out);
+        runtime.system.TransFromLGWGS84(in, out);
         p.first.push_back(out.x);
         p.second.push_back(out.y);
     }
@@ -106,10 +115,8 @@ void PerPoint(benchmark::State& state) {
 
 void Krav(benchmark::State& state, const Family* f, bool forward) {
     const Points points = MakePoints(*f);
-    CTULMCoordinateSystemFactory factory;
-    const std::wstring wkt = projection_test::SystemWkt(f->key);
-    CKRAVCoordinateSystem runtime;
-    if (runtime.StartTransfo(factory.CreateFromWKT(wkt.c_str())) != 1) {
+    Runtime runtime(f->key);
+    if (!runtime.started) {
         state.SkipWithError("StartTransfo failed");
         return;
     }
@@ -120,11 +127,11 @@ void Krav(benchmark::State& state, const Family* f, bool forward) {
         for (size_t i = 0; i < kPoints; ++i) {
             if (forward) {
                 CKRAVGeoPos in(points.lat[i] * krav::kDegToRad, points.lon[i] * krav::kDegToRad, 0.0);
-                runtime.TransFromLGWGS84(in, out);
+                runtime.system.TransFromLGWGS84(in, out);
                 sum += out.x;
             } else {
                 CKRAVGeoPos in(points.first[i], points.second[i], 0.0);
-                runtime.TransIntoLGWGS84(in, wgs);
+                runtime.system.TransIntoLGWGS84(in, wgs);
                 sum += wgs.x;
             }
         }
