@@ -135,6 +135,25 @@ TEST_F(Startup, without_a_receiver_says_so_and_runs_on) {
     EXPECT_EQ(Saved().ConfigType, 1);
 }
 
+TEST_F(Startup, language_module_of_the_system_locale_gives_the_texts) {
+    std::filesystem::create_directories(Host("Program Files/Veltra Field/Lang"));
+    WriteHost("Program Files/Veltra Field/Lang/GermanLang.dll",
+              "STRINGTABLE\n    464 \"Keine Verbindung zum GPS\"\nEND\n");
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    ui::MessageBoxRecorder boxes;
+    {
+        CKVBApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NE(app.LanguageLibrary(), nullptr);
+        EXPECT_EQ(ui::CurrentResources(), app.LanguageLibrary());
+        Exit(app);
+        EXPECT_EQ(app.LanguageLibrary(), nullptr);
+    }
+    unsetenv("LC_ALL");
+    EXPECT_EQ(Texts(boxes), std::vector<std::wstring>{L"Keine Verbindung zum GPS"});
+    EXPECT_EQ(ui::LoadString(464), L"Cannot connect GPS"); // the program's own texts again
+}
+
 TEST_F(Startup, handheld_without_internal_receiver_and_a_device_that_does_not_open) {
     WriteHost("Devices/NVS0", "0204123456\n");
     registry::Profile(registry::kCurrentUser, L"Brenlow", L"Veltra Field")
