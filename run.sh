@@ -31,7 +31,7 @@ cp app/receiver/position/data/gpx.txt "$program_folder/gpx.txt"
 port_link="$root/Devices/COM2"
 sim_out="$(mktemp)"
 "$build/tools/simreceiver/simreceiver" --lat 46.0512345 --lon 14.5054321 --speed 1.5 --heading 60 \
-    --fix 0:3,1:10,4:10,5 --link "$port_link" >"$sim_out" &
+    --fix 1:2,4:3,5 --link "$port_link" >"$sim_out" &
 sim_pid=$!
 cleanup() {
     kill "$sim_pid" 2>/dev/null || true

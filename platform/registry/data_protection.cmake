@@ -4,7 +4,7 @@ pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 
 veltra_static_library(veltra_data_protection
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/data_protection.cpp
-    PUBLIC_LIBS veltra_text
+    PUBLIC_LIBS veltra_text veltra_files
     PRIVATE_LIBS PkgConfig::SODIUM)
 
 veltra_test(veltra_data_protection_tests

@@ -1,5 +1,6 @@
 #include "platform/registry/data_protection.h"
 
+#include "platform/files/posix_io.h"
 #include "platform/text/utf8.h"
 
 #include <sodium.h>
@@ -60,19 +61,6 @@ bool ReadAll(int fd, unsigned char* data, std::size_t size) {
     return true;
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Reads a key file that only its owner, this user, may read and write.
 bool ReadKey(const std::string& path, unsigned char* key) {
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -108,7 +96,7 @@ bool LoadKey(unsigned char* key, bool create) {
     if (fd < 0)
         return false;
     randombytes_buf(key, kKeyBytes);
-    bool written = WriteAll(fd, key, kKeyBytes) && fsync(fd) == 0;
+    bool written = files::WriteAll(fd, reinterpret_cast<const char*>(key), kKeyBytes) && fsync(fd) == 0;
     close(fd);
     // link() fails when another process placed its key first; that key then counts.
     bool placed = written && link(temporary.c_str(), path.c_str()) == 0;
