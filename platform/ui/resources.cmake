@@ -7,6 +7,10 @@ set(VELTRA_UI_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake CACHE
 
 function(veltra_embed_resources target)
     cmake_parse_arguments(ARG "" "NAME;SOURCE" "" ${ARGN})
+    # Tests are not built in every build (fuzz, thread sanitizer): nothing to embed into then.
+    if(NOT TARGET ${target})
+        return()
+    endif()
     get_filename_component(source ${ARG_SOURCE} ABSOLUTE)
     get_filename_component(folder ${source} DIRECTORY)
     file(STRINGS ${source} image_lines REGEX "^[ \t]*(BITMAP|ICON)[ \t]+[0-9]+[ \t]+\"")
