@@ -3,6 +3,7 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/resource_ids.h"
 #include "platform/files/device_root.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
 
@@ -43,13 +44,19 @@ bool CKVBDoc::OnNewDocument() {
 bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
     FirstNewDocument = 0;
     ready = 0;
+    std::wstring chosen = path;
+    if (chosen.empty() &&
+        !ui::ChooseFile(false, L"", ui::LoadString(IDS_OPEN_FILTER), L"csv", L"", chosen)) {
+        ready = 1;
+        return false;
+    }
     std::string host;
     struct stat st {};
-    if (!files::ToHostPath(path, host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        ui::MessageBox(ui::FormatMessageText(ui::LoadString(ui::IdsFileOpenFailed), {path}));
+    if (!files::ToHostPath(chosen, host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        ui::MessageBox(ui::FormatMessageText(ui::LoadString(ui::IdsFileOpenFailed), {chosen}));
     } else {
         // No job storage reads this file yet: the empty job stays, as after a failed open.
-        ui::MessageBox(ui::FormatMessageText(ui::LoadString(IDS_CANNOT_OPEN_FILE), {path}));
+        ui::MessageBox(ui::FormatMessageText(ui::LoadString(IDS_CANNOT_OPEN_FILE), {chosen}));
     }
     ApplyJobCoordinateSystem();
     ready = 1;
