@@ -14,6 +14,19 @@
 
 namespace {
 const wchar_t* const kGpxFolder = L"\\My Documents\\Brenlow";
+
+// The job's conversion into x, y, z where it succeeds; a point it cannot convert leaves them as
+// they were.
+bool ConvertKeeping(JobCoordSystem& job, double latitude, double longitude, double height, double& x, double& y,
+                    double& z) {
+    double cx, cy, cz;
+    if (!job.FromWgs84(latitude, longitude, height, cx, cy, cz))
+        return false;
+    x = cx;
+    y = cy;
+    z = cz;
+    return true;
+}
 } // namespace
 
 void MakeGpxPoint(GpsData& data, const GpsPositionRecord& record) {
@@ -196,13 +209,9 @@ void GPSProcess::ThreadHandler::ProcessEpoch(GpsPositionRecord& record) {
             realisationFlag.store(true);
         }
 
-        double x, y, z;
-        converted = job_->FromWgs84(record.latitude, record.longitude, record.ellipsoidHeight, x, y, z);
-        if (converted) {
-            lastX_ = x;
-            lastY_ = y;
-            lastZ_ = z;
-        }
+        converted =
+            ConvertKeeping(*job_, record.latitude, record.longitude, record.ellipsoidHeight, lastX_, lastY_, lastZ_);
+        double x = lastX_, y = lastY_, z = lastZ_;
         {
             CriticalSection::Lock position(PositionLock);
             published_ = record;
@@ -218,21 +227,12 @@ void GPSProcess::ThreadHandler::ProcessEpoch(GpsPositionRecord& record) {
             if (averagingCountdown_ > 0) {
                 mean_.Add(latitude, longitude, height);
                 mean_.GetMean(latitude, longitude, height);
-                double mx, my, mz;
-                if (job_->FromWgs84(latitude, longitude, height, mx, my, mz)) {
-                    x = mx;
-                    y = my;
-                    z = mz;
+                if (ConvertKeeping(*job_, latitude, longitude, height, x, y, z)) {
                     double ox = x, oy = y, oz = z;
                     if (pointOffset_.Distance() > 0.0) {
                         double lon = longitude, lat = latitude;
                         pointOffset_.Apply(lon, lat, true, 1.0);
-                        double px, py, pz;
-                        if (job_->FromWgs84(lat, lon, height, px, py, pz)) {
-                            ox = px;
-                            oy = py;
-                            oz = pz;
-                        }
+                        ConvertKeeping(*job_, lat, lon, height, ox, oy, oz);
                     }
                     CriticalSection::Lock averaging(AveragingLock);
                     averagedX_ = ox;
