@@ -38,6 +38,20 @@ void LogState::Reset() {
     fixedOnly_ = false;
 }
 
+bool LogState::PrimeFirstStep(int mode, double interval) {
+    switch (mode) {
+    case 0:
+        epochCount_ = static_cast<int32_t>(epochsPerSecond_ * interval);
+        return true;
+    case 1:
+        distance_ = interval;
+        firstPending_ = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int LogState::Start(Line* line, VectorLayer* layer, int mode, double interval, int slotIndex) {
     line_.store(line, std::memory_order_relaxed);
     layer_.store(layer, std::memory_order_relaxed);
@@ -45,20 +59,9 @@ int LogState::Start(Line* line, VectorLayer* layer, int mode, double interval, i
     interval_ = interval;
     slotIndex_ = slotIndex;
     pointName_ = nullptr;
-    switch (mode) {
-    case 0:
-        // So that the first step adds a vertex at once.
-        epochCount_ = static_cast<int32_t>(epochsPerSecond_ * interval);
-        break;
-    case 1:
-        distance_ = interval;
-        firstPending_ = true;
-        break;
-    case 2:
-        break;
-    default:
+    // Mode 2 logs on request only: nothing to prime.
+    if (!PrimeFirstStep(mode, interval) && mode != 2)
         return -1;
-    }
     active_.store(true, std::memory_order_release);
     return 0;
 }
@@ -70,14 +73,8 @@ void LogState::StartVertices(VectorLayer* layer, wchar_t* pointName, int mode, d
     mode_ = mode;
     interval_ = interval;
     fixedOnly_ = fixedOnly;
-    if (mode == 0) {
-        epochCount_ = static_cast<int32_t>(epochsPerSecond_ * interval);
-    } else if (mode == 1) {
-        distance_ = interval;
-        firstPending_ = true;
-    } else {
+    if (!PrimeFirstStep(mode, interval))
         return;
-    }
     active_.store(true, std::memory_order_release);
 }
 

@@ -49,6 +49,9 @@ public:
 
 private:
     void SaveRecovery();
+    // Makes the first step of a time (0) or distance (1) mode add a vertex at once; false for any
+    // other mode.
+    bool PrimeFirstStep(int mode, double interval);
 
     std::atomic<bool> active_{false};
     std::atomic<Line*> line_{nullptr}; // not owned; null when logging points
