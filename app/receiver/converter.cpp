@@ -45,6 +45,11 @@ CKRAVCoordinateSystem* StartedOn(const CS_CoordinateSystem* system) {
     return runtime;
 }
 
+void Discard(CKRAVCoordinateSystem* runtime) {
+    runtime->StopTransfo();
+    delete runtime;
+}
+
 } // namespace
 
 bool IsGeographicRuntime(const CKRAVCoordinateSystem& runtime) {
@@ -67,8 +72,7 @@ FromWgs::FromWgs(CTULMCoordinateSystemFactory* factory, const CS_CoordinateSyste
     : m_factory(factory), m_target(target), m_runtime(StartedOn(target)) {}
 
 FromWgs::~FromWgs() {
-    m_runtime->StopTransfo();
-    delete m_runtime;
+    Discard(m_runtime);
     delete m_factory;
 }
 
@@ -84,8 +88,7 @@ ToWgs::ToWgs(CTULMCoordinateSystemFactory* factory, const CS_CoordinateSystem* s
     : m_factory(factory), m_source(source), m_runtime(StartedOn(source)) {}
 
 ToWgs::~ToWgs() {
-    m_runtime->StopTransfo();
-    delete m_runtime;
+    Discard(m_runtime);
     delete m_factory;
 }
 
@@ -105,10 +108,8 @@ ThroughWgs::ThroughWgs(CTULMCoordinateSystemFactory* factory, const CS_Coordinat
       m_targetRuntime(StartedOn(target)) {}
 
 ThroughWgs::~ThroughWgs() {
-    m_sourceRuntime->StopTransfo();
-    m_targetRuntime->StopTransfo();
-    delete m_sourceRuntime;
-    delete m_targetRuntime;
+    Discard(m_sourceRuntime);
+    Discard(m_targetRuntime);
     delete m_factory;
 }
 
