@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <initializer_list>
 
 #include "tools/simreceiver/nmea_sentence.h"
 
@@ -405,10 +406,10 @@ bool QueryModem(Exchange& x) {
     std::string state = l.modemState;
     if (state == "DIALING")
         x.state.links.modemState = "ONLINE";
-    x.replies.push_back(Reply(Format("MDM,%s,PWR:%s,PIN:%s,PTC:%c,APN:%s,LGN:%s,PWD:%s,IPT:%c,PHN:%s,KVN:%c",
-                                     state.c_str(), state == "OFF" ? "OFF" : "ON", l.pin.c_str(), l.protocol,
-                                     l.accessPoint.c_str(), l.login.c_str(), l.password.c_str(), l.ipProtocol,
-                                     l.phone.c_str(), l.kvn)));
+    x.replies.push_back(
+        Reply(Format("MDM,%s,PWR:%s,PIN:%s,PTC:%c,APN:%s,LGN:%s,PWD:%s,IPT:%c,PHN:%s,KVN:%c", state.c_str(),
+                     state == "OFF" ? "OFF" : "ON", l.pin.c_str(), l.protocol, l.accessPoint.c_str(), l.login.c_str(),
+                     l.password.c_str(), l.ipProtocol, l.phone.c_str(), l.kvn)));
     return true;
 }
 
@@ -439,15 +440,24 @@ bool SetModem(Exchange& x) {
     for (size_t i = 1; i + 1 < x.ArgCount() + 1; i += 2) {
         const std::string_view key = x.Arg(i);
         const std::string value(x.Arg(i + 1));
-        if (key == "PIN") l.pin = value;
-        else if (key == "PTC" && value.size() == 1) l.protocol = value[0];
-        else if (key == "IPT" && value.size() == 1) l.ipProtocol = value[0];
-        else if (key == "APN") l.accessPoint = value;
-        else if (key == "LGN") l.login = value;
-        else if (key == "PWD") l.password = value;
-        else if (key == "PHN") l.phone = value;
-        else if (key == "KVN" && value.size() == 1) l.kvn = value[0];
-        else return false;
+        if (key == "PIN")
+            l.pin = value;
+        else if (key == "PTC" && value.size() == 1)
+            l.protocol = value[0];
+        else if (key == "IPT" && value.size() == 1)
+            l.ipProtocol = value[0];
+        else if (key == "APN")
+            l.accessPoint = value;
+        else if (key == "LGN")
+            l.login = value;
+        else if (key == "PWD")
+            l.password = value;
+        else if (key == "PHN")
+            l.phone = value;
+        else if (key == "KVN" && value.size() == 1)
+            l.kvn = value[0];
+        else
+            return false;
     }
     return true;
 }
@@ -558,8 +568,8 @@ bool QueryRadio(Exchange& x) {
                                          r.model.c_str(), x.state.links.radioOn ? "ON" : "OFF", r.channel,
                                          r.powerMode.c_str(), r.protocol, r.airSpeed.c_str(), r.level.c_str())));
     } else if (x.Arg(0) == "CHT") {
-        x.replies.push_back(Reply(Format("RDP,CHT,%c,%s,02,1,446.1000,446.1000,2,446.2000,446.2000", letter,
-                                         r.model.c_str())));
+        x.replies.push_back(
+            Reply(Format("RDP,CHT,%c,%s,02,1,446.1000,446.1000,2,446.2000,446.2000", letter, r.model.c_str())));
     } else {
         return false;
     }
@@ -598,7 +608,9 @@ bool SetRadio(Exchange& x) {
 // --- engine, antenna and recording settings ---------------------------------------------------------
 
 // The setting's word is the command's own ("GPS", "PEM", ...).
-std::string& Setting(Exchange& x) { return x.state.settings[std::string(x.fields[1])]; }
+std::string& Setting(Exchange& x) {
+    return x.state.settings[std::string(x.fields[1])];
+}
 
 // "$PZEBQ,<word>": "$PZEBR,<word>,<value>"; ANP is asked for as "ANP,OWN".
 bool QuerySetting(Exchange& x) {
@@ -615,21 +627,22 @@ bool QuerySetting(Exchange& x) {
     return true;
 }
 
-// "$PZEBS,GPS|GLO|SBA|QZS|LCS,ON|OFF"
-bool SetSwitch(Exchange& x) {
-    if (x.ArgCount() != 1 || (x.Arg(0) != "ON" && x.Arg(0) != "OFF"))
+// A setting of one argument out of a fixed set of words, kept as given.
+bool KeepWord(Exchange& x, std::initializer_list<std::string_view> words) {
+    if (x.ArgCount() != 1 || std::find(words.begin(), words.end(), x.Arg(0)) == words.end())
         return false;
     Setting(x) = std::string(x.Arg(0));
     return true;
 }
 
+// "$PZEBS,GPS|GLO|SBA|QZS|LCS,ON|OFF"
+bool SetSwitch(Exchange& x) {
+    return KeepWord(x, {"ON", "OFF"});
+}
+
 // "$PZEBS,CFG,SSL|DSL|TSL|DSE"
 bool SetConfiguration(Exchange& x) {
-    const std::string_view code = x.Arg(0);
-    if (x.ArgCount() != 1 || (code != "SSL" && code != "DSL" && code != "TSL" && code != "DSE"))
-        return false;
-    Setting(x) = std::string(code);
-    return true;
+    return KeepWord(x, {"SSL", "DSL", "TSL", "DSE"});
 }
 
 // "$PZEBS,PEM|MEM|DYN,<number>" and "$PZEBS,DRI,<seconds>" (answered with two decimals).
@@ -645,10 +658,7 @@ bool SetNumber(Exchange& x) {
 
 // "$PZEBS,REC,Y|N"
 bool SetRecording(Exchange& x) {
-    if (x.ArgCount() != 1 || (x.Arg(0) != "Y" && x.Arg(0) != "N"))
-        return false;
-    Setting(x) = std::string(x.Arg(0));
-    return true;
+    return KeepWord(x, {"Y", "N"});
 }
 
 // "$PZEBS,ANH,<height>,V|S": answered as "ANH,h.hhh,V|S".
@@ -664,10 +674,7 @@ bool SetAntennaHeight(Exchange& x) {
 
 // "$PZEBS,ANR,OFF|ON|ARP"
 bool SetReduction(Exchange& x) {
-    if (x.ArgCount() != 1 || (x.Arg(0) != "OFF" && x.Arg(0) != "ON" && x.Arg(0) != "ARP"))
-        return false;
-    Setting(x) = std::string(x.Arg(0));
-    return true;
+    return KeepWord(x, {"OFF", "ON", "ARP"});
 }
 
 // "$PZEBS,ANP,OWN,<name>" and "$PZEBS,ANP,OUT,<name>|OFF"; "$PZEBS,STI,<id>"
@@ -686,7 +693,9 @@ bool SetName(Exchange& x) {
 }
 
 // "$PZEBS,INI,<kind>", "$PZEBS,RST", "$PZEBS,PWR,OFF": acknowledged, nothing kept.
-bool SetAction(Exchange& x) { return x.ArgCount() <= 1; }
+bool SetAction(Exchange& x) {
+    return x.ArgCount() <= 1;
+}
 
 // --- base outputs, files and occupations, the receiver's Bluetooth -------------------------------------
 
@@ -699,7 +708,8 @@ std::string& SubSetting(Exchange& x, bool sub) {
 // the reply repeats what the query named, then the kept value.
 bool QueryKept(Exchange& x) {
     const bool sub = x.ArgCount() == 1;
-    if (x.ArgCount() > 1 || !x.state.settings.count(std::string(x.fields[1]) + (sub ? "," + std::string(x.Arg(0)) : "")))
+    if (x.ArgCount() > 1 ||
+        !x.state.settings.count(std::string(x.fields[1]) + (sub ? "," + std::string(x.Arg(0)) : "")))
         return false;
     std::string head(x.fields[1]);
     if (sub)
@@ -751,7 +761,9 @@ bool SetReference(Exchange& x) {
 }
 
 // Correction messages, known points, outputs off: acknowledged, nothing kept.
-bool SetAccepted(Exchange& x) { return x.ArgCount() >= 1; }
+bool SetAccepted(Exchange& x) {
+    return x.ArgCount() >= 1;
+}
 
 // "$PZEBS,FIL,PTH,<path>", "$PZEBS,NRC,ON|OFF", "$PZEBS,NRC,FIL,<name>", "$PZEBS,ATL,ON|OFF",
 // "$PZEBS,BRD,ON|OFF", "$PZEBS,OCC,<kind>,<mode>,<name>,<description>"
@@ -765,7 +777,8 @@ bool SetFileOrSwitch(Exchange& x) {
         x.state.settings["NRC,FIL"] = std::string(x.Arg(1));
         return true;
     }
-    if ((word == "NRC" || word == "ATL" || word == "BRD") && x.ArgCount() == 1 && (x.Arg(0) == "ON" || x.Arg(0) == "OFF")) {
+    if ((word == "NRC" || word == "ATL" || word == "BRD") && x.ArgCount() == 1 &&
+        (x.Arg(0) == "ON" || x.Arg(0) == "OFF")) {
         std::string& kept = x.state.settings[word];
         kept = word == "NRC" ? std::string(x.Arg(0)) : std::string(x.Arg(0)) + kept.substr(kept.find(','));
         return true;
@@ -787,9 +800,9 @@ bool QueryBluetooth(Exchange& x) {
     }
     if (x.Arg(0) == "SCN" && x.ArgCount() == 1) {
         for (size_t i = 0; i < devices.size(); ++i)
-            x.replies.push_back(Reply(Format("BTH,SCN,%d,%d,%s,%s,1", static_cast<int>(i + 1),
-                                             static_cast<int>(devices.size()), devices[i].first.c_str(),
-                                             devices[i].second.c_str())));
+            x.replies.push_back(
+                Reply(Format("BTH,SCN,%d,%d,%s,%s,1", static_cast<int>(i + 1), static_cast<int>(devices.size()),
+                             devices[i].first.c_str(), devices[i].second.c_str())));
         return true;
     }
     if (x.Arg(0) == "STS" && x.ArgCount() == 1) {
