@@ -372,16 +372,23 @@ private:
         return true;
     }
 
-    bool ParameterListElement(ParameterList& parameters) {
+    // One or more KEYWORD[...] items separated by commas, added to the list in their order (the
+    // list keeps as many as it holds).
+    template <class Item, class List> bool Sequence(int keyword, bool (WktGrammar::*item)(Item&), List& list) {
         for (;;) {
-            CS_ProjectionParameter parameter{};
-            if (!Parameter(parameter))
+            Item value{};
+            if (!(this->*item)(value))
                 return false;
-            parameters.Add(parameter); // only the first eleven are kept
-            if (!Next(kParameter))
+            list.Add(value);
+            if (!Next(keyword))
                 return true;
             ++m_Pos;
         }
+    }
+
+    // Only the first eleven parameters are kept.
+    bool ParameterListElement(ParameterList& parameters) {
+        return Sequence(kParameter, &WktGrammar::Parameter, parameters);
     }
 
     bool Parameter(CS_ProjectionParameter& parameter) {
@@ -610,18 +617,10 @@ private:
         const CS_LocalDatum* datum = nullptr;
         const CS_LinearUnit* unit = nullptr;
         AxisList axes;
+        // Only the first three axes are kept.
         if (!(Accept(kLocalCs) && Accept(L'[') && String(name) && Accept(L',') && LocalDatum(datum) && Accept(L',') &&
-              LinearUnit(unit) && Accept(L',')))
+              LinearUnit(unit) && Accept(L',') && Sequence(kAxis, &WktGrammar::Axis, axes)))
             return false;
-        for (;;) {
-            CS_AxisInfo axis;
-            if (!Axis(axis))
-                return false;
-            axes.Add(axis); // only the first three are kept
-            if (!Next(kAxis))
-                break;
-            ++m_Pos;
-        }
         Authority authority;
         if (!Close(authority))
             return false;
