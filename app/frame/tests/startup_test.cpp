@@ -5,6 +5,7 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/kvb_view.h"
+#include "app/frame/library_messages.h"
 #include "app/frame/settings_store.h"
 #include "app/frame/tests/frame_fixture.h"
 #include "coordinates/transform/engine/library_state.h"
@@ -174,6 +175,19 @@ TEST_F(Startup, handheld_without_internal_receiver_and_a_device_that_does_not_op
     EXPECT_TRUE(saved.IsExternalGps);
     EXPECT_TRUE(saved.IsExternalGpsBase);
     EXPECT_TRUE(saved.TruPulseDevicePort.empty());
+}
+
+TEST(LibraryMessages, reach_a_message_box_on_the_ui_thread_only) {
+    SetUiThread();
+    ui::MessageBoxRecorder boxes;
+    ShowLibraryMessage(L"from the UI thread");
+    std::thread worker([] { ShowLibraryMessage(L"from the position thread"); });
+    worker.join();
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    ShowQueuedLibraryMessages();
+    ASSERT_EQ(boxes.Calls().size(), 2u);
+    EXPECT_EQ(boxes.Calls()[0].text, L"from the UI thread");
+    EXPECT_EQ(boxes.Calls()[1].text, L"from the position thread");
 }
 
 TEST_F(Startup, main_window_and_about_box_grab_to_png) {
