@@ -267,6 +267,18 @@ bool ThinPen(const Pen& p) {
     return p.style != PenStyle::Null && p.width <= 1;
 }
 
+// The outline of a closed figure with the thin pen, its dash pattern running on round the corners.
+void PlotClosed(DcPainter& dp, const std::vector<Point>& corners) {
+    int phase = 0;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        PlotLine(dp, corners[i], corners[(i + 1) % corners.size()], phase);
+}
+
+// The selected font at the context's resolution; a font of no height is 8 points high.
+QFont FontAt(const Font& font, int dpi) {
+    return detail::ToQFont(font, -MulDiv(8, dpi, 72));
+}
+
 QPolygon ToQPolygon(const std::vector<Point>& pts) {
     QPolygon q;
     for (const Point& p : pts)
@@ -373,11 +385,8 @@ void DeviceContext::Polygon(const std::vector<Point>& points) {
         p.setBrush(dp.MakeBrush(brush_));
         p.drawPolygon(ToQPolygon(points), Qt::OddEvenFill);
     }
-    if (ThinPen(pen_)) {
-        int phase = 0;
-        for (std::size_t i = 0; i < points.size(); ++i)
-            PlotLine(dp, points[i], points[(i + 1) % points.size()], phase);
-    }
+    if (ThinPen(pen_))
+        PlotClosed(dp, points);
     dp.Finish();
 }
 
@@ -400,12 +409,8 @@ void DeviceContext::Rectangle(int left, int top, int right, int bottom) {
             p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
         }
     }
-    if (ThinPen(pen_)) {
-        int phase = 0;
-        std::vector<Point> c = {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}};
-        for (std::size_t i = 0; i < 4; ++i)
-            PlotLine(dp, c[i], c[(i + 1) % 4], phase);
-    }
+    if (ThinPen(pen_))
+        PlotClosed(dp, {{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}});
     dp.Finish();
 }
 
@@ -453,12 +458,12 @@ ColorRef DeviceContext::GetPixel(int x, int y) const {
 }
 
 Size DeviceContext::GetTextExtent(const std::wstring& text) const {
-    QFontMetrics fm(detail::ToQFont(font_, -MulDiv(8, dpi_, 72)));
+    QFontMetrics fm(FontAt(font_, dpi_));
     return Size{fm.horizontalAdvance(detail::ToQString(text)), fm.height()};
 }
 
 TextMetrics DeviceContext::GetTextMetrics() const {
-    QFontMetrics fm(detail::ToQFont(font_, -MulDiv(8, dpi_, 72)));
+    QFontMetrics fm(FontAt(font_, dpi_));
     TextMetrics tm;
     tm.ascent = fm.ascent();
     tm.descent = fm.descent();
@@ -470,7 +475,7 @@ TextMetrics DeviceContext::GetTextMetrics() const {
 }
 
 void DeviceContext::TextOut(int x, int y, const std::wstring& text) {
-    QFont qf = detail::ToQFont(font_, -MulDiv(8, dpi_, 72));
+    QFont qf = FontAt(font_, dpi_);
     QFontMetrics fm(qf);
     QString s = detail::ToQString(text);
     int w = fm.horizontalAdvance(s), h = fm.height();
@@ -500,7 +505,7 @@ void DeviceContext::TextOut(int x, int y, const std::wstring& text) {
 }
 
 int DeviceContext::DrawText(const std::wstring& text, Rect& r, int flags) {
-    QFont qf = detail::ToQFont(font_, -MulDiv(8, dpi_, 72));
+    QFont qf = FontAt(font_, dpi_);
     QFontMetrics fm(qf);
     QString s = detail::ToQString(text);
     int qflags = 0;
