@@ -38,7 +38,12 @@ void LogState::Reset() {
     fixedOnly_ = false;
 }
 
-bool LogState::PrimeFirstStep(int mode, double interval) {
+bool LogState::Arm(Line* line, VectorLayer* layer, wchar_t* pointName, int mode, double interval) {
+    line_.store(line, std::memory_order_relaxed);
+    layer_.store(layer, std::memory_order_relaxed);
+    pointName_ = pointName;
+    mode_ = mode;
+    interval_ = interval;
     switch (mode) {
     case 0:
         epochCount_ = static_cast<int32_t>(epochsPerSecond_ * interval);
@@ -53,27 +58,17 @@ bool LogState::PrimeFirstStep(int mode, double interval) {
 }
 
 int LogState::Start(Line* line, VectorLayer* layer, int mode, double interval, int slotIndex) {
-    line_.store(line, std::memory_order_relaxed);
-    layer_.store(layer, std::memory_order_relaxed);
-    mode_ = mode;
-    interval_ = interval;
     slotIndex_ = slotIndex;
-    pointName_ = nullptr;
     // Mode 2 logs on request only: nothing to prime.
-    if (!PrimeFirstStep(mode, interval) && mode != 2)
+    if (!Arm(line, layer, nullptr, mode, interval) && mode != 2)
         return -1;
     active_.store(true, std::memory_order_release);
     return 0;
 }
 
 void LogState::StartVertices(VectorLayer* layer, wchar_t* pointName, int mode, double interval, bool fixedOnly) {
-    line_.store(nullptr, std::memory_order_relaxed);
-    layer_.store(layer, std::memory_order_relaxed);
-    pointName_ = pointName;
-    mode_ = mode;
-    interval_ = interval;
     fixedOnly_ = fixedOnly;
-    if (!PrimeFirstStep(mode, interval))
+    if (!Arm(nullptr, layer, pointName, mode, interval))
         return;
     active_.store(true, std::memory_order_release);
 }

@@ -49,9 +49,9 @@ public:
 
 private:
     void SaveRecovery();
-    // Makes the first step of a time (0) or distance (1) mode add a vertex at once; false for any
-    // other mode.
-    bool PrimeFirstStep(int mode, double interval);
+    // Takes the target and the mode; a time (0) or distance (1) mode is primed so that its first
+    // step adds a vertex at once. False for any other mode.
+    bool Arm(Line* line, VectorLayer* layer, wchar_t* pointName, int mode, double interval);
 
     std::atomic<bool> active_{false};
     std::atomic<Line*> line_{nullptr}; // not owned; null when logging points
