@@ -65,11 +65,3 @@ void KRAVCassiniSoldner::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
     geodetic.y = m_lambda0 + (D - T1 * D3 / 3.0 + (1.0 + 3.0 * T1) * T1 * D5 / 15.0) / C1;
     geodetic.z = grid.z;
 }
-
-void KRAVCassiniSoldner::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void KRAVCassiniSoldner::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
-}

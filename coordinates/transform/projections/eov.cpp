@@ -62,11 +62,3 @@ void KRAVObliqueMercatorHD72::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geod
     geodetic.y = dLambda * kLongitudeFactorInverse + kLambda0;
     geodetic.z = grid.z;
 }
-
-void KRAVObliqueMercatorHD72::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void KRAVObliqueMercatorHD72::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
-}

@@ -6,20 +6,18 @@
 // convergence or point scale is computed (results 18 and 19 stay unset).
 #pragma once
 
-#include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/projections/projection_support.h"
 #include "krav_export.h"
 
-class KRAV_API KRAVObliqueMercatorHD72 : public CKRAVLatLongProj {
+class KRAV_API KRAVObliqueMercatorHD72 : public KRAVGridProjection {
     KRAV_DECLARE_DYNCREATE(KRAVObliqueMercatorHD72)
 public:
     KRAVObliqueMercatorHD72() = default;
 
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
 
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+    void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override;
+    void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override;
 
     double m_falseEasting = 0.0;
     double m_falseNorthing = 0.0;

@@ -158,11 +158,3 @@ void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAV
 int KRAVHotineProjection::Initialize(const CS_CoordinateSystem* system) {
     return m_hotine.Initialize(*this, system);
 }
-
-void KRAVHotineProjection::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void KRAVHotineProjection::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
-}

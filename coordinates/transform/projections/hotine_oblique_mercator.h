@@ -11,7 +11,7 @@
 // undefined (NaN).
 #pragma once
 
-#include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/projections/projection_support.h"
 #include "krav_export.h"
 
 struct KRAV_API KRAVHotineCore {
@@ -37,15 +37,13 @@ private:
     double Convergence(const CKRAVLatLongProj& projection, double phi, double delta) const;
 };
 
-// What the two variants share: the core, its two computations and the WGS 84 conversions through
-// them. Each variant keeps its own dynamic-creation record, linked to CKRAVLatLongProj's.
-class KRAV_API KRAVHotineProjection : public CKRAVLatLongProj {
+// What the two variants share: the core and its two computations. Each variant keeps its own dynamic-creation record,
+// linked to CKRAVLatLongProj's.
+class KRAV_API KRAVHotineProjection : public KRAVGridProjection {
 public:
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) { m_hotine.Forward(*this, geodetic, grid); }
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) { m_hotine.Inverse(*this, grid, geodetic); }
+    void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override { m_hotine.Forward(*this, geodetic, grid); }
+    void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override { m_hotine.Inverse(*this, grid, geodetic); }
 
     KRAVHotineCore m_hotine;
 };

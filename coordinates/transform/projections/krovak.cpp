@@ -98,11 +98,3 @@ void CKRAVObliqueConicConformal::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& g
     m_scale = 1.0;
     StoreGridFactors();
 }
-
-void CKRAVObliqueConicConformal::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void CKRAVObliqueConicConformal::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
-}

@@ -7,20 +7,18 @@
 // pseudo_standard_parallel_1. Convergence and point scale are not computed: 0 and 1 are stored.
 #pragma once
 
-#include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/projections/projection_support.h"
 #include "krav_export.h"
 
-class KRAV_API CKRAVObliqueConicConformal : public CKRAVLatLongProj {
+class KRAV_API CKRAVObliqueConicConformal : public KRAVGridProjection {
     KRAV_DECLARE_DYNCREATE(CKRAVObliqueConicConformal)
 public:
     CKRAVObliqueConicConformal() = default;
 
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
 
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+    void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override;
+    void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override;
 
     double m_lambda0 = 0.0, m_phiC = 0.0, m_k0 = 1.0, m_alphaC = 0.0, m_phiP = 0.0; // radians
     double m_falseEasting = 0.0, m_falseNorthing = 0.0;

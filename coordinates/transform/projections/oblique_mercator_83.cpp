@@ -94,11 +94,3 @@ void CTObliqueMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) 
     m_scale = m_Ka * std::cos(q) * std::sqrt(1.0 - m_e2 * s * s) / (std::cos(phi) * std::cos(theta));
     StoreGridFactors();
 }
-
-void CTObliqueMercator::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void CTObliqueMercator::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
-}

@@ -7,21 +7,19 @@
 // every result NaN.
 #pragma once
 
-#include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/projections/projection_support.h"
 #include "krav_export.h"
 
-class KRAV_API CTObliqueMercator : public CKRAVLatLongProj {
+class KRAV_API CTObliqueMercator : public KRAVGridProjection {
     KRAV_DECLARE_DYNCREATE(CTObliqueMercator)
 public:
     CTObliqueMercator() = default;
 
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
 
     // Geodetic (radians) to grid (metres) and back; neither writes the height.
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+    void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override;
+    void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override;
 
     double m_phiC = 0.0, m_lambdaC = 0.0, m_k0 = 1.0;
     double m_falseEasting = 0.0, m_falseNorthing = 0.0;

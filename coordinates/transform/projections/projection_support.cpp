@@ -31,3 +31,11 @@ double ConformalSeries::Latitude(double chi) const {
 }
 
 } // namespace krav
+
+void KRAVGridProjection::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
+    krav::GridFromWGS84(*this, wgs84, grid);
+}
+
+void KRAVGridProjection::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
+    krav::GridIntoWGS84(*this, grid, wgs84);
+}

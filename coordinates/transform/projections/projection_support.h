@@ -1,10 +1,11 @@
 // The shape every map projection class of the library shares, in one place: the start of
 // Initialize (a projected system, its geographic system's datum, one table of parameters), the
-// two WGS 84 conversions around Forward and Inverse, and the series that turns a conformal
-// latitude back into a geodetic one.
+// two WGS 84 conversions around Forward and Inverse (and the base of the classes that use them
+// as they stand), and the series that turns a conformal latitude back into a geodetic one.
 #pragma once
 
 #include "coordinates/transform/engine/latlong_proj.h"
+#include "krav_export.h"
 
 class CS_CoordinateSystem;
 
@@ -50,3 +51,15 @@ struct ConformalSeries {
 };
 
 } // namespace krav
+
+// The projections that add Forward and Inverse slots after the base's and convert to and from
+// WGS 84 through them (krav::GridFromWGS84, krav::GridIntoWGS84). Each class keeps its own
+// dynamic-creation record, linked to CKRAVLatLongProj's.
+class KRAV_API KRAVGridProjection : public CKRAVLatLongProj {
+public:
+    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
+    // Local geodetic (radians) to grid (metres) and back.
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) = 0;
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) = 0;
+};

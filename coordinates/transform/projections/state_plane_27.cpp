@@ -98,14 +98,6 @@ void CTLambertConic27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     StoreGridFactors();
 }
 
-void CTLambertConic27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void CTLambertConic27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
-}
-
 int CTObligueMercator27::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
         {L"A", &m_A, 1.0},
@@ -171,10 +163,6 @@ void CTObligueMercator27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic
     geodetic.y =
         -((1.0 / m_B) * std::atan((m_F * sinU - m_G * S) / std::cos(u / m_D)) - m_lambda0 * 4.848136811095361e-06);
     geodetic.z = grid.z;
-}
-
-void CTObligueMercator27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
 }
 
 void CTObligueMercator27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {

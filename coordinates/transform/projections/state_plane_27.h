@@ -7,20 +7,18 @@
 // coordinates are metres; the formulas' own feet are converted at the ends.
 #pragma once
 
-#include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/projections/projection_support.h"
 #include "krav_export.h"
 
-class KRAV_API CTLambertConic27 : public CKRAVLatLongProj {
+class KRAV_API CTLambertConic27 : public KRAVGridProjection {
     KRAV_DECLARE_DYNCREATE(CTLambertConic27)
 public:
     CTLambertConic27() = default;
 
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
 
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+    void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override;
+    void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override;
 
     // L1 easting constant (ft); L2 central meridian in seconds west, held negated; L3 radius at
     // the base parallel; L4 radius at the origin plus its northing; L5 factor of the meridian
@@ -29,7 +27,7 @@ public:
     double m_L[11] = {};
 };
 
-class KRAV_API CTObligueMercator27 : public CKRAVLatLongProj {
+class KRAV_API CTObligueMercator27 : public KRAVGridProjection {
     KRAV_DECLARE_DYNCREATE(CTObligueMercator27)
 public:
     CTObligueMercator27() = default;
@@ -37,11 +35,10 @@ public:
     int Initialize(const CS_CoordinateSystem* system) override;
     // Inverse, then Forward of the result for its convergence and scale, then the datum.
     void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
 
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
+    void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override;
     // Leaves convergence and scale to the Forward that TransIntoWGS84 runs next.
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+    void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override;
 
     double m_A = 0.0, m_B = 0.0, m_C = 0.0, m_D = 0.0, m_F = 0.0, m_G = 0.0, m_H = 0.0, m_I = 0.0;
     double m_eccentricity = 0.0, m_epsilon = 0.0, m_lambda0 = 0.0; // lambda0 in seconds, east positive

@@ -161,11 +161,3 @@ void CTStereographic::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     StoreGridFactors();
     geodetic.z = grid.z;
 }
-
-void CTStereographic::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void CTStereographic::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
-}

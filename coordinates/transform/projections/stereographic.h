@@ -45,18 +45,16 @@ private:
     KRAVStereographicCore SouthMirror(const CKRAVLatLongProj& ellipsoid) const;
 };
 
-class KRAV_API CTStereographic : public CKRAVLatLongProj {
+class KRAV_API CTStereographic : public KRAVGridProjection {
     KRAV_DECLARE_DYNCREATE(CTStereographic)
 public:
     CTStereographic() = default;
 
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
 
     // Local geodetic (radians) to grid (metres); the height passes through. Stores convergence and scale.
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+    void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override;
+    void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override;
 
     KRAVStereographicCore m_stereo;
 };

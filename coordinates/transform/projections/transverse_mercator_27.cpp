@@ -133,14 +133,6 @@ void CTTransverseMercator27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geode
     StoreGridFactors();
 }
 
-void CTTransverseMercator27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void CTTransverseMercator27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
-}
-
 namespace {
 
 // Convergence in degrees of the Alaska zones at L = (lambda" - CM') 1e-4 and the latitude's cosine.
@@ -226,12 +218,4 @@ void CTTransverseMercatorForAlaska27::Inverse(const CKRAVGeoPos& grid, CKRAVGeoP
     m_convergence = AlaskaConvergence((lambdaSeconds - m_centralMeridian) * 1e-4, cr);
     m_scale = AlaskaScale(cr, Q);
     StoreGridFactors();
-}
-
-void CTTransverseMercatorForAlaska27::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
-    krav::GridFromWGS84(*this, wgs84, grid);
-}
-
-void CTTransverseMercatorForAlaska27::TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) {
-    krav::GridIntoWGS84(*this, grid, wgs84);
 }

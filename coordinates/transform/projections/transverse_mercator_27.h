@@ -9,20 +9,18 @@
 // T6: coefficient of the cubic easting term. Grid coordinates are metres. Latitudes are northern.
 #pragma once
 
-#include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/projections/projection_support.h"
 #include "krav_export.h"
 
-class KRAV_API CTTransverseMercator27 : public CKRAVLatLongProj {
+class KRAV_API CTTransverseMercator27 : public KRAVGridProjection {
     KRAV_DECLARE_DYNCREATE(CTTransverseMercator27)
 public:
     CTTransverseMercator27() = default;
 
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
 
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+    void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override;
+    void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override;
 
     double m_T1 = 0.0;
     double m_centralMeridian = 0.0; // -T2: seconds of arc, east positive
@@ -34,17 +32,15 @@ private:
     double Convergence(double delta, double phiSeconds, double phi1Seconds) const;
 };
 
-class KRAV_API CTTransverseMercatorForAlaska27 : public CKRAVLatLongProj {
+class KRAV_API CTTransverseMercatorForAlaska27 : public KRAVGridProjection {
     KRAV_DECLARE_DYNCREATE(CTTransverseMercatorForAlaska27)
 public:
     CTTransverseMercatorForAlaska27() = default;
 
     int Initialize(const CS_CoordinateSystem* system) override;
-    void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
 
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
+    void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override;
+    void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override;
 
     double m_C = 0.0;
     double m_centralMeridian = 0.0; // -CM: seconds of arc, east positive
