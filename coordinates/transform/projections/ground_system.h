@@ -13,7 +13,7 @@
 #include "krav_export.h"
 
 // The state and computations the two classes share: the stereographic core, the ground frame and
-// the two WGS 84 conversions. Each class keeps one and forwards its slots to it.
+// the two WGS 84 conversions. Their common base keeps one and forwards its slots to it.
 struct KRAV_API KRAVGroundCore {
     KRAVStereographicCore stereo;
     double heightOfOrigin = 0.0;
@@ -41,43 +41,41 @@ struct KRAV_API KRAVGroundCore {
 
 // The slots both classes forward to their core: the two WGS 84 conversions, Forward and Inverse
 // (slots 10, 11) and GridToGround and GroundToGrid (slots 12, 13; k is the point scale factor, H the
-// point's height scale factor), and the core itself.
-#define KRAV_GROUND_SLOTS                                                                                              \
-    void TransIntoWGS84(const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) override {                                      \
-        m_ground.IntoWGS84(*this, ground, wgs84);                                                                      \
-    }                                                                                                                  \
-    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& ground) override {                                      \
-        m_ground.FromWGS84(*this, wgs84, ground);                                                                      \
-    }                                                                                                                  \
-    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {                                             \
-        m_ground.Forward(*this, geodetic, grid);                                                                       \
-    }                                                                                                                  \
-    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {                                             \
-        m_ground.Inverse(*this, grid, geodetic);                                                                       \
-    }                                                                                                                  \
-    virtual void GridToGround(double k, double H, const CKRAVGeoPos& grid, CKRAVGeoPos& ground) {                      \
-        m_ground.GridToGround(k, H, grid, ground);                                                                     \
-    }                                                                                                                  \
-    virtual void GroundToGrid(double k, double H, const CKRAVGeoPos& ground, CKRAVGeoPos& grid) {                      \
-        m_ground.GroundToGrid(k, H, ground, grid);                                                                     \
-    }                                                                                                                  \
-    KRAVGroundCore m_ground;
+// point's height scale factor), and the core itself. Each class keeps its own dynamic-creation
+// record, linked to CKRAVLatLongProj's.
+class KRAV_API KRAVGroundProjection : public CKRAVLatLongProj {
+public:
+    void TransIntoWGS84(const CKRAVGeoPos& ground, CKRAVGeoPos& wgs84) override {
+        m_ground.IntoWGS84(*this, ground, wgs84);
+    }
+    void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& ground) override {
+        m_ground.FromWGS84(*this, wgs84, ground);
+    }
+    virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) { m_ground.Forward(*this, geodetic, grid); }
+    virtual void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) { m_ground.Inverse(*this, grid, geodetic); }
+    virtual void GridToGround(double k, double H, const CKRAVGeoPos& grid, CKRAVGeoPos& ground) {
+        m_ground.GridToGround(k, H, grid, ground);
+    }
+    virtual void GroundToGrid(double k, double H, const CKRAVGeoPos& ground, CKRAVGeoPos& grid) {
+        m_ground.GroundToGrid(k, H, ground, grid);
+    }
 
-class KRAV_API CTGround : public CKRAVLatLongProj {
+    KRAVGroundCore m_ground;
+};
+
+class KRAV_API CTGround : public KRAVGroundProjection {
     KRAV_DECLARE_DYNCREATE(CTGround)
 public:
     CTGround() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    KRAV_GROUND_SLOTS
     double m_targetLatitude = 0.0;  // radians
     double m_targetLongitude = 0.0; // radians
     double m_targetHeight = 0.0;    // metres
 };
 
-class KRAV_API CTGroundAzimuth : public CKRAVLatLongProj {
+class KRAV_API CTGroundAzimuth : public KRAVGroundProjection {
     KRAV_DECLARE_DYNCREATE(CTGroundAzimuth)
 public:
     CTGroundAzimuth() = default;
     int Initialize(const CS_CoordinateSystem* system) override;
-    KRAV_GROUND_SLOTS
 };
