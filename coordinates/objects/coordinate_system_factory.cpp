@@ -233,6 +233,15 @@ CTULMCoordinateSystemFactory::~CTULMCoordinateSystemFactory() {
     delete m_Reader;
 }
 
+template <class T, class Fill> const T* CTULMCoordinateSystemFactory::Build(const wchar_t* name, Fill fill) {
+    auto* object = new (std::nothrow) T;
+    if (object == nullptr)
+        return nullptr;
+    object->SetName(name);
+    fill(*object);
+    return Register(object);
+}
+
 template <class T> const T* CTULMCoordinateSystemFactory::Register(T* object) {
     tulm::Guard guard(tulm::LibraryMutex());
     const CTULMInfoArray& list = m_Lists[object->GetObjectType()];
@@ -266,117 +275,96 @@ const CS_CoordinateSystem* CTULMCoordinateSystemFactory::CreateFromWKT(const wch
 const CS_CompoundCoordinateSystem*
 CTULMCoordinateSystemFactory::CreateCompoundCoordinateSystem(const wchar_t* name, const CS_CoordinateSystem* head,
                                                              const CS_CoordinateSystem* tail) {
-    auto* object = new (std::nothrow) CTULMCompoundCoordinateSystem;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetHeadCS(head);
-    object->SetTailCS(tail);
-    return Register(object);
+    return Build<CTULMCompoundCoordinateSystem>(name, [&](CTULMCompoundCoordinateSystem& object) {
+        object.SetHeadCS(head);
+        object.SetTailCS(tail);
+    });
 }
 
 const CS_FittedCoordinateSystem*
 CTULMCoordinateSystemFactory::CreateFittedCoordinateSystem(const wchar_t* name, const CS_CoordinateSystem* base,
                                                            const wchar_t*, const CBASEAxisSequence& axes) {
-    auto* object = new (std::nothrow) CTULMFittedVerticalCoordinateSystem;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetBaseCoordinateSystem(base);
-    for (int i = 0; i < axes.GetSize(); ++i)
-        object->SetAxis(i, &axes[i]);
-    return Register(object);
+    return Build<CTULMFittedVerticalCoordinateSystem>(name, [&](CTULMFittedVerticalCoordinateSystem& object) {
+        object.SetBaseCoordinateSystem(base);
+        for (int i = 0; i < axes.GetSize(); ++i)
+            object.SetAxis(i, &axes[i]);
+    });
 }
 
 const CS_LocalCoordinateSystem*
 CTULMCoordinateSystemFactory::CreateLocalCoordinateSystem(const wchar_t* name, const CS_LocalDatum* datum,
                                                           const CS_LinearUnit* unit, const CBASEAxisSequence& axes) {
-    auto* object = new (std::nothrow) CTULMLocalCoordinateSystem;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetLocalDatum(datum);
-    object->SetLinearUnit(unit);
-    const int dimension = axes.GetSize() < 3 ? axes.GetSize() : 3;
-    object->SetDimension(dimension);
-    for (int i = 0; i < dimension; ++i)
-        object->SetAxis(i, &axes[i]);
-    return Register(object);
+    return Build<CTULMLocalCoordinateSystem>(name, [&](CTULMLocalCoordinateSystem& object) {
+        object.SetLocalDatum(datum);
+        object.SetLinearUnit(unit);
+        const int dimension = axes.GetSize() < 3 ? axes.GetSize() : 3;
+        object.SetDimension(dimension);
+        for (int i = 0; i < dimension; ++i)
+            object.SetAxis(i, &axes[i]);
+    });
 }
 
 const CS_Ellipsoid* CTULMCoordinateSystemFactory::CreateEllipsoid(const wchar_t* name, double semiMajorAxis,
                                                                   double semiMinorAxis, const CS_LinearUnit* unit) {
-    auto* object = new (std::nothrow) CTULMEllipsoid;
-    if (object == nullptr)
-        return nullptr;
-    if (unit != nullptr) {
-        semiMajorAxis *= unit->GetMetersPerUnit();
-        semiMinorAxis *= unit->GetMetersPerUnit();
-    }
-    object->SetName(name);
-    object->SetSemiMajorAxis(semiMajorAxis);
-    // Equal axes (a sphere) give an infinite inverse flattening.
-    object->SetInverseFlattening(semiMajorAxis / (semiMajorAxis - semiMinorAxis));
-    return Register(object);
+    return Build<CTULMEllipsoid>(name, [&](CTULMEllipsoid& object) {
+        if (unit != nullptr) {
+            semiMajorAxis *= unit->GetMetersPerUnit();
+            semiMinorAxis *= unit->GetMetersPerUnit();
+        }
+        object.SetSemiMajorAxis(semiMajorAxis);
+        // Equal axes (a sphere) give an infinite inverse flattening.
+        object.SetInverseFlattening(semiMajorAxis / (semiMajorAxis - semiMinorAxis));
+    });
 }
 
 const CS_Ellipsoid* CTULMCoordinateSystemFactory::CreateFlattenedSphere(const wchar_t* name, double semiMajorAxis,
                                                                         double inverseFlattening,
                                                                         const CS_LinearUnit* unit) {
-    auto* object = new (std::nothrow) CTULMEllipsoid;
-    if (object == nullptr)
-        return nullptr;
-    if (unit != nullptr)
-        semiMajorAxis *= unit->GetMetersPerUnit();
-    object->SetName(name);
-    object->SetSemiMajorAxis(semiMajorAxis);
-    object->SetInverseFlattening(inverseFlattening);
-    return Register(object);
+    return Build<CTULMEllipsoid>(name, [&](CTULMEllipsoid& object) {
+        if (unit != nullptr)
+            semiMajorAxis *= unit->GetMetersPerUnit();
+        object.SetSemiMajorAxis(semiMajorAxis);
+        object.SetInverseFlattening(inverseFlattening);
+    });
 }
 
 const CS_ProjectedCoordinateSystem* CTULMCoordinateSystemFactory::CreateProjectedCoordinateSystem(
     const wchar_t* name, const CS_GeographicCoordinateSystem* geographic, const CS_Projection* projection,
     const CS_LinearUnit* unit, const CS_AxisInfo& axis0, const CS_AxisInfo& axis1) {
     tulm::Guard guard(tulm::LibraryMutex());
-    auto* object = new (std::nothrow) CTULMProjectedCoordinateSystem;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetGeographicCoordinateSystem(geographic);
-    object->SetProjection(projection);
-    // The first setting rescales false easting and northing in projection-file mode.
-    object->SetUnits(0, unit);
-    object->SetUnits(1, unit);
-    const CTULMAxisInfo first(axis0), second(axis1);
-    object->SetAxis(0, &first);
-    object->SetAxis(1, &second);
-    // A projection rescaled just now may equal one rescaled by an earlier read of the same file.
-    if (IsPrjLoading() && projection != nullptr)
-        if (const CS_Projection* equal = FindEqualProjection(projection))
-            object->SetProjection(equal);
-    return Register(object);
+    return Build<CTULMProjectedCoordinateSystem>(name, [&](CTULMProjectedCoordinateSystem& object) {
+        object.SetGeographicCoordinateSystem(geographic);
+        object.SetProjection(projection);
+        // The first setting rescales false easting and northing in projection-file mode.
+        object.SetUnits(0, unit);
+        object.SetUnits(1, unit);
+        const CTULMAxisInfo first(axis0), second(axis1);
+        object.SetAxis(0, &first);
+        object.SetAxis(1, &second);
+        // A projection rescaled just now may equal one rescaled by an earlier read of the same file.
+        if (IsPrjLoading() && projection != nullptr)
+            if (const CS_Projection* equal = FindEqualProjection(projection))
+                object.SetProjection(equal);
+    });
 }
 
 const CS_Projection* CTULMCoordinateSystemFactory::CreateProjection(const wchar_t* name, const wchar_t* className,
                                                                     const CBASEParameterSequence& parameters) {
-    auto* object = new (std::nothrow) CTULMProjection;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    int count =
-        parameters.GetSize() < CTULMProjection::MaxParameters ? parameters.GetSize() : CTULMProjection::MaxParameters;
-    for (int i = 0; i < count; ++i)
-        object->SetParameter(i, &parameters[i]);
-    object->SetNumParameters(count);
-    if (className != nullptr && tulm::EqualNoCase(className, L"Transverse_Mercator_34") &&
-        object->GetParameter(L"negative_easting") == nullptr && count < CTULMProjection::MaxParameters) {
-        // A full projection has no slot left for it and stays as given.
-        CS_ProjectionParameter negativeEasting{L"negative_easting", 0.0};
-        object->SetParameter(count, &negativeEasting);
-        object->SetNumParameters(count + 1);
-    }
-    object->SetClassName(className);
-    return Register(object);
+    return Build<CTULMProjection>(name, [&](CTULMProjection& object) {
+        int count = parameters.GetSize() < CTULMProjection::MaxParameters ? parameters.GetSize()
+                                                                          : CTULMProjection::MaxParameters;
+        for (int i = 0; i < count; ++i)
+            object.SetParameter(i, &parameters[i]);
+        object.SetNumParameters(count);
+        if (className != nullptr && tulm::EqualNoCase(className, L"Transverse_Mercator_34") &&
+            object.GetParameter(L"negative_easting") == nullptr && count < CTULMProjection::MaxParameters) {
+            // A full projection has no slot left for it and stays as given.
+            CS_ProjectionParameter negativeEasting{L"negative_easting", 0.0};
+            object.SetParameter(count, &negativeEasting);
+            object.SetNumParameters(count + 1);
+        }
+        object.SetClassName(className);
+    });
 }
 
 const CS_HorizontalDatum* CTULMCoordinateSystemFactory::CreateHorizontalDatum(const wchar_t* name, int datumType,
@@ -384,138 +372,102 @@ const CS_HorizontalDatum* CTULMCoordinateSystemFactory::CreateHorizontalDatum(co
                                                                               const CS_WGS84ConversionInfo& toWGS84,
                                                                               const CS_3DIMInfo& threeDim) {
     tulm::Guard guard(tulm::LibraryMutex());
-    auto* object = new (std::nothrow) CTULMHorizontalDatum;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetDatumType(datumType);
-    object->SetEllipsoid(ellipsoid);
-    CTULMWGS84ConversionInfo conversion(toWGS84);
-    const double sum = std::fabs(toWGS84.Dx) + std::fabs(toWGS84.Dy) + std::fabs(toWGS84.Dz) + std::fabs(toWGS84.Ex) +
-                       std::fabs(toWGS84.Ey) + std::fabs(toWGS84.Ez) + std::fabs(toWGS84.Ppm);
-    DatumShift shift;
-    if (IsPrjLoading() && name != nullptr && name[0] != 0 && sum < 1e-6 && ShiftFromDatumName(name, shift)) {
-        conversion.SetDx(shift.dx);
-        conversion.SetDy(shift.dy);
-        conversion.SetDz(shift.dz);
-        conversion.SetEx(shift.ex);
-        conversion.SetEy(shift.ey);
-        conversion.SetEz(shift.ez);
-        conversion.SetPpm(shift.ppm);
-    }
-    object->SetWGS84Parameters(&conversion);
-    object->Set3DIMParameters(&threeDim);
-    return Register(object);
+    return Build<CTULMHorizontalDatum>(name, [&](CTULMHorizontalDatum& object) {
+        object.SetDatumType(datumType);
+        object.SetEllipsoid(ellipsoid);
+        CTULMWGS84ConversionInfo conversion(toWGS84);
+        const double sum = std::fabs(toWGS84.Dx) + std::fabs(toWGS84.Dy) + std::fabs(toWGS84.Dz) +
+                           std::fabs(toWGS84.Ex) + std::fabs(toWGS84.Ey) + std::fabs(toWGS84.Ez) +
+                           std::fabs(toWGS84.Ppm);
+        DatumShift shift;
+        if (IsPrjLoading() && name != nullptr && name[0] != 0 && sum < 1e-6 && ShiftFromDatumName(name, shift)) {
+            conversion.SetDx(shift.dx);
+            conversion.SetDy(shift.dy);
+            conversion.SetDz(shift.dz);
+            conversion.SetEx(shift.ex);
+            conversion.SetEy(shift.ey);
+            conversion.SetEz(shift.ez);
+            conversion.SetPpm(shift.ppm);
+        }
+        object.SetWGS84Parameters(&conversion);
+        object.Set3DIMParameters(&threeDim);
+    });
 }
 
 const CS_PrimeMeridian*
 CTULMCoordinateSystemFactory::CreatePrimeMeridian(const wchar_t* name, const CS_AngularUnit* unit, double longitude) {
-    auto* object = new (std::nothrow) CTULMPrimeMeridian;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetLongitude(unit != nullptr ? longitude * unit->GetRadiansPerUnit() : longitude);
-    return Register(object);
+    return Build<CTULMPrimeMeridian>(name, [&](CTULMPrimeMeridian& object) {
+        object.SetLongitude(unit != nullptr ? longitude * unit->GetRadiansPerUnit() : longitude);
+    });
 }
 
 const CS_GeographicCoordinateSystem* CTULMCoordinateSystemFactory::CreateGeographicCoordinateSystem(
     const wchar_t* name, const CS_AngularUnit* unit, const CS_HorizontalDatum* datum,
     const CS_PrimeMeridian* primeMeridian, const CS_AxisInfo& axis0, const CS_AxisInfo& axis1) {
-    auto* object = new (std::nothrow) CTULMGeographicCoordinateSystem;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetAngularUnit(unit);
-    object->SetHorizontalDatum(datum);
-    object->SetPrimeMeridian(primeMeridian);
-    object->SetAxis(0, &axis0);
-    object->SetAxis(1, &axis1);
-    return Register(object);
+    return Build<CTULMGeographicCoordinateSystem>(name, [&](CTULMGeographicCoordinateSystem& object) {
+        object.SetAngularUnit(unit);
+        object.SetHorizontalDatum(datum);
+        object.SetPrimeMeridian(primeMeridian);
+        object.SetAxis(0, &axis0);
+        object.SetAxis(1, &axis1);
+    });
 }
 
 const CS_LocalDatum* CTULMCoordinateSystemFactory::CreateLocalDatum(const wchar_t* name, int datumType) {
-    auto* object = new (std::nothrow) CTULMLocalDatum;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetDatumType(datumType);
-    return Register(object);
+    return Build<CTULMLocalDatum>(name, [&](CTULMLocalDatum& object) { object.SetDatumType(datumType); });
 }
 
 const CS_VerticalDatum* CTULMCoordinateSystemFactory::CreateVerticalDatum(const wchar_t* name, int datumType) {
-    auto* object = new (std::nothrow) CTULMVerticalDatum;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetDatumType(datumType);
-    return Register(object);
+    return Build<CTULMVerticalDatum>(name, [&](CTULMVerticalDatum& object) { object.SetDatumType(datumType); });
 }
 
 const CS_VerticalCoordinateSystem*
 CTULMCoordinateSystemFactory::CreateVerticalCoordinateSystem(const wchar_t* name, const CS_VerticalDatum* datum,
                                                              const CS_LinearUnit* unit, const CS_AxisInfo& axis) {
-    auto* object = new (std::nothrow) CTULMVerticalCoordinateSystem;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetVerticalDatum(datum);
-    object->SetVerticalUnit(unit);
-    const CTULMAxisInfo copy(axis);
-    object->SetAxis(0, &copy);
-    return Register(object);
+    return Build<CTULMVerticalCoordinateSystem>(name, [&](CTULMVerticalCoordinateSystem& object) {
+        object.SetVerticalDatum(datum);
+        object.SetVerticalUnit(unit);
+        const CTULMAxisInfo copy(axis);
+        object.SetAxis(0, &copy);
+    });
 }
 
 const CS_FittedCoordinateSystem* CTULMCoordinateSystemFactory::CreateFittedHorizontalCoordinateSystem(
     const wchar_t* name, const CS_CoordinateSystem* base, double E0, double N0, double K, double DE, double DN,
     double Beta) {
-    auto* object = new (std::nothrow) CTULMFittedHorizontalCoordinateSystem;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetBaseCoordinateSystem(base);
-    object->SetE0(E0);
-    object->SetN0(N0);
-    object->SetK(K);
-    object->SetDE(DE);
-    object->SetDN(DN);
-    object->SetBeta(Beta);
-    return Register(object);
+    return Build<CTULMFittedHorizontalCoordinateSystem>(name, [&](CTULMFittedHorizontalCoordinateSystem& object) {
+        object.SetBaseCoordinateSystem(base);
+        object.SetE0(E0);
+        object.SetN0(N0);
+        object.SetK(K);
+        object.SetDE(DE);
+        object.SetDN(DN);
+        object.SetBeta(Beta);
+    });
 }
 
 const CS_FittedCoordinateSystem* CTULMCoordinateSystemFactory::CreateFittedVerticalCoordinateSystem(
     const wchar_t* name, const CS_CoordinateSystem* base, double dH, double Gl, double Gg, double L0, double G0) {
-    auto* object = new (std::nothrow) CTULMFittedVerticalCoordinateSystem;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetBaseCoordinateSystem(base);
-    object->SetdH(dH);
-    object->SetGl(Gl);
-    object->SetGg(Gg);
-    object->SetL0(L0);
-    object->SetG0(G0);
-    return Register(object);
+    return Build<CTULMFittedVerticalCoordinateSystem>(name, [&](CTULMFittedVerticalCoordinateSystem& object) {
+        object.SetBaseCoordinateSystem(base);
+        object.SetdH(dH);
+        object.SetGl(Gl);
+        object.SetGg(Gg);
+        object.SetL0(L0);
+        object.SetG0(G0);
+    });
 }
 
 const CS_LinearUnit* CTULMCoordinateSystemFactory::CreateLinearUnit(const wchar_t* name, double metersPerUnit) {
-    auto* object = new (std::nothrow) CTULMLinearUnit;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetMetersPerUnit(metersPerUnit);
-    return Register(object);
+    return Build<CTULMLinearUnit>(name, [&](CTULMLinearUnit& object) { object.SetMetersPerUnit(metersPerUnit); });
 }
 
 const CS_AngularUnit* CTULMCoordinateSystemFactory::CreateAngularUnit(const wchar_t* name, double radiansPerUnit) {
     tulm::Guard guard(tulm::LibraryMutex());
-    auto* object = new (std::nothrow) CTULMAngularUnit;
-    if (object == nullptr)
-        return nullptr;
     // Projection files write "Degree" where the program's own texts say "Degrees".
     const bool renamed = IsPrjLoading() && name != nullptr && std::wcscmp(name, L"Degree") == 0;
-    object->SetName(renamed ? L"Degrees" : name);
-    object->SetRadiansPerUnit(radiansPerUnit);
-    return Register(object);
+    return Build<CTULMAngularUnit>(renamed ? L"Degrees" : name,
+                                   [&](CTULMAngularUnit& object) { object.SetRadiansPerUnit(radiansPerUnit); });
 }
 
 int CTULMCoordinateSystemFactory::AddItem(int objectType, CS_Info* object) {
@@ -545,17 +497,14 @@ const CS_GeocentricCoordinateSystem* CTULMCoordinateSystemFactory::CreateGeocent
     const wchar_t* name, const CS_LinearUnit* unit, const CS_HorizontalDatum* datum,
     const CS_PrimeMeridian* primeMeridian, const CS_AxisInfo& axis0, const CS_AxisInfo& axis1,
     const CS_AxisInfo& axis2) {
-    auto* object = new (std::nothrow) CTULMGeocentricCoordinateSystem;
-    if (object == nullptr)
-        return nullptr;
-    object->SetName(name);
-    object->SetLinearUnit(unit);
-    object->SetHorizontalDatum(datum);
-    object->SetPrimeMeridian(primeMeridian);
-    object->SetAxis(0, &axis0);
-    object->SetAxis(1, &axis1);
-    object->SetAxis(2, &axis2);
-    return Register(object);
+    return Build<CTULMGeocentricCoordinateSystem>(name, [&](CTULMGeocentricCoordinateSystem& object) {
+        object.SetLinearUnit(unit);
+        object.SetHorizontalDatum(datum);
+        object.SetPrimeMeridian(primeMeridian);
+        object.SetAxis(0, &axis0);
+        object.SetAxis(1, &axis1);
+        object.SetAxis(2, &axis2);
+    });
 }
 
 const CTULMInfoArray& CTULMCoordinateSystemFactory::GetProductLine(int objectType) const {

@@ -135,6 +135,8 @@ public:
 
 private:
     template <class T> const T* Register(T* object);
+    // A new object of the class, named and filled by fill, then registered; null when memory runs out.
+    template <class T, class Fill> const T* Build(const wchar_t* name, Fill fill);
 
     CTULMInfoArray m_Lists[TULM_OBJECT_TYPE_COUNT];
     CTULMWktReader* m_Reader;
