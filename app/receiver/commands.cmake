@@ -34,7 +34,7 @@ veltra_test(veltra_receiver_socket_tests
 
 veltra_test(veltra_receiver_sirf_tests
     SOURCES tests/sirf_test.cpp
-    LIBS veltra_receiver veltra_files veltra_time
+    LIBS veltra_receiver veltra_files veltra_time veltra_simreceiver
     THREADED)
 
 veltra_test(veltra_receiver_sim_link_tests

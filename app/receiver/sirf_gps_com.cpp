@@ -55,14 +55,18 @@ int SiRfGpsCom::ReadThreadHandler::Run() {
     while (!stop_) {
         uint8_t byte = 0;
         uint32_t got = 0;
-        if (!driver_.port_.Read(&byte, 1, got, driver_.timings_.readTimeoutMs))
-            break; // a failing port ends the reader
+        // A closed port ends the reader. A read that fails on an open port (a line hang-up, a
+        // purge racing the read) has already waited out its time-out and is taken as silence: the
+        // driver never reopens its port, so an ended reader would end the positions for good.
+        if (!driver_.port_.Read(&byte, 1, got, driver_.timings_.readTimeoutMs) && !driver_.port_.IsOpen())
+            break;
         if (got == 0)
             continue;
-        // The byte that starts a sentence or a frame tells the protocol of the stream.
-        if (byte == '$')
+        // The byte that starts a sentence or a frame tells the protocol of the stream; the same
+        // values inside a binary payload do not.
+        if (framer.Idle() && byte == '$')
             mode_ = 1;
-        else if (byte == 0xA0)
+        else if (framer.Idle() && byte == 0xA0)
             mode_ = 2;
         bool activity = false;
         const sirf::Framer::Result kind = framer.Feed(byte, activity);
@@ -229,7 +233,11 @@ bool SiRfGpsCom::Open(const std::wstring& portName) {
         for (uint32_t rate : kProbeRates) {
             reader_.activity_.Reset();
             reader_.mode_ = 0;
-            if (!port_.SetBaudRate(rate) || !StartReader())
+            if (!port_.SetBaudRate(rate))
+                continue;
+            // Bytes that came in at the previous rate say nothing about this one.
+            port_.Purge(WinComm::kPurgeTxClear | WinComm::kPurgeRxClear);
+            if (!StartReader())
                 continue;
             Sleep(100);
             if (reader_.activity_.Wait(timings_.activityWaitMs) && reader_.mode_ != 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -203,6 +204,12 @@ void SimReceiver::ReadInput() {
         }
         for (ssize_t i = 0; i < count; ++i) {
             const char c = buffer[i];
+            if (config_.sirf && sirfBinary_) {
+                std::string payload;
+                if (sirfReader_.Feed(c, payload))
+                    HandleSirfMessage(payload);
+                continue;
+            }
             if (c == '\r' || c == '\n') {
                 if (!pendingLine_.empty())
                     HandleLine(pendingLine_);
@@ -219,6 +226,15 @@ void SimReceiver::HandleLine(const std::string& line) {
         received_.push_back(line);
     if (faults_.neverAnswers)
         return;
+    int baud = 0;
+    if (config_.sirf) {
+        // The one sentence a SiRF chipset answers here: the switch to binary.
+        if (std::sscanf(line.c_str(), "$PSRF100,0,%d,", &baud) == 1 && CodeForBaud(baud) >= 0) {
+            sirfBinary_ = true;
+            config_.baudRate = baud;
+        }
+        return;
+    }
     const CommandResult result = HandleCommand(line, state_);
     for (const std::string& reply : result.replies) {
         if (reply.starts_with("$"))
@@ -239,7 +255,46 @@ double SimReceiver::EpochInterval() const {
     return std::max(shortest, kShortestEpoch);
 }
 
+void SimReceiver::HandleSirfMessage(const std::string& payload) {
+    const int id = static_cast<unsigned char>(payload[0]);
+    if (received_.size() < kMaxCommandLog)
+        received_.push_back("MID " + std::to_string(id));
+    if (faults_.neverAnswers)
+        return;
+    if (id == 147)
+        return; // the ephemeris poll is answered with ephemerides, not an acknowledgement
+    SendRaw(SirfFrame(SirfAck(id)));
+    const auto field = [&](size_t at) { return at < payload.size() ? static_cast<unsigned char>(payload[at]) : 0; };
+    if (id == 129) {
+        const int baud = field(22) << 8 | field(23);
+        if (CodeForBaud(baud) >= 0) {
+            sirfBinary_ = false;
+            config_.baudRate = baud;
+        }
+    } else if (id == 133) {
+        sirfSbas_ = field(1) == 1;
+    } else if (id == 139) {
+        sirfMaskTenths_ = field(3) << 8 | field(4);
+    } else if (id == 152) {
+        SendRaw(SirfFrame(SirfNavigationParameters(sirfMaskTenths_, sirfSbas_)));
+    }
+}
+
 void SimReceiver::RunEpoch() {
+    if (config_.sirf) {
+        const TrackEpoch epoch = track_.At(elapsed_);
+        if (sirfBinary_) {
+            SendRaw(SirfFrame(SirfGeodetic(epoch)));
+            SendRaw(SirfFrame(SirfTracker(epoch)));
+        } else {
+            std::vector<std::string> due = {"GGA"};
+            for (std::string& sentence : EpochSentences(epoch, state_, due))
+                SendSentence(std::move(sentence));
+        }
+        ++epochs_;
+        elapsed_ += EpochInterval();
+        return;
+    }
     if (!replay_.empty()) {
         if (replayNext_ >= replay_.size()) {
             if (!config_.replayLoop)

@@ -24,6 +24,7 @@
 #include "tools/simreceiver/receiver_protocol.h"
 #include "tools/simreceiver/replay_file.h"
 #include "tools/simreceiver/sim_track.h"
+#include "tools/simreceiver/sirf_frames.h"
 
 namespace simreceiver {
 
@@ -50,6 +51,10 @@ struct SimConfig {
     bool replayLoop = true;  // start the replay again at its end; otherwise fall silent
     bool localDatum = false; // DTM reports a local datum
     bool banner = true;      // print the firmware banner at power-up
+    // A SiRF chipset instead: GGA sentences until "$PSRF100,0,<baud>,..." switches it to SiRF binary
+    // at that rate (geodetic and tracker messages each epoch, every message acknowledged; message
+    // 129 switches it back to NMEA at the rate it names).
+    bool sirf = false;
     SimFaults faults;
     unsigned seed = 1; // of the random bytes (garbage, wrong speed), so runs repeat exactly
 };
@@ -90,6 +95,7 @@ private:
     void Run();
     void ReadInput();
     void HandleLine(const std::string& line);
+    void HandleSirfMessage(const std::string& payload);
     void RunEpoch();
     double EpochInterval() const;
     void SendSentence(std::string sentence);
@@ -107,6 +113,10 @@ private:
     PseudoTerminal pty_;
     std::vector<std::string> received_;
     std::string pendingLine_;
+    bool sirfBinary_ = false;
+    SirfFrameReader sirfReader_;
+    int sirfMaskTenths_ = 50;
+    bool sirfSbas_ = false;
     std::vector<std::pair<std::string, double>> nextDue_; // message word -> elapsed time it is due
     double elapsed_ = 0.0;
     std::uint64_t epochs_ = 0;

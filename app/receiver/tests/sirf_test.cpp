@@ -8,6 +8,8 @@
 
 #include "test_link.h"
 
+#include "tools/simreceiver/sim_receiver.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -266,15 +268,14 @@ private:
     std::thread thread_;
 };
 
-// Short waits; the pause around the switch to binary stays long enough for the receiver to have
-// read the switch sentence at the old rate before the port changes (a pty has no line delay).
-SiRfGpsCom::Timings FastSirf()
-{
+// Short waits; the pause around the switch to binary stays the receiver's own, long enough for it to
+// have read the switch sentence at the old rate before the port changes (a pty has no line delay).
+SiRfGpsCom::Timings FastSirf() {
     SiRfGpsCom::Timings t;
     t.readTimeoutMs = 50;
-    t.activityWaitMs = 400;
+    t.activityWaitMs = 1500;
     t.ackWaitMs = 1000;
-    t.switchPauseMs = 300;
+    t.switchPauseMs = 1000;
     t.parametersWaitMs = 1000;
     return t;
 }
@@ -293,7 +294,7 @@ TEST(SiRfGpsCom, finds_a_binary_receiver_switches_it_and_streams_positions) {
     test_link::PtyPort pty("COM9");
     SirfReceiver receiver(pty, B19200, true, Frames(LogBytes()));
     SiRfGpsCom driver(FastSirf());
-    ASSERT_TRUE(driver.Open(L"COM9")) << ::testing::PrintToString(receiver.Heard());
+    ASSERT_TRUE(driver.Open(L"COM9")) << ::testing::PrintToString(receiver.Heard()) << " line speed " << pty.Speed();
     EXPECT_TRUE(driver.IsReaderRunning());
     EXPECT_EQ(pty.Speed(), static_cast<speed_t>(B57600));
     std::vector<std::string> heard = receiver.Heard();
@@ -350,6 +351,53 @@ TEST(SiRfGpsCom, finds_a_binary_receiver_switches_it_and_streams_positions) {
     EXPECT_EQ(receiver.Heard().back(), "MID 129 9600");
     EXPECT_EQ(pty.Speed(), static_cast<speed_t>(B9600));
     EXPECT_FALSE(driver.IsReaderRunning());
+}
+
+TEST(SiRfGpsCom, runs_against_the_simulated_sirf_receiver) {
+    simreceiver::SimConfig config;
+    config.sirf = true;
+    config.banner = false;
+    config.baudRate = 38400; // NMEA at power-up, found by the third probe
+    config.rate = 5;
+    simreceiver::SimReceiver sim(config);
+    std::string error;
+    ASSERT_TRUE(sim.Start(error)) << error;
+    test_link::LinkPort("COM6", sim.SlavePath());
+    SiRfGpsCom driver(FastSirf());
+    ASSERT_TRUE(driver.Open(L"COM6")) << ::testing::PrintToString(sim.ReceivedCommands()) << " sim at "
+                                      << sim.BaudRate();
+    EXPECT_EQ(sim.BaudRate(), 57600) << "switched to binary at 57600";
+    const std::vector<std::string> heard = sim.ReceivedCommands();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "$PSRF100,0,57600,8,1,0*37") << "a receiver talking NMEA gets no message 129";
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "MID 166"), 10);
+
+    ASSERT_TRUE(driver.WaitForEpoch());
+    GpsPositionRecord position;
+    ASSERT_TRUE(driver.GetPosition(position));
+    const simreceiver::TrackConfig track;
+    EXPECT_NEAR(position.latitude, track.latitude, 1e-7);
+    EXPECT_NEAR(position.longitude, track.longitude, 1e-7);
+    EXPECT_NEAR(position.altitude, track.altitude, 0.01);
+    EXPECT_NEAR(position.ellipsoidHeight, track.altitude + track.separation, 0.01);
+    EXPECT_GT(position.satellitesUsed, 0);
+    GpsSatelliteTable satellites;
+    ASSERT_TRUE(driver.WaitForEpoch()) << "the tracker message follows the first geodetic one";
+    EXPECT_GT(driver.GetSatellites(satellites), 0);
+    EXPECT_NE(satellites.records[0].prn, 0);
+
+    EXPECT_TRUE(driver.SetElevationMask(12));
+    int mask = 0;
+    EXPECT_TRUE(driver.QueryElevationMask(mask));
+    EXPECT_EQ(mask, 12);
+    EXPECT_TRUE(driver.SetSbas(true));
+    uint8_t sbas = 0;
+    EXPECT_TRUE(driver.QuerySbas(sbas));
+    EXPECT_EQ(sbas, 1);
+    EXPECT_TRUE(driver.Reset());
+
+    driver.Close();
+    EXPECT_EQ(sim.BaudRate(), 9600) << "back to NMEA at 9600";
 }
 
 TEST(SiRfGpsCom, a_silent_port_fails_open) {
