@@ -318,6 +318,12 @@ ListModel* ModelOf(const ListView* l) {
     auto* v = ViewOf(l);
     return v ? v->model_ : nullptr;
 }
+// The model of a list that keeps its own rows, when row is one of them; null for no list, an
+// owner-data list or a row out of range.
+ListModel* ModelWithRow(const ListView* l, int row) {
+    ListModel* m = ModelOf(l);
+    return m && !m->ownerData && row >= 0 && row < static_cast<int>(m->rows.size()) ? m : nullptr;
+}
 detail::HeaderView* HeaderOf(const Header* h) {
     return dynamic_cast<detail::HeaderView*>(detail::WidgetOf(h));
 }
@@ -540,9 +546,8 @@ int ListView::GetItemCount() const {
 }
 
 bool ListView::SetItemText(int row, int column, const std::wstring& text) {
-    ListModel* m = ModelOf(this);
-    if (!m || m->ownerData || row < 0 || row >= static_cast<int>(m->rows.size()) || column < 0 ||
-        column >= std::max(1, GetColumnCount()))
+    ListModel* m = ModelWithRow(this, row);
+    if (!m || column < 0 || column >= std::max(1, GetColumnCount()))
         return false;
     auto& cells = m->rows[static_cast<std::size_t>(row)].cells;
     if (static_cast<int>(cells.size()) <= column)
@@ -560,23 +565,23 @@ std::wstring ListView::GetItemText(int row, int column) const {
 }
 
 bool ListView::SetItemData(int row, std::intptr_t data) {
-    ListModel* m = ModelOf(this);
-    if (!m || m->ownerData || row < 0 || row >= static_cast<int>(m->rows.size()))
+    ListModel* m = ModelWithRow(this, row);
+    if (!m)
         return false;
     m->rows[static_cast<std::size_t>(row)].data = data;
     return true;
 }
 
 std::intptr_t ListView::GetItemData(int row) const {
-    ListModel* m = ModelOf(this);
-    if (!m || m->ownerData || row < 0 || row >= static_cast<int>(m->rows.size()))
+    ListModel* m = ModelWithRow(this, row);
+    if (!m)
         return 0;
     return static_cast<std::intptr_t>(m->rows[static_cast<std::size_t>(row)].data);
 }
 
 bool ListView::SetItemImage(int row, int image) {
-    ListModel* m = ModelOf(this);
-    if (!m || m->ownerData || row < 0 || row >= static_cast<int>(m->rows.size()))
+    ListModel* m = ModelWithRow(this, row);
+    if (!m)
         return false;
     m->rows[static_cast<std::size_t>(row)].image = image;
     emit m->dataChanged(m->index(row, 0), m->index(row, 0));
@@ -584,15 +589,15 @@ bool ListView::SetItemImage(int row, int image) {
 }
 
 int ListView::GetItemImage(int row) const {
-    ListModel* m = ModelOf(this);
-    if (!m || m->ownerData || row < 0 || row >= static_cast<int>(m->rows.size()))
+    ListModel* m = ModelWithRow(this, row);
+    if (!m)
         return -1;
     return m->rows[static_cast<std::size_t>(row)].image;
 }
 
 bool ListView::SetCheck(int row, bool checked) {
-    ListModel* m = ModelOf(this);
-    if (!m || m->ownerData || row < 0 || row >= static_cast<int>(m->rows.size()))
+    ListModel* m = ModelWithRow(this, row);
+    if (!m)
         return false;
     m->rows[static_cast<std::size_t>(row)].checked = checked;
     emit m->dataChanged(m->index(row, 0), m->index(row, 0));
@@ -600,9 +605,8 @@ bool ListView::SetCheck(int row, bool checked) {
 }
 
 bool ListView::GetCheck(int row) const {
-    ListModel* m = ModelOf(this);
-    return m && !m->ownerData && row >= 0 && row < static_cast<int>(m->rows.size()) &&
-           m->rows[static_cast<std::size_t>(row)].checked;
+    ListModel* m = ModelWithRow(this, row);
+    return m && m->rows[static_cast<std::size_t>(row)].checked;
 }
 
 bool ListView::SetSelected(int row, bool selected) {
