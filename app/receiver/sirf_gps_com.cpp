@@ -62,18 +62,16 @@ int SiRfGpsCom::ReadThreadHandler::Run() {
             break;
         if (got == 0)
             continue;
-        // The byte that starts a sentence or a frame tells the protocol of the stream; the same
-        // values inside a binary payload do not.
-        if (framer.Idle() && byte == '$')
-            mode_ = 1;
-        else if (framer.Idle() && byte == 0xA0)
-            mode_ = 2;
-        bool activity = false;
-        const sirf::Framer::Result kind = framer.Feed(byte, activity);
-        if (activity)
+        // The receiver counts as heard, and its protocol as known, only once a whole sentence or a
+        // frame with a good checksum came: at a wrong rate the line carries noise, in which a "$G"
+        // or an A0 A2 turns up often enough to pass for a receiver.
+        bool started = false;
+        const sirf::Framer::Result kind = framer.Feed(byte, started);
+        if (kind != sirf::Framer::Result::None) {
+            mode_ = kind == sirf::Framer::Result::Binary ? 2 : 1;
             activity_.Set();
-        if (kind != sirf::Framer::Result::None)
             HandleFrame(kind, framer);
+        }
     }
     rawFile_.reset();
     driver_.fileOpen_ = false;

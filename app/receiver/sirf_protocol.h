@@ -71,8 +71,6 @@ public:
     // The payload of the last binary frame.
     std::string_view Payload() const { return {buffer_.data() + 4, payloadLength_}; }
     void Restart();
-    // True between two sentences or frames: the next byte starts one or is dropped.
-    bool Idle() const { return state_ == State::Idle; }
 
 private:
     enum class State {
