@@ -7,7 +7,9 @@
 
 #define VELTRA_CLOSED_DRIVER(Class)                                                                                    \
     Class::~Class() = default;                                                                                         \
-    bool Class::Open(const std::wstring&, int) { return false; }                                                       \
+    bool Class::Open(const std::wstring&, int) {                                                                       \
+        return false;                                                                                                  \
+    }                                                                                                                  \
     void Class::Close() {}
 
 VELTRA_CLOSED_DRIVER(MarkerLocator)
@@ -15,6 +17,12 @@ VELTRA_CLOSED_DRIVER(CLocatorRD8000)
 VELTRA_CLOSED_DRIVER(CLocatorVLocPro)
 VELTRA_CLOSED_DRIVER(TruPulse)
 
-bool MarkerLocator::GetLatestData(LocatorData&) { return false; }
-bool CLocatorRD8000::GetLatestData(LocatorData&) { return false; }
-bool CLocatorVLocPro::GetLatestData(LocatorData&) { return false; }
+bool MarkerLocator::GetLatestData(LocatorData&) {
+    return false;
+}
+bool CLocatorRD8000::GetLatestData(LocatorData&) {
+    return false;
+}
+bool CLocatorVLocPro::GetLatestData(LocatorData&) {
+    return false;
+}

@@ -102,8 +102,8 @@ void CKVBApp::ConfigureReceiver() {
     };
 
     if (ConfigType == 0) {
-        antennaStep({BaseAntennaSlant, &BaseAntennaName, BaseAntennaHeight, BaseAntennaRadius,
-                     BaseAntennaVerticalOffset});
+        antennaStep(
+            {BaseAntennaSlant, &BaseAntennaName, BaseAntennaHeight, BaseAntennaRadius, BaseAntennaVerticalOffset});
         if (SurveyMode != 0) {
             linksOff();
             if (model == 10)

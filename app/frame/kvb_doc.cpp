@@ -13,8 +13,7 @@ int FirstNewDocument = 1;
 unsigned char JobIsGeographic = 1;
 double JobUnitMetres = 1.0;
 
-CKVBDoc::CKVBDoc()
-    : process_(nullptr, &jobSystem_, logStates_, &distanceAzimuth_, areas_, &compass_, &magnetic_) {
+CKVBDoc::CKVBDoc() : process_(nullptr, &jobSystem_, logStates_, &distanceAzimuth_, areas_, &compass_, &magnetic_) {
     ApplyJobCoordinateSystem();
 }
 
@@ -45,8 +44,7 @@ bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
     FirstNewDocument = 0;
     ready = 0;
     std::wstring chosen = path;
-    if (chosen.empty() &&
-        !ui::ChooseFile(false, L"", ui::LoadString(IDS_OPEN_FILTER), L"csv", L"", chosen)) {
+    if (chosen.empty() && !ui::ChooseFile(false, L"", ui::LoadString(IDS_OPEN_FILTER), L"csv", L"", chosen)) {
         ready = 1;
         return false;
     }

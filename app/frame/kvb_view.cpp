@@ -121,10 +121,10 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
         const std::wstring sats = text::Format(L"%d", record_.satellitesUsed);
         const std::wstring pdop = text::Format(L"%ls: %.1lf", L"PDOP", static_cast<double>(record_.pdop));
         const std::wstring label = SolutionLabel(configType, record_.fixStatus, extended);
-        const bool showAge = configType != 0 && record_.correctionAge > 0 &&
-                             record_.fixStatus >= (extended ? 2 : 3) && record_.fixStatus <= 5;
-        const std::wstring age =
-            text::Format(L"%ls: %d %ls", ui::LoadString(534).c_str(), record_.correctionAge, ui::LoadString(535).c_str());
+        const bool showAge = configType != 0 && record_.correctionAge > 0 && record_.fixStatus >= (extended ? 2 : 3) &&
+                             record_.fixStatus <= 5;
+        const std::wstring age = text::Format(L"%ls: %d %ls", ui::LoadString(534).c_str(), record_.correctionAge,
+                                              ui::LoadString(535).c_str());
         const std::wstring unit = app != nullptr ? app->ShortUnitName : L"m";
         CKVBDoc* doc = GetKVBDoc();
         auto toUnits = [doc](float metres) { return doc ? doc->MetresToDistUnits(metres) : metres; };
@@ -137,10 +137,12 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
             dc.TextOut(X(3.0f), y2, label);
             if (showAge)
                 dc.TextOut(X(33.0f), y2, age);
-            dc.TextOut(X(82.5f), y1,
-                       text::Format(L"%ls: %.3lf %ls", ui::LoadString(532).c_str(), toUnits(record_.hrms), unit.c_str()));
-            dc.TextOut(X(82.5f), y2,
-                       text::Format(L"%ls: %.3lf %ls", ui::LoadString(533).c_str(), toUnits(record_.vrms), unit.c_str()));
+            dc.TextOut(
+                X(82.5f), y1,
+                text::Format(L"%ls: %.3lf %ls", ui::LoadString(532).c_str(), toUnits(record_.hrms), unit.c_str()));
+            dc.TextOut(
+                X(82.5f), y2,
+                text::Format(L"%ls: %.3lf %ls", ui::LoadString(533).c_str(), toUnits(record_.vrms), unit.c_str()));
             if (app != nullptr && app->RecRawData)
                 dc.TextOut(X(161.25f), y1, L"REC");
         } else {
@@ -202,7 +204,8 @@ void CKVBView::DrawPositionPanel(gdi::DeviceContext& dc) {
             const int y2 = y1 + Y(1.5f) + FontPixelHeights.textHeight;
             dc.TextOut(X(6.0f), y1, first);
             dc.TextOut(X(6.0f), y2, second);
-            const std::wstring height = text::Format(L"%.3lf %ls", doc->MetresToDistUnits(z_ * JobUnitMetres), unit.c_str());
+            const std::wstring height =
+                text::Format(L"%.3lf %ls", doc->MetresToDistUnits(z_ * JobUnitMetres), unit.c_str());
             const gdi::Size extent = dc.GetTextExtent(height);
             dc.TextOut(panel.right - X(6.0f) - extent.cx, y1, height);
             if (!filterPassed_) {

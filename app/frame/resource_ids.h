@@ -2,12 +2,12 @@
 #pragma once
 
 enum ResourceId {
-    IDR_MAINFRAME = 164,       // document string, main menu
-    IDI_PROGRAM = 183,         // program and notification icon
-    IDB_SYMBOLS_16 = 181,      // built-in point symbols, 16-pixel cells
-    IDB_SYMBOLS_32 = 334,      // the same in 32-pixel cells (VGA)
+    IDR_MAINFRAME = 164,  // document string, main menu
+    IDI_PROGRAM = 183,    // program and notification icon
+    IDB_SYMBOLS_16 = 181, // built-in point symbols, 16-pixel cells
+    IDB_SYMBOLS_32 = 334, // the same in 32-pixel cells (VGA)
     IDD_ABOUTBOX = 285,
-    IDD_ABOUT_PORTRAIT = 100,  // layouts the about box takes when the screen turns
+    IDD_ABOUT_PORTRAIT = 100, // layouts the about box takes when the screen turns
     IDD_ABOUT_LANDSCAPE = 200,
     IDC_ABOUT_ICON = 201,
     IDC_ABOUT_NAME = 202,

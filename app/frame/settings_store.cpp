@@ -241,8 +241,8 @@ bool WriteSettings(registry::Profile& profile, const AppSettings& settings) {
             ok &= profile.WriteInt(kSettingsSection, e.name, LengthToStored(settings.*std::get<double S::*>(e.member)));
             break;
         case K::Interval:
-            ok &= profile.WriteInt(kSettingsSection, e.name,
-                                   IntervalToStored(settings.*std::get<float S::*>(e.member)));
+            ok &=
+                profile.WriteInt(kSettingsSection, e.name, IntervalToStored(settings.*std::get<float S::*>(e.member)));
             break;
         case K::Coordinate:
         case K::Height:

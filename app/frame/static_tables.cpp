@@ -16,9 +16,8 @@ const wchar_t KeyboardUpperLetters[27] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const wchar_t KeyboardLowerLetters[27] = L"abcdefghijklmnopqrstuvwxyz";
 
 const ReceiverMakerInfo ReferenceReceiverMakerTable[7] = {
-    {L"BRENLOW", "BRENLOW"},       {L"LEICA/NOVATEL", "NOVATEL"}, {L"HALVORN", "HALVORN"},
-    {L"SEPTENTRIO", "SEPTENTRIO"}, {L"TOPCON", "TOPCON"},         {L"JAVAD", "JAVAD"},
-    {L"Automatic", ""},
+    {L"BRENLOW", "BRENLOW"}, {L"LEICA/NOVATEL", "NOVATEL"}, {L"HALVORN", "HALVORN"}, {L"SEPTENTRIO", "SEPTENTRIO"},
+    {L"TOPCON", "TOPCON"},   {L"JAVAD", "JAVAD"},           {L"Automatic", ""},
 };
 
 const wchar_t* const BaseBaudRateList[6] = {L"9600", L"19200", L"38400", L"57600", L"115200", L"4800"};

@@ -1,8 +1,8 @@
 #include "app/frame/timed_run.h"
 
 #include "app/frame/kvb_app.h"
-#include "platform/ui/modal_hooks.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_hooks.h"
 #include "platform/ui/window.h"
 
 #include <cstdio>

@@ -11,41 +11,49 @@ using namespace sentence;
 namespace {
 
 // The first field of a reply: the text after the header and its ",".
-NmeaCursor AfterHeader(std::string_view s, std::size_t headerLength) { return NmeaCursor(s, headerLength + 1); }
+NmeaCursor AfterHeader(std::string_view s, std::size_t headerLength) {
+    return NmeaCursor(s, headerLength + 1);
+}
 
 // Steps from the end of a value to the start of the next field. A value wider than its reader
 // leaves the rest of its field behind; stepping to the separator keeps the next fields in place.
-void Next(NmeaCursor& c) { c.SkipField(); }
+void Next(NmeaCursor& c) {
+    c.SkipField();
+}
 
-char CharAt(std::string_view s, std::size_t i) { return i < s.size() ? s[i] : '\0'; }
+char CharAt(std::string_view s, std::size_t i) {
+    return i < s.size() ? s[i] : '\0';
+}
 
-template <std::size_t N>
-void CopyText(std::array<char, N>& target, std::string_view text)
-{
+template <std::size_t N> void CopyText(std::array<char, N>& target, std::string_view text) {
     const std::size_t kept = text.size() < N - 1 ? text.size() : N - 1;
     text.copy(target.data(), kept);
     target[kept] = '\0';
 }
 
-template <std::size_t N>
-void CopyText(char (&target)[N], std::string_view text)
-{
+template <std::size_t N> void CopyText(char (&target)[N], std::string_view text) {
     const std::size_t kept = text.size() < N - 1 ? text.size() : N - 1;
     text.copy(target, kept);
     target[kept] = '\0';
 }
 
 // Port letters of the replies: A 0 .. D 3, F 5; E 4 only where the reply knows it; else 0.
-int PortIndexOf(char letter, bool knowsE)
-{
+int PortIndexOf(char letter, bool knowsE) {
     switch (letter) {
-    case 'A': return 0;
-    case 'B': return 1;
-    case 'C': return 2;
-    case 'D': return 3;
-    case 'E': return knowsE ? 4 : 0;
-    case 'F': return 5;
-    default: return 0;
+    case 'A':
+        return 0;
+    case 'B':
+        return 1;
+    case 'C':
+        return 2;
+    case 'D':
+        return 3;
+    case 'E':
+        return knowsE ? 4 : 0;
+    case 'F':
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -53,15 +61,13 @@ int PortIndexOf(char letter, bool knowsE)
 
 SentenceParser::SentenceParser() = default;
 
-void SentenceParser::ProcessBytes(const char* data, std::size_t size)
-{
+void SentenceParser::ProcessBytes(const char* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i)
         if (framer_.Feed(data[i]) && framer_.Id() != kNone)
             Dispatch(framer_.Id(), framer_.Sentence());
 }
 
-void SentenceParser::Dispatch(Id id, std::string_view text)
-{
+void SentenceParser::Dispatch(Id id, std::string_view text) {
     ParseSentence(id, text);
     if (id == kSbd) {
         // The SBD reply answers for SBAS too: parsed twice, signalled after each.
@@ -83,8 +89,7 @@ void SentenceParser::Dispatch(Id id, std::string_view text)
         observer_(id, text);
 }
 
-void SentenceParser::ParseSentence(Id id, std::string_view s)
-{
+void SentenceParser::ParseSentence(Id id, std::string_view s) {
     // Cleared before the checksum test, so a damaged reply leaves them clear.
     if (id == kAnp)
         SetFlag(ReplyKind::Anp, false);
@@ -93,50 +98,132 @@ void SentenceParser::ParseSentence(Id id, std::string_view s)
     if (!CheckNmeaChecksum(s))
         return;
     switch (id) {
-    case kGga: ParseGga(s); break;
-    case kGll: ParseGll(s); break;
-    case kGsa: ParseGsa(s); break;
-    case kGst: ParseGst(s); break;
-    case kVtg: ParseVtg(s); break;
-    case kZda: ParseZda(s); break;
-    case kDtm: ParseDtm(s); break;
+    case kGga:
+        ParseGga(s);
+        break;
+    case kGll:
+        ParseGll(s);
+        break;
+    case kGsa:
+        ParseGsa(s);
+        break;
+    case kGst:
+        ParseGst(s);
+        break;
+    case kVtg:
+        ParseVtg(s);
+        break;
+    case kZda:
+        ParseZda(s);
+        break;
+    case kDtm:
+        ParseDtm(s);
+        break;
     case kSgp:
     case kSgl:
     case kSqz:
-    case kSsb: ParseSatellites(s, id); break;
-    case kVec: ParseVector(s, false); break;
-    case kVct: ParseVector(s, true); break;
-    case kA2d: ParseA2d(s); break;
-    case kObi: ParseObi(s); break;
-    case kWti: ParseWti(s); break;
-    case kPrt: ParsePrt(s); break;
-    case kNmo: ParseNmo(s); break;
-    case kBas: ParseBas(s); break;
-    case kNpt: ParseNpt(s); break;
-    case kBrd: ParseBrd(s); break;
-    case kSba: ParseOnOff(s, sbasOn_, ReplyKind::Sba, true); break;
-    case kSbd: ParseOnOff(s, sbdOn_, ReplyKind::Sbd, true); break;
-    case kQzs: ParseOnOff(s, qzssOn_, ReplyKind::Qzs, true); break;
-    case kGlo: ParseOnOff(s, glonassOn_, ReplyKind::Glo, true); break;
-    case kGps: ParseGps(s); break;
-    case kCfg: ParseCfg(s); break;
-    case kPem: ParsePem(s); break;
-    case kCpd: ParseCpd(s); break;
-    case kSti: ParseText(s, 11, stationId_, ReplyKind::Sti); break;
-    case kAnh: ParseAnh(s); break;
-    case kAnr: ParseAnr(s); break;
-    case kAnp: ParseText(s, 15, antennaName_, ReplyKind::Anp); break;
-    case kRcpRef: ParseRcpRef(s); break;
-    case kDri: ParseDri(s); break;
-    case kRec: ParseRec(s); break;
-    case kMem: ParseMem(s); break;
-    case kAtl: ParseAtl(s); break;
-    case kOcc: ParseOcc(s); break;
-    case kFilCur: ParseText(s, 15, currentFile_, ReplyKind::FilCur); break;
-    case kFilPth: ParseText(s, 15, filePath_, ReplyKind::FilPth); break;
-    case kNrc: ParseNrc(s); break;
-    case kRid: ParseRid(s); break;
-    case kBanner: ParseBanner(s); break;
+    case kSsb:
+        ParseSatellites(s, id);
+        break;
+    case kVec:
+        ParseVector(s, false);
+        break;
+    case kVct:
+        ParseVector(s, true);
+        break;
+    case kA2d:
+        ParseA2d(s);
+        break;
+    case kObi:
+        ParseObi(s);
+        break;
+    case kWti:
+        ParseWti(s);
+        break;
+    case kPrt:
+        ParsePrt(s);
+        break;
+    case kNmo:
+        ParseNmo(s);
+        break;
+    case kBas:
+        ParseBas(s);
+        break;
+    case kNpt:
+        ParseNpt(s);
+        break;
+    case kBrd:
+        ParseBrd(s);
+        break;
+    case kSba:
+        ParseOnOff(s, sbasOn_, ReplyKind::Sba, true);
+        break;
+    case kSbd:
+        ParseOnOff(s, sbdOn_, ReplyKind::Sbd, true);
+        break;
+    case kQzs:
+        ParseOnOff(s, qzssOn_, ReplyKind::Qzs, true);
+        break;
+    case kGlo:
+        ParseOnOff(s, glonassOn_, ReplyKind::Glo, true);
+        break;
+    case kGps:
+        ParseGps(s);
+        break;
+    case kCfg:
+        ParseCfg(s);
+        break;
+    case kPem:
+        ParsePem(s);
+        break;
+    case kCpd:
+        ParseCpd(s);
+        break;
+    case kSti:
+        ParseText(s, 11, stationId_, ReplyKind::Sti);
+        break;
+    case kAnh:
+        ParseAnh(s);
+        break;
+    case kAnr:
+        ParseAnr(s);
+        break;
+    case kAnp:
+        ParseText(s, 15, antennaName_, ReplyKind::Anp);
+        break;
+    case kRcpRef:
+        ParseRcpRef(s);
+        break;
+    case kDri:
+        ParseDri(s);
+        break;
+    case kRec:
+        ParseRec(s);
+        break;
+    case kMem:
+        ParseMem(s);
+        break;
+    case kAtl:
+        ParseAtl(s);
+        break;
+    case kOcc:
+        ParseOcc(s);
+        break;
+    case kFilCur:
+        ParseText(s, 15, currentFile_, ReplyKind::FilCur);
+        break;
+    case kFilPth:
+        ParseText(s, 15, filePath_, ReplyKind::FilPth);
+        break;
+    case kNrc:
+        ParseNrc(s);
+        break;
+    case kRid:
+        ParseRid(s);
+        break;
+    case kBanner:
+        ParseBanner(s);
+        break;
     case kAck:
         SetFlag(ReplyKind::Ack);
         SetFlag(ReplyKind::Nak, false);
@@ -153,8 +240,7 @@ void SentenceParser::ParseSentence(Id id, std::string_view s)
     }
 }
 
-void SentenceParser::ClearReplyFlags()
-{
+void SentenceParser::ClearReplyFlags() {
     for (int i = 0; i < static_cast<int>(ReplyKind::Count); ++i) {
         const auto kind = static_cast<ReplyKind>(i);
         if (kind == ReplyKind::Fail || kind == ReplyKind::Anp || kind == ReplyKind::Npt)
@@ -164,27 +250,26 @@ void SentenceParser::ClearReplyFlags()
     links_.ClearFlags();
 }
 
-bool SentenceParser::GetPosition(GpsPositionRecord& position) const
-{
+bool SentenceParser::GetPosition(GpsPositionRecord& position) const {
     CriticalSection::Lock lock(positionLock_);
     position = published_;
     return true;
 }
 
-int SentenceParser::GetSatellites(GpsSatelliteTable& table) const
-{
+int SentenceParser::GetSatellites(GpsSatelliteTable& table) const {
     CriticalSection::Lock lock(satelliteLock_);
     table = publishedSatellites_;
     return publishedCount_;
 }
 
-void SentenceParser::EmptyWorkingSatellites() { workingSatellites_ = GpsSatelliteTable{}; }
+void SentenceParser::EmptyWorkingSatellites() {
+    workingSatellites_ = GpsSatelliteTable{};
+}
 
 // $GPGGA,hhmmss.ss,ddmm.mmmm,N,dddmm.mmmm,E,q,nn,h.h,aaaaa.aaa,M,sssss.sss,M,age,ssss*CS
 // time (dropped), latitude, longitude, quality, satellites used, HDOP (dropped: GSA gives it),
 // altitude, geoid separation, correction age (whole seconds), reference station id.
-void SentenceParser::ParseGga(std::string_view s)
-{
+void SentenceParser::ParseGga(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
     c.ReadTimeOfDay();
     Next(c);
@@ -195,11 +280,21 @@ void SentenceParser::ParseGga(std::string_view s)
     // RTK fixed (4) and float (5) swap places in the status numbering; dead reckoning and the
     // rest count as autonomous.
     switch (c.ReadUnsigned(1)) {
-    case 0: working_.fixStatus = 0; break;
-    case 2: working_.fixStatus = 3; break;
-    case 4: working_.fixStatus = 5; break;
-    case 5: working_.fixStatus = 4; break;
-    default: working_.fixStatus = 1; break;
+    case 0:
+        working_.fixStatus = 0;
+        break;
+    case 2:
+        working_.fixStatus = 3;
+        break;
+    case 4:
+        working_.fixStatus = 5;
+        break;
+    case 5:
+        working_.fixStatus = 4;
+        break;
+    default:
+        working_.fixStatus = 1;
+        break;
     }
     Next(c);
     working_.satellitesUsed = c.ReadUnsigned(2);
@@ -220,8 +315,7 @@ void SentenceParser::ParseGga(std::string_view s)
 }
 
 // $GPGLL,ddmm.mmmm,N,dddmm.mmmm,E,hhmmss.ss,A*CS: latitude and longitude only.
-void SentenceParser::ParseGll(std::string_view s)
-{
+void SentenceParser::ParseGll(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
     working_.latitude = c.ReadLatitude();
     Next(c);
@@ -230,8 +324,7 @@ void SentenceParser::ParseGll(std::string_view s)
 
 // $GPGSA,A,3,s1,..,s12,p.p,h.h,v.v*CS: selection, fix type, twelve satellites used, PDOP, HDOP,
 // VDOP. A GLONASS number (65-96) among them marks GLONASS as used in this epoch.
-void SentenceParser::ParseGsa(std::string_view s)
-{
+void SentenceParser::ParseGsa(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
     Next(c); // selection letter
     c.ReadUnsigned(1);
@@ -253,8 +346,7 @@ void SentenceParser::ParseGsa(std::string_view s)
 }
 
 // $GPGST,hhmmss.ss,rms,smaj,smin,orient,lat,lon,alt*CS: the three standard deviations in metres.
-void SentenceParser::ParseGst(std::string_view s)
-{
+void SentenceParser::ParseGst(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
     c.ReadTimeOfDay();
     Next(c);
@@ -275,8 +367,7 @@ void SentenceParser::ParseGst(std::string_view s)
 
 // $GPVTG,ccc.c,T,mmm.m,M,kkk.k,N,sss.s,K,m*CS: course true, course magnetic, knots, km/h, mode.
 // Mode N (not valid) zeroes course and speed.
-void SentenceParser::ParseVtg(std::string_view s)
-{
+void SentenceParser::ParseVtg(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
     const double course = c.ReadDouble();
     for (int i = 0; i < 2; ++i) {
@@ -297,8 +388,7 @@ void SentenceParser::ParseVtg(std::string_view s)
 
 // $GPZDA,hhmmss.ss,dd,mm,yyyy,zh,zm*CS: UTC date and time, from which the GPS week and time of
 // week follow.
-void SentenceParser::ParseZda(std::string_view s)
-{
+void SentenceParser::ParseZda(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
     const int hours = c.ReadUnsigned(2);
     const int minutes = c.ReadUnsigned(2);
@@ -324,8 +414,7 @@ void SentenceParser::ParseZda(std::string_view s)
 }
 
 // $GPDTM,999,,... : datum code 999 means positions come in a local datum.
-void SentenceParser::ParseDtm(std::string_view s)
-{
+void SentenceParser::ParseDtm(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
     working_.localDatum = c.FieldView() == "999" ? 1 : 0;
 }
@@ -333,8 +422,7 @@ void SentenceParser::ParseDtm(std::string_view s)
 // $PZEBR,SGP,nn,{prn,az,el,snr1,snr2,snr3,status,x}*CS (also SGL, SQZ, SSB): nn satellites,
 // each with its number in the sentence's own numbering, azimuth, elevation, three signal-to-noise
 // ratios and a status (U or 1-3 for used).
-void SentenceParser::ParseSatellites(std::string_view s, Id id)
-{
+void SentenceParser::ParseSatellites(std::string_view s, Id id) {
     NmeaCursor c = AfterHeader(s, 10);
     const int count = c.ReadUnsigned(2);
     if (count >= 28)
@@ -347,10 +435,21 @@ void SentenceParser::ParseSatellites(std::string_view s, Id id)
         Next(c);
         int prn = c.ReadSigned();
         switch (id) {
-        case kSgp: if (prn >= 33 && prn <= 64) prn += 87; break;
-        case kSgl: if (prn < 65) prn += 64; break;
-        case kSqz: if (prn < 193) prn += 192; break;
-        default: prn += 119; break; // SSB
+        case kSgp:
+            if (prn >= 33 && prn <= 64)
+                prn += 87;
+            break;
+        case kSgl:
+            if (prn < 65)
+                prn += 64;
+            break;
+        case kSqz:
+            if (prn < 193)
+                prn += 192;
+            break;
+        default:
+            prn += 119;
+            break; // SSB
         }
         Next(c);
         const int azimuth = c.ReadSigned();
@@ -383,8 +482,7 @@ void SentenceParser::ParseSatellites(std::string_view s, Id id)
 
 // $PZEBR,VEC,mode,n,x,ve,vn,vu,...*CS (VCT alike): the solution mode and the velocity; closes the
 // epoch and publishes it.
-void SentenceParser::ParseVector(std::string_view s, bool vct)
-{
+void SentenceParser::ParseVector(std::string_view s, bool vct) {
     NmeaCursor c = AfterHeader(s, 10);
     const std::string_view modeField = c.FieldView();
     int mode = -1;
@@ -397,10 +495,18 @@ void SentenceParser::ParseVector(std::string_view s, bool vct)
         if (working_.fixStatus != 0)
             working_.fixStatus = 1;
         break;
-    case 1: working_.fixStatus = 3; break;
-    case 2: working_.fixStatus = 4; break;
-    case 3: working_.fixStatus = 5; break;
-    case 9: working_.fixStatus = 2; break;
+    case 1:
+        working_.fixStatus = 3;
+        break;
+    case 2:
+        working_.fixStatus = 4;
+        break;
+    case 3:
+        working_.fixStatus = 5;
+        break;
+    case 9:
+        working_.fixStatus = 2;
+        break;
     default:
         // The VCT receivers report SBAS corrections as differential in GGA.
         if (vct && working_.fixStatus == 3)
@@ -420,8 +526,7 @@ void SentenceParser::ParseVector(std::string_view s, bool vct)
     Publish();
 }
 
-void SentenceParser::Publish()
-{
+void SentenceParser::Publish() {
     {
         CriticalSection::Lock lock(positionLock_);
         published_ = working_;
@@ -439,8 +544,7 @@ void SentenceParser::Publish()
 }
 
 // $PZEBR,A2D,c,s*CS: external antenna connected, shorted.
-void SentenceParser::ParseA2d(std::string_view s)
-{
+void SentenceParser::ParseA2d(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     const int connected = c.ReadUnsigned(1);
     Next(c);
@@ -450,8 +554,7 @@ void SentenceParser::ParseA2d(std::string_view s)
 }
 
 // $PZEBR,OBI,hhmmss.ss,vvv.vv,nnnnn*CS
-void SentenceParser::ParseObi(std::string_view s)
-{
+void SentenceParser::ParseObi(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     ObiReply obi;
     obi.timeOfDay = c.ReadTimeOfDay();
@@ -464,16 +567,14 @@ void SentenceParser::ParseObi(std::string_view s)
 }
 
 // $PZEBR,WTI,ssss,d*CS: seconds remaining.
-void SentenceParser::ParseWti(std::string_view s)
-{
+void SentenceParser::ParseWti(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     timeRemaining_.Set(c.ReadUnsigned(4));
     SetFlag(ReplyKind::Wti);
 }
 
 // $PZEBR,PRT,A,5*CS: the port the query came in on and its baud code.
-void SentenceParser::ParsePrt(std::string_view s)
-{
+void SentenceParser::ParsePrt(std::string_view s) {
     PortSettingsReply reply;
     reply.port = PortIndexOf(CharAt(s, 11), false);
     const char baud = CharAt(s, 13);
@@ -483,16 +584,15 @@ void SentenceParser::ParsePrt(std::string_view s)
 }
 
 // $PZEBR,NMO,A,x,rrr.rr,nn,{MSG,ppp.pp}*CS: the messages switched on for a port, with periods.
-void SentenceParser::ParseNmo(std::string_view s)
-{
+void SentenceParser::ParseNmo(std::string_view s) {
     struct Code {
         std::string_view name;
         int32_t code;
     };
     static constexpr Code kCodes[] = {
-        {"POS", 0}, {"SAT", 1}, {"GGA", 2}, {"GLL", 3}, {"GSA", 4}, {"GST", 5}, {"GSV", 6},
-        {"SGP", 7}, {"SGL", 7}, {"SGA", 7}, {"RMC", 12}, {"RRE", 13}, {"VTG", 14}, {"ZDA", 15},
-        {"A2D", 18}, {"OBI", 19}, {"WTI", 20}, {"GNS", 21},
+        {"POS", 0},  {"SAT", 1},  {"GGA", 2},  {"GLL", 3},  {"GSA", 4},  {"GST", 5},
+        {"GSV", 6},  {"SGP", 7},  {"SGL", 7},  {"SGA", 7},  {"RMC", 12}, {"RRE", 13},
+        {"VTG", 14}, {"ZDA", 15}, {"A2D", 18}, {"OBI", 19}, {"WTI", 20}, {"GNS", 21},
     };
     NmeaCursor c(s, 15);
     c.ReadFixed(3, 2);
@@ -518,14 +618,18 @@ void SentenceParser::ParseNmo(std::string_view s)
 }
 
 // $PZEBR,BAS,A,RT3[,B,CMR]*CS: base output ports and formats.
-void SentenceParser::ParseBas(std::string_view s)
-{
+void SentenceParser::ParseBas(std::string_view s) {
     const auto formatOf = [](std::string_view name) -> int32_t {
-        if (name == "RT2") return 1;
-        if (name == "RT3") return 2;
-        if (name == "CMR") return 3;
-        if (name == "CMP") return 4;
-        if (name == "OBX") return 5;
+        if (name == "RT2")
+            return 1;
+        if (name == "RT3")
+            return 2;
+        if (name == "CMR")
+            return 3;
+        if (name == "CMP")
+            return 4;
+        if (name == "OBX")
+            return 5;
         return 0;
     };
     BaseOutputReply reply;
@@ -543,8 +647,7 @@ void SentenceParser::ParseBas(std::string_view s)
 }
 
 // $PZEBR,NPT,a,b*CS
-void SentenceParser::ParseNpt(std::string_view s)
-{
+void SentenceParser::ParseNpt(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     const int first = c.ReadInt();
     Next(c);
@@ -554,8 +657,7 @@ void SentenceParser::ParseNpt(std::string_view s)
 }
 
 // $PZEBR,BRD,ON,n*CS
-void SentenceParser::ParseBrd(std::string_view s)
-{
+void SentenceParser::ParseBrd(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     BrdReply reply;
     reply.on = c.FieldView() == "ON";
@@ -566,8 +668,7 @@ void SentenceParser::ParseBrd(std::string_view s)
 }
 
 // $PZEBR,SBA,ON*CS and the other switches that answer ON or OFF.
-void SentenceParser::ParseOnOff(std::string_view s, Published<uint8_t>& value, ReplyKind kind, bool hasFlag)
-{
+void SentenceParser::ParseOnOff(std::string_view s, Published<uint8_t>& value, ReplyKind kind, bool hasFlag) {
     NmeaCursor c = AfterHeader(s, 10);
     value.Set(c.FieldView() == "ON" ? 1 : 0);
     if (hasFlag)
@@ -575,8 +676,7 @@ void SentenceParser::ParseOnOff(std::string_view s, Published<uint8_t>& value, R
 }
 
 // $PZEBR,GPS,ON*CS: only ON and OFF are answers.
-void SentenceParser::ParseGps(std::string_view s)
-{
+void SentenceParser::ParseGps(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     const std::string_view field = c.FieldView();
     if (field != "ON" && field != "OFF")
@@ -586,30 +686,32 @@ void SentenceParser::ParseGps(std::string_view s)
 }
 
 // $PZEBR,CFG,DSL*CS: signal configuration.
-void SentenceParser::ParseCfg(std::string_view s)
-{
+void SentenceParser::ParseCfg(std::string_view s) {
     const std::string_view code = s.size() >= 14 ? s.substr(11, 3) : std::string_view();
     int32_t value;
-    if (code == "SSL") value = 0;
-    else if (code == "DSL") value = 1;
-    else if (code == "TSL") value = 2;
-    else if (code == "DSE") value = 3;
-    else return;
+    if (code == "SSL")
+        value = 0;
+    else if (code == "DSL")
+        value = 1;
+    else if (code == "TSL")
+        value = 2;
+    else if (code == "DSE")
+        value = 3;
+    else
+        return;
     configuration_.Set(value);
     SetFlag(ReplyKind::Cfg);
 }
 
 // $PZEBR,PEM,nn*CS: elevation mask in degrees.
-void SentenceParser::ParsePem(std::string_view s)
-{
+void SentenceParser::ParsePem(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     elevationMask_.Set(c.ReadUnsigned(2));
     SetFlag(ReplyKind::Pem);
 }
 
 // $PZEBR,CPD,MOD,ROV,3*CS or $PZEBR,CPD,POS,ddmm.mmmmmm,N,dddmm.mmmmmm,E,+hhhhh.hhh*CS
-void SentenceParser::ParseCpd(std::string_view s)
-{
+void SentenceParser::ParseCpd(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     const std::string_view kind = c.FieldView();
     if (kind == "MOD") {
@@ -621,11 +723,20 @@ void SentenceParser::ParseCpd(std::string_view s)
             rtkWorking_.mode = 1;
         Next(c);
         switch (c.Peek()) {
-        case '0': rtkWorking_.submode = 0; break;
-        case '1': rtkWorking_.submode = 1; break;
-        case '2': rtkWorking_.submode = 2; break;
-        case '3': rtkWorking_.submode = 26; break;
-        default: break;
+        case '0':
+            rtkWorking_.submode = 0;
+            break;
+        case '1':
+            rtkWorking_.submode = 1;
+            break;
+        case '2':
+            rtkWorking_.submode = 2;
+            break;
+        case '3':
+            rtkWorking_.submode = 26;
+            break;
+        default:
+            break;
         }
     } else if (kind == "POS") {
         Next(c);
@@ -640,8 +751,7 @@ void SentenceParser::ParseCpd(std::string_view s)
 }
 
 // $PZEBR,ANH,h.hhh,V*CS: antenna height, vertical (V) or slant (S).
-void SentenceParser::ParseAnh(std::string_view s)
-{
+void SentenceParser::ParseAnh(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     AntennaHeightReply reply;
     reply.height = c.ReadFixed(1, 3);
@@ -652,8 +762,7 @@ void SentenceParser::ParseAnh(std::string_view s)
 }
 
 // $PZEBR,ANR,ON*CS
-void SentenceParser::ParseAnr(std::string_view s)
-{
+void SentenceParser::ParseAnr(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     const std::string_view field = c.FieldView();
     antennaReduction_.Set(field == "OFF" ? 0 : field == "ARP" ? 2 : 1);
@@ -661,8 +770,7 @@ void SentenceParser::ParseAnr(std::string_view s)
 }
 
 // $PZEBR,RCP,REF,maker,1*CS
-void SentenceParser::ParseRcpRef(std::string_view s)
-{
+void SentenceParser::ParseRcpRef(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 14);
     ReferenceReceiverReply reply;
     CopyText(reply.makerCode, c.FieldView());
@@ -675,16 +783,14 @@ void SentenceParser::ParseRcpRef(std::string_view s)
 }
 
 // $PZEBR,DRI,sss.ss*CS: recording interval in seconds.
-void SentenceParser::ParseDri(std::string_view s)
-{
+void SentenceParser::ParseDri(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     recordingInterval_.Set(c.ReadFixed(3, 2));
     SetFlag(ReplyKind::Dri);
 }
 
 // $PZEBR,REC,Y*CS: Y or R recording; S or N stopped, which stays known until cleared.
-void SentenceParser::ParseRec(std::string_view s)
-{
+void SentenceParser::ParseRec(std::string_view s) {
     const char state = CharAt(s, 11);
     recording_.Set(state == 'Y' || state == 'R');
     if (state == 'S' || state == 'N')
@@ -693,16 +799,14 @@ void SentenceParser::ParseRec(std::string_view s)
 }
 
 // $PZEBR,MEM,n*CS
-void SentenceParser::ParseMem(std::string_view s)
-{
+void SentenceParser::ParseMem(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     memory_.Set(c.ReadUnsigned(1));
     SetFlag(ReplyKind::Mem);
 }
 
 // $PZEBR,ATL,ON,n,R*CS
-void SentenceParser::ParseAtl(std::string_view s)
-{
+void SentenceParser::ParseAtl(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     AtlReply reply;
     reply.on = c.FieldView() == "ON";
@@ -715,8 +819,7 @@ void SentenceParser::ParseAtl(std::string_view s)
 }
 
 // $PZEBR,OCC,a,b,text,text*CS
-void SentenceParser::ParseOcc(std::string_view s)
-{
+void SentenceParser::ParseOcc(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     OccupationReply reply;
     reply.first = c.ReadSigned();
@@ -733,8 +836,7 @@ void SentenceParser::ParseOcc(std::string_view s)
 // $PZEBR,STI,0001*CS, $PZEBR,ANP,OWN,name*CS, $PZEBR,FIL,CUR,name*CS, $PZEBR,FIL,PTH,path*CS:
 // the field at `start`, cut to the record's width.
 template <std::size_t N>
-void SentenceParser::ParseText(std::string_view s, std::size_t start, Published<ReplyText<N>>& target, ReplyKind kind)
-{
+void SentenceParser::ParseText(std::string_view s, std::size_t start, Published<ReplyText<N>>& target, ReplyKind kind) {
     NmeaCursor c(s, start);
     ReplyText<N> text;
     CopyText(text, c.FieldView());
@@ -743,8 +845,7 @@ void SentenceParser::ParseText(std::string_view s, std::size_t start, Published<
 }
 
 // $PZEBR,NRC,OK|ON|OFF|FAIL|FIL,name*CS
-void SentenceParser::ParseNrc(std::string_view s)
-{
+void SentenceParser::ParseNrc(std::string_view s) {
     NmeaCursor c(s, 11);
     const std::string_view word = c.FieldView();
     if (word == "OK") {
@@ -763,8 +864,7 @@ void SentenceParser::ParseNrc(std::string_view s)
 // $PZEBR,RID,family,f2,f3,f4,,f5*CS: the receiver model follows from the family and the
 // letters 0, 4 and 8 of the third field (and for one family the last field). The fifth field is
 // empty in the receiver's replies; f5 is the sixth.
-void SentenceParser::ParseRid(std::string_view s)
-{
+void SentenceParser::ParseRid(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     std::string_view fields[6];
     for (int i = 0; i < 6; ++i) {
@@ -803,9 +903,8 @@ void SentenceParser::ParseRid(std::string_view s)
 
 // RECEIVER VERSION: x\r\nSYS fw: y\r\nGNSS fw: z\r\n...: the three versions, blanks removed,
 // at most 10 characters each.
-void SentenceParser::ParseBanner(std::string_view s)
-{
-    const auto after = [&](std::string_view key, char (&target)[11]) {
+void SentenceParser::ParseBanner(std::string_view s) {
+    const auto after = [&](std::string_view key, char(&target)[11]) {
         std::memset(target, 0, sizeof target);
         const std::size_t at = s.find(key);
         if (at == std::string_view::npos)

@@ -28,22 +28,53 @@
 
 // Received flags, one per reply kind; Ack, Nak, Ok, Fail and the NRC states are flags too.
 enum class ReplyKind : int {
-    Prt, Nmo, Bas, Npt, Sba, Sbd, Qzs, Glo, Gps, Cfg, Pem, Cpd, Sti, Anh, Anr, Anp, Dri, Rec, Mem, Atl,
-    FilCur, FilPth, Version, Ok, Fail, NrcOn, NrcOff, Ack, Nak, A2d, Obi, Wti, Rid, Brd, Rcp, Occ,
+    Prt,
+    Nmo,
+    Bas,
+    Npt,
+    Sba,
+    Sbd,
+    Qzs,
+    Glo,
+    Gps,
+    Cfg,
+    Pem,
+    Cpd,
+    Sti,
+    Anh,
+    Anr,
+    Anp,
+    Dri,
+    Rec,
+    Mem,
+    Atl,
+    FilCur,
+    FilPth,
+    Version,
+    Ok,
+    Fail,
+    NrcOn,
+    NrcOff,
+    Ack,
+    Nak,
+    A2d,
+    Obi,
+    Wti,
+    Rid,
+    Brd,
+    Rcp,
+    Occ,
     Count
 };
 
 // A record published under its own lock.
-template <typename T>
-class Published {
+template <typename T> class Published {
 public:
-    T Get() const
-    {
+    T Get() const {
         CriticalSection::Lock lock(lock_);
         return value_;
     }
-    void Set(const T& value)
-    {
+    void Set(const T& value) {
         CriticalSection::Lock lock(lock_);
         value_ = value;
     }
@@ -55,8 +86,7 @@ private:
 };
 
 // A text field of a reply: at most N - 1 characters.
-template <std::size_t N>
-using ReplyText = std::array<char, N>;
+template <std::size_t N> using ReplyText = std::array<char, N>;
 
 class SentenceParser {
 public:

@@ -18,8 +18,7 @@ using Clock = std::chrono::steady_clock;
 // Formats a command in the C locale (the user's locale must not turn "1.00" into "1,00") and
 // ends it with CR LF.
 std::string Command(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Command(const char* format, ...)
-{
+std::string Command(const char* format, ...) {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     const locale_t previous = uselocale(cLocale);
     char buffer[1024];
@@ -34,10 +33,9 @@ std::string Command(const char* format, ...)
 }
 
 // The letter of a port index, or "A" for an index the operation does not take.
-const char* PortLetter(int index, std::initializer_list<int> accepted)
-{
-    static const char* const kLetters[] = {"A", "B", "C", "D", "E", "F", "A", "H", "A", "M", "O",
-                                           "A", "A", "A", "A", "T", "U"};
+const char* PortLetter(int index, std::initializer_list<int> accepted) {
+    static const char* const kLetters[] = {"A", "B", "C", "D", "E", "F", "A", "H", "A",
+                                           "M", "O", "A", "A", "A", "A", "T", "U"};
     if (std::find(accepted.begin(), accepted.end(), index) == accepted.end())
         return "A";
     return kLetters[index];
@@ -53,12 +51,28 @@ constexpr const char* kNmeaMessages[] = {"POS", "SAT", "GGA", "GLL", "GSA", "GST
 constexpr int kNmeaMessageCount = sizeof kNmeaMessages / sizeof kNmeaMessages[0];
 
 enum NmeaMessage {
-    kGga = 2, kGsa = 4, kGst = 5, kGsv = 6, kSgp = 7, kSgl = 8, kSqz = 10, kSsb = 11, kVtg = 14,
-    kZda = 15, kVec = 16, kVct = 17, kA2d = 18, kObi = 19, kWti = 20, kDtm = 22,
+    kGga = 2,
+    kGsa = 4,
+    kGst = 5,
+    kGsv = 6,
+    kSgp = 7,
+    kSgl = 8,
+    kSqz = 10,
+    kSsb = 11,
+    kVtg = 14,
+    kZda = 15,
+    kVec = 16,
+    kVct = 17,
+    kA2d = 18,
+    kObi = 19,
+    kWti = 20,
+    kDtm = 22,
 };
 
 // The models that send SQZ and SSB and close the epoch with VCT.
-bool HasQzssAndVct(int model) { return model == 9 || model == 10; }
+bool HasQzssAndVct(int model) {
+    return model == 9 || model == 10;
+}
 
 constexpr uint32_t kProbeRates[] = {57600, 115200, 9600, 4800, 19200, 38400};
 constexpr uint32_t kEpochWaitMs = 1500;
@@ -68,8 +82,7 @@ constexpr uint32_t kReopenRetryMs = 1000;
 
 // ---- Reader thread ----------------------------------------------------------------------------
 
-int ZebGpsCom::ReadThreadHandler::Run()
-{
+int ZebGpsCom::ReadThreadHandler::Run() {
     if (!driver_.IsOpen()) {
         stop_ = false;
         return 1;
@@ -107,8 +120,7 @@ int ZebGpsCom::ReadThreadHandler::Run()
     return 0;
 }
 
-void ZebGpsCom::ReadThreadHandler::ReopenUntilStopped()
-{
+void ZebGpsCom::ReadThreadHandler::ReopenUntilStopped() {
     while (!stop_ && !driver_.Reopen()) {
         // Sleep in short steps so that a stop is not held up by the retry pause.
         for (uint32_t slept = 0; slept < kReopenRetryMs && !stop_; slept += 50)
@@ -116,15 +128,12 @@ void ZebGpsCom::ReadThreadHandler::ReopenUntilStopped()
     }
 }
 
-void ZebGpsCom::ReadThreadHandler::BeginCommand()
-{
+void ZebGpsCom::ReadThreadHandler::BeginCommand() {
     replyEvent_.Reset();
     ClearReplyFlags();
 }
 
-template <typename Ready>
-bool ZebGpsCom::ReadThreadHandler::WaitFor(Ready ready, uint32_t timeoutMs)
-{
+template <typename Ready> bool ZebGpsCom::ReadThreadHandler::WaitFor(Ready ready, uint32_t timeoutMs) {
     if (!eventsReady_)
         return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -138,15 +147,13 @@ bool ZebGpsCom::ReadThreadHandler::WaitFor(Ready ready, uint32_t timeoutMs)
     }
 }
 
-bool ZebGpsCom::ReadThreadHandler::WaitReply(uint32_t timeoutMs)
-{
+bool ZebGpsCom::ReadThreadHandler::WaitReply(uint32_t timeoutMs) {
     if (!eventsReady_)
         return false;
     return replyEvent_.Wait(timeoutMs);
 }
 
-bool ZebGpsCom::ReadThreadHandler::WaitEpoch(uint32_t timeoutMs)
-{
+bool ZebGpsCom::ReadThreadHandler::WaitEpoch(uint32_t timeoutMs) {
     if (!eventsReady_)
         return false;
     return epochEvent_.Wait(timeoutMs);
@@ -158,10 +165,11 @@ ZebGpsCom::ZebGpsCom() : ZebGpsCom(Timings{}) {}
 
 ZebGpsCom::ZebGpsCom(const Timings& timings) : timings_(timings), reader_(*this) {}
 
-ZebGpsCom::~ZebGpsCom() { StopReader(); }
+ZebGpsCom::~ZebGpsCom() {
+    StopReader();
+}
 
-void ZebGpsCom::StopReader()
-{
+void ZebGpsCom::StopReader() {
     if (!readerThread_)
         return;
     readerThread_->RequestStop();
@@ -169,8 +177,7 @@ void ZebGpsCom::StopReader()
     readerThread_.reset();
 }
 
-bool ZebGpsCom::StartReader()
-{
+bool ZebGpsCom::StartReader() {
     StopReader();
     readerThread_ = std::make_unique<WinThread>(reader_);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timings_.startWaitMs);
@@ -183,8 +190,7 @@ bool ZebGpsCom::StartReader()
     return true;
 }
 
-bool ZebGpsCom::Open(const std::wstring& portName)
-{
+bool ZebGpsCom::Open(const std::wstring& portName) {
     StopReader();
     port_.Open(portName);
     if (!port_.IsOpen())
@@ -218,8 +224,7 @@ bool ZebGpsCom::Open(const std::wstring& portName)
     return IsReaderRunning();
 }
 
-int ZebGpsCom::Close()
-{
+int ZebGpsCom::Close() {
     int port = 0, baud = 0;
     if (restoreOutputOnClose_ && QueryPort(port, baud))
         SetNmeaPositionOnly(0, port);
@@ -231,8 +236,7 @@ int ZebGpsCom::Close()
     return port_.Close();
 }
 
-bool ZebGpsCom::Reopen()
-{
+bool ZebGpsCom::Reopen() {
     std::lock_guard lock(linkLock_);
     if (port_.IsOpen())
         port_.Close();
@@ -243,13 +247,11 @@ bool ZebGpsCom::Reopen()
     return true;
 }
 
-bool ZebGpsCom::ReadBytes(void* buffer, uint32_t count, uint32_t& bytesRead, uint32_t timeoutMs)
-{
+bool ZebGpsCom::ReadBytes(void* buffer, uint32_t count, uint32_t& bytesRead, uint32_t timeoutMs) {
     return port_.Read(buffer, count, bytesRead, timeoutMs);
 }
 
-bool ZebGpsCom::WriteString(const std::string& command)
-{
+bool ZebGpsCom::WriteString(const std::string& command) {
     std::lock_guard lock(linkLock_);
     if (!port_.IsOpen())
         return false;
@@ -258,42 +260,52 @@ bool ZebGpsCom::WriteString(const std::string& command)
     return port_.Write(command.data(), size, written) && written == size;
 }
 
-bool ZebGpsCom::IsOpen() { return port_.IsOpen(); }
+bool ZebGpsCom::IsOpen() {
+    return port_.IsOpen();
+}
 
-bool ZebGpsCom::IsReaderRunning() { return readerThread_ && readerThread_->IsRunning(); }
+bool ZebGpsCom::IsReaderRunning() {
+    return readerThread_ && readerThread_->IsRunning();
+}
 
-bool ZebGpsCom::WaitForEpoch() { return reader_.WaitEpoch(kEpochWaitMs); }
+bool ZebGpsCom::WaitForEpoch() {
+    return reader_.WaitEpoch(kEpochWaitMs);
+}
 
-bool ZebGpsCom::GetPosition(GpsPositionRecord& position) { return reader_.GetPosition(position); }
+bool ZebGpsCom::GetPosition(GpsPositionRecord& position) {
+    return reader_.GetPosition(position);
+}
 
-int ZebGpsCom::GetSatellites(GpsSatelliteTable& table) { return reader_.GetSatellites(table); }
+int ZebGpsCom::GetSatellites(GpsSatelliteTable& table) {
+    return reader_.GetSatellites(table);
+}
 
-void ZebGpsCom::ClearRecordingFlag() { reader_.ClearRecordingStopped(); }
+void ZebGpsCom::ClearRecordingFlag() {
+    reader_.ClearRecordingStopped();
+}
 
-int ZebGpsCom::GetTimeRemaining() { return reader_.TimeRemaining(); }
+int ZebGpsCom::GetTimeRemaining() {
+    return reader_.TimeRemaining();
+}
 
-bool ZebGpsCom::SetNmeaRate(int rate)
-{
+bool ZebGpsCom::SetNmeaRate(int rate) {
     nmeaRate_ = rate;
     return true;
 }
 
-bool ZebGpsCom::SetOption169(bool flag)
-{
+bool ZebGpsCom::SetOption169(bool flag) {
     restoreOutputOnClose_ = flag;
     return true;
 }
 
-int ZebGpsCom::Reserved113()
-{
+int ZebGpsCom::Reserved113() {
     (void)reader_.ReceiverModel();
     return 0;
 }
 
 // ---- Command exchange -------------------------------------------------------------------------
 
-bool ZebGpsCom::Exchange(const std::string& command, ReplyKind wanted, uint32_t timeoutMs)
-{
+bool ZebGpsCom::Exchange(const std::string& command, ReplyKind wanted, uint32_t timeoutMs) {
     std::lock_guard lock(commandLock_);
     reader_.BeginCommand();
     // A flag that survives the preparation would let an earlier reply answer this command.
@@ -302,8 +314,7 @@ bool ZebGpsCom::Exchange(const std::string& command, ReplyKind wanted, uint32_t 
     return reader_.WaitFor([&] { return reader_.Received(wanted); }, timeoutMs);
 }
 
-bool ZebGpsCom::SetCommand(const std::string& command, uint32_t timeoutMs)
-{
+bool ZebGpsCom::SetCommand(const std::string& command, uint32_t timeoutMs) {
     std::lock_guard lock(commandLock_);
     reader_.BeginCommand();
     WriteString(command);
@@ -314,8 +325,7 @@ bool ZebGpsCom::SetCommand(const std::string& command, uint32_t timeoutMs)
 
 // ---- Identification and NPT -------------------------------------------------------------------
 
-bool ZebGpsCom::QueryReceiverId(int& model, int ask)
-{
+bool ZebGpsCom::QueryReceiverId(int& model, int ask) {
     model = reader_.ReceiverModel();
     if (!ask)
         return true;
@@ -325,8 +335,7 @@ bool ZebGpsCom::QueryReceiverId(int& model, int ask)
     return true;
 }
 
-bool ZebGpsCom::QueryVersion(std::wstring& gnss, std::wstring& system, std::wstring& receiver)
-{
+bool ZebGpsCom::QueryVersion(std::wstring& gnss, std::wstring& system, std::wstring& receiver) {
     if (!Exchange(Command("$PZEBQ,VERSION"), ReplyKind::Version, ReplyWait()))
         return false;
     const ReceiverVersionReply version = reader_.Version();
@@ -336,8 +345,7 @@ bool ZebGpsCom::QueryVersion(std::wstring& gnss, std::wstring& system, std::wstr
     return true;
 }
 
-bool ZebGpsCom::QueryNpt(uint8_t& first, uint8_t& second)
-{
+bool ZebGpsCom::QueryNpt(uint8_t& first, uint8_t& second) {
     if (!Exchange(Command("$PZEBQ,NPT"), ReplyKind::Npt, ReplyWait()))
         return false;
     const NptReply npt = reader_.Npt();
@@ -346,30 +354,28 @@ bool ZebGpsCom::QueryNpt(uint8_t& first, uint8_t& second)
     return true;
 }
 
-bool ZebGpsCom::SaveNpt() { return QueryNpt(savedNpt_[0], savedNpt_[1]); }
+bool ZebGpsCom::SaveNpt() {
+    return QueryNpt(savedNpt_[0], savedNpt_[1]);
+}
 
-bool ZebGpsCom::SetNpt(int first, int second)
-{
+bool ZebGpsCom::SetNpt(int first, int second) {
     return SetCommand(Command("$PZEBS,NPT,%1d,%1d", first, second), ReplyWait());
 }
 
-bool ZebGpsCom::SetVxcDatum(int on, const std::wstring& datum)
-{
+bool ZebGpsCom::SetVxcDatum(int on, const std::wstring& datum) {
     const char* state = on ? "ON" : "OFF";
-    const std::string command = datum.empty()
-                                    ? Command("$PZEBS,VXC,DTM,%s", state)
-                                    : Command("$PZEBS,VXC,DTM,%s,%s", state, text::WideToAnsi(datum).c_str());
+    const std::string command = datum.empty() ? Command("$PZEBS,VXC,DTM,%s", state)
+                                              : Command("$PZEBS,VXC,DTM,%s,%s", state, text::WideToAnsi(datum).c_str());
     std::lock_guard lock(commandLock_);
     reader_.BeginCommand();
     WriteString(command);
-    return reader_.WaitFor(
-        [&] { return reader_.Received(ReplyKind::Ack) || reader_.Received(ReplyKind::Nak); }, ReplyWait());
+    return reader_.WaitFor([&] { return reader_.Received(ReplyKind::Ack) || reader_.Received(ReplyKind::Nak); },
+                           ReplyWait());
 }
 
 // ---- Ports ------------------------------------------------------------------------------------
 
-bool ZebGpsCom::QueryPort(int& port, int& baudCode)
-{
+bool ZebGpsCom::QueryPort(int& port, int& baudCode) {
     if (!Exchange(Command("$PZEBQ,PRT"), ReplyKind::Prt, ReplyWait()))
         return false;
     const PortSettingsReply reply = reader_.PortSettings();
@@ -378,16 +384,14 @@ bool ZebGpsCom::QueryPort(int& port, int& baudCode)
     return true;
 }
 
-bool ZebGpsCom::QueryPortSettings(int port, int& baudCode)
-{
+bool ZebGpsCom::QueryPortSettings(int port, int& baudCode) {
     if (!Exchange(Command("$PZEBQ,PRT,%s", PortLetter(port, kPortsAtoF)), ReplyKind::Prt, ReplyWait()))
         return false;
     baudCode = reader_.PortSettings().baudCode;
     return true;
 }
 
-bool ZebGpsCom::SetPortSettings(int port, int baudCode, int flowSwitch)
-{
+bool ZebGpsCom::SetPortSettings(int port, int baudCode, int flowSwitch) {
     if (baudCode < 0 || baudCode > 9)
         return false; // no command carries such a code
     const char* letter = PortLetter(port, {0, 1, 2, 3, 5});
@@ -398,50 +402,50 @@ bool ZebGpsCom::SetPortSettings(int port, int baudCode, int flowSwitch)
     return SetCommand(command, ReplyWait());
 }
 
-bool ZebGpsCom::SetPortMode(int port, int mode)
-{
+bool ZebGpsCom::SetPortMode(int port, int mode) {
     if (mode != 0 && mode != 1)
         return false;
-    return SetCommand(Command("$PZEBS,MDP,%s,%s", PortLetter(port, {0, 1, 3}), mode == 0 ? "232" : "422"),
-                      ReplyWait());
+    return SetCommand(Command("$PZEBS,MDP,%s,%s", PortLetter(port, {0, 1, 3}), mode == 0 ? "232" : "422"), ReplyWait());
 }
 
 // ---- NMEA output ------------------------------------------------------------------------------
 
-bool ZebGpsCom::SetNmeaMessage(int port, int message, int on, float period)
-{
+bool ZebGpsCom::SetNmeaMessage(int port, int message, int on, float period) {
     if (message < 0 || message >= kNmeaMessageCount)
         return false;
     const char* letter = PortLetter(port, kNmeaPorts);
-    const std::string command = on ? Command("$PZEBS,NME,%s,%s,ON,%.2f", kNmeaMessages[message], letter,
-                                             static_cast<double>(period))
-                                   : Command("$PZEBS,NME,%s,%s,OFF", kNmeaMessages[message], letter);
+    const std::string command =
+        on ? Command("$PZEBS,NME,%s,%s,ON,%.2f", kNmeaMessages[message], letter, static_cast<double>(period))
+           : Command("$PZEBS,NME,%s,%s,OFF", kNmeaMessages[message], letter);
     return SetCommand(command, ReplyWait());
 }
 
-bool ZebGpsCom::SetNmeaPositionOnly(int on, int port)
-{
+bool ZebGpsCom::SetNmeaPositionOnly(int on, int port) {
     const char* letter = PortLetter(port, kNmeaPorts);
     return SetCommand(on == 0 ? Command("$PZEBS,NME,ALL,%s,OFF", letter) : Command("$PZEBS,NME,POS,%s,ON", letter),
                       ReplyWait());
 }
 
-bool ZebGpsCom::QueryNmeaOutput(int port, NmeaOutputReply& reply)
-{
+bool ZebGpsCom::QueryNmeaOutput(int port, NmeaOutputReply& reply) {
     if (!Exchange(Command("$PZEBQ,NMO,%s", PortLetter(port, kNmeaPorts)), ReplyKind::Nmo, ReplyWait()))
         return false;
     reply = reader_.NmeaOutput();
     return true;
 }
 
-bool ZebGpsCom::SetObiOutput(bool on) { return SetNmeaMessage(currentPort_, kObi, on, 1.0f); }
+bool ZebGpsCom::SetObiOutput(bool on) {
+    return SetNmeaMessage(currentPort_, kObi, on, 1.0f);
+}
 
-bool ZebGpsCom::EnableA2dOutput() { return SetNmeaMessage(currentPort_, kA2d, 1, 1.0f); }
+bool ZebGpsCom::EnableA2dOutput() {
+    return SetNmeaMessage(currentPort_, kA2d, 1, 1.0f);
+}
 
-bool ZebGpsCom::EnableWtiOutput() { return SetNmeaMessage(currentPort_, kWti, 1, 1.0f); }
+bool ZebGpsCom::EnableWtiOutput() {
+    return SetNmeaMessage(currentPort_, kWti, 1, 1.0f);
+}
 
-void ZebGpsCom::SetupNmeaOutput(int port)
-{
+void ZebGpsCom::SetupNmeaOutput(int port) {
     std::lock_guard lock(commandLock_);
     const float p = static_cast<float>(1.0 / std::max(nmeaRate_, 1));
     SetNmeaPositionOnly(0, port);

@@ -25,9 +25,9 @@ class ZebGpsCom : public GpsCom {
 public:
     // The driver's waits. The defaults are the receiver's; tests shorten them.
     struct Timings {
-        uint32_t readTimeoutMs = 1000;  // one read of the link; 20 silent reads reopen it
-        uint32_t replyWaitMs = 10000;   // an ordinary command's wait for its reply
-        uint32_t startWaitMs = 5000;    // the reader setting itself up
+        uint32_t readTimeoutMs = 1000; // one read of the link; 20 silent reads reopen it
+        uint32_t replyWaitMs = 10000;  // an ordinary command's wait for its reply
+        uint32_t startWaitMs = 5000;   // the reader setting itself up
     };
 
     // The reader thread body: a SentenceParser over the driver's link that signals the reply
@@ -45,8 +45,7 @@ public:
         void BeginCommand();
         // Waits until `ready` holds (checked after each reply) or the time-out passes; false at
         // once when the events do not exist (no reader runs).
-        template <typename Ready>
-        bool WaitFor(Ready ready, uint32_t timeoutMs);
+        template <typename Ready> bool WaitFor(Ready ready, uint32_t timeoutMs);
         // Waits for the reply event itself.
         bool WaitReply(uint32_t timeoutMs);
         bool WaitReply20s() { return WaitReply(20000); }
@@ -215,8 +214,8 @@ public:
     bool QueryRadioChannels(int port, int& count, char* table1, char* table2) override;
     bool QueryRadioParameters(int port, RadioReply& reply) override;
     bool QueryRadioParametersEx(int port, int (&values)[9]) override;
-    bool SetRadioParameters(int port, int model, int airSpeed, int channel, int powerLevel, int protocol,
-                            int powerMode, int fec, int scrambler) override;
+    bool SetRadioParameters(int port, int model, int airSpeed, int channel, int powerLevel, int protocol, int powerMode,
+                            int fec, int scrambler) override;
 
     // The receiver's Bluetooth radio and the antenna.
     bool StartBluetoothScan() override;

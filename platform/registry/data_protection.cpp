@@ -67,12 +67,12 @@ bool ReadKey(const std::string& path, unsigned char* key) {
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
-              (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(kKeyBytes) && ReadAll(fd, key, kKeyBytes);
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0 &&
+              st.st_size == static_cast<off_t>(kKeyBytes) && ReadAll(fd, key, kKeyBytes);
     close(fd);
     if (!ok)
-        std::fprintf(stderr, "data protection: key file %s is not a private %zu-byte file of this user\n",
-                     path.c_str(), kKeyBytes);
+        std::fprintf(stderr, "data protection: key file %s is not a private %zu-byte file of this user\n", path.c_str(),
+                     kKeyBytes);
     return ok;
 }
 
@@ -147,8 +147,8 @@ bool UnprotectText(const std::wstring& protectedText, const std::wstring& contex
     std::vector<unsigned char> sealed(encoded.size());
     std::size_t sealedLength = 0;
     if (sodium_init() < 0 ||
-        sodium_base642bin(sealed.data(), sealed.size(), encoded.data(), encoded.size(), nullptr, &sealedLength,
-                          nullptr, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        sodium_base642bin(sealed.data(), sealed.size(), encoded.data(), encoded.size(), nullptr, &sealedLength, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
         sealedLength < kNonceBytes + kTagBytes)
         return false;
     unsigned char key[kKeyBytes];

@@ -34,8 +34,13 @@ TEST_F(Settings, name_list_keeps_the_registry_order) {
     const struct {
         std::size_t index;
         const wchar_t* name;
-    } expected[] = {{0, L"Settings"}, {1, L"SurveyType"}, {22, L"Scale"}, {29, L"PasswordLayerModification"},
-                    {69, L"NtripMountPoit"}, {74, L"RawDataIntervalExtended"}, {90, L"LastUsedBluetoothLongRangeName"}};
+    } expected[] = {{0, L"Settings"},
+                    {1, L"SurveyType"},
+                    {22, L"Scale"},
+                    {29, L"PasswordLayerModification"},
+                    {69, L"NtripMountPoit"},
+                    {74, L"RawDataIntervalExtended"},
+                    {90, L"LastUsedBluetoothLongRangeName"}};
     for (const auto& e : expected)
         EXPECT_STREQ(list[e.index].name, e.name);
     // Read but never written; neither read nor written.

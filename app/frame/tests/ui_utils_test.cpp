@@ -13,8 +13,12 @@ TEST(SplitString, takes_only_pieces_a_delimiter_closes) {
         std::wstring text;
         std::vector<std::wstring> pieces;
     } cases[] = {
-        {L"a,b,c", {L"a", L"b"}},       {L"a,b,c,", {L"a", L"b", L"c"}}, {L",a,", {}},
-        {L"a,,b,", {L"a"}},             {L"", {}},                       {L"abc", {}},
+        {L"a,b,c", {L"a", L"b"}},
+        {L"a,b,c,", {L"a", L"b", L"c"}},
+        {L",a,", {}},
+        {L"a,,b,", {L"a"}},
+        {L"", {}},
+        {L"abc", {}},
     };
     for (const auto& c : cases) {
         std::vector<std::wstring> list{L"kept"};
@@ -56,8 +60,8 @@ TEST(PathHelpers, folders_and_relative_paths) {
     for (const auto& c : cases) {
         wchar_t buffer[260];
         std::wcscpy(buffer, c.path);
-        const bool result = c.absolute ? MakeAbsolutePath(c.base, buffer, c.capacity)
-                                       : MakeRelativePath(c.base, buffer, c.capacity);
+        const bool result =
+            c.absolute ? MakeAbsolutePath(c.base, buffer, c.capacity) : MakeRelativePath(c.base, buffer, c.capacity);
         EXPECT_EQ(result, c.result) << c.path;
         EXPECT_STREQ(buffer, c.after) << c.path;
     }
@@ -138,8 +142,8 @@ TEST(CKVBApp, receiver_port_follows_the_active_configuration) {
         const wchar_t* port;
         bool usesBluetooth;
     } cases[] = {
-        {1, false, true, L"COM2", false},    {1, true, false, L"COM7", false}, {1, true, true, L"BT:rover", true},
-        {0, true, false, L"COM8", false},    {0, true, true, L"BT:base", true}, {0, false, true, L"COM2", false},
+        {1, false, true, L"COM2", false}, {1, true, false, L"COM7", false},  {1, true, true, L"BT:rover", true},
+        {0, true, false, L"COM8", false}, {0, true, true, L"BT:base", true}, {0, false, true, L"COM2", false},
         {5, true, true, L"COM2", false},
     };
     for (const auto& c : cases) {

@@ -28,12 +28,27 @@ bool Print(std::FILE* file, double value) {
     return std::fputs(text.c_str(), file) >= 0 && !text.empty();
 }
 
-bool ReadX(MapPoint& p, const std::wstring& f) { p.x = ReadNumber(f); return true; }
-bool ReadY(MapPoint& p, const std::wstring& f) { p.y = ReadNumber(f); return true; }
-bool ReadZ(MapPoint& p, const std::wstring& f) { p.z = ReadNumber(f); return true; }
-bool WriteX(std::FILE* file, const MapPoint& p) { return Print(file, p.x); }
-bool WriteY(std::FILE* file, const MapPoint& p) { return Print(file, p.y); }
-bool WriteZ(std::FILE* file, const MapPoint& p) { return Print(file, p.z); }
+bool ReadX(MapPoint& p, const std::wstring& f) {
+    p.x = ReadNumber(f);
+    return true;
+}
+bool ReadY(MapPoint& p, const std::wstring& f) {
+    p.y = ReadNumber(f);
+    return true;
+}
+bool ReadZ(MapPoint& p, const std::wstring& f) {
+    p.z = ReadNumber(f);
+    return true;
+}
+bool WriteX(std::FILE* file, const MapPoint& p) {
+    return Print(file, p.x);
+}
+bool WriteY(std::FILE* file, const MapPoint& p) {
+    return Print(file, p.y);
+}
+bool WriteZ(std::FILE* file, const MapPoint& p) {
+    return Print(file, p.z);
+}
 
 std::vector<CsvFieldDescriptor> CoordinateColumns() {
     return {
@@ -45,11 +60,30 @@ std::vector<CsvFieldDescriptor> CoordinateColumns() {
 
 std::vector<CsvFieldDescriptor> SurveyColumns() {
     std::vector<CsvFieldDescriptor> columns = CoordinateColumns();
-    for (const wchar_t* name :
-         {L"Latitude", L"Longitude", L"Altitude", L"Delta X ECEF", L"Delta Y ECEF", L"Delta Z ECEF", L"Satellites",
-          L"PDOP", L"Status", L"GLONASS", L"HRMS", L"VRMS", L"Year", L"Month", L"Day", L"Hour", L"Minute", L"Second",
-          L"Millisecond", L"Occupation time", L"Antenna height", L"Antenna slant", L"Offset distance",
-          L"Offset bearing"})
+    for (const wchar_t* name : {L"Latitude",
+                                L"Longitude",
+                                L"Altitude",
+                                L"Delta X ECEF",
+                                L"Delta Y ECEF",
+                                L"Delta Z ECEF",
+                                L"Satellites",
+                                L"PDOP",
+                                L"Status",
+                                L"GLONASS",
+                                L"HRMS",
+                                L"VRMS",
+                                L"Year",
+                                L"Month",
+                                L"Day",
+                                L"Hour",
+                                L"Minute",
+                                L"Second",
+                                L"Millisecond",
+                                L"Occupation time",
+                                L"Antenna height",
+                                L"Antenna slant",
+                                L"Offset distance",
+                                L"Offset bearing"})
         columns.push_back({name, -1, CsvFieldDescriptor::GpsDataColumn, nullptr, nullptr});
     return columns;
 }

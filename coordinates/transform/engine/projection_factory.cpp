@@ -1,7 +1,6 @@
 #include "coordinates/transform/engine/projection_factory.h"
 
 #include "coordinates/objects/cs_interfaces.h"
-#include "coordinates/transform/projections/transverse_mercator.h"
 #include "coordinates/transform/projections/cassini_soldner.h"
 #include "coordinates/transform/projections/double_stereo.h"
 #include "coordinates/transform/projections/eov.h"
@@ -12,6 +11,7 @@
 #include "coordinates/transform/projections/oblique_mercator_83.h"
 #include "coordinates/transform/projections/state_plane_27.h"
 #include "coordinates/transform/projections/stereographic.h"
+#include "coordinates/transform/projections/transverse_mercator.h"
 #include "coordinates/transform/projections/transverse_mercator_27.h"
 
 namespace krav {
@@ -53,8 +53,7 @@ const ProjectionRow kProjections[] = {
 };
 } // namespace
 
-CKRAVProjection* CreateProjectionForKind(int kind)
-{
+CKRAVProjection* CreateProjectionForKind(int kind) {
     for (const ProjectionRow& row : kProjections) {
         if (row.kind != kind)
             continue;

@@ -13,9 +13,9 @@ namespace {
 class DataProtection : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("veltra-dp-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("veltra-dp-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
@@ -28,7 +28,8 @@ protected:
 };
 
 TEST_F(DataProtection, round_trips_texts_and_hides_them) {
-    for (const std::wstring plain : {std::wstring(), std::wstring(L"1234"), std::wstring(L"p\u00e4ss w\u00f6rd \u20ac!")}) {
+    for (const std::wstring plain :
+         {std::wstring(), std::wstring(L"1234"), std::wstring(L"p\u00e4ss w\u00f6rd \u20ac!")}) {
         std::wstring sealed;
         ASSERT_TRUE(registry::ProtectText(plain, L"NtripPassword", sealed));
         EXPECT_TRUE(registry::LooksProtected(sealed));
