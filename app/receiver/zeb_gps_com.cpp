@@ -210,18 +210,7 @@ bool ZebGpsCom::Open(const std::wstring& portName) {
     }
     if (!found)
         return false;
-
-    int port = 0, baud = 0;
-    if (!QueryPort(port, baud))
-        return false;
-    int model = 0;
-    QueryReceiverId(model, 1);
-    SaveNpt();
-    SetNpt(1, 0);
-    currentPort_ = port;
-    SetupNmeaOutput(port);
-    SetVxcDatum(1, L"");
-    return IsReaderRunning();
+    return FinishOpen();
 }
 
 int ZebGpsCom::Close() {
