@@ -27,30 +27,37 @@ std::wstring HexEscape(const wchar_t* open, wchar_t c, const wchar_t* close) {
     return std::wstring(open) + digits + close;
 }
 
+// The one-letter escapes of quoted text, both ways: the character and the letter after "\".
+struct LetterEscape {
+    wchar_t character;
+    wchar_t letter;
+};
+constexpr LetterEscape kLetterEscapes[] = {{L'\\', L'\\'}, {L'"', L'"'}, {L'\n', L'n'}, {L'\r', L'r'}, {L'\t', L't'}};
+
+const LetterEscape* EscapeOfCharacter(wchar_t c) {
+    for (const LetterEscape& e : kLetterEscapes)
+        if (e.character == c)
+            return &e;
+    return nullptr;
+}
+
+const LetterEscape* EscapeOfLetter(wchar_t letter) {
+    for (const LetterEscape& e : kLetterEscapes)
+        if (e.letter == letter)
+            return &e;
+    return nullptr;
+}
+
 std::wstring QuoteText(std::wstring_view text) {
     std::wstring out = L"\"";
     for (wchar_t c : text) {
-        switch (c) {
-        case L'\\':
-            out += L"\\\\";
-            break;
-        case L'"':
-            out += L"\\\"";
-            break;
-        case L'\n':
-            out += L"\\n";
-            break;
-        case L'\r':
-            out += L"\\r";
-            break;
-        case L'\t':
-            out += L"\\t";
-            break;
-        default:
-            if (IsControl(c) || !IsCharacter(c))
-                out += HexEscape(L"\\u{", c, L"}");
-            else
-                out += c;
+        if (const LetterEscape* e = EscapeOfCharacter(c)) {
+            out += L'\\';
+            out += e->letter;
+        } else if (IsControl(c) || !IsCharacter(c)) {
+            out += HexEscape(L"\\u{", c, L"}");
+        } else {
+            out += c;
         }
     }
     return out + L"\"";
@@ -155,29 +162,12 @@ public:
             }
             if (m_at == m_line.size())
                 break;
-            wchar_t e = m_line[m_at++];
-            switch (e) {
-            case L'\\':
-                text += L'\\';
-                break;
-            case L'"':
-                text += L'"';
-                break;
-            case L'n':
-                text += L'\n';
-                break;
-            case L'r':
-                text += L'\r';
-                break;
-            case L't':
-                text += L'\t';
-                break;
-            case L'u':
-                if (!Skip(L"{") || !HexCharacter(L'}', c))
-                    return Fail("bad character escape");
+            const wchar_t letter = m_line[m_at++];
+            if (const LetterEscape* e = EscapeOfLetter(letter)) {
+                text += e->character;
+            } else if (letter == L'u' && Skip(L"{") && HexCharacter(L'}', c)) {
                 text += c;
-                break;
-            default:
+            } else {
                 return Fail("bad character escape");
             }
         }
