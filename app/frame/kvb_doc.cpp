@@ -1,5 +1,6 @@
 #include "app/frame/kvb_doc.h"
 
+#include "app/frame/display_units.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/resource_ids.h"
 #include "platform/files/device_root.h"
@@ -84,24 +85,29 @@ void CKVBDoc::ApplyJobCoordinateSystem() {
 }
 
 namespace {
-double MetresPerUnit(int distUnits) {
-    switch (distUnits) {
-    case 1:
-        return 0.3048;
-    case 2:
-        return 1200.0 / 3937.0;
-    default:
-        return 1.0;
-    }
+int DistUnitsSetting() {
+    const CKVBApp* app = GetKVBApp();
+    return units::DistanceIndex(app != nullptr ? app->DistUnits : 0);
 }
 } // namespace
 
 double CKVBDoc::DistUnitsToMetres(double value) const {
-    CKVBApp* app = GetKVBApp();
-    return value * MetresPerUnit(app != nullptr ? app->DistUnits : 0);
+    return value * units::kUnitToMetres[DistUnitsSetting()];
 }
 
 double CKVBDoc::MetresToDistUnits(double metres) const {
-    CKVBApp* app = GetKVBApp();
-    return metres / MetresPerUnit(app != nullptr ? app->DistUnits : 0);
+    return metres * units::kMetresToUnit[DistUnitsSetting()];
+}
+
+double CKVBDoc::LongDistUnitsToMetres(double value) const {
+    return value * units::kUnitToMetres[units::LongDistanceUnit(DistUnitsSetting())];
+}
+
+double CKVBDoc::MetresToLongDistUnits(double metres) const {
+    return metres * units::kMetresToUnit[units::LongDistanceUnit(DistUnitsSetting())];
+}
+
+double CKVBDoc::MetresToAreaUnits(double squareMetres) const {
+    const CKVBApp* app = GetKVBApp();
+    return squareMetres * units::kSquareMetresToAreaUnit[units::AreaIndex(app != nullptr ? app->AreaUnits : 0)];
 }

@@ -53,8 +53,12 @@ public:
     CLocatorVLocPro& CableLocator2() { return vlocPro_; }
     ECompass& Compass() { return compass_; }
 
+    // Lengths and areas in the user's display units (display_units.h), by the settings.
     double DistUnitsToMetres(double value) const;
     double MetresToDistUnits(double metres) const;
+    double LongDistUnitsToMetres(double value) const;
+    double MetresToLongDistUnits(double metres) const;
+    double MetresToAreaUnits(double squareMetres) const;
 
     int ready = 1;    // cleared while a modal step runs; the view's tick waits for it
     int jobReady = 0; // a job with a valid coordinate system is open

@@ -1,5 +1,6 @@
 #include "app/frame/kvb_view.h"
 
+#include "app/frame/coordinate_text.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/library_messages.h"
@@ -51,21 +52,6 @@ std::wstring SolutionLabel(int configType, int solutionType, bool twoLines) {
     default:
         return {};
     }
-}
-
-std::wstring FormatGeoAngle(double degrees, wchar_t positive, wchar_t negative, int angleFormat) {
-    const wchar_t hemisphere = degrees < 0 ? negative : positive;
-    double a = std::fabs(degrees);
-    if (angleFormat == 0)
-        return text::Format(L"%.8lf\u00b0%lc", a, hemisphere);
-    // Seconds rounded first, so that 59.999995" carries into the minutes.
-    long long tenThousandths = std::llround(a * 3600.0 * 100000.0);
-    const long long perDegree = 3600LL * 100000LL;
-    const int d = static_cast<int>(tenThousandths / perDegree);
-    tenThousandths %= perDegree;
-    const int m = static_cast<int>(tenThousandths / (60LL * 100000LL));
-    const double s = static_cast<double>(tenThousandths % (60LL * 100000LL)) / 100000.0;
-    return text::Format(L"%d\u00b0%02d'%08.5lf\"%lc", d, m, s, hemisphere);
 }
 
 CKVBView::CKVBView() = default;

@@ -13,9 +13,6 @@ class CKVBDoc;
 
 // The solution label of the status panel (empty when the type has none on that panel).
 std::wstring SolutionLabel(int configType, int solutionType, bool twoLines);
-// An angle in the user's format: degrees, minutes and seconds ("46°03'04.44444\"N") or decimal
-// degrees ("46.05123450°N").
-std::wstring FormatGeoAngle(double degrees, wchar_t positive, wchar_t negative, int angleFormat);
 
 class CKVBView : public ui::View {
 public:

@@ -34,12 +34,14 @@ public:
     // own format, and its size; null and size 0 when the class cannot serialise.
     virtual uint8_t* Serialize(int& size) = 0;
     // Writes the recovery file path + ".log": the record's size as a 4-byte little-endian signed
-    // integer, then the record. 1 when both writes wrote everything; 0 (no file) when the class
-    // cannot serialise.
+    // integer, then the record. The file is written whole beside the old one and renamed over it,
+    // so a kill mid-write leaves the last complete file. 1 when it was written; 0 (no file) when
+    // the class cannot serialise.
     virtual int SaveRecoveryLog(const std::wstring& path);
     // Replaces the whole content from a record made by Serialize of the same class.
     virtual int Deserialize(const uint8_t* record, int size) = 0;
-    // Reads path + ".log" back; 1 when a record was read and decoded.
+    // Reads path + ".log" back; 1 when a record was read and decoded. A length word of 0 or less,
+    // or longer than the rest of the file, recovers nothing (and allocates nothing).
     virtual int LoadRecoveryLog(const std::wstring& path);
 
     // Holds the line's lock for one scope; recursive, so a concrete operation may take it again.

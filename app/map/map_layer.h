@@ -1,26 +1,29 @@
-// The layers of a map: MapLayer is the abstract layer a map keeps in its lists; VectorLayer holds
-// its features in a VectorStorage that it owns.
+// The abstract layer a map keeps in its lists: one file shown on a map, a vector layer (kind 0)
+// or a raster layer (kind 1).
 #pragma once
 
 #include <string>
 
-class VectorStorage;
-
 class MapLayer {
 public:
+    enum Kind { kVector = 0, kRaster = 1 };
+
     MapLayer() = default;
     MapLayer(const MapLayer&) = delete;
     MapLayer& operator=(const MapLayer&) = delete;
     virtual ~MapLayer() = default;
 
+    // The display name.
+    virtual std::wstring GetName() = 0;
     // The layer's file path (device path).
     virtual std::wstring GetFileName() = 0;
+    virtual int GetKind() = 0;
+    // The WKT of the layer file's own coordinate system; empty when it has none.
+    virtual std::wstring GetCoordinateSystem() = 0;
+    virtual int SetCoordinateSystem(const std::wstring& wkt) {
+        (void)wkt;
+        return 0;
+    }
 
     bool shown = true; // a layer not shown is neither drawn nor hit
-};
-
-class VectorLayer : public MapLayer {
-public:
-    // The storage of the layer, owned by the layer.
-    virtual VectorStorage* GetStorage() = 0;
 };

@@ -48,3 +48,10 @@ std::wstring Symbols::GetSymbolNameByImage(int imageIndex) const {
 bool LoadSymbolLibrary(int bitmapId, int cellSize) {
     return TheSymbols.Load(ui::LoadBitmapResource(bitmapId), cellSize);
 }
+
+int Symbols::FindSymbol(const std::wstring& name) const {
+    for (int listIndex = kBuiltInCount; listIndex < GetSymbolCount(); ++listIndex)
+        if (GetSymbolName(listIndex) == name)
+            return ListToImage(listIndex);
+    return 0;
+}

@@ -30,6 +30,8 @@ public:
     // A built-in symbol's name; empty for an index without a symbol.
     std::wstring GetSymbolName(int listIndex) const;
     std::wstring GetSymbolNameByImage(int imageIndex) const;
+    // The image index of the first file symbol named `name` (compared exactly); 0 when none is.
+    int FindSymbol(const std::wstring& name) const;
 
 private:
     std::unique_ptr<gdi::ImageList> images_;

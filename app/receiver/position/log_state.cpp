@@ -7,7 +7,7 @@
 
 #include "app/map/attribute_value.h"
 #include "app/map/line.h"
-#include "app/map/map_layer.h"
+#include "app/map/vector_layer.h"
 #include "app/map/vector_storage.h"
 #include "platform/text/format.h"
 

@@ -1,5 +1,4 @@
-// A line, a storage and a layer kept in memory, for the logging tests. The line takes its lock
-// in every operation, as concrete lines do.
+// A storage and a layer kept in memory, for the logging tests.
 #pragma once
 
 #include <algorithm>
@@ -8,84 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/map/line.h"
-#include "app/map/map_layer.h"
+#include "app/map/tests/memory_line.h"
+#include "app/map/vector_layer.h"
 #include "app/map/vector_storage.h"
-
-class MemoryLine : public Line {
-public:
-    explicit MemoryLine(int capacity = 10000) : capacity_(capacity) {}
-
-    void GetExtent(double extent[4]) override {
-        Guard guard(*this);
-        for (int i = 0; i < 4; ++i)
-            extent[i] = extent_[i];
-    }
-    int GetPointCount() override {
-        Guard guard(*this);
-        return static_cast<int>(points_.size());
-    }
-    int GetPoint(int index, MapPoint& point) override {
-        Guard guard(*this);
-        point = points_.at(static_cast<size_t>(index));
-        return 1;
-    }
-    int AddPoint(const MapPoint& point) override {
-        Guard guard(*this);
-        if (static_cast<int>(points_.size()) >= capacity_)
-            return -1;
-        if (points_.empty()) {
-            extent_[0] = extent_[2] = point.x;
-            extent_[1] = extent_[3] = point.y;
-        } else {
-            extent_[0] = std::min(extent_[0], point.x);
-            extent_[1] = std::min(extent_[1], point.y);
-            extent_[2] = std::max(extent_[2], point.x);
-            extent_[3] = std::max(extent_[3], point.y);
-        }
-        points_.push_back(point);
-        return static_cast<int>(points_.size()) - 1;
-    }
-    // Record: a 4-byte count, then x, y, z doubles per point.
-    uint8_t* Serialize(int& size) override {
-        Guard guard(*this);
-        const int32_t count = static_cast<int32_t>(points_.size());
-        size = 4 + count * 24;
-        uint8_t* record = new uint8_t[static_cast<size_t>(size)];
-        std::memcpy(record, &count, 4);
-        for (int32_t i = 0; i < count; ++i) {
-            const double xyz[3] = {points_[i].x, points_[i].y, points_[i].z};
-            std::memcpy(record + 4 + i * 24, xyz, 24);
-        }
-        return record;
-    }
-    int Deserialize(const uint8_t* record, int size) override {
-        Guard guard(*this);
-        if (size < 4)
-            return 0;
-        int32_t count;
-        std::memcpy(&count, record, 4);
-        if (count < 0 || size != 4 + count * 24)
-            return 0;
-        points_.clear();
-        for (int32_t i = 0; i < count; ++i) {
-            double xyz[3];
-            std::memcpy(xyz, record + 4 + i * 24, 24);
-            points_.push_back({xyz[0], xyz[1], xyz[2]});
-        }
-        return 1;
-    }
-
-    std::vector<MapPoint> Points() {
-        Guard guard(*this);
-        return points_;
-    }
-
-private:
-    int capacity_;
-    std::vector<MapPoint> points_;
-    double extent_[4] = {0, 0, 0, 0};
-};
 
 struct StoredPoint {
     MapPoint point;
@@ -93,8 +17,36 @@ struct StoredPoint {
     GpsData data;
 };
 
+// Keeps appended points only; the logging never reads them back through the storage.
 class MemoryStorage : public VectorStorage {
 public:
+    const std::wstring& GetFileName() override { return path_; }
+    int Create(int, int) override { return 1; }
+    int Open() override { return 1; }
+    int GetGeometryType() override { return kGeometryPoint; }
+    void GetExtent(double extent[4]) override { std::fill(extent, extent + 4, 0.0); }
+    int GetFeatureCount() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<int>(stored.size());
+    }
+    int GetPoint(int, MapPoint&) override { return 0; }
+    int SetPoint(int, const MapPoint&) override { return 0; }
+    int GetLine(int, Line&) override { return 0; }
+    std::unique_ptr<Line> NewLine() override { return nullptr; }
+    int AddLine(Line&, const AttributeValue*) override { return 0; }
+    int GetFieldCount() override { return 0; }
+    int GetFieldType(int) override { return kFieldNone; }
+    wchar_t* GetFieldName(int, wchar_t* buffer, int length) override {
+        if (length > 0)
+            buffer[0] = L'\0';
+        return buffer;
+    }
+    int AddField(int, const wchar_t*, int, int) override { return 0; }
+    int GetFieldWidth(int) override { return 0; }
+    void GetFieldRange(int, double&, double&) override {}
+    int GetFieldDecimals(int) override { return 0; }
+    int ReadAttributes(int, AttributeValue*, GpsData*) override { return 0; }
+    int WriteAttributes(int, const AttributeValue*) override { return 0; }
     int AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) override {
         std::lock_guard<std::mutex> lock(mutex_);
         stored.push_back({point, values != nullptr ? std::wstring(values[0].text) : std::wstring(),
@@ -109,12 +61,15 @@ public:
 
 private:
     std::mutex mutex_;
+    std::wstring path_;
 };
 
 class MemoryLayer : public VectorLayer {
 public:
     explicit MemoryLayer(std::wstring fileName) : fileName_(std::move(fileName)) {}
+    std::wstring GetName() override { return fileName_; }
     std::wstring GetFileName() override { return fileName_; }
+    std::wstring GetCoordinateSystem() override { return {}; }
     VectorStorage* GetStorage() override { return &storage; }
     MemoryStorage storage;
 

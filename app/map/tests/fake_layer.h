@@ -1,0 +1,82 @@
+// A vector layer over an in-memory storage of points with text fields, for the tests of layers and
+// maps: the storage keeps its fields and points, refuses what a points-only format would.
+#pragma once
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "app/map/vector_layer.h"
+
+class FakeStorage : public VectorStorage {
+public:
+    struct Field {
+        std::wstring name;
+        int type, width, decimals;
+    };
+
+    explicit FakeStorage(std::wstring path) : path_(std::move(path)) {}
+
+    const std::wstring& GetFileName() override { return path_; }
+    int Create(int kind, int) override { return kind == kGeometryPoint ? 1 : 0; }
+    int Open() override { return 1; }
+    int GetGeometryType() override { return kGeometryPoint; }
+    void GetExtent(double extent[4]) override { std::fill(extent, extent + 4, 0.0); }
+    int GetFeatureCount() override { return static_cast<int>(points.size()); }
+    int GetPoint(int feature, MapPoint& point) override {
+        point = points.at(static_cast<size_t>(feature));
+        return 1;
+    }
+    int SetPoint(int feature, const MapPoint& point) override {
+        points.at(static_cast<size_t>(feature)) = point;
+        return 1;
+    }
+    int GetLine(int, Line&) override { return 0; }
+    int DeleteFeature(int feature) override {
+        points.erase(points.begin() + feature);
+        return 1;
+    }
+    std::unique_ptr<Line> NewLine() override { return nullptr; }
+    int AddPoint(const MapPoint& point, const AttributeValue*, const GpsData*) override {
+        points.push_back(point);
+        return 1;
+    }
+    int AddLine(Line&, const AttributeValue*) override { return 0; }
+    int GetFieldCount() override { return static_cast<int>(fields.size()); }
+    int GetFieldType(int field) override { return fields.at(static_cast<size_t>(field)).type; }
+    wchar_t* GetFieldName(int field, wchar_t* buffer, int length) override {
+        std::swprintf(buffer, static_cast<size_t>(length), L"%ls", fields.at(static_cast<size_t>(field)).name.c_str());
+        return buffer;
+    }
+    int AddField(int type, const wchar_t* name, int width, int decimals) override {
+        if (type < 0 || type > 3)
+            return 0;
+        fields.push_back({name, type, width, decimals});
+        return 1;
+    }
+    int GetFieldWidth(int field) override { return fields.at(static_cast<size_t>(field)).width; }
+    void GetFieldRange(int, double&, double&) override {}
+    int GetFieldDecimals(int field) override { return fields.at(static_cast<size_t>(field)).decimals; }
+    int ReadAttributes(int, AttributeValue*, GpsData*) override { return 0; }
+    int WriteAttributes(int, const AttributeValue*) override { return 0; }
+
+    std::vector<Field> fields;
+    std::vector<MapPoint> points;
+
+private:
+    std::wstring path_;
+};
+
+class FakeLayer : public VectorLayer {
+public:
+    explicit FakeLayer(const std::wstring& path) : storage(path) {}
+    std::wstring GetName() override { return L"fake"; }
+    std::wstring GetFileName() override { return storage.GetFileName(); }
+    std::wstring GetCoordinateSystem() override { return {}; }
+    VectorStorage* GetStorage() override { return &storage; }
+    int IsBusy() override { return busy; }
+
+    FakeStorage storage;
+    int busy = 0;
+};
