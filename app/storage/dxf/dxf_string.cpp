@@ -1,0 +1,35 @@
+#include "app/storage/dxf/dxf_string.h"
+
+#include "app/storage/dxf/dxf_memory_pool.h"
+
+#include <cstring>
+#include <new>
+
+char* DxfCopyString(const char* text, DxfMemoryPool* pool) {
+    if (pool != nullptr)
+        return pool->CopyString(text);
+    std::size_t length = std::strlen(text) + 1;
+    char* copy = new (std::nothrow) char[length];
+    if (copy != nullptr)
+        std::memcpy(copy, text, length);
+    return copy;
+}
+
+void DxfString::Free() {
+    if (heap_)
+        delete[] text_;
+    text_ = nullptr;
+    heap_ = false;
+}
+
+bool DxfString::Set(const char* text, DxfMemoryPool* pool) {
+    if (text == text_)
+        return true;
+    char* copy = text != nullptr ? DxfCopyString(text, pool) : nullptr;
+    if (text != nullptr && copy == nullptr)
+        return false;
+    Free();
+    text_ = copy;
+    heap_ = copy != nullptr && pool == nullptr;
+    return true;
+}
