@@ -244,4 +244,44 @@ TEST(CTULMCoordinateSystemFactory, projection_file_read_twice_gives_one_system) 
     EXPECT_EQ(factory.GetProductLine(TULM_PROJECTED_CS).GetSize(), 1);
 }
 
+// What a localisation relies on: a fit with the same numbers over the same base is the system
+// already held, the numbers can be changed in place, and a compound may lack a part.
+TEST(CTULMCoordinateSystemFactory, fitted_systems_are_shared_and_overwritten_in_place) {
+    CTULMCoordinateSystemFactory factory;
+    const CS_CoordinateSystem* base = factory.CreateFromWKT(
+        L"PROJCS[\"P\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],"
+        L"UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],UNIT[\"Meters\",1]]");
+    const CS_CoordinateSystem* heights =
+        factory.CreateFromWKT(L"VERT_CS[\"V\",VERT_DATUM[\"E\",2002],UNIT[\"Meters\",1],AXIS[\"H\",UP]]");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(heights, nullptr);
+    const CS_FittedCoordinateSystem* grid =
+        factory.CreateFittedHorizontalCoordinateSystem(L"Fitted Horizontal", base, 10, 20, 1.5, -3, -4, 0.25);
+    EXPECT_EQ(factory.CreateFittedHorizontalCoordinateSystem(L"Other", base, 10, 20, 1.5, -3, -4, 0.25), grid);
+    EXPECT_NE(factory.CreateFittedHorizontalCoordinateSystem(L"Other", base, 10, 20, 1.5, -3, -4, 0.5), grid);
+    auto* editable = const_cast<CTULMFittedHorizontalCoordinateSystem*>(
+        static_cast<const CTULMFittedHorizontalCoordinateSystem*>(grid));
+    EXPECT_EQ(editable->GetK(), 1.5);
+    EXPECT_EQ(editable->GetDE(), -3.0);
+    EXPECT_EQ(editable->GetBeta(), 0.25);
+    editable->SetE0(1234.5);
+    EXPECT_NE(std::wstring(grid->GetWKT()).find(L"PARAMETER[\"E0\",1234.5]"), std::wstring::npos);
+
+    const CS_FittedCoordinateSystem* plane =
+        factory.CreateFittedVerticalCoordinateSystem(L"Fitted Vertical", heights, 45, 800, -500, 0.8, 0.25);
+    EXPECT_EQ(plane->GetObjectType(), TULM_FITTED_VERTICAL_CS);
+    EXPECT_EQ(factory.CreateFittedVerticalCoordinateSystem(L"Again", heights, 45, 800, -500, 0.8, 0.25), plane);
+    const auto* correction = static_cast<const CTULMFittedVerticalCoordinateSystem*>(plane);
+    EXPECT_EQ(correction->GetGg(), -500.0);
+    EXPECT_EQ(correction->GetL0(), 0.8);
+
+    const CS_CompoundCoordinateSystem* fitted = factory.CreateCompoundCoordinateSystem(L"Fitted", grid, plane);
+    EXPECT_EQ(fitted->GetUnits(0), base->GetUnits(0)); // a fitted part answers with its base's unit
+    EXPECT_EQ(fitted->GetUnits(2), heights->GetUnits(0));
+    const CS_CompoundCoordinateSystem* headless = factory.CreateCompoundCoordinateSystem(L"H", nullptr, plane);
+    ASSERT_NE(headless, nullptr);
+    EXPECT_EQ(headless->GetHeadCS(), nullptr);
+    EXPECT_EQ(headless->GetUnits(0), nullptr);
+}
+
 } // namespace
