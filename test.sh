@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test in three builds:
 #   1. g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every unit test;
-#   2. clang-14 with libFuzzer, ASan and UBSan: every fuzz target for a bounded time;
+#   2. clang-14 with libFuzzer, ASan and UBSan: every fuzz target, sharing FUZZ_SECONDS (default 900) of
+#      wall-clock time, JOBS targets at a time;
 #   3. g++ with ThreadSanitizer: the tests labelled "threaded".
 # ./test.sh --quick runs build 1 only. BUILD_ROOT (default: build) chooses where builds go.
 set -uo pipefail
@@ -10,7 +11,7 @@ quick=0
 [[ "${1:-}" == "--quick" ]] && quick=1
 root="${BUILD_ROOT:-build}"
 jobs="${JOBS:-$(nproc)}"
-fuzz_seconds="${FUZZ_SECONDS:-20}"
+fuzz_seconds="${FUZZ_SECONDS:-900}"
 
 ./.ci/install_packages.sh || { echo "test.sh: package installation failed"; exit 1; }
 
@@ -47,7 +48,7 @@ mkdir -p "$root"
 run_build asan all -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=address
 if ((!quick)); then
     run_build fuzz veltra_tests -L fuzz -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
-        -DVELTRA_FUZZ=ON -DVELTRA_FUZZ_SECONDS="$fuzz_seconds"
+        -DVELTRA_FUZZ=ON -DVELTRA_FUZZ_BUDGET_SECONDS="$fuzz_seconds" -DVELTRA_FUZZ_JOBS="$jobs"
     run_build tsan veltra_tests -L threaded -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=thread
 fi
 

@@ -58,7 +58,8 @@ function(veltra_test name)
 endfunction()
 
 # veltra_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
-# Built only in the fuzz build; runs for VELTRA_FUZZ_SECONDS on a copy of its committed corpus.
+# Built only in the fuzz build; runs on a copy of its committed corpus for its share of the fuzz
+# stage's budget, which veltra_test_targets() works out once every target is known.
 function(veltra_fuzzer name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
     if(NOT VELTRA_FUZZ)
@@ -66,13 +67,15 @@ function(veltra_fuzzer name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     set_property(GLOBAL APPEND PROPERTY VELTRA_TEST_TARGETS ${name})
+    set_property(GLOBAL APPEND PROPERTY VELTRA_FUZZ_TARGETS ${name})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+    set(share ${PROJECT_BINARY_DIR}/fuzz_seconds_each)
     add_test(NAME ${name}
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${VELTRA_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${ARG_CORPUS}'")
-    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+            sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=$(cat '${share}') -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${ARG_CORPUS}'")
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900)
 endfunction()
 
 # veltra_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark binary, not run by the tests.
@@ -88,11 +91,25 @@ function(veltra_benchmark name)
 endfunction()
 
 # veltra_test_targets(): one target building just what the tests of this build run, so the fuzz and
-# thread-sanitizer builds compile only what their tests need. Called once, after every folder.
+# thread-sanitizer builds compile only what their tests need; in the fuzz build it also shares the
+# fuzz budget out: VELTRA_FUZZ_JOBS targets run at once, so each gets budget x jobs / targets
+# seconds (at least 5, at most 600). Called once, after every folder.
 function(veltra_test_targets)
     get_property(targets GLOBAL PROPERTY VELTRA_TEST_TARGETS)
     add_custom_target(veltra_tests)
     if(targets)
         add_dependencies(veltra_tests ${targets})
+    endif()
+    get_property(fuzzers GLOBAL PROPERTY VELTRA_FUZZ_TARGETS)
+    list(LENGTH fuzzers count)
+    if(VELTRA_FUZZ AND count GREATER 0)
+        math(EXPR each "${VELTRA_FUZZ_BUDGET_SECONDS} * ${VELTRA_FUZZ_JOBS} / ${count}")
+        if(each LESS 5)
+            set(each 5)
+        elseif(each GREATER 600)
+            set(each 600)
+        endif()
+        file(WRITE ${PROJECT_BINARY_DIR}/fuzz_seconds_each "${each}\n")
+        message(STATUS "Fuzz targets: ${count}, ${each} s each")
     endif()
 endfunction()

@@ -191,7 +191,7 @@ void LinkReplyParser::ParseDirectIp(std::string_view s) {
     NmeaCursor c(s, 15);
     c.ReadField(w.address, sizeof w.address);
     c.Skip(5); // ",PRT,"
-    w.port = c.ReadUnsigned(5);
+    w.port = c.ReadUnsigned();
     if (After(s, c.Pos()).find("LGN") != std::string_view::npos) {
         c.Skip(5); // ",LGN,"
         c.ReadField(w.login, sizeof w.login);
@@ -274,7 +274,7 @@ void LinkReplyParser::ParseRadio(std::string_view s) {
     } else if (sub == "CHT") {
         w.port = port;
         w.model = model;
-        w.channelCount = c.ReadUnsigned(2);
+        w.channelCount = c.ReadUnsigned();
         c.SkipField();
         std::memset(w.frequencies1, 0, sizeof w.frequencies1);
         std::memset(w.frequencies2, 0, sizeof w.frequencies2);
@@ -292,10 +292,10 @@ void LinkReplyParser::ParseRadio(std::string_view s) {
         w.port = port;
         w.model = model;
         w.powerState = TakeField(c).starts_with("ON") ? 0 : 1;
-        w.channel = c.ReadUnsigned(2);
+        w.channel = c.ReadUnsigned();
         c.SkipField();
         w.powerMode = WordIndex(TakeField(c), kPowerModes, 0);
-        const int protocol = c.ReadUnsigned(1);
+        const int protocol = c.ReadUnsigned();
         c.SkipField();
         w.protocol = protocol >= 1 && protocol <= 8 ? protocol : 0;
         w.airSpeed = WordIndex(TakeField(c), kAirSpeeds, 0);

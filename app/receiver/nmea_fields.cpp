@@ -10,13 +10,19 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Upper-case hexadecimal only, as the receiver writes it; -1 otherwise.
+// Either case: the maker's receivers write upper case, others lower; -1 for anything else.
 int HexValue(char c) {
     if (IsDigit(c))
         return c - '0';
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
+}
+
+bool IsFieldEnd(char c) {
+    return c == ',' || c == '*' || c == '\r' || c == '\n' || c == '\0';
 }
 
 // The minute divisor as the receiver's arithmetic has it.
@@ -29,39 +35,54 @@ void NmeaCursor::SkipField() {
     Skip();
 }
 
-int NmeaCursor::ReadUnsigned(int n) {
+std::size_t NmeaCursor::DigitRun() const {
+    std::size_t n = 0;
+    while (IsDigit(Peek(n)))
+        ++n;
+    return n;
+}
+
+int NmeaCursor::ReadDigits(int n) {
     int value = 0;
     for (int i = 0; i < n && IsDigit(Peek()); ++i, ++pos_)
         value = value * 10 + (Peek() - '0');
     return value;
 }
 
-int NmeaCursor::ReadSigned() {
+int NmeaCursor::ReadUnsigned() {
     // Saturates well inside int, so that a satellite number's offset cannot overflow.
     constexpr long long kLimit = 999999999;
+    long long value = 0;
+    for (; IsDigit(Peek()); ++pos_)
+        if (value <= kLimit)
+            value = value * 10 + (Peek() - '0');
+    return static_cast<int>(value > kLimit ? kLimit : value);
+}
+
+int NmeaCursor::ReadSigned() {
     bool negative = false;
     if (Peek() == '-' || Peek() == '+') {
         negative = Peek() == '-';
         ++pos_;
     }
-    long long value = 0;
-    for (; IsDigit(Peek()); ++pos_)
-        if (value <= kLimit)
-            value = value * 10 + (Peek() - '0');
-    if (value > kLimit)
-        value = kLimit;
-    return static_cast<int>(negative ? -value : value);
+    const int value = ReadUnsigned();
+    return negative ? -value : value;
 }
 
-double NmeaCursor::ReadFixed(int n, int m) {
-    double value = ReadUnsigned(n);
+double NmeaCursor::ReadFixed() {
+    // digits [ "." digits ], handed whole to the exact conversion; nothing else can follow in.
+    const std::size_t start = pos_;
+    pos_ += DigitRun();
     if (Peek() == '.') {
         ++pos_;
-        double scale = 0.1;
-        for (int i = 0; i < m && IsDigit(Peek()); ++i, ++pos_, scale *= 0.1)
-            value += (Peek() - '0') * scale;
+        pos_ += DigitRun();
     }
-    return value;
+    double value = 0;
+    const char* first = text_.data() + start;
+    const auto [end, ec] = std::from_chars(first, text_.data() + pos_, value, std::chars_format::fixed);
+    if (ec == std::errc::result_out_of_range)
+        return HUGE_VAL;
+    return ec == std::errc() ? value : 0.0;
 }
 
 double NmeaCursor::ReadDecimal() {
@@ -86,31 +107,28 @@ double NmeaCursor::ReadSign(char negative, char positive) {
     return 1.0;
 }
 
-double NmeaCursor::ReadSignedFixed(int n, int m) {
+double NmeaCursor::ReadSignedFixed() {
     const double sign = ReadSign('-', '+');
-    return sign * ReadFixed(n, m);
+    return sign * ReadFixed();
 }
 
 double NmeaCursor::ReadTimeOfDay() {
-    const int hours = ReadUnsigned(2);
-    const int minutes = ReadUnsigned(2);
-    return (hours * 60 + minutes) * 60 + ReadFixed(2, 3);
+    const int hours = ReadDigits(2);
+    const int minutes = ReadDigits(2);
+    return (hours * 60 + minutes) * 60 + ReadFixed();
 }
 
-double NmeaCursor::ReadAngle(int degreeDigits, bool full, char negative, char positive) {
-    const int degrees = ReadUnsigned(degreeDigits);
-    double minutes;
-    if (full) {
-        minutes = ReadSigned();
-        if (Peek() == '.')
-            minutes += ReadDecimal();
-    } else {
-        minutes = ReadFixed(2, 6);
-        // Receivers that send more than six decimals of minutes: the extra digits are dropped,
-        // so the hemisphere letter and every later field stay in step.
-        while (IsDigit(Peek()))
-            ++pos_;
-    }
+double NmeaCursor::ReadAngle(int degreeDigits, char negative, char positive) {
+    // The degrees are told from the minutes only by position, so a field with more or fewer
+    // integer digits would move the point by whole degrees: it fails instead, as do degrees or
+    // minutes beyond their range. An empty field (no fix yet) reads 0.
+    const std::size_t digits = DigitRun();
+    if (digits != (IsFieldEnd(Peek()) ? 0 : static_cast<std::size_t>(degreeDigits) + 2))
+        failed_ = true;
+    const int degrees = ReadDigits(degreeDigits);
+    const double minutes = ReadFixed();
+    if (!IsFieldEnd(Peek()) || !(minutes < 60.0) || degrees + minutes * kMinute > (degreeDigits == 2 ? 90.0 : 180.0))
+        failed_ = true;
     double value = degrees + minutes * kMinute;
     if (Peek() == ',') {
         ++pos_;
@@ -120,26 +138,16 @@ double NmeaCursor::ReadAngle(int degreeDigits, bool full, char negative, char po
 }
 
 double NmeaCursor::ReadLatitude() {
-    return ReadAngle(2, false, 'S', 'N');
-}
-double NmeaCursor::ReadLatitudeFull() {
-    return ReadAngle(2, true, 'S', 'N');
+    return ReadAngle(2, 'S', 'N');
 }
 double NmeaCursor::ReadLongitude() {
-    return ReadAngle(3, false, 'W', 'E');
-}
-double NmeaCursor::ReadLongitudeFull() {
-    return ReadAngle(3, true, 'W', 'E');
+    return ReadAngle(3, 'W', 'E');
 }
 
 std::string_view NmeaCursor::FieldView() {
     const std::size_t start = pos_;
-    while (!AtEnd()) {
-        const char c = Peek();
-        if (c == ',' || c == '*' || c == '\r' || c == '\n')
-            break;
+    while (!IsFieldEnd(Peek()))
         ++pos_;
-    }
     return text_.substr(start, pos_ - start);
 }
 
@@ -186,12 +194,22 @@ unsigned NmeaChecksumOf(std::string_view body) {
 }
 
 bool CheckNmeaChecksum(std::string_view sentence) {
-    const std::size_t n = sentence.size();
-    if (n < 5 || sentence[n - 5] != '*')
+    std::string_view line = sentence;
+    if (line.ends_with("\r\n"))
+        line.remove_suffix(2);
+    const std::size_t n = line.size();
+    std::size_t star;
+    if (line.starts_with('$') && line.find_first_of("\r\n") == std::string_view::npos)
+        star = line.rfind('*');
+    else
+        star = n >= 3 && line[n - 3] == '*' ? n - 3 : std::string_view::npos;
+    if (star == std::string_view::npos)
         return true;
-    const int high = HexValue(sentence[n - 4]);
-    const int low = HexValue(sentence[n - 3]);
+    if (star == 0 || n - star != 3)
+        return false;
+    const int high = HexValue(line[star + 1]);
+    const int low = HexValue(line[star + 2]);
     if (high < 0 || low < 0)
         return false;
-    return static_cast<unsigned>(high * 16 + low) == NmeaChecksumOf(sentence.substr(1, n - 6));
+    return static_cast<unsigned>(high * 16 + low) == NmeaChecksumOf(line.substr(1, star - 1));
 }

@@ -23,24 +23,33 @@ public:
     // Steps to just after the next "," (or to the end).
     void SkipField();
 
-    // At most n decimal digits; 0 for none; n < 1 reads nothing.
-    int ReadUnsigned(int n);
+    // True once a reader met a field that cannot be what its sentence says (a latitude or longitude
+    // with the wrong number of integer digits, or beyond its range); the parser then drops the
+    // whole sentence.
+    bool Failed() const { return failed_; }
+
+    // How many digits follow from the cursor on; the cursor stays.
+    std::size_t DigitRun() const;
+    // Exactly the digits of a fixed-width part of a field (hh, mm, dd): at most n, 0 for none.
+    int ReadDigits(int n);
+    // Every digit of the field (leading zeros and all), saturating at 999999999; 0 for none.
+    int ReadUnsigned();
     // An optional "-" or "+", then any number of digits (saturating at 999999999).
     int ReadSigned();
-    // ReadUnsigned(n), then after a "." at most m fraction digits.
-    double ReadFixed(int n, int m);
+    // ReadUnsigned, then after a "." every fraction digit, converted exactly.
+    double ReadFixed();
     // ReadSigned, then after a "." every following digit as fraction, added to the integer part.
     double ReadDecimal();
     // The first letter gives -1, the second +1 (both consumed); anything else +1, not consumed.
     double ReadSign(char negative, char positive);
-    double ReadSignedFixed(int n, int m);
+    double ReadSignedFixed();
     // hhmmss.sss as seconds of the day.
     double ReadTimeOfDay();
-    // ddmm.mmmmmm and, when a "," follows, the hemisphere letter: signed degrees.
+    // ddmm.mmmm (dddmm.mmmm) with every minute decimal and, when a "," follows, the hemisphere
+    // letter: signed degrees. An empty field reads 0; any other count of integer digits, minutes
+    // of 60 or more, or more than 90 (180) degrees fail.
     double ReadLatitude();
-    double ReadLatitudeFull();
     double ReadLongitude();
-    double ReadLongitudeFull();
     // Copies up to ",", "*", CR or LF into buffer (cut to size - 1) and terminates it; the length kept.
     std::size_t ReadField(char* buffer, std::size_t size);
     // The field as a view, up to ",", "*", CR or LF.
@@ -51,16 +60,18 @@ public:
     int ReadInt();
 
 private:
-    double ReadAngle(int degreeDigits, bool full, char negative, char positive);
+    double ReadAngle(int degreeDigits, char negative, char positive);
 
     std::string_view text_;
     std::size_t pos_;
+    bool failed_ = false;
 };
 
-// The NMEA checksum of a sentence whose length includes its closing CR LF. Without a "*" five
-// characters before the end the sentence carries no checksum and passes. Otherwise the two
-// characters after the "*" (upper-case hexadecimal only) must equal the exclusive-or of the
-// bytes between "$" and "*".
+// The NMEA checksum of a sentence (its closing CR LF, when present, aside). A one-line sentence
+// without "*" carries no checksum and passes; with one, its last "*" must be followed by exactly
+// two hexadecimal digits (either case) and the end, and they must equal the exclusive-or of the
+// bytes between "$" and "*": anything else there is a damaged sentence. A multi-line reply (the
+// caster table) carries a checksum only when its last line ends in "*HH".
 bool CheckNmeaChecksum(std::string_view sentence);
 
 // The two-digit upper-case checksum of the bytes between "$" (or the first byte) and "*".

@@ -3,6 +3,7 @@
 #include "app/receiver/gps_time.h"
 #include "app/receiver/nmea_fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -268,58 +269,79 @@ void SentenceParser::EmptyWorkingSatellites() {
 
 // $GPGGA,hhmmss.ss,ddmm.mmmm,N,dddmm.mmmm,E,q,nn,h.h,aaaaa.aaa,M,sssss.sss,M,age,ssss*CS
 // time (dropped), latitude, longitude, quality, satellites used, HDOP (dropped: GSA gives it),
-// altitude, geoid separation, correction age (whole seconds), reference station id.
+// altitude, geoid separation, correction age (whole seconds), reference station id. Every number
+// is read whole, however many digits it has; a position field of the wrong shape drops the
+// sentence, so the record never takes a point the receiver did not send.
 void SentenceParser::ParseGga(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
     c.ReadTimeOfDay();
     Next(c);
-    working_.latitude = c.ReadLatitudeFull();
+    const double latitude = c.ReadLatitude();
     Next(c);
-    working_.longitude = c.ReadLongitudeFull();
+    const double longitude = c.ReadLongitude();
     Next(c);
-    // RTK fixed (4) and float (5) swap places in the status numbering; dead reckoning and the
-    // rest count as autonomous.
-    switch (c.ReadUnsigned(1)) {
+    // RTK fixed (4) and float (5) swap places in the status numbering; dead reckoning,
+    // simulation and the rest count as autonomous.
+    int fixStatus;
+    switch (c.ReadUnsigned()) {
     case 0:
-        working_.fixStatus = 0;
+        fixStatus = 0;
         break;
     case 2:
-        working_.fixStatus = 3;
+        fixStatus = 3;
         break;
     case 4:
-        working_.fixStatus = 5;
+        fixStatus = 5;
         break;
     case 5:
-        working_.fixStatus = 4;
+        fixStatus = 4;
         break;
     default:
-        working_.fixStatus = 1;
+        fixStatus = 1;
         break;
     }
     Next(c);
-    working_.satellitesUsed = c.ReadUnsigned(2);
+    const int satellitesUsed = c.ReadUnsigned();
     Next(c);
-    c.ReadFixed(2, 1);
+    c.ReadFixed();
     Next(c);
-    working_.altitude = c.ReadSignedFixed(5, 3);
-    Next(c);
-    Next(c); // unit
-    const float separation = static_cast<float>(c.ReadSignedFixed(5, 3));
-    working_.ellipsoidHeight = working_.altitude + separation;
+    const double altitude = c.ReadSignedFixed();
     Next(c);
     Next(c); // unit
-    working_.correctionAge = static_cast<int32_t>(c.ReadFixed(3, 1));
+    const float separation = static_cast<float>(c.ReadSignedFixed());
     Next(c);
-    working_.stationId = c.ReadUnsigned(4);
+    Next(c); // unit
+    const double correctionAge = c.ReadFixed();
+    Next(c);
+    const int stationId = c.ReadUnsigned();
+    if (c.Failed())
+        return;
+    working_.latitude = latitude;
+    working_.longitude = longitude;
+    working_.fixStatus = fixStatus;
+    working_.satellitesUsed = satellitesUsed;
+    working_.altitude = altitude;
+    working_.ellipsoidHeight = altitude + separation;
+    working_.correctionAge = static_cast<int32_t>(std::min(correctionAge, 2147483647.0));
+    working_.stationId = stationId;
     EmptyWorkingSatellites();
 }
 
-// $GPGLL,ddmm.mmmm,N,dddmm.mmmm,E,hhmmss.ss,A*CS: latitude and longitude only.
+// $GPGLL,ddmm.mmmm,N,dddmm.mmmm,E,hhmmss.ss,A*CS: latitude and longitude only. Status V (not
+// valid) carries no position; a sentence of the older form ends before the time or the status.
 void SentenceParser::ParseGll(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
-    working_.latitude = c.ReadLatitude();
+    const double latitude = c.ReadLatitude();
     Next(c);
-    working_.longitude = c.ReadLongitude();
+    const double longitude = c.ReadLongitude();
+    Next(c);
+    c.ReadTimeOfDay();
+    Next(c);
+    const std::string_view status = c.FieldView();
+    if (c.Failed() || (!status.empty() && status != "A"))
+        return;
+    working_.latitude = latitude;
+    working_.longitude = longitude;
 }
 
 // $GPGSA,A,3,s1,..,s12,p.p,h.h,v.v*CS: selection, fix type, twelve satellites used, PDOP, HDOP,
@@ -327,7 +349,7 @@ void SentenceParser::ParseGll(std::string_view s) {
 void SentenceParser::ParseGsa(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
     Next(c); // selection letter
-    c.ReadUnsigned(1);
+    c.ReadUnsigned();
     Next(c);
     if (gsaNewEpoch_)
         working_.glonassUsed = 0;
@@ -339,9 +361,9 @@ void SentenceParser::ParseGsa(std::string_view s) {
             working_.glonassUsed = 1;
         Next(c);
     }
-    working_.pdop = static_cast<float>(c.ReadFixed(2, 1));
+    working_.pdop = static_cast<float>(c.ReadFixed());
     Next(c);
-    working_.hdop = static_cast<float>(c.ReadFixed(2, 1));
+    working_.hdop = static_cast<float>(c.ReadFixed());
     gsaNewEpoch_ = false;
 }
 
@@ -351,16 +373,16 @@ void SentenceParser::ParseGst(std::string_view s) {
     c.ReadTimeOfDay();
     Next(c);
     for (int i = 0; i < 3; ++i) {
-        c.ReadFixed(2, 3);
+        c.ReadFixed();
         Next(c);
     }
-    c.ReadFixed(3, 3);
+    c.ReadFixed();
     Next(c);
-    const float lat = static_cast<float>(c.ReadFixed(2, 3));
+    const float lat = static_cast<float>(c.ReadFixed());
     Next(c);
-    const float lon = static_cast<float>(c.ReadFixed(2, 3));
+    const float lon = static_cast<float>(c.ReadFixed());
     Next(c);
-    const float height = static_cast<float>(c.ReadFixed(2, 3));
+    const float height = static_cast<float>(c.ReadFixed());
     working_.hrms = working_.hrmsCopy = std::sqrt(lat * lat + lon * lon);
     working_.vrms = working_.vrmsCopy = height;
 }
@@ -390,20 +412,23 @@ void SentenceParser::ParseVtg(std::string_view s) {
 // week follow.
 void SentenceParser::ParseZda(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 6);
-    const int hours = c.ReadUnsigned(2);
-    const int minutes = c.ReadUnsigned(2);
-    const int seconds = c.ReadUnsigned(2);
+    // The clock is set from this sentence: a time that is not hhmmss is no time at all.
+    if (c.DigitRun() != 6)
+        return;
+    const int hours = c.ReadDigits(2);
+    const int minutes = c.ReadDigits(2);
+    const int seconds = c.ReadDigits(2);
     int milliseconds = 0;
     if (c.Peek() == '.') {
         c.Skip();
-        milliseconds = c.ReadUnsigned(2) * 10; // hundredths: a lone 7 is 70 ms
+        milliseconds = c.ReadDigits(2) * 10; // hundredths: a lone 7 is 70 ms
     }
     Next(c);
-    const int day = c.ReadUnsigned(2);
+    const int day = c.ReadUnsigned();
     Next(c);
-    const int month = c.ReadUnsigned(2);
+    const int month = c.ReadUnsigned();
     Next(c);
-    const int year = c.ReadUnsigned(4);
+    const int year = c.ReadUnsigned();
     const GpsTime t = UtcToGpsTime(year, month, day, hours, minutes, seconds, milliseconds);
     working_.gpsWeek = t.week;
     working_.timeOfWeek = t.timeOfWeek;
@@ -424,7 +449,7 @@ void SentenceParser::ParseDtm(std::string_view s) {
 // ratios and a status (U or 1-3 for used).
 void SentenceParser::ParseSatellites(std::string_view s, Id id) {
     NmeaCursor c = AfterHeader(s, 10);
-    const int count = c.ReadUnsigned(2);
+    const int count = c.ReadUnsigned();
     if (count >= 28)
         return;
     int index = 0;
@@ -456,11 +481,11 @@ void SentenceParser::ParseSatellites(std::string_view s, Id id) {
         Next(c);
         const int elevation = c.ReadSigned();
         Next(c);
-        const double snr1 = c.ReadFixed(2, 1);
+        const double snr1 = c.ReadFixed();
         Next(c);
-        const double snr2 = c.ReadFixed(2, 1);
+        const double snr2 = c.ReadFixed();
         Next(c);
-        c.ReadFixed(2, 1);
+        c.ReadFixed();
         Next(c);
         const std::string_view status = c.FieldView();
         bool used = status == "U";
@@ -546,9 +571,9 @@ void SentenceParser::Publish() {
 // $PZEBR,A2D,c,s*CS: external antenna connected, shorted.
 void SentenceParser::ParseA2d(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
-    const int connected = c.ReadUnsigned(1);
+    const int connected = c.ReadUnsigned();
     Next(c);
-    const int shorted = c.ReadUnsigned(1);
+    const int shorted = c.ReadUnsigned();
     antennaStatus_.Set({1, static_cast<uint8_t>(connected == 1), static_cast<uint8_t>(shorted == 1)});
     SetFlag(ReplyKind::A2d);
 }
@@ -559,9 +584,11 @@ void SentenceParser::ParseObi(std::string_view s) {
     ObiReply obi;
     obi.timeOfDay = c.ReadTimeOfDay();
     Next(c);
-    obi.value = static_cast<float>(c.ReadFixed(3, 2));
+    obi.value = static_cast<float>(c.ReadFixed());
     Next(c);
-    obi.count = c.ReadUnsigned(5);
+    obi.count = c.ReadUnsigned();
+    if (c.Failed())
+        return;
     obi_.Set(obi);
     SetFlag(ReplyKind::Obi);
 }
@@ -569,7 +596,7 @@ void SentenceParser::ParseObi(std::string_view s) {
 // $PZEBR,WTI,ssss,d*CS: seconds remaining.
 void SentenceParser::ParseWti(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
-    timeRemaining_.Set(c.ReadUnsigned(4));
+    timeRemaining_.Set(c.ReadUnsigned());
     SetFlag(ReplyKind::Wti);
 }
 
@@ -595,9 +622,9 @@ void SentenceParser::ParseNmo(std::string_view s) {
         {"VTG", 14}, {"ZDA", 15}, {"A2D", 18}, {"OBI", 19}, {"WTI", 20}, {"GNS", 21},
     };
     NmeaCursor c(s, 15);
-    c.ReadFixed(3, 2);
+    c.ReadFixed();
     Next(c);
-    const int count = c.ReadUnsigned(2);
+    const int count = c.ReadUnsigned();
     int stored = 0;
     for (int i = 0; i < count && c.Peek() != '*' && !c.AtEnd(); ++i) {
         Next(c);
@@ -605,7 +632,7 @@ void SentenceParser::ParseNmo(std::string_view s) {
         if (c.Peek() == '*')
             break;
         Next(c);
-        const float period = static_cast<float>(c.ReadFixed(3, 2));
+        const float period = static_cast<float>(c.ReadFixed());
         for (const Code& code : kCodes)
             if (code.name == name) {
                 if (stored < NmeaOutputReply::kEntries)
@@ -706,7 +733,7 @@ void SentenceParser::ParseCfg(std::string_view s) {
 // $PZEBR,PEM,nn*CS: elevation mask in degrees.
 void SentenceParser::ParsePem(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
-    elevationMask_.Set(c.ReadUnsigned(2));
+    elevationMask_.Set(c.ReadUnsigned());
     SetFlag(ReplyKind::Pem);
 }
 
@@ -740,11 +767,16 @@ void SentenceParser::ParseCpd(std::string_view s) {
         }
     } else if (kind == "POS") {
         Next(c);
-        rtkWorking_.latitude = c.ReadLatitude();
+        const double latitude = c.ReadLatitude();
         Next(c);
-        rtkWorking_.longitude = c.ReadLongitude();
+        const double longitude = c.ReadLongitude();
         Next(c);
-        rtkWorking_.height = c.ReadSignedFixed(5, 3);
+        const double height = c.ReadSignedFixed();
+        if (c.Failed())
+            return;
+        rtkWorking_.latitude = latitude;
+        rtkWorking_.longitude = longitude;
+        rtkWorking_.height = height;
     }
     rtkMode_.Set(rtkWorking_);
     SetFlag(ReplyKind::Cpd);
@@ -754,7 +786,7 @@ void SentenceParser::ParseCpd(std::string_view s) {
 void SentenceParser::ParseAnh(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
     AntennaHeightReply reply;
-    reply.height = c.ReadFixed(1, 3);
+    reply.height = c.ReadFixed();
     Next(c);
     reply.method = c.FieldView() == "S" ? 1 : 0;
     antennaHeight_.Set(reply);
@@ -785,7 +817,7 @@ void SentenceParser::ParseRcpRef(std::string_view s) {
 // $PZEBR,DRI,sss.ss*CS: recording interval in seconds.
 void SentenceParser::ParseDri(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
-    recordingInterval_.Set(c.ReadFixed(3, 2));
+    recordingInterval_.Set(c.ReadFixed());
     SetFlag(ReplyKind::Dri);
 }
 
@@ -801,7 +833,7 @@ void SentenceParser::ParseRec(std::string_view s) {
 // $PZEBR,MEM,n*CS
 void SentenceParser::ParseMem(std::string_view s) {
     NmeaCursor c = AfterHeader(s, 10);
-    memory_.Set(c.ReadUnsigned(1));
+    memory_.Set(c.ReadUnsigned());
     SetFlag(ReplyKind::Mem);
 }
 

@@ -33,10 +33,12 @@ public:
         explicit ReadThreadHandler(SiRfGpsCom& driver) : driver_(driver) {}
         int Run() override;
         void RequestStop() override { stop_ = true; }
+        // Takes one framed sentence or frame as the reader loop does: acknowledgements, versions,
+        // parameters, positions and satellites, and the raw recording.
+        void HandleFrame(sirf::Framer::Result kind, const sirf::Framer& framer);
 
     private:
         friend class SiRfGpsCom;
-        void HandleFrame(sirf::Framer::Result kind, const sirf::Framer& framer);
         void Record(std::string_view bytes, bool geodetic);
 
         SiRfGpsCom& driver_;

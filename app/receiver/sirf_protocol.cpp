@@ -210,7 +210,9 @@ int DecodeTracker(std::string_view p, const UsedList& used, GpsSatelliteTable& t
         s.snr1 = static_cast<int32_t>(U8(p, at + 14));
         s.used = used.Has(s.prn) ? 1 : 0;
     }
-    return channels;
+    // The channels the message holds whole, not the count it announces: a cut message (or one
+    // announcing more channels than the table has) would send readers of the table past its end.
+    return stored;
 }
 
 // ---- Framer -----------------------------------------------------------------------------------

@@ -54,7 +54,8 @@ struct UsedList {
 // does not carry are left alone. False for a payload too short to be one.
 bool DecodeGeodetic(std::string_view payload, double antennaHeight, GpsPositionRecord& position, UsedList& used);
 
-// Measured tracker data (4) into an emptied table; the number of channels, or -1 for a short payload.
+// Measured tracker data (4) into an emptied table; the number of channels stored (those the payload
+// holds whole, at most the table's size), or -1 for a short payload.
 int DecodeTracker(std::string_view payload, const UsedList& used, GpsSatelliteTable& table);
 
 // Reads one frame or one NMEA sentence at a time out of the byte stream.

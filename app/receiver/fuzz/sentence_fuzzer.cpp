@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (sentence::Id id : kIds)
         direct.Dispatch(id, text);
     NmeaCursor cursor(text);
-    cursor.ReadLatitudeFull();
+    cursor.ReadLatitude();
     cursor.ReadLongitude();
     cursor.ReadDouble();
     cursor.ReadInt();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -210,6 +211,59 @@ TEST(SentenceParser, damaged_sentences_change_nothing_but_still_signal) {
     p.Feed("$PZEBR,PRT,B,7\r\n");
     EXPECT_TRUE(p.Received(ReplyKind::Prt));
     EXPECT_EQ(p.PortSettings().port, 1);
+}
+
+// Sentences as real receivers write them, each after a GGA that set a known position: what the
+// working record holds afterwards. A sentence that cannot be read as it stands changes nothing.
+TEST(SentenceParser, real_receiver_sentences_give_the_record_they_say) {
+    const std::string base = Nmea("GPGGA,120000.00,1000.000,N,02000.000,E,1,05,1.0,1.000,M,0.0,M,,");
+    auto withTail = [](std::string_view body, std::string_view tail) {
+        std::string s = Nmea(body);
+        return s.substr(0, s.rfind('*')) + std::string(tail);
+    };
+    auto lowerCase = [](std::string s) {
+        for (std::size_t i = s.rfind('*'); i < s.size(); ++i)
+            s[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+        return s;
+    };
+    const std::string gll = "GPGLL,4916.4500,N,12311.1200,W,225444.00,A";
+    const struct {
+        std::string sentence;
+        double latitude, longitude, altitude;
+        int fixStatus, satellitesUsed;
+        const char* label;
+    } cases[] = {
+        {Nmea("GPGGA,1,4807.0,N,01131.0,E,1,08,1.0,000115.4,M,0.0,M,,"), 48 + 7.0 / 60, 11 + 31.0 / 60, 115.4, 1, 8,
+         "altitude with leading zeros read whole"},
+        {Nmea("GPGGA,1,4807.0,N,01131.0,E,2,012,1.0,-12345.678,M,0.0,M,,"), 48 + 7.0 / 60, 11 + 31.0 / 60, -12345.678,
+         3, 12, "satellites and altitude with more digits"},
+        {Nmea("GPGGA,1,36000.0000,N,72000.0000,E,1,08,1.0,5.0,M,0.0,M,,"), 10, 20, 1, 1, 5,
+         "over-long degree fields drop the sentence"},
+        {Nmea("GPGGA,1,4807.0,N,01131.0,E,8,08,1.0,5.0,M,0.0,M,,"), 48 + 7.0 / 60, 11 + 31.0 / 60, 5, 1, 8,
+         "simulation counts as an autonomous fix"},
+        {Nmea("GPGGA,1,4807.0,N,01131.0,E,1,00,1.0,5.0,M,0.0,M,,"), 48 + 7.0 / 60, 11 + 31.0 / 60, 5, 1, 0,
+         "a fix with no satellites used is taken as said"},
+        {Nmea(gll), 49 + 16.45 / 60, -(123 + 11.12 / 60), 1, 1, 5, "valid GLL"},
+        {Nmea("GPGLL,3600.0000,N,07200.0000,E,225444.00,V"), 10, 20, 1, 1, 5, "GLL with status V"},
+        {Nmea("GPGLL,36000.0000,N,72000.0000,E,225444.00,A"), 10, 20, 1, 1, 5, "GLL with over-long degrees"},
+        {Nmea("GPGLL,4916.45,N,12311.12,W"), 49 + 16.45 / 60, -(123 + 11.12 / 60), 1, 1, 5, "GLL of the older form"},
+        {withTail(gll, "*0\r\n"), 10, 20, 1, 1, 5, "one checksum digit"},
+        {withTail(gll, "*00 \r\n"), 10, 20, 1, 1, 5, "a blank after the checksum"},
+        {withTail(gll, "*\r\n"), 10, 20, 1, 1, 5, "an empty checksum field"},
+        {withTail(gll, "*7?\r\n"), 10, 20, 1, 1, 5, "a damaged checksum digit"},
+        {lowerCase(Nmea(gll)), 49 + 16.45 / 60, -(123 + 11.12 / 60), 1, 1, 5, "lower-case checksum"},
+    };
+    for (const auto& k : cases) {
+        RecordingParser p;
+        p.Feed(base);
+        p.Feed(k.sentence);
+        const GpsPositionRecord& w = p.WorkingPosition();
+        EXPECT_NEAR(w.latitude, k.latitude, 1e-12) << k.label;
+        EXPECT_NEAR(w.longitude, k.longitude, 1e-12) << k.label;
+        EXPECT_NEAR(w.altitude, k.altitude, 1e-9) << k.label;
+        EXPECT_EQ(w.fixStatus, k.fixStatus) << k.label;
+        EXPECT_EQ(w.satellitesUsed, k.satellitesUsed) << k.label;
+    }
 }
 
 TEST(SentenceParser, replies_fill_their_records_and_flags) {

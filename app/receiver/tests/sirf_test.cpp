@@ -134,6 +134,14 @@ TEST(SirfProtocol, geodetic_fields_and_tracker_table) {
         usedInTable += s.used;
     }
     EXPECT_GT(usedInTable, 0);
+
+    // A message announcing more channels than it carries counts only the blocks it holds.
+    std::string cut(8 + 2 * 15, '\0');
+    cut[0] = static_cast<char>(sirf::kTrackerData);
+    cut[7] = static_cast<char>(200);
+    cut[8] = 7;
+    EXPECT_EQ(sirf::DecodeTracker(cut, used, table), 2);
+    EXPECT_EQ(table.records[0].prn, 7);
 }
 
 TEST(SirfProtocol, frames_and_the_switch_sentence) {

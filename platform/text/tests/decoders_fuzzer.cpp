@@ -3,19 +3,13 @@
 #include "platform/text/code_page.h"
 #include "platform/text/utf16.h"
 #include "platform/text/utf8.h"
+#include "tests/support/fuzz_check.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using fuzz_support::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

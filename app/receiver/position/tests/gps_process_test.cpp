@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/devices/e_compass.h"
+#include "app/receiver/nmea_fields.h"
 #include "app/receiver/position/area_accumulator.h"
 #include "app/receiver/position/distance_azimuth.h"
 #include "app/receiver/position/gps_process.h"
@@ -13,6 +16,7 @@
 #include "app/receiver/position/tests/device_root_fixture.h"
 #include "app/receiver/position/tests/scripted_receiver.h"
 #include "app/receiver/position/tests/test_map.h"
+#include "app/receiver/sentence_parser.h"
 #include "coordinates/transform/engine/library_state.h"
 
 namespace {
@@ -140,6 +144,38 @@ TEST_F(GPSProcessTest, epoch_without_fix_keeps_the_last_fix_and_is_not_valid) {
         double x, y, z;
         EXPECT_EQ(Published(x, y, z).latitude, 46.5);
         EXPECT_NEAR(x, 14.5, 1e-12);
+    }
+}
+
+// The receiver's GGA quality decides the record, the processor decides the position: a simulated
+// fix (quality 8) is autonomous and valid, a fix with no satellites used is no position.
+TEST_F(GPSProcessTest, parsed_gga_quality_and_satellites_decide_whether_a_position_is_valid) {
+    GPSProcess::ThreadHandler& handler = Start();
+    const struct {
+        const char* gga;
+        bool valid;
+    } cases[] = {
+        {"$GPGGA,120000.00,4630.0,N,01430.0,E,8,07,1.0,300.0,M,0.0,M,,*", true},
+        {"$GPGGA,120000.00,4630.0,N,01430.0,E,1,00,1.0,300.0,M,0.0,M,,*", false},
+        {"$GPGGA,120000.00,4630.0,N,01430.0,E,1,07,1.0,300.0,M,0.0,M,,*", true},
+    };
+    for (const auto& c : cases) {
+        SentenceParser parser;
+        for (std::string sentence : {std::string(c.gga), std::string("$PZEBR,VEC,,0,0,0,0,0*")}) {
+            char sum[3];
+            std::snprintf(sum, sizeof sum, "%02X",
+                          NmeaChecksumOf(std::string_view(sentence).substr(1, sentence.size() - 2)));
+            sentence += sum;
+            sentence += "\r\n";
+            parser.ProcessBytes(sentence.data(), sentence.size());
+        }
+        GpsPositionRecord record;
+        parser.GetPosition(record);
+        ASSERT_EQ(record.fixStatus, 1) << c.gga;
+        record.utc[0] = 2027;
+        record.utc[1] = record.utc[2] = 1;
+        receiver_->Publish(record);
+        EXPECT_EQ(handler.positionValid.load(), c.valid) << c.gga;
     }
 }
 
