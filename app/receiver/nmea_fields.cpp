@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -70,16 +71,25 @@ int NmeaCursor::ReadSigned() {
 }
 
 double NmeaCursor::ReadFixed() {
-    // digits [ "." digits ], handed whole to the exact conversion; nothing else can follow in.
+    // digits [ "." digits ]. Up to 15 significant digits the value is the exact integer of the
+    // digits divided by an exact power of ten, which rounds once and so equals the exact
+    // conversion; longer runs go to that conversion itself.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const std::size_t start = pos_;
-    pos_ += DigitRun();
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; IsDigit(Peek()); ++pos_, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(Peek() - '0');
     if (Peek() == '.') {
         ++pos_;
-        pos_ += DigitRun();
+        for (; IsDigit(Peek()); ++pos_, ++digits, ++fraction)
+            mantissa = mantissa * 10 + static_cast<unsigned>(Peek() - '0');
     }
+    if (digits <= 15)
+        return static_cast<double>(mantissa) / kPowers[fraction];
     double value = 0;
-    const char* first = text_.data() + start;
-    const auto [end, ec] = std::from_chars(first, text_.data() + pos_, value, std::chars_format::fixed);
+    const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, value, std::chars_format::fixed);
     if (ec == std::errc::result_out_of_range)
         return HUGE_VAL;
     return ec == std::errc() ? value : 0.0;
@@ -199,7 +209,7 @@ bool CheckNmeaChecksum(std::string_view sentence) {
         line.remove_suffix(2);
     const std::size_t n = line.size();
     std::size_t star;
-    if (line.starts_with('$') && line.find_first_of("\r\n") == std::string_view::npos)
+    if (line.starts_with('$') && line.find('\n') == std::string_view::npos && line.find('\r') == std::string_view::npos)
         star = line.rfind('*');
     else
         star = n >= 3 && line[n - 3] == '*' ? n - 3 : std::string_view::npos;
