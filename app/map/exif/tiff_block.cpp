@@ -1,0 +1,167 @@
+#include "app/map/exif/tiff_block.h"
+
+#include "app/map/exif/exif_bytes.h"
+
+#include <cstring>
+
+namespace Exif {
+
+namespace {
+
+constexpr std::uint32_t kHeaderSize = 8;
+constexpr std::uint32_t kEntrySize = 12;
+
+Entry GpsLinkEntry(std::uint32_t directoryOffset, bool bigEndian) {
+    Entry entry;
+    entry.tag = kGpsIfdTag;
+    entry.type = 4;
+    entry.count = 1;
+    entry.size = 4;
+    entry.offset = directoryOffset;
+    WriteU32(entry.valueBytes, directoryOffset, bigEndian);
+    return entry;
+}
+
+} // namespace
+
+TiffBlock::TiffBlock(const std::uint8_t* bytes, std::uint32_t length) : bytes_(bytes, bytes + length) {
+    Parse();
+}
+
+TiffBlock::~TiffBlock() = default;
+
+void TiffBlock::Parse() {
+    ifd0_.reset();
+    ifd1_.reset();
+    if (bytes_.size() < kHeaderSize) {
+        headerSound_ = false;
+        return;
+    }
+    std::uint8_t* data = bytes_.data();
+    const auto length = static_cast<std::uint32_t>(bytes_.size());
+    bigEndian_ = data[0] == 0x4D && data[1] == 0x4D;
+    magic_ = ReadU16(data + 2, bigEndian_);
+    ifd0Offset_ = ReadU32(data + 4, bigEndian_);
+    if (ifd0Offset_ < kHeaderSize) {
+        return;
+    }
+    ifd0_ = std::make_unique<Ifd>(data, length, ifd0Offset_, bigEndian_, true);
+    const std::uint32_t ifd1Offset = ifd0_->IsSound() ? ifd0_->GetNextOffset() : 0;
+    if (ifd1Offset != 0) {
+        // IFD1 at IFD0's own place would make a loop of a reader that follows the chain.
+        ifd1_ = std::make_unique<Ifd>(data, length, ifd1Offset, bigEndian_, false, std::vector{ifd0Offset_});
+        headerSound_ = ifd1Offset >= kHeaderSize && ifd1Offset != ifd0Offset_;
+    }
+}
+
+namespace {
+
+struct Span {
+    std::uint64_t begin, end;
+};
+
+void CollectTables(const SubIfd* directory, std::vector<Span>& tables) {
+    if (directory == nullptr) {
+        return;
+    }
+    tables.push_back({directory->GetOffset(), std::uint64_t(directory->GetOffset()) + directory->GetSize()});
+    if (const auto* ifd = dynamic_cast<const Ifd*>(directory)) {
+        for (std::uint16_t tag : {kExifIfdTag, kInteropIfdTag, kGpsIfdTag}) {
+            CollectTables(ifd->FindSubIfd(tag), tables);
+        }
+    }
+}
+
+} // namespace
+
+// The GPS values are written in place: one lying on the header or on a directory table would break
+// the block's structure, so such a block counts as unsound.
+bool TiffBlock::GpsValuesSpareTheTables() const {
+    const GpsIfd* gps = ifd0_ != nullptr ? ifd0_->FindGpsIfd() : nullptr;
+    if (gps == nullptr) {
+        return true;
+    }
+    std::vector<Span> tables{{0, kHeaderSize}};
+    CollectTables(ifd0_.get(), tables);
+    CollectTables(ifd1_.get(), tables);
+    for (const Entry& entry : gps->GetEntries()) {
+        if (entry.IsInline()) {
+            continue;
+        }
+        const Span value{entry.offset, std::uint64_t(entry.offset) + entry.size};
+        for (const Span& table : tables) {
+            if (value.begin < table.end && table.begin < value.end) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TiffBlock::IsSound() const {
+    return headerSound_ && (ifd0_ == nullptr || ifd0_->IsSound()) && (ifd1_ == nullptr || ifd1_->IsSound()) &&
+           GpsValuesSpareTheTables();
+}
+
+bool TiffBlock::AddGpsIfd(std::uint16_t tag) {
+    if (tag != kGpsIfdTag || ifd0_ == nullptr || !IsSound()) {
+        return false;
+    }
+    const std::uint32_t oldLength = GetLength();
+    const std::uint32_t ifd0End = ifd0Offset_ + ifd0_->GetSize();
+    const std::uint32_t ifd1Offset = ifd0_->GetNextOffset();
+    const std::uint32_t insertAt = ifd1Offset != 0 ? ifd1Offset : oldLength;
+    const std::uint32_t gpsSize = GpsIfdCreator::kSize;
+    if (insertAt < ifd0End || std::uint64_t(oldLength) + gpsSize + kEntrySize > kMaxLength) {
+        return false;
+    }
+
+    // The new entry widens IFD0 by 12 bytes; the GPS directory goes in before IFD1. So offsets up to
+    // the end of IFD0 stay, those up to IFD1 move by 12, and IFD1 with all after it by 264: every
+    // offset is moved by the region it points into, whichever directory holds it.
+    const OffsetMap map = OffsetMap::Regions(ifd0End, kEntrySize, insertAt, gpsSize + kEntrySize);
+    std::vector<std::uint8_t> grown(std::size_t(oldLength) + gpsSize + kEntrySize, 0);
+    const std::uint8_t* old = bytes_.data();
+    std::memcpy(grown.data(), old, ifd0End - 4);
+    std::memcpy(grown.data() + ifd0End + kEntrySize, old + ifd0End, insertAt - ifd0End);
+    std::memcpy(grown.data() + insertAt + gpsSize + kEntrySize, old + insertAt, oldLength - insertAt);
+    const auto newLength = static_cast<std::uint32_t>(grown.size());
+
+    const std::uint32_t gpsOffset = insertAt + kEntrySize;
+    GpsIfdCreator gps(bigEndian_);
+    std::memcpy(grown.data() + gpsOffset, gps.GetBuffer(), gpsSize);
+    gps.Relocate(grown.data(), newLength, gpsOffset, gpsOffset);
+
+    if (ifd1_ != nullptr) {
+        ifd1_->Relocate(grown.data(), newLength, map(ifd1Offset), map);
+    }
+    ifd0_->Relocate(grown.data(), newLength, ifd0Offset_, map);
+    ifd0_->InsertEntry(GpsLinkEntry(gpsOffset, bigEndian_));
+    // Written once more with the new entry in place (Relocate wrote the old table).
+    ifd0_->Relocate(grown.data(), newLength, ifd0Offset_, OffsetMap::Shift(0));
+
+    bytes_ = std::move(grown);
+    Parse();
+    return true;
+}
+
+std::vector<std::uint8_t> MakeGpsOnlyBlock() {
+    constexpr std::uint32_t gpsOffset = 26;
+    std::vector<std::uint8_t> bytes(gpsOffset + GpsIfdCreator::kSize, 0);
+    std::uint8_t* p = bytes.data();
+    p[0] = p[1] = 0x49;
+    WriteU16(p + 2, 42, false);
+    WriteU32(p + 4, kHeaderSize, false);
+    WriteU16(p + 8, 1, false);
+    WriteU16(p + 10, kGpsIfdTag, false);
+    WriteU16(p + 12, 4, false);
+    WriteU32(p + 14, 1, false);
+    WriteU32(p + 18, gpsOffset, false);
+    WriteU32(p + 22, 0, false);
+    GpsIfdCreator gps(false);
+    std::memcpy(p + gpsOffset, gps.GetBuffer(), GpsIfdCreator::kSize);
+    gps.Relocate(p, static_cast<std::uint32_t>(bytes.size()), gpsOffset, gpsOffset);
+    return bytes;
+}
+
+} // namespace Exif
