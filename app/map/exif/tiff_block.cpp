@@ -2,6 +2,7 @@
 
 #include "app/map/exif/exif_bytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Exif {
@@ -72,27 +73,35 @@ void CollectTables(const SubIfd* directory, std::vector<Span>& tables) {
     }
 }
 
+bool Overlap(const Span& a, const Span& b) {
+    return a.begin < b.end && b.begin < a.end;
+}
+
 } // namespace
 
-// The GPS values are written in place: one lying on the header or on a directory table would break
-// the block's structure, so such a block counts as unsound.
-bool TiffBlock::GpsValuesSpareTheTables() const {
+// Directories are rewritten when a GPS directory goes in, and GPS values are written in place: a
+// directory table lying on the header or on another table, or a GPS value lying on a table, would
+// break the block's structure, so such a block counts as unsound.
+bool TiffBlock::StructureIsDisjoint() const {
+    std::vector<Span> tables{{0, kHeaderSize}};
+    CollectTables(ifd0_.get(), tables);
+    CollectTables(ifd1_.get(), tables);
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        for (std::size_t j = i + 1; j < tables.size(); ++j) {
+            if (Overlap(tables[i], tables[j])) {
+                return false;
+            }
+        }
+    }
     const GpsIfd* gps = ifd0_ != nullptr ? ifd0_->FindGpsIfd() : nullptr;
     if (gps == nullptr) {
         return true;
     }
-    std::vector<Span> tables{{0, kHeaderSize}};
-    CollectTables(ifd0_.get(), tables);
-    CollectTables(ifd1_.get(), tables);
     for (const Entry& entry : gps->GetEntries()) {
-        if (entry.IsInline()) {
-            continue;
-        }
         const Span value{entry.offset, std::uint64_t(entry.offset) + entry.size};
-        for (const Span& table : tables) {
-            if (value.begin < table.end && table.begin < value.end) {
-                return false;
-            }
+        if (!entry.IsInline() &&
+            std::any_of(tables.begin(), tables.end(), [&](const Span& table) { return Overlap(value, table); })) {
+            return false;
         }
     }
     return true;
@@ -100,7 +109,7 @@ bool TiffBlock::GpsValuesSpareTheTables() const {
 
 bool TiffBlock::IsSound() const {
     return headerSound_ && (ifd0_ == nullptr || ifd0_->IsSound()) && (ifd1_ == nullptr || ifd1_->IsSound()) &&
-           GpsValuesSpareTheTables();
+           StructureIsDisjoint();
 }
 
 bool TiffBlock::AddGpsIfd(std::uint16_t tag) {

@@ -21,8 +21,8 @@ public:
     TiffBlock& operator=(const TiffBlock&) = delete;
 
     // False when the header, a directory or a value lies outside the block, a directory links back
-    // to an ancestor, or a GPS value lies on a directory table: such a block is neither changed nor
-    // written.
+    // to an ancestor, a directory lies on another, or a GPS value lies on a directory: such a block is
+    // neither changed nor written.
     bool IsSound() const;
 
     // Inserts a new GPS directory (tag 34853 only) just before IFD1, or at the end without one.
@@ -38,7 +38,7 @@ public:
 
 private:
     void Parse();
-    bool GpsValuesSpareTheTables() const;
+    bool StructureIsDisjoint() const;
 
     bool bigEndian_ = false;
     std::uint16_t magic_ = 0;

@@ -232,6 +232,10 @@ TEST(ExifBlock, unsound_blocks_are_refused_whole) {
          [](TestBlock& t) {
              t.PutIfd(8, {{271, 2, 2, 0}}, 8);
          }},
+        {"Exif directory on IFD0's table",
+         [](TestBlock& t) {
+             t.PutIfd(8, {{Exif::kExifIfdTag, 4, 1, 23}}, 0);
+         }},
         {"GPS value on IFD0's table",
          [](TestBlock& t) {
              t.PutIfd(8, {{Exif::kGpsIfdTag, 4, 1, 40}}, 0);
