@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -102,6 +101,8 @@ TEST_F(Geotag, every_fixture_is_tagged_as_the_peers_read_it_or_left_byte_identic
     ASSERT_GE(results.size(), 10u);
     for (const auto& [name, expected] : results) {
         const std::wstring photo = Photo(name);
+        // The device clock runs on: set it just before each tagging whose bytes are compared.
+        ASSERT_TRUE(devclock::SetSystemTime({2016, 5, 0, 3, 9, 7, 5, 0}));
         testing::internal::CaptureStdout();
         const int result = Exif::GeotagJpegFile(photo, kLatitude, kLongitude, kAltitude, kDirection);
         const std::string printed = testing::internal::GetCapturedStdout();
@@ -174,6 +175,7 @@ TEST_F(Geotag, a_direction_out_of_range_or_an_unusable_position_changes_nothing)
 TEST_F(Geotag, the_temporary_takes_the_first_free_name_and_a_taken_one_is_left_alone) {
     const std::wstring photo = Photo("exif_big_endian");
     std::ofstream(root_ / "exif_big_endian.jpg_") << "someone else's file";
+    ASSERT_TRUE(devclock::SetSystemTime({2016, 5, 0, 3, 9, 7, 5, 0}));
     ASSERT_EQ(Exif::GeotagJpegFile(photo, kLatitude, kLongitude, kAltitude, kDirection), 1);
     EXPECT_EQ(ReadFile(root_ / "exif_big_endian.jpg_"), "someone else's file");
     EXPECT_FALSE(fs::exists(root_ / "exif_big_endian.jpg__"));
@@ -181,16 +183,10 @@ TEST_F(Geotag, the_temporary_takes_the_first_free_name_and_a_taken_one_is_left_a
 }
 
 // Runs a tagging in a child under a resource limit (as root, file modes cannot make writes fail).
-// For the descriptor limit the child first fills the free descriptors below it but `spare` ones.
-int TagUnderLimit(const std::wstring& photo, int resource, rlim_t limit, int spare = 0) {
+int TagUnderLimit(const std::wstring& photo, int resource, rlim_t limit) {
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        if (resource == RLIMIT_NOFILE) {
-            int fd = 0;
-            while ((fd = ::open("/dev/null", O_RDONLY)) >= 0 && rlim_t(fd) + 1 + spare < limit) {
-            }
-        }
         rlimit small{limit, limit};
         ::setrlimit(resource, &small);
         ::_exit(Exif::GeotagJpegFile(photo, 1, 2, 3, 4));
@@ -208,11 +204,15 @@ TEST_F(Geotag, a_short_write_or_a_temporary_that_cannot_be_made_leaves_the_photo
         EXPECT_EQ(FilesInRoot(), 1u) << name << ": the temporary must be removed";
         fs::remove(root_ / (std::string(name) + ".jpg"));
     }
-    const std::wstring photo = Photo("jfif");
-    EXPECT_EQ(TagUnderLimit(photo, RLIMIT_NOFILE, 64, 1), 0) << "room for the photo, none for the temporary";
-    EXPECT_EQ(Bytes("jfif"), ReadFile(Data("inputs/jfif.jpg")));
+    // A photo whose name has the file system's full length leaves no room for the temporary's "_".
+    const std::string longest(255 - 4, 'p');
+    fs::copy_file(Data("inputs/jfif.jpg"), root_ / (longest + ".jpg"));
+    const std::wstring photo(longest.begin(), longest.end());
+    EXPECT_EQ(Exif::GeotagJpegFile(photo + L".jpg", 1, 2, 3, 4), 0);
+    EXPECT_EQ(ReadFile(root_ / (longest + ".jpg")), ReadFile(Data("inputs/jfif.jpg")));
     EXPECT_EQ(FilesInRoot(), 1u);
-    EXPECT_EQ(TagUnderLimit(photo, RLIMIT_NOFILE, 64, 2), 1) << "with one more descriptor the tagging works";
+    fs::copy_file(Data("inputs/jfif.jpg"), root_ / (longest.substr(1) + ".jpg"));
+    EXPECT_EQ(Exif::GeotagJpegFile(photo.substr(1) + L".jpg", 1, 2, 3, 4), 1) << "one character shorter works";
 }
 
 } // namespace
