@@ -198,6 +198,7 @@ TEST_F(Startup, a_damaged_or_unwritable_settings_store_is_told_to_the_user) {
     registry::UnloadHives();
     std::filesystem::remove_all(Host("Windows/Registry"));
     std::filesystem::create_directories(Host("Windows/Registry/HKCU.reg"));
+    FirstNewDocument = 1; // a second start in this process: its first New makes the empty job again
     ui::MessageBoxRecorder boxes;
     CKVBApp app;
     ASSERT_TRUE(app.InitInstance());
