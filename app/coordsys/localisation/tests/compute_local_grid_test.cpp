@@ -401,6 +401,16 @@ TEST_F(LocalGrid, the_correction_plane_is_a_mean_below_three_points_and_exact_at
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(plane.From(site[i]).z, localHeights[i], 1e-9) << i;
     }
+
+    // The cofactor matrix of n points has n x n elements: 32 points fit, 33 do not.
+    const std::vector<CKRAVGeoPos> many = Site(33, 6);
+    for (int count : {32, 33}) {
+        CKLGRLoggedReferenceArray points;
+        for (int i = 0; i < count; ++i)
+            points.Add(Point(CKLGRLoggedReference::UseVertical, many[i], CKRAVGeoPos(0.0, 0.0, 250.0 + 0.01 * i)));
+        CKLGRComputeLocalGrid grid(&points, job);
+        EXPECT_EQ(grid.Compute(), count == 32 ? 1 : 0) << count;
+    }
 }
 
 TEST_F(LocalGrid, a_vertical_point_at_the_mean_position_weighs_nothing) {
