@@ -60,10 +60,12 @@ std::wstring CKRAVHtdp::VelocityFilePath() {
 int CKRAVHtdp::Initialize() {
     int year, month, day;
     double fraction;
-    if (!EpochToDate(m_sourceEpoch, year, month, day, fraction))
+    // The model counts minutes from 17 November 1858 in 32 bits, which last until the year 5941.
+    constexpr int kLastModelYear = 5941;
+    if (!EpochToDate(m_sourceEpoch, year, month, day, fraction) || year >= kLastModelYear)
         return 0;
     m_sourceTime = krav::DateToModelMinutes(year, month, day, 0, 0);
-    if (!EpochToDate(m_targetEpoch, year, month, day, fraction))
+    if (!EpochToDate(m_targetEpoch, year, month, day, fraction) || year >= kLastModelYear)
         return 0;
     m_targetTime = krav::DateToModelMinutes(year, month, day, 0, 0);
     if (m_htdpInitialized == 0) {

@@ -191,6 +191,8 @@ TEST(CKRAVHtdp, turns_epochs_into_dates) {
     EXPECT_EQ(model.m_targetTime, krav::DateToModelMinutes(2004, 7, 2, 0, 0));
     CKRAVHtdp outOfRange(2000.0, -5.0);
     EXPECT_EQ(outOfRange.Initialize(), 0);
+    CKRAVHtdp pastTheMinuteCount(2000.0, 9997.0); // a date, but beyond what the model can count
+    EXPECT_EQ(pastTheMinuteCount.Initialize(), 0);
 }
 
 TEST_F(CrustalMotion, moves_positions_between_epochs_or_says_it_cannot) {
