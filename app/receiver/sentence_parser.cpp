@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using namespace sentence;
@@ -20,6 +21,12 @@ NmeaCursor AfterHeader(std::string_view s, std::size_t headerLength) {
 // leaves the rest of its field behind; stepping to the separator keeps the next fields in place.
 void Next(NmeaCursor& c) {
     c.SkipField();
+}
+
+// A signal-to-noise ratio rounded to the record's whole number; a ratio read with more digits than
+// any receiver sends saturates rather than wrapping.
+int32_t RoundedRatio(double ratio) {
+    return ratio < 2147483647.0 ? static_cast<int32_t>(ratio + 0.5) : INT32_MAX;
 }
 
 char CharAt(std::string_view s, std::size_t i) {
@@ -499,8 +506,8 @@ void SentenceParser::ParseSatellites(std::string_view s, Id id) {
         r.prn = prn;
         r.elevation = elevation;
         r.azimuth = azimuth;
-        r.snr1 = static_cast<int32_t>(snr1 + 0.5);
-        r.snr2 = static_cast<int32_t>(snr2 + 0.5);
+        r.snr1 = RoundedRatio(snr1);
+        r.snr2 = RoundedRatio(snr2);
         r.used = used ? 1 : 0;
     }
 }
