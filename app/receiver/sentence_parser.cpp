@@ -436,6 +436,10 @@ void SentenceParser::ParseZda(std::string_view s) {
     const int month = c.ReadUnsigned();
     Next(c);
     const int year = c.ReadUnsigned();
+    // Nor is a time or date outside the clock and the calendar, which would move the GPS week
+    // anywhere.
+    if (hours > 23 || minutes > 59 || seconds > 60 || day < 1 || day > 31 || month < 1 || month > 12 || year > 9999)
+        return;
     const GpsTime t = UtcToGpsTime(year, month, day, hours, minutes, seconds, milliseconds);
     working_.gpsWeek = t.week;
     working_.timeOfWeek = t.timeOfWeek;

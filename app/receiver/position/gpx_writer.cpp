@@ -28,6 +28,14 @@ bool WriteText(FILE* file, const std::string& text) {
     return bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, file) == 1;
 }
 
+// The digits of a width or precision from `i` on (i moves past them), saturating above a point.
+size_t ReadCount(const std::string& format, size_t& i) {
+    size_t count = 0;
+    for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i)
+        count = count > kPointLength ? count : count * 10 + static_cast<size_t>(format[i] - '0');
+    return count;
+}
+
 } // namespace
 
 bool CheckGpxPointFormat(const std::string& format, std::string& problem) {
@@ -40,12 +48,14 @@ bool CheckGpxPointFormat(const std::string& format, std::string& problem) {
             continue;
         while (i < format.size() && std::strchr("-+ #0", format[i]) != nullptr)
             ++i;
-        while (i < format.size() && format[i] >= '0' && format[i] <= '9')
-            ++i;
-        if (i < format.size() && format[i] == '.') {
-            ++i;
-            while (i < format.size() && format[i] >= '0' && format[i] <= '9')
-                ++i;
+        // A point is cut to its first kPointLength characters, so a wider field or a longer
+        // precision only costs memory (a width of 2147483647 would ask for 2 GB).
+        const size_t width = ReadCount(format, i);
+        const size_t precision = i < format.size() && format[i] == '.' ? ReadCount(format, ++i) : 0;
+        if (width > kPointLength || precision > kPointLength) {
+            problem = "the conversion at offset " + std::to_string(start) + " asks for more than " +
+                      std::to_string(kPointLength) + " characters";
+            return false;
         }
         std::string length;
         while (i < format.size() && std::strchr("hlLqjztIw", format[i]) != nullptr)

@@ -173,6 +173,14 @@ TEST(SentenceParser, zda_sets_utc_and_gps_time_with_the_leap_seconds_of_its_date
     const uint16_t expected[7] = {2024, 3, 2, 10, 10, 10, 250};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(p.WorkingPosition().utc[i], expected[i]) << i;
+    // Times and dates no clock has leave the record as it was.
+    for (const char* body :
+         {"GPZDA,10101.25,02,03,2024,00,00", "GPZDA,101010.25,02,13,2024,00,00", "GPZDA,101010.25,32,03,2024,00,00",
+          "GPZDA,101010.25,02,03,20240,00,00", "GPZDA,241010.25,02,03,2024,00,00"}) {
+        p.Feed(Nmea(body));
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(p.WorkingPosition().utc[i], expected[i]) << body;
+    }
 }
 
 TEST(SentenceParser, local_datum_makes_the_ellipsoid_height_the_altitude) {

@@ -175,7 +175,10 @@ TEST(CheckGpxPointFormat, accepts_only_three_doubles_then_six_integers) {
         {"%Lf %f %f %d %d %d %d %d %d", false},   // reads a long double
         {"%f %f %f %lld %d %d %d %d %d", false},  // reads a long long
         {"%f %f %f %d %d %d %d %d %c", false},
-        {"%f %f %f %d %d %d %d %d %d %", false}, // unfinished conversion
+        {"%f %f %f %d %d %d %d %d %d %", false},         // unfinished conversion
+        {"%127f %.127f %f %d %d %d %d %d %d", true},     // as wide as a point
+        {"%2147483647f %f %f %d %d %d %d %d %d", false}, // wider than a point: memory for nothing
+        {"%f %f %f %d %d %d %d %d %.128d", false},
         {"", false},
     };
     for (const Case& c : cases) {
