@@ -68,6 +68,8 @@ const NadconAreaName kHpgnAreas[] = {{"alhpgn", "Alabama"},
                                      {"nchpgn", "North_Carolina"},
                                      {nullptr, nullptr}};
 
+// The program name ("NADGRD") at byte 56 and the 32 bytes of shape from byte 64 on.
+constexpr int kKeywordOffset = 56;
 constexpr int kHeaderOffset = 64;
 constexpr int kHeaderBytes = 32;
 constexpr double kUnreadable = 3000000.0;
@@ -88,20 +90,21 @@ bool ContainsAny(const char* text, std::initializer_list<const char*> parts) {
     return false;
 }
 
-// The shape of a pair from its 32 header bytes; false for counts no NADCON grid can have.
+// The shape of a pair from its 32 header bytes; false for counts no NADCON grid can have and for
+// cell sizes that are not positive (a negative one would turn the grid's extent inside out).
 bool ReadShape(const unsigned char* h, NadconGridArea& area) {
     const std::int32_t columns = krav::LittleInt32(h), rows = krav::LittleInt32(h + 4);
     const float xmin = krav::LittleFloat(h + 12), dx = krav::LittleFloat(h + 16);
     const float ymin = krav::LittleFloat(h + 20), dy = krav::LittleFloat(h + 24);
     if (columns < 1 || columns > CTNadconTrans::kMaxColumns || rows < 1 || rows > 1000000 || !std::isfinite(xmin) ||
-        !std::isfinite(ymin) || !std::isfinite(dx) || !std::isfinite(dy) || dx == 0.0f || dy == 0.0f)
+        !std::isfinite(ymin) || !std::isfinite(dx) || !std::isfinite(dy) || !(dx > 0.0f) || !(dy > 0.0f))
         return false;
     area.columns = columns;
     area.rows = rows;
     area.south = ymin;
     area.west = xmin;
-    area.dlat = std::fabs(dy);
-    area.dlon = std::fabs(dx);
+    area.dlat = dy;
+    area.dlon = dx;
     area.north = area.south + static_cast<float>(rows - 1) * area.dlat;
     area.east = area.west + static_cast<float>(columns - 1) * area.dlon;
     return true;
@@ -115,7 +118,7 @@ long StreamLength(CTFile& file) {
 
 } // namespace
 
-double RoundToSixDigits(double value) {
+double RoundGridValue(double value) {
     if (value == 0.0 || !std::isfinite(value))
         return value;
     const int k = 5 - static_cast<int>(std::trunc(std::log10(std::fabs(value))));
@@ -147,7 +150,9 @@ CTGeo2DModel* CTNadconTrans::update(int, const char* dataFolder) {
 
 bool CTNadconTrans::OpenArea(NadconGridArea& area) {
     char path[300];
-    unsigned char latitudeHeader[kHeaderBytes], longitudeHeader[kHeaderBytes];
+    // Program name and shape of each file: bytes 56 to 95.
+    unsigned char latitudeHeader[kHeaderOffset - kKeywordOffset + kHeaderBytes];
+    unsigned char longitudeHeader[sizeof latitudeHeader];
     CTFile* files[2] = {&area.latitudeFile, &area.longitudeFile};
     const char* extensions[2] = {".las", ".los"};
     unsigned char* headers[2] = {latitudeHeader, longitudeHeader};
@@ -159,24 +164,55 @@ bool CTNadconTrans::OpenArea(NadconGridArea& area) {
         if (!file.CanOpen() || !file.Open(nullptr, "rb"))
             return false;
         lengths[k] = StreamLength(file);
-        const bool read = file.Seek(kHeaderOffset, SEEK_SET) == 0 && file.Read(headers[k], kHeaderBytes, 1) == 1;
-        if (!read) {
+        const bool read =
+            file.Seek(kKeywordOffset, SEEK_SET) == 0 && file.Read(headers[k], sizeof latitudeHeader, 1) == 1;
+        // A file that is not a NADCON grid is refused before its numbers are believed.
+        if (!read || std::memcmp(headers[k], "NADGRD", 6) != 0) {
             ReportGridError(GRID_FILE_INCORRECT, path, nullptr);
             return false;
         }
     }
+    const int shape = kHeaderOffset - kKeywordOffset;
+    bool sound = std::memcmp(latitudeHeader + shape, longitudeHeader + shape, kHeaderBytes) == 0;
+    if (sound) {
+        // Counts that no grid has, or rows the file does not hold, are damage: refused, never read.
+        const bool shaped = ReadShape(latitudeHeader + shape, area);
+        const long needed = shaped ? (static_cast<long>(area.rows) + 1) * (area.columns + 1) * 4 : 0;
+        if (!shaped || lengths[0] < needed || lengths[1] < needed || !LoadValues(area, true) ||
+            !LoadValues(area, false)) {
+            ReportGridError(GRID_FILE_INCORRECT, area.latitudeFile.GetPath(), nullptr);
+            sound = false;
+        }
+    }
     area.latitudeFile.Close();
     area.longitudeFile.Close();
-    if (std::memcmp(latitudeHeader, longitudeHeader, kHeaderBytes) != 0)
-        return false;
-    // Counts that no grid has, or rows the file does not hold, are damage: refused, never read.
-    const bool shaped = ReadShape(latitudeHeader, area);
-    const long needed = shaped ? (static_cast<long>(area.rows) + 1) * (area.columns + 1) * 4 : 0;
-    if (!shaped || lengths[0] < needed || lengths[1] < needed) {
-        ReportGridError(GRID_FILE_INCORRECT, area.latitudeFile.GetPath(), nullptr);
-        return false;
+    if (!sound) {
+        area.latitudeValues.Clear();
+        area.longitudeValues.Clear();
     }
-    return true;
+    return sound;
+}
+
+bool CTNadconTrans::LoadValues(NadconGridArea& area, bool latitudeFile) {
+    CTFile* file = latitudeFile ? &area.latitudeFile : &area.longitudeFile;
+    bool* lost = latitudeFile ? &area.latitudeLost : &area.longitudeLost;
+    // A grid held in blocks reopens its file for a block it has not got; one that cannot be
+    // reopened is reported once, not for every point that needs it.
+    auto read = [file, lost](std::int64_t offset, void* destination, std::size_t size) {
+        if (!file->IsOpen() && (*lost || !file->Open(nullptr, "rb"))) {
+            *lost = true;
+            return false;
+        }
+        return file->Seek(static_cast<long>(offset), SEEK_SET) == 0 && file->Read(destination, size, 1) == 1;
+    };
+    const int columns = area.columns;
+    auto decode = [columns](const unsigned char* raw, double* values) {
+        for (int k = 0; k < columns; ++k)
+            values[k] = RoundGridValue(krav::LittleFloat(raw + 4 + 4 * k));
+    };
+    const std::int64_t recordBytes = static_cast<std::int64_t>(columns + 1) * 4;
+    krav::GridRowCache<double>& cache = latitudeFile ? area.latitudeValues : area.longitudeValues;
+    return cache.Open(read, decode, recordBytes, recordBytes, area.rows, columns, m_limits);
 }
 
 void CTNadconTrans::OpenGrids() {
@@ -270,40 +306,21 @@ int CTNadconTrans::FindArea(double latitude, double longitude) {
 }
 
 double CTNadconTrans::Interpolate(NadconGridArea& area, bool latitudeFile, double r, double c, int R, int C) {
-    CTFile& file = latitudeFile ? area.latitudeFile : area.longitudeFile;
-    bool& lost = latitudeFile ? area.latitudeLost : area.longitudeLost;
-    if (!file.IsOpen()) {
-        // One report for a grid that went missing, not one for every point that needs it.
-        if (lost || !file.Open(nullptr, "rb")) {
-            lost = true;
-            return kUnreadable;
-        }
-    }
-    float row[kMaxColumns + 1];
-    const int columns = area.columns;
-    auto readRow = [&](int record, float& left, float& right) {
-        unsigned char bytes[(kMaxColumns + 1) * 4];
-        const long size = static_cast<long>(columns + 1) * 4;
-        if (file.Seek(record * size, SEEK_SET) != 0 || file.Read(bytes, size, 1) != 1)
-            return false;
-        for (int k = 0; k < columns; ++k)
-            row[k] = krav::LittleFloat(bytes + 4 + 4 * k);
-        left = row[C - 1];
-        right = C < columns ? row[C] : row[C - 1];
-        return true;
-    };
-    float t1, t2, t3, t4;
-    if (!readRow(R, t1, t2))
+    krav::GridRowCache<double>& values = latitudeFile ? area.latitudeValues : area.longitudeValues;
+    // Records count from 1; on the north and east edges the missing neighbours are the edge values.
+    const double* south = values.Row(R - 1);
+    if (south == nullptr)
         return kUnreadable;
+    const int east = C < area.columns ? C : C - 1;
+    const double v1 = south[C - 1], v2 = south[east];
+    double v3 = v1, v4 = v2;
     if (R < area.rows) {
-        if (!readRow(R + 1, t3, t4))
+        const double* north = values.Row(R);
+        if (north == nullptr)
             return kUnreadable;
-    } else {
-        t3 = t1;
-        t4 = t2;
+        v3 = north[C - 1];
+        v4 = north[east];
     }
-    const double v1 = RoundToSixDigits(t1), v2 = RoundToSixDigits(t2);
-    const double v3 = RoundToSixDigits(t3), v4 = RoundToSixDigits(t4);
     const double dc = c - C, dr = r - R;
     return v1 + (v2 - v1) * dc + (v3 - v1) * dr + (v4 - v2 - v3 + v1) * dc * dr;
 }

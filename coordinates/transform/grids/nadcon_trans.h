@@ -5,6 +5,7 @@
 
 #include "coordinates/transform/grids/ct_file.h"
 #include "coordinates/transform/grids/geo2d_trans_base.h"
+#include "coordinates/transform/grids/grid_row_cache.h"
 #include "krav_export.h"
 
 #include <memory>
@@ -25,7 +26,10 @@ struct KRAV_API NadconGridArea {
     float north = 0, east = 0, south = 0, west = 0;
     float dlat = 0, dlon = 0;
     unsigned char present = 0;
-    // A file that could not be reopened is not tried (nor reported) again this session.
+    // The rounded values of each file's rows (row 0 the southern one), read when the pair opens.
+    krav::GridRowCache<double> latitudeValues;
+    krav::GridRowCache<double> longitudeValues;
+    // A file that could not be reopened for a block of rows is not tried (nor reported) again.
     bool latitudeLost = false;
     bool longitudeLost = false;
 };
@@ -62,12 +66,16 @@ public:
     // The area index + 1 that a point falls in, with the filters as they stand; 0 for none.
     int FindArea(double latitude, double longitude);
 
+    // How the grid values are held; set before update.
+    void SetCacheLimits(const krav::GridCacheLimits& limits) { m_limits = limits; }
+
     // 1 only when at least one area has both grid files with matching headers.
     int m_open = 0;
 
 private:
     void OpenGrids();
     bool OpenArea(NadconGridArea& area);
+    bool LoadValues(NadconGridArea& area, bool latitudeFile);
     void SetFilters(const char* areaFilter, const char* stateFilter);
     bool Accepts(int index) const;
     // Interpolated value of one file (arc seconds); 3000000.0 when the file cannot be read.
@@ -81,7 +89,10 @@ private:
     char m_areaFilter[128] = {0};
     char m_stateFilter[128] = {0};
     short m_rememberedArea = -1;
+    krav::GridCacheLimits m_limits;
 };
 
-// Six significant digits, halves away from zero, as the grid values are used.
-KRAV_API double RoundToSixDigits(double value);
+// A grid value as it is used: with k = 5 - trunc(log10 |v|), v to k decimals, halves away from
+// zero. That keeps six significant digits from 1 second up but five below it (the logarithm is
+// truncated towards zero); values with k < 0 stay as they are.
+KRAV_API double RoundGridValue(double value);

@@ -11,6 +11,8 @@ constexpr int kRecordBytes = 16;
 constexpr double kPi = 3.14159265358979323846;
 // An inverse whose result does not give back its input closer than this (degrees) has failed.
 constexpr double kInverseCheck = 1e-10;
+// Steps of the file-level inverse before it gives up.
+constexpr int kInverseSteps = 10;
 
 std::string FieldName(const unsigned char* value) {
     std::string name(reinterpret_cast<const char*>(value), 8);
@@ -41,11 +43,13 @@ int CKRAVNTv2SubGridFile::ReadHeader() {
     return std::memcmp(m_header.bytes, "SUB_NAME", 8) == 0 ? 1 : 0;
 }
 
-int CKRAVNTv2SubGridFile::ReadSubHeader(krav::GridReader* file, std::int64_t offset) {
+int CKRAVNTv2SubGridFile::ReadSubHeader(krav::GridReader* file, std::int64_t offset,
+                                        const krav::GridCacheLimits& limits) {
     m_file = file;
     m_offset = offset;
     std::memset(m_header.bytes, 0, sizeof m_header.bytes);
     m_rows = m_columns = 0;
+    m_nodes.Clear();
     if (!ReadHeader())
         return 0;
     const double latInc = LatitudeIncrement(), lonInc = LongitudeIncrement();
@@ -56,29 +60,53 @@ int CKRAVNTv2SubGridFile::ReadSubHeader(krav::GridReader* file, std::int64_t off
     // Extents that give no node or more nodes than a 32-bit count can hold are damage.
     if (!(rows >= 1.0 && rows < 2e9) || !(columns >= 1.0 && columns < 2e9))
         return 0;
+    const std::int64_t count = GetCount();
+    if (count != static_cast<std::int64_t>(static_cast<int>(rows)) * static_cast<int>(columns))
+        return 0;
+    if (offset + kHeaderBytes + kRecordBytes * count > file->Length())
+        return 0;
     m_rows = static_cast<int>(rows);
     m_columns = static_cast<int>(columns);
-    const std::int64_t count = GetCount();
-    if (count != static_cast<std::int64_t>(m_rows) * m_columns)
+    const double largest = std::fmax(std::fmax(std::fabs(SouthLatitude()), std::fabs(NorthLatitude())),
+                                     std::fmax(std::fabs(EastLongitude()), std::fabs(WestLongitude())));
+    const double ulp = std::nextafter(largest, HUGE_VAL) - largest;
+    m_south = SouthLatitude() - ulp;
+    m_north = NorthLatitude() + ulp;
+    m_east = EastLongitude() - ulp;
+    m_west = WestLongitude() + ulp;
+    const int columnCount = m_columns;
+    auto read = [file](std::int64_t at, void* destination, std::size_t size) {
+        return file->ReadAt(at, destination, size);
+    };
+    auto decode = [columnCount](const unsigned char* raw, float* values) {
+        for (int j = 0; j < columnCount; ++j) {
+            values[2 * j] = krav::LittleFloat(raw + kRecordBytes * j);
+            values[2 * j + 1] = krav::LittleFloat(raw + kRecordBytes * j + 4);
+        }
+    };
+    if (!m_nodes.Open(read, decode, offset + kHeaderBytes, static_cast<std::int64_t>(kRecordBytes) * m_columns, m_rows,
+                      2 * m_columns, limits)) {
+        m_rows = m_columns = 0;
         return 0;
-    return offset + kHeaderBytes + kRecordBytes * count <= file->Length() ? 1 : 0;
+    }
+    return 1;
 }
 
 int CKRAVNTv2SubGridFile::GetRecord(int index, WKS_NTv2_Record& record) {
-    unsigned char bytes[kRecordBytes];
-    if (m_file == nullptr || index < 0 || index >= GetCount() ||
-        !m_file->ReadAt(m_offset + kHeaderBytes + static_cast<std::int64_t>(kRecordBytes) * index, bytes, kRecordBytes))
+    if (index < 0 || index >= GetCount() || m_columns <= 0)
         return 0;
-    record.latitudeShift = krav::LittleFloat(bytes);
-    record.longitudeShift = krav::LittleFloat(bytes + 4);
-    record.latitudeAccuracy = krav::LittleFloat(bytes + 8);
-    record.longitudeAccuracy = krav::LittleFloat(bytes + 12);
+    const float* row = m_nodes.Row(index / m_columns);
+    if (row == nullptr)
+        return 0;
+    const int column = index % m_columns;
+    record.latitudeShift = row[2 * column];
+    record.longitudeShift = row[2 * column + 1];
+    record.latitudeAccuracy = record.longitudeAccuracy = 0.0f;
     return 1;
 }
 
 bool CKRAVNTv2SubGridFile::IsInGrid(double longitudeWest, double latitude) const {
-    return EastLongitude() <= longitudeWest && longitudeWest <= WestLongitude() && SouthLatitude() <= latitude &&
-           latitude <= NorthLatitude();
+    return m_east <= longitudeWest && longitudeWest <= m_west && m_south <= latitude && latitude <= m_north;
 }
 
 int CKRAVNTv2SubGridFile::AddChild(CKRAVNTv2SubGridFile* child) {
@@ -121,15 +149,17 @@ int CKRAVNTv2SubGridFile::LocalToTrf(double longitude, double latitude, double& 
     const double dc = X - j, dr = Y - i;
     const int jb = j + 1 == m_columns ? j : j + 1;
     const int ic = i + 1 == m_rows ? i : i + 1;
-    WKS_NTv2_Record A, B, C, D;
-    if (!GetRecord(i * m_columns + j, A) || !GetRecord(i * m_columns + jb, B) || !GetRecord(ic * m_columns + j, C) ||
-        !GetRecord(ic * m_columns + jb, D))
+    const float* south = m_nodes.Row(i);
+    const float* north = m_nodes.Row(ic);
+    if (south == nullptr || north == nullptr)
         return 0;
-    auto blend = [&](float a, float b, float c, float d) {
-        return a * (1.0 - dr) * (1.0 - dc) + b * (1.0 - dr) * dc + c * dr * (1.0 - dc) + d * dr * dc;
+    // Nodes A = (i, j), B = (i, jb), C = (ic, j), D = (ic, jb); k = 0 latitude, 1 longitude shift.
+    auto blend = [&](int k) {
+        return south[2 * j + k] * (1.0 - dr) * (1.0 - dc) + south[2 * jb + k] * (1.0 - dr) * dc +
+               north[2 * j + k] * dr * (1.0 - dc) + north[2 * jb + k] * dr * dc;
     };
-    const double sLat = blend(A.latitudeShift, B.latitudeShift, C.latitudeShift, D.latitudeShift) / 3600.0;
-    const double sLon = -blend(A.longitudeShift, B.longitudeShift, C.longitudeShift, D.longitudeShift) / 3600.0;
+    const double sLat = blend(0) / 3600.0;
+    const double sLon = -blend(1) / 3600.0;
     outLongitude = longitude + sLon;
     outLatitude = latitude + sLat;
     if (longitudeShift != nullptr)
@@ -201,7 +231,7 @@ int CKRAVNTv2GridFile::FillList() {
     std::int64_t offset = kHeaderBytes;
     for (std::int32_t k = 0; k < count; ++k) {
         auto* grid = new CKRAVNTv2SubGridFile(m_path);
-        if (!grid->ReadSubHeader(&m_reader, offset)) {
+        if (!grid->ReadSubHeader(&m_reader, offset, m_limits)) {
             delete grid;
             return 0;
         }
@@ -260,10 +290,29 @@ int CKRAVNTv2GridFile::LocalToTrf(double longitude, double latitude, double& out
 }
 
 int CKRAVNTv2GridFile::TrfToLocal(double longitude, double latitude, double& outLongitude, double& outLatitude) {
+    outLongitude = longitude;
+    outLatitude = latitude;
     if (m_children.empty())
         return 0;
-    CKRAVNTv2SubGridFile* grid = GetGrid(-3600.0 * longitude, 3600.0 * latitude, true);
-    return grid != nullptr ? grid->TrfToLocal(longitude, latitude, outLongitude, outLatitude) : 0;
+    double estimateLongitude = longitude, estimateLatitude = latitude;
+    for (int step = 0; step < kInverseSteps; ++step) {
+        CKRAVNTv2SubGridFile* grid = GetGrid(-3600.0 * estimateLongitude, 3600.0 * estimateLatitude, true);
+        double forwardLongitude, forwardLatitude, sLon, sLat;
+        if (grid == nullptr ||
+            !grid->LocalToTrf(estimateLongitude, estimateLatitude, forwardLongitude, forwardLatitude, &sLon, &sLat))
+            return 0;
+        // Three steps settle a smooth grid; more are taken only when an estimate crossed into
+        // another sub-grid and has to settle there.
+        if (step >= 3 && std::fabs(forwardLongitude - longitude) <= kInverseCheck &&
+            std::fabs(forwardLatitude - latitude) <= kInverseCheck) {
+            outLongitude = estimateLongitude;
+            outLatitude = estimateLatitude;
+            return 1;
+        }
+        estimateLongitude = longitude - sLon;
+        estimateLatitude = latitude - sLat;
+    }
+    return 0;
 }
 
 NTv2DatumShift::NTv2DatumShift(const std::wstring& fileName)

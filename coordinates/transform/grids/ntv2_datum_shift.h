@@ -7,6 +7,7 @@
 
 #include "coordinates/transform/engine/latlong_proj.h"
 #include "coordinates/transform/grids/grid_reader.h"
+#include "coordinates/transform/grids/grid_row_cache.h"
 #include "krav_export.h"
 
 #include <memory>
@@ -50,11 +51,13 @@ public:
     double LatitudeIncrement() const { return HeaderDouble(8); }
     double LongitudeIncrement() const { return HeaderDouble(9); }
 
-    // Reads the header at the offset of the shared file; 1 when its node count fits its extent
-    // and its nodes lie within the file.
-    int ReadSubHeader(krav::GridReader* file, std::int64_t offset);
+    // Reads the header at the offset of the shared file and takes its nodes into memory; 1 when
+    // its node count fits its extent and its nodes lie within the file and can be read.
+    int ReadSubHeader(krav::GridReader* file, std::int64_t offset, const krav::GridCacheLimits& limits = {});
+    // The node's shifts (the accuracies are not kept: 0).
     int GetRecord(int index, WKS_NTv2_Record& record);
-    // Seconds, longitude positive west.
+    // Seconds, longitude positive west. The edges hold to within one unit of the last place of the
+    // extent's largest value: a position that went through radians lands a bit off its edge.
     bool IsInGrid(double longitudeWest, double latitude) const;
     int AddChild(CKRAVNTv2SubGridFile* child);
     // The deepest sub-grid below this object that contains the point, or none.
@@ -77,6 +80,9 @@ protected:
     std::int64_t m_offset = 0;
     int m_rows = 0;
     int m_columns = 0;
+    // Latitude and longitude shift (seconds) of every node, row by row.
+    krav::GridRowCache<float> m_nodes;
+    double m_south = 0.0, m_north = 0.0, m_east = 0.0, m_west = 0.0; // extent widened by the tolerance
     CKRAVNTv2SubGridFile* m_lastFound = nullptr;
     std::vector<CKRAVNTv2SubGridFile*> m_children; // not owned
 };
@@ -95,7 +101,12 @@ public:
     CKRAVNTv2SubGridFile* GetGridByName(const std::string& name) const;
 
     int LocalToTrf(double longitude, double latitude, double& outLongitude, double& outLatitude);
+    // The inverse: every step shifts through the sub-grid the forward takes at the estimate, so an
+    // answer gives back the target through LocalToTrf also where sub-grids meet; 0 when no
+    // estimate does.
     int TrfToLocal(double longitude, double latitude, double& outLongitude, double& outLatitude);
+    // How the nodes are held; set before Initialize.
+    void SetCacheLimits(const krav::GridCacheLimits& limits) { m_limits = limits; }
 
 protected:
     int Open();
@@ -107,6 +118,7 @@ protected:
 
 private:
     krav::GridReader m_reader;
+    krav::GridCacheLimits m_limits;
     WKS_NTv2MainHeader m_mainHeader{};
     unsigned char m_endRecord[16] = {0};
     std::vector<CKRAVNTv2SubGridFile*> m_list; // owned

@@ -18,9 +18,9 @@ struct Pair {
     Values latitude, longitude;
 };
 
-std::string GridFile(const Pair& p, const Values& value, float angle = 0.0f) {
+std::string GridFile(const Pair& p, const Values& value, float angle = 0.0f, const std::string& program = "NADGRD") {
     grid_test::Bytes b;
-    b.Text("synthetic grid", 56).Text("NADGRD", 8);
+    b.Text("synthetic grid", 56).Text(program, 8);
     b.Int32(p.columns).Int32(p.rows).Int32(1).Float(p.west).Float(p.dlon).Float(p.south).Float(p.dlat).Float(angle);
     // The header lies in record 0, so a grid has at least 23 columns.
     b.Zeros(static_cast<size_t>(p.columns + 1) * 4 - 96);
@@ -58,7 +58,7 @@ TEST(CTNadconTrans, agrees_with_proj_on_the_conus_grid_both_ways) {
     for (const auto& r : rows) {
         double lat, lon;
         ASSERT_EQ(nadcon.TransForward(r[0], r[1], lat, lon, nullptr, nullptr), 1);
-        // The node values are used to six significant digits.
+        // The node values are used rounded (five or six significant digits).
         EXPECT_NEAR(lat, r[2], 2e-8) << r[0] << " " << r[1];
         EXPECT_NEAR(lon, r[3], 2e-8) << r[0] << " " << r[1];
         double backLat, backLon;
@@ -103,7 +103,7 @@ TEST(CTNadconTrans, interpolates_with_the_edge_values_at_the_north_and_east_edge
                                   {1234567.4, 1234567.4},
                                   {0.0, 0.0}};
     for (const auto& r : rounding)
-        EXPECT_DOUBLE_EQ(RoundToSixDigits(r[0]), r[1]) << r[0];
+        EXPECT_DOUBLE_EQ(RoundGridValue(r[0]), r[1]) << r[0];
 }
 
 TEST(CTNadconTrans, takes_areas_in_table_order_and_refuses_damaged_pairs) {
@@ -198,15 +198,66 @@ TEST(CTNadconTrans, fails_an_inverse_that_does_not_give_back_its_target) {
     EXPECT_EQ(nadcon.TransBackward(lat, lon, lat, lon, nullptr, nullptr), 0);
 }
 
-TEST(CTNadconTrans, reports_a_grid_that_went_missing_once_not_per_point) {
-    WritePair("nad/lost", {"conus", 24, 3, -100.0f, 1.0f, 30.0f, 1.0f, kRowColumn, kRowColumn});
-    CTNadconTrans nadcon(CTNadconTrans::NADCON);
-    ASSERT_NE(nadcon.update(0, "\\nad\\lost"), nullptr);
+TEST(CTNadconTrans, refuses_headers_of_another_program_or_with_cell_sizes_below_zero) {
+    const Pair good{"conus", 24, 3, -100.0f, 1.0f, 30.0f, 1.0f, kRowColumn, kRowColumn};
+    Pair westward = good, southward = good;
+    westward.dlon = -1.0f;
+    westward.west = -77.0f;
+    southward.dlat = -1.0f;
+    southward.south = 32.0f;
+    const struct {
+        const char* name;
+        std::string las, los;
+    } cases[] = {
+        {"program name", GridFile(good, kRowColumn, 0.0f, "GRIDGEN"), GridFile(good, kRowColumn, 0.0f, "GRIDGEN")},
+        {"program name of one file", GridFile(good, kRowColumn), GridFile(good, kRowColumn, 0.0f, "nadgrd")},
+        {"negative column spacing", GridFile(westward, kRowColumn), GridFile(westward, kRowColumn)},
+        {"negative row spacing", GridFile(southward, kRowColumn), GridFile(southward, kRowColumn)},
+    };
+    for (const auto& c : cases) {
+        krav_test::WriteDeviceFile("nad/header/conus.las", c.las);
+        krav_test::WriteDeviceFile("nad/header/conus.los", c.los);
+        const size_t before = LibraryLog().size();
+        CTNadconTrans nadcon(CTNadconTrans::NADCON);
+        EXPECT_EQ(nadcon.update(0, "\\nad\\header"), nullptr) << c.name;
+        EXPECT_EQ(nadcon.GetArea(0).present, 0) << c.name;
+        EXPECT_NE(LibraryLog().substr(before).find(
+                      "Error No  30005:\tfile is incorrect\r\n  in module\t\\nad\\header\\conus.l"),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+TEST(CTNadconTrans, keeps_its_values_from_the_open_and_reads_a_grid_held_in_blocks_from_its_file) {
+    const Pair grid{"conus", 24, 40, -100.0f, 1.0f, 30.0f, 0.25f, kRowColumn, kRowColumn};
+    WritePair("nad/whole", grid);
+    WritePair("nad/blocks", grid);
+    CTNadconTrans whole(CTNadconTrans::NADCON), blocks(CTNadconTrans::NADCON);
+    // Blocks of three rows, two kept.
+    blocks.SetCacheLimits({64, 3 * 24 * sizeof(double), 2});
+    ASSERT_NE(whole.update(0, "\\nad\\whole"), nullptr);
+    ASSERT_NE(blocks.update(0, "\\nad\\blocks"), nullptr);
+    for (int k = 0; k <= 100; ++k) {
+        const double lat = 30.0 + 9.75 * ((k * 37) % 101) / 100.0, lon = -100.0 + 23.0 * k / 100.0;
+        double a[2], b[2];
+        ASSERT_EQ(whole.TransForward(lat, lon, a[0], a[1], nullptr, nullptr), 1);
+        ASSERT_EQ(blocks.TransForward(lat, lon, b[0], b[1], nullptr, nullptr), 1);
+        EXPECT_EQ(a[0], b[0]);
+        EXPECT_EQ(a[1], b[1]);
+    }
+    // The grid held whole needs its files no more; one in blocks that lost a file before its first
+    // read reports that once and answers no shift for points of blocks it has not got.
+    WritePair("nad/lost", grid);
+    CTNadconTrans lost(CTNadconTrans::NADCON);
+    lost.SetCacheLimits({64, 3 * 24 * sizeof(double), 2});
+    ASSERT_NE(lost.update(0, "\\nad\\lost"), nullptr);
+    krav_test::RemoveDevicePath("nad/whole/conus.las");
     krav_test::RemoveDevicePath("nad/lost/conus.las");
     const size_t before = LibraryLog().size();
     double lat, lon;
+    EXPECT_EQ(whole.TransForward(39.5, -99.0, lat, lon, nullptr, nullptr), 1);
     for (int k = 0; k < 20; ++k)
-        EXPECT_EQ(nadcon.TransForward(31.0 + 0.01 * k, -99.0, lat, lon, nullptr, nullptr), 0);
+        EXPECT_EQ(lost.TransForward(30.1 + 0.01 * k, -99.0, lat, lon, nullptr, nullptr), 0);
     const std::string logged = LibraryLog().substr(before);
     const size_t first = logged.find("Error No  30002");
     ASSERT_NE(first, std::string::npos);

@@ -179,26 +179,96 @@ TEST(NTv2DatumShift, agrees_with_proj_forward_and_inverse) {
     }
 }
 
-TEST(NTv2DatumShift, keeps_the_inverse_in_the_sub_grid_of_its_target_near_a_border) {
+TEST(NTv2DatumShift, inverse_gives_back_its_target_through_the_forward_where_sub_grids_meet) {
     std::unique_ptr<NTv2DatumShift> shift(
         Shift("ntv2_0_downsampled.gsb", grid_test::TestData("ntv2_0_downsampled.gsb")));
     ASSERT_EQ(shift->Initialize(), 1);
     CKRAVNTv2GridFile& file = shift->GridFile();
-    CKRAVNTv2SubGridFile* winsor = file.GetGridByName("ONwinsor");
-    CKRAVNTv2SubGridFile* east = file.GetGridByName("CAeast");
-    ASSERT_NE(winsor, nullptr);
-    ASSERT_NE(east, nullptr);
     EXPECT_TRUE(file.GetGridByName("ALbanff")->GetParentName() == "CAwest");
-    // Targets just inside and just outside the child's east edge (81.75 degrees west).
-    for (const double lon : {-81.7501, -81.7499}) {
-        CKRAVNTv2SubGridFile* home = lon < -81.75 ? winsor : east;
-        double localLon, localLat;
-        ASSERT_EQ(file.TrfToLocal(lon, 42.2, localLon, localLat), 1);
-        double backLon, backLat;
-        ASSERT_EQ(home->LocalToTrf(localLon, localLat, backLon, backLat), 1);
-        EXPECT_NEAR(backLon, lon, 1e-10);
-        EXPECT_NEAR(backLat, 42.2, 1e-10);
+    CKRAVNTv2SubGridFile* winsor = file.GetGridByName("ONwinsor");
+    ASSERT_NE(winsor, nullptr);
+    // Targets in strips across the child's four edges (41.917 and 42.417 N, 81.75 and 83.167 W): in
+    // them the answer lies in the other grid than the target.
+    const double south = 41.0 + 55.0 / 60.0, north = 42.0 + 25.0 / 60.0, east = -81.75, west = -83.0 - 10.0 / 60.0;
+    int answered = 0, crossed = 0;
+    for (int along = 0; along <= 40; ++along)
+        for (int across = -20; across <= 20; ++across) {
+            const double d = 2e-5 * across, t = along / 40.0;
+            const double targets[4][2] = {{east + d, south + (north - south) * t},
+                                          {west + d, south + (north - south) * t},
+                                          {west + (east - west) * t, south + d},
+                                          {west + (east - west) * t, north + d}};
+            for (const auto& target : targets) {
+                const double lon = target[0], lat = target[1];
+                double localLon, localLat, backLon, backLat;
+                if (!file.TrfToLocal(lon, lat, localLon, localLat))
+                    continue;
+                ++answered;
+                if (winsor->IsInGrid(-3600.0 * lon, 3600.0 * lat) !=
+                    winsor->IsInGrid(-3600.0 * localLon, 3600.0 * localLat))
+                    ++crossed;
+                ASSERT_EQ(file.LocalToTrf(localLon, localLat, backLon, backLat), 1);
+                EXPECT_NEAR(backLon, lon, 1e-10) << lon << " " << lat;
+                EXPECT_NEAR(backLat, lat, 1e-10) << lon << " " << lat;
+            }
+        }
+    EXPECT_GT(answered, 4 * 41 * 41 * 9 / 10);
+    EXPECT_GT(crossed, 10);
+}
+
+TEST(NTv2DatumShift, takes_points_on_the_grid_edges_in_radians_as_in_degrees) {
+    // BETA2007 spans 5.5 to 15.667 E and 47 to 55.3 N; a synthetic grid with a north edge at 52 N,
+    // where the radians of the edge land one unit of the last place north of it.
+    const std::vector<SubGrid> north52 = {{"NORTH52", "NONE", 147600, 187200, -36000, 19800, 1800, 1800,
+                                           [](int i, int j) { return std::pair<float, float>(0.5f * i, 0.25f * j); }}};
+    const std::string beta = grid_test::TestData("BETA2007.gsb");
+    constexpr double kOff = 1e-9; // degrees beyond the edge
+    const struct {
+        const char* file;
+        std::string bytes;
+        double lon, lat, beyondLon, beyondLat;
+    } cases[] = {
+        {"BETA2007.gsb", beta, 5.5, 50.0, 5.5 - kOff, 50.0},
+        {"BETA2007.gsb", beta, 15.0 + 2.0 / 3.0, 50.0, 15.0 + 2.0 / 3.0 + kOff, 50.0},
+        {"BETA2007.gsb", beta, 10.0, 47.0, 10.0, 47.0 - kOff},
+        {"BETA2007.gsb", beta, 10.0, 55.3, 10.0, 55.3 + kOff},
+        {"north52.gsb", Ntv2File(north52), 2.0, 52.0, 2.0, 52.0 + kOff},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<NTv2DatumShift> shift(Shift(c.file, c.bytes));
+        ASSERT_EQ(shift->Initialize(), 1);
+        double degLon, degLat, lon, lat, h;
+        ASSERT_EQ(shift->GridFile().LocalToTrf(c.lon, c.lat, degLon, degLat), 1) << c.file << " " << c.lon;
+        ASSERT_EQ(shift->LocalToTrf(c.lon * kDegree, c.lat * kDegree, 0.0, lon, lat, h), 1)
+            << c.file << " " << c.lon << " " << c.lat;
+        EXPECT_NEAR(lon / kDegree, degLon, 1e-12);
+        EXPECT_NEAR(lat / kDegree, degLat, 1e-12);
+        EXPECT_EQ(shift->LocalToTrf(c.beyondLon * kDegree, c.beyondLat * kDegree, 0.0, lon, lat, h), 0)
+            << c.file << " " << c.beyondLon << " " << c.beyondLat;
     }
+}
+
+TEST(CKRAVNTv2GridFile, nodes_held_in_blocks_give_the_same_shifts_as_a_grid_held_whole) {
+    krav_test::WriteDeviceFile(kFolder + "blocks.gsb", grid_test::TestData("ntv2_0_downsampled.gsb"));
+    const std::wstring path = L"\\" + std::wstring(kFolder.begin(), kFolder.end()) + L"blocks.gsb";
+    CKRAVNTv2GridFile whole(path), blocks(path);
+    // Blocks of two rows, three kept: every sub-grid is read in pieces and blocks are dropped.
+    blocks.SetCacheLimits({64, 2 * 2 * sizeof(float) * 30, 3});
+    ASSERT_EQ(whole.Initialize(), 1);
+    ASSERT_EQ(blocks.Initialize(), 1);
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; ++j) {
+            const double lat = 41.0 + 18.0 * i / 40.0, lon = -141.0 + 96.0 * j / 40.0;
+            double a[2] = {0, 0}, b[2] = {0, 0};
+            const int forward = whole.LocalToTrf(lon, lat, a[0], a[1]);
+            ASSERT_EQ(blocks.LocalToTrf(lon, lat, b[0], b[1]), forward);
+            EXPECT_EQ(a[0], b[0]);
+            EXPECT_EQ(a[1], b[1]);
+            const int inverse = whole.TrfToLocal(lon, lat, a[0], a[1]);
+            ASSERT_EQ(blocks.TrfToLocal(lon, lat, b[0], b[1]), inverse);
+            EXPECT_EQ(a[0], b[0]);
+            EXPECT_EQ(a[1], b[1]);
+        }
 }
 
 } // namespace
