@@ -40,6 +40,15 @@ FILE* OpenDevicePath(const std::string& ansiPath) {
     return std::fopen(host.c_str(), "rb");
 }
 
+// A height in millimetres, to the nearest; false for one no int holds (a damaged grid's nodes).
+bool ToMillimetres(double value, int& height) {
+    const double rounded = std::round(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+        return false;
+    height = static_cast<int>(rounded);
+    return true;
+}
+
 // Newton's forward formula through three values at 0, 1, 2, evaluated at x.
 double Quadratic(double h0, double h1, double h2, double x) {
     const double d1 = h1 - h0;
@@ -314,18 +323,18 @@ bool CKRAVGeoidGrid::BuildWindow(double latitude, double longitude) {
     return true;
 }
 
-int CKRAVGeoidGrid::Interpolate(double latitude, double longitude) const {
+bool CKRAVGeoidGrid::Interpolate(double latitude, double longitude, int& height) const {
     const double dLat = (m_north - m_south) / 9.0, dLon = (m_east - m_west) / 9.0;
     const Node* w = m_window;
     if (m_windowCount == 4) {
-        const double west =
-            w[0].height + (latitude - w[0].latitude) * (w[2].height - w[0].height) / (w[2].latitude - w[0].latitude);
-        const double east =
-            w[1].height + (latitude - w[1].latitude) * (w[3].height - w[1].height) / (w[3].latitude - w[1].latitude);
+        // In double: the difference of two extreme node heights overflows an int.
+        const double h0 = w[0].height, h1 = w[1].height, h2 = w[2].height, h3 = w[3].height;
+        const double west = h0 + (latitude - w[0].latitude) * (h2 - h0) / (w[2].latitude - w[0].latitude);
+        const double east = h1 + (latitude - w[1].latitude) * (h3 - h1) / (w[3].latitude - w[1].latitude);
         // Rounded, not cut towards zero: at a node the sum lands a hair below the node's own height,
         // and cutting would give a millimetre less than the file holds.
-        return static_cast<int>(
-            std::round(west + (longitude - w[0].longitude) * (east - west) / (w[3].longitude - w[0].longitude)));
+        return ToMillimetres(west + (longitude - w[0].longitude) * (east - west) / (w[3].longitude - w[0].longitude),
+                             height);
     }
     if (m_windowCount == 9) {
         const double x = (longitude - w[0].longitude) / dLon;
@@ -333,7 +342,7 @@ int CKRAVGeoidGrid::Interpolate(double latitude, double longitude) const {
         double rows[3];
         for (int r = 0; r < 3; ++r)
             rows[r] = Quadratic(w[3 * r].height, w[3 * r + 1].height, w[3 * r + 2].height, x);
-        return static_cast<int>(std::round(Quadratic(rows[0], rows[1], rows[2], y)));
+        return ToMillimetres(Quadratic(rows[0], rows[1], rows[2], y), height);
     }
     // Cubic spline over 4 x 4 nodes, heights in metres, rows taken from south to north.
     const double t = (longitude - w[0].longitude) / dLon + 1.0;
@@ -347,7 +356,7 @@ int CKRAVGeoidGrid::Interpolate(double latitude, double longitude) const {
             heights[c] = w[4 * row + c].height * 0.001;
         rowValues[r] = krav::NaturalSpline(heights, 4, t);
     }
-    return static_cast<int>(std::round(krav::NaturalSpline(rowValues, 4, u) * 1000.0));
+    return ToMillimetres(krav::NaturalSpline(rowValues, 4, u) * 1000.0, height);
 }
 
 int CKRAVGeoidGrid::Height(double latitude, double longitude, int& height) {
@@ -369,6 +378,5 @@ int CKRAVGeoidGrid::Height(double latitude, double longitude, int& height) {
     }
     if (!m_windowComplete)
         return 0;
-    height = Interpolate(latitude, longitude);
-    return 1;
+    return Interpolate(latitude, longitude, height) ? 1 : 0;
 }

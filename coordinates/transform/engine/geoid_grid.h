@@ -60,7 +60,8 @@ private:
     bool BuildWindow(double latitude, double longitude);
     bool FitsBlock(double latitude, double longitude) const;
     bool FitsWindow(double latitude, double longitude) const;
-    int Interpolate(double latitude, double longitude) const;
+    // False when the nodes give a height beyond what the result can hold.
+    bool Interpolate(double latitude, double longitude, int& height) const;
 
     Header m_header;
     std::string m_path;

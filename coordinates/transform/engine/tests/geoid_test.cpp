@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -143,6 +144,66 @@ TEST(CKRAVGeoidGrid, agrees_with_proj_vgridshift_at_nodes_and_mid_cells) {
     }
     EXPECT_EQ(nodes, 11 * 15);
     EXPECT_EQ(cells, 12 * 16);
+}
+
+// Rows of numbers of a committed peer file, comments skipped.
+std::vector<std::vector<double>> PeerRows(const std::string& name) {
+    std::ifstream in(std::string(VELTRA_TEST_DATA) + "/" + name);
+    std::vector<std::vector<double>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        fields.imbue(std::locale::classic());
+        std::vector<double> row;
+        double v;
+        while (fields >> v)
+            row.push_back(v);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A window of EGM96 from 178 E across 180 degrees to 178 W (its eastern bound is written as
+// -178): heights on both sides of 180 degrees and on it agree with cct +proj=vgridshift.
+TEST(CKRAVGeoidGrid, gives_heights_across_180_degrees) {
+    krav_test::WriteDeviceFile("geo/egm96_dateline.geo",
+                               krav_test::ReadHostFile(VELTRA_TEST_DATA "/egm96_dateline.geo"));
+    CKRAVGeoidGrid grid;
+    ASSERT_EQ(grid.Open("\\geo\\egm96_dateline.geo"), 1);
+    grid.m_order = 1;
+    const auto rows = PeerRows("peer_dateline.txt");
+    ASSERT_EQ(rows.size(), 28u);
+    for (const auto& r : rows) {
+        int height = 0;
+        ASSERT_EQ(HeightAt(grid, r[1], r[0], height), 1) << r[0] << " " << r[1];
+        EXPECT_NEAR(height * 0.001, r[2], 0.001) << r[0] << " " << r[1];
+    }
+}
+
+// Every order on a stretch of EGM96 where the geoid bends sharply (3 S to 1 N, 124 to 129 E)
+// against the same rules evaluated on their own by make_geoid_orders.py, a fresh grid for each
+// point; the bilinear heights also within 1 mm of PROJ.
+TEST(CKRAVGeoidGrid, interpolates_each_order_as_an_independent_evaluation_of_the_nodes) {
+    krav_test::WriteDeviceFile("geo/egm96_banda.geo", krav_test::ReadHostFile(VELTRA_TEST_DATA "/egm96_banda.geo"));
+    const auto rows = PeerRows("peer_geoid_orders.txt");
+    ASSERT_EQ(rows.size(), 3u * 161);
+    double largestSpread = 0.0;
+    for (const auto& r : rows) {
+        CKRAVGeoidGrid grid;
+        ASSERT_EQ(grid.Open("\\geo\\egm96_banda.geo"), 1);
+        grid.m_order = static_cast<int>(r[0]);
+        int height = 0;
+        ASSERT_EQ(HeightAt(grid, r[2], r[1], height), 1) << r[0] << " " << r[1] << " " << r[2];
+        // The result is a whole millimetre, rounded.
+        EXPECT_NEAR(height, r[3], 0.5 + 1e-6) << r[0] << " " << r[1] << " " << r[2];
+        if (r[0] == 1)
+            EXPECT_NEAR(height * 0.001, r[4], 0.001) << r[1] << " " << r[2];
+        largestSpread = std::fmax(largestSpread, std::fabs(height * 0.001 - r[4]));
+    }
+    // The higher orders bend with the nodes where bilinear cuts across: decimetres here.
+    EXPECT_GT(largestSpread, 0.3);
 }
 
 } // namespace
