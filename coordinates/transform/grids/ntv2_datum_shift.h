@@ -96,6 +96,7 @@ public:
     int Initialize();
     const WKS_NTv2MainHeader& GetMainHeader() const { return m_mainHeader; }
     int GetSubGridCount() const { return static_cast<int>(m_list.size()); }
+    CKRAVNTv2SubGridFile* GetSubGrid(int index) const { return m_list[static_cast<size_t>(index)]; }
     double TargetSemiMajorAxis() const;
     double TargetSemiMinorAxis() const;
     CKRAVNTv2SubGridFile* GetGridByName(const std::string& name) const;

@@ -18,6 +18,10 @@ public:
     int Open(const std::wstring& path);
     // The node value in metres; false when it cannot be read.
     bool Value(int row, int column, double& value);
+
+private:
+    // The shape is fixed: the general opening is not offered.
+    using CKRAVGridFile::Open;
 };
 
 class KRAV_API RDTransformation {

@@ -95,7 +95,10 @@ bool RouGridFile::Stencil(double x, double y, int& columns) {
     if (!(xMin + dx < x && x < xMax - dx && yMin + dy < y && y < yMax - dy))
         return false;
     const double columnCount = std::floor((xMax - xMin) / dx + 1.5);
-    if (!(columnCount >= 4.0 && columnCount < 1e8))
+    // A damaged header can give so many rows that node numbers leave the 32-bit range: such a
+    // grid has no stencil (a short file is refused node by node, where its data ends).
+    const double rowCount = std::floor((yMax - yMin) / dy + 1.5);
+    if (!(columnCount >= 4.0 && columnCount < 1e8) || !(rowCount * columnCount < 2e9))
         return false;
     columns = static_cast<int>(columnCount);
     const int c = static_cast<int>((x - xMin) / dx), r = static_cast<int>((y - yMin) / dy);

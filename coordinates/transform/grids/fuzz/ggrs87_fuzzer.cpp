@@ -1,0 +1,23 @@
+// Fuzz target of the GGRS87 correction grid reader: the input is a text grid. A grid that loads is
+// probed across the extent its own header gives and beyond.
+#include "coordinates/transform/grids/fuzz/grid_fuzz_support.h"
+#include "coordinates/transform/grids/ggrs87_grid.h"
+
+#include <sstream>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    grid_fuzz::WriteDeviceFile("\\ggrs87\\dE.grd", data, size);
+    CKRAVGGRS87GridFile grid;
+    if (!grid.Load(L"\\ggrs87\\dE.grd"))
+        return 0;
+    // Rows, columns, spacing, first northing, first easting: the first five numbers of the text.
+    std::istringstream header(std::string(reinterpret_cast<const char*>(data), size));
+    header.imbue(std::locale::classic());
+    double rows = 0, columns = 0, spacing = 0, north = 0, east = 0;
+    header >> rows >> columns >> spacing >> north >> east;
+    grid_fuzz::ForEachProbe([&](double u, double v) {
+        int found = 0;
+        grid.Interpolate(east + u * columns * spacing, north + v * rows * spacing, found);
+    });
+    return 0;
+}
