@@ -18,8 +18,10 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 TEST(CKRAVLatLongProj, converts_an_ntv2_datum_through_its_grid_file) {
     krav_test::WriteDeviceFile("Program Files/Required Data/Datum/NTV2/BETA2007.gsb",
                                grid_test::TestData("BETA2007.gsb"));
-    CKRAVLatLongProj dhdn(L"DHDN=NTv2,BETA2007.gsb", 6377397.155, 299.1528128, 598.1, 73.7, 418.2, 0.202, 0.045, -2.455,
-                          6.7);
+    // The WKT's TOWGS84 (598.1, 73.7, 418.2, 0.202, 0.045, -2.455, 6.7) turns its rotations the
+    // other way (position vector) than the datum takes them: their signs change here.
+    CKRAVLatLongProj dhdn(L"DHDN=NTv2,BETA2007.gsb", 6377397.155, 299.1528128, 598.1, 73.7, 418.2, -0.202, -0.045,
+                          2.455, 6.7);
     ASSERT_NE(dhdn.m_ntv2, nullptr);
     NTv2DatumShift shift(L"BETA2007.gsb");
     ASSERT_EQ(shift.Initialize(), 1);
@@ -42,10 +44,16 @@ TEST(CKRAVLatLongProj, converts_an_ntv2_datum_through_its_grid_file) {
     EXPECT_NEAR(back.x, local.x, 1e-11);
     EXPECT_NEAR(back.y, local.y, 1e-11);
 
-    // Outside the grid the datum falls back to its seven parameters and says so.
-    dhdn.ClearResults();
-    dhdn.TransIntoWGS84(CKRAVGeoPos(40.0 * kDegree, 10.0 * kDegree, 0.0), wgs84);
-    EXPECT_EQ(dhdn.m_value[KRAV_DATUM_GRID_MISSED], 1.0);
+    // Outside the grid the datum falls back to its seven parameters, as PROJ's Helmert shift with
+    // them gives (rows of make_helmert_peer.py), and says so.
+    for (const auto& r : grid_test::TestRows("helmert_peer.txt")) {
+        dhdn.ClearResults();
+        dhdn.TransIntoWGS84(CKRAVGeoPos(r[1] * kDegree, r[0] * kDegree, r[2]), wgs84);
+        EXPECT_EQ(dhdn.m_value[KRAV_DATUM_GRID_MISSED], 1.0);
+        EXPECT_NEAR(wgs84.x, r[3], 0.001) << r[0] << " " << r[1];
+        EXPECT_NEAR(wgs84.y, r[4], 0.001) << r[0] << " " << r[1];
+        EXPECT_NEAR(wgs84.z, r[5], 0.001) << r[0] << " " << r[1];
+    }
     // A datum whose grid file is damaged never gets a grid object.
     krav_test::WriteDeviceFile("Program Files/Required Data/Datum/NTV2/broken.gsb", "NUM_OREC");
     CKRAVLatLongProj broken(L"DHDN=NTv2,broken.gsb", 6377397.155, 299.1528128, 598.1, 73.7, 418.2, 0.202, 0.045, -2.455,
