@@ -15,6 +15,7 @@
 #include <proj.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -277,4 +278,14 @@ BENCHMARK_CAPTURE(Proj, conus_inverse, true, false)->Name("grid_nadcon_conus/pro
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Fails when the grids cannot be set up, so a run in the tests shows a broken benchmark.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!TheGrids().ready) {
+        std::fprintf(stderr, "krav_grid_benchmark: the grids could not be set up\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
