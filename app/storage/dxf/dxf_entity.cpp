@@ -120,7 +120,9 @@ int DxfEntity::HandleRecord(int groupCode, const DxfValue& value, DxfMemoryPool*
 int DxfEntity::ShouldWriteRecord(int groupCode) {
     if (groupCode == 5 || groupCode == 6)
         return 0;
-    return groupCode == 100 || groupCode == 330 || groupCode == 360 ? 0 : 1;
+    if (groupCode == 100)
+        return SubclassMarkersInPlace() ? 1 : 0;
+    return groupCode == 330 || groupCode == 360 ? 0 : 1;
 }
 
 int DxfEntity::GetRecord(int groupCode, DxfValue& value, int index) {
@@ -178,7 +180,7 @@ int DxfEntity::WriteHeader(DxfOutput& output) {
         return 0;
     if (colour_ != 256 && !output.WriteIntGroup(62, colour_))
         return 0;
-    if (marks_ & kDxfMarkSubclass) {
+    if ((marks_ & kDxfMarkSubclass) && !SubclassMarkersInPlace()) {
         for (int i = 0; DxfRecord* record = FindRecord(100, i); ++i)
             if (!record->Write(output))
                 return 0;

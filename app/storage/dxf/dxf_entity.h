@@ -66,6 +66,9 @@ public:
     static DxfInput* ReadingInput();
 
 protected:
+    // Whether the kept subclass markers stay among the records in file order instead of following the common
+    // part: right for entities whose groups are all records, where a marker opens the groups after it.
+    virtual bool SubclassMarkersInPlace() const { return false; }
     // The entity's own fields by group code, or null; HandleRecord, GetRecord and SetRecord share them.
     virtual double* DoubleField(int groupCode);
     virtual std::int16_t* Int16Field(int groupCode);

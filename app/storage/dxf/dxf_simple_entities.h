@@ -131,6 +131,10 @@ public:
     const char* GetEntityName() const override { return name_.Get() != nullptr ? name_.Get() : ""; }
     bool SetName(const char* name, DxfMemoryPool* pool) { return name_.Set(name, pool); }
 
+protected:
+    // ATTRIB, MTEXT, DIMENSION and the like have several subclasses: each marker must stay before its groups.
+    bool SubclassMarkersInPlace() const override { return true; }
+
 private:
     DxfString name_;
 };
