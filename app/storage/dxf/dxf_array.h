@@ -26,6 +26,8 @@ public:
         T copy = element;
         if (count_ == capacity_)
             Grow(capacity_ * 2);
+        else if (data_ == nullptr)
+            Grow(capacity_);
         data_[count_++] = copy;
     }
     void InsertAt(int index, const T& element) {
@@ -49,6 +51,8 @@ public:
             while (capacity <= index)
                 capacity *= 2;
             Grow(capacity);
+        } else if (data_ == nullptr) {
+            Grow(capacity_);
         }
         if (index >= count_)
             count_ = index + 1;
@@ -61,8 +65,10 @@ public:
         Allocate(capacity);
     }
     void ShrinkToFit() {
-        if (count_ != capacity_)
+        if (count_ != capacity_ && data_ != nullptr)
             Grow(count_);
+        else if (data_ == nullptr)
+            capacity_ = std::max(count_, 1);
     }
     T* begin() { return data_; }
     T* end() { return data_ + count_; }
@@ -70,14 +76,16 @@ public:
     const T* end() const { return data_ + count_; }
 
 private:
+    // Storage is taken at the first element: most arrays of a drawing's objects stay empty or tiny.
     void Allocate(int capacity) {
         capacity_ = std::max(capacity, 1);
-        data_ = new T[capacity_]();
+        data_ = nullptr;
         count_ = 0;
     }
     void Grow(int capacity) {
         capacity = std::max(capacity, 1);
-        T* data = new T[capacity]();
+        T* data = new T[capacity];
+        std::memset(static_cast<void*>(data + count_), 0, sizeof(T) * (capacity - count_));
         if (count_ > 0)
             std::memcpy(static_cast<void*>(data), data_, sizeof(T) * count_);
         delete[] data_;

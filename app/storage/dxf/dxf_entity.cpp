@@ -54,7 +54,8 @@ DxfGeometryKind DxfEntity::ExtractGeometry(DxfArray<DxfVector3>& points, DxfArra
 void DxfEntity::ResolveReferences(DxfModel&) {}
 
 int DxfEntity::Read(DxfInput& input) {
-    char layerName[kLayerNameLength + 1] = "";
+    char layerName[kLayerNameLength + 1];
+    layerName[0] = '\0';
     EntityReadState state{&input, layerName, false};
     EntityReadState* outer = t_readState;
     t_readState = &state;

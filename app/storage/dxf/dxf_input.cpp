@@ -156,9 +156,14 @@ bool DxfInput::ConsumeLineEnd() {
         if (!ReadByte(c))
             return false;
     } while (c != '\n' && c != '\r');
+    EndLine(c);
+    return true;
+}
+
+void DxfInput::EndLine(int terminator) {
     ++position_;
-    if (c == '\n')
-        return true;
+    if (terminator == '\n')
+        return;
     // CR LF and CR CR LF end one line; CRs without a LF after them end one line each, so that the empty lines
     // of a CR-only file are kept.
     int carriageReturns = 0;
@@ -167,12 +172,11 @@ bool DxfInput::ConsumeLineEnd() {
     while ((more = ReadByte(next)) && next == '\r')
         ++carriageReturns;
     if (more && next == '\n')
-        return true;
+        return;
     if (more)
         PutBackByte(next);
     for (int i = 0; i < carriageReturns; ++i)
         PutBackByte('\r');
-    return true;
 }
 
 int DxfInput::ReadGroupCode(int& code) {
@@ -230,8 +234,12 @@ const char* DxfInput::ReadStringImpl(bool skipBlanks) {
     int length = 0;
     for (;;) {
         if (c == '\n' || c == '\r') {
-            PutBackByte(c);
-            break;
+            // The line end that ended the string ends its line (ASCII); a binary string leaves it unread.
+            if (binary_)
+                PutBackByte(c);
+            else
+                EndLine(c);
+            return FinishString(length);
         }
         if (c == 0)
             break;
@@ -330,6 +338,10 @@ int DxfInput::CollectToken(char* token, int size, bool real) {
             return -1;
     }
     token[length] = '\0';
+    if (more && (c == '\n' || c == '\r')) {
+        EndLine(c);
+        return length;
+    }
     if (more)
         PutBackByte(c);
     if (!ConsumeLineEnd())
@@ -366,7 +378,11 @@ bool DxfInput::ReadRealText(double& value) {
     char token[kTokenSize];
     if (CollectToken(token, kTokenSize, true) < 0)
         return false;
-    value = strtod_l(token, nullptr, text::CLocale());
+    // The grammar has been checked: from_chars reads it exactly, in no locale, without a leading "+".
+    const char* start = token[0] == '+' ? token + 1 : token;
+    std::from_chars_result result = std::from_chars(start, token + std::strlen(token), value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = strtod_l(token, nullptr, text::CLocale());
     return true;
 }
 

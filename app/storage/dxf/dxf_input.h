@@ -72,12 +72,15 @@ private:
     void DetectBinary();
     void SkipBlanks();
     bool ConsumeLineEnd();
+    // The rest of a line end whose first byte (LF or CR) has been read.
+    void EndLine(int terminator);
     const char* ReadStringImpl(bool skipBlanks);
     const char* FinishString(int length);
     bool ReadLittleEndian(int bytes, std::uint64_t& value);
     bool ReadIntegerText(std::int32_t& value);
     bool ReadRealText(double& value);
-    // Collects the bytes of a numeric token that `accept` admits, then drops the rest of the line.
+    // Collects a numeric token of the integer or real grammar (-1 when it does not match), then drops the rest
+    // of the line.
     int CollectToken(char* token, int size, bool real);
 
     DxfModel* model_ = nullptr;

@@ -11,6 +11,7 @@
 #include "app/storage/dxf/dxf_table.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -171,15 +172,25 @@ const char* DxfModel::FindBlockName(const char* name) const {
     return blockNames_->FindKey(name);
 }
 
+namespace {
+// Reads a handle as "%x" does (blanks, sign and "0x" allowed), keeping the low 32 bits; false without digits.
+bool ParseHandle(const char* text, unsigned& value) {
+    char* end = nullptr;
+    unsigned long wide = std::strtoul(text, &end, 16);
+    value = static_cast<unsigned>(wide);
+    return end != text;
+}
+} // namespace
+
 void DxfModel::RegisterHandle(const char* text) {
     unsigned value = 0;
-    if (std::sscanf(text, "%x", &value) == 1 && static_cast<std::int32_t>(value) >= largestHandle_)
+    if (ParseHandle(text, value) && static_cast<std::int32_t>(value) >= largestHandle_)
         largestHandle_ = static_cast<std::int32_t>(value);
 }
 
 void DxfModel::RegisterHandleSeed(const char* text) {
     unsigned value = 0;
-    if (std::sscanf(text, "%x", &value) == 1 && value > 0 && static_cast<std::int32_t>(value - 1) >= largestHandle_)
+    if (ParseHandle(text, value) && value > 0 && static_cast<std::int32_t>(value - 1) >= largestHandle_)
         largestHandle_ = static_cast<std::int32_t>(value - 1);
 }
 

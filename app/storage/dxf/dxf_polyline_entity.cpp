@@ -112,9 +112,10 @@ int DxfPolylineEntity::Read(DxfInput& input) {
         else
             coordinates_.Append(vertex);
     }
-    coordinates_.ShrinkToFit();
-    faces_.ShrinkToFit();
-    frame_.ShrinkToFit();
+    // Slack of a few pointers is cheaper than one more allocation per polyline.
+    for (DxfArray<DxfVertexEntity*>* list : {&frame_, &coordinates_, &faces_})
+        if (list->Capacity() - list->Count() > 4)
+            list->ShrinkToFit();
     return end_ != nullptr ? 1 : 0;
 }
 

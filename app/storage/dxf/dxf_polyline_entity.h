@@ -67,8 +67,8 @@ private:
     void ReleaseVertices(DxfArray<DxfVertexEntity*>& list);
     DxfGeometryKind MeshGeometry(DxfArray<DxfVector3>& points, DxfArray<std::int32_t>& indices);
 
-    DxfArray<DxfVertexEntity*> coordinates_{1};
-    DxfArray<DxfVertexEntity*> faces_{1};
-    DxfArray<DxfVertexEntity*> frame_{1};
+    DxfArray<DxfVertexEntity*> coordinates_;
+    DxfArray<DxfVertexEntity*> faces_;
+    DxfArray<DxfVertexEntity*> frame_;
     DxfEntity* end_ = nullptr;
 };

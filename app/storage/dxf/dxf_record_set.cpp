@@ -29,11 +29,13 @@ int DxfRecordSet::HandleRecord(int, const DxfValue&, DxfMemoryPool*) {
 }
 
 int DxfRecordSet::Read(DxfInput& input) {
+    // Meant for a set without records: they are collected in place and released again on failure.
     DxfMemoryPool* pool = input.GetMemoryPool();
-    DxfArray<DxfRecord*> collected(256);
+    recordPool_ = pool;
     auto fail = [&]() {
-        for (DxfRecord* record : collected)
+        for (DxfRecord* record : records_)
             DxfRelease(record, pool);
+        records_.Clear();
         return 0;
     };
     for (;;) {
@@ -56,12 +58,11 @@ int DxfRecordSet::Read(DxfInput& input) {
             std::fprintf(stderr, "Could not create record for group code: %d\n", code);
             return fail();
         }
-        collected.Append(record);
-    }
-    for (DxfRecord* record : collected)
         records_.Append(record);
-    records_.ShrinkToFit();
-    recordPool_ = pool;
+    }
+    // Slack of a few pointers is cheaper than one more allocation per object.
+    if (records_.Capacity() - records_.Count() > 4)
+        records_.ShrinkToFit();
     return 1;
 }
 

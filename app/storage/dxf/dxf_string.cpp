@@ -25,6 +25,15 @@ void DxfString::Free() {
 bool DxfString::Set(const char* text, DxfMemoryPool* pool) {
     if (text == text_)
         return true;
+    std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (text != nullptr && length <= kInline) {
+        char copy[kInline + 1];
+        std::memcpy(copy, text, length + 1); // the text may be this string's own
+        Free();
+        std::memcpy(inline_, copy, length + 1);
+        text_ = inline_;
+        return true;
+    }
     char* copy = text != nullptr ? DxfCopyString(text, pool) : nullptr;
     if (text != nullptr && copy == nullptr)
         return false;

@@ -1,5 +1,9 @@
-// A text owned by a DXF object: a copy in the drawing's pool (freed with the pool) or on the heap.
+// A text owned by a DXF object: a short one in the object itself, a longer one copied into the drawing's pool
+// (freed with the pool) or onto the heap. Most texts of a drawing (handles, layer names, subclass markers) are
+// short, and keeping them inside saves an allocation for each.
 #pragma once
+
+#include <cstddef>
 
 class DxfMemoryPool;
 
@@ -16,9 +20,11 @@ public:
     bool Empty() const { return text_ == nullptr; }
 
 private:
+    static constexpr std::size_t kInline = 15;
     void Free();
     char* text_ = nullptr;
     bool heap_ = false;
+    char inline_[kInline + 1];
 };
 
 // A heap or pool copy of a text, or null when memory ran out.
