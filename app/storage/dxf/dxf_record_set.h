@@ -8,7 +8,7 @@
 
 class DxfRecordSet : public DxfObject {
 public:
-    DxfRecordSet() : records_(1) {}
+    DxfRecordSet() : records_(4) {}
     ~DxfRecordSet() override;
 
     bool IsOfType(int type) const override { return type == kDxfRecordSetType || DxfObject::IsOfType(type); }
