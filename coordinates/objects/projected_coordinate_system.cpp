@@ -106,15 +106,39 @@ double CTULMProjectedCoordinateSystem::GetAzimuth() const {
     return 0.0;
 }
 
+namespace {
+
+// The angles of a projection, which projection files give in the geographic system's angular unit.
+bool IsAngularParameter(const wchar_t* name) {
+    static const wchar_t* const kAngles[] = {
+        L"latitude_of_origin",   L"central_meridian",    L"standard_parallel_1",        L"standard_parallel_2",
+        L"latitude_of_center",   L"longitude_of_center", L"longitude_of_origin",        L"azimuth",
+        L"rectified_grid_angle", L"xy_plane_rotation",   L"pseudo_standard_parallel_1",
+    };
+    for (const wchar_t* angle : kAngles)
+        if (tulm::EqualNoCase(name, angle))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void CTULMProjectedCoordinateSystem::SetLinearUnit(const CS_LinearUnit* unit) {
     if (IsPrjLoading() && m_Projection != nullptr && m_LinearUnit == nullptr && unit != nullptr) {
-        // Projection files give false easting and northing in their UNIT; the objects keep metres.
+        // Projection files give false easting and northing in their UNIT and the angles in the
+        // geographic system's; the objects keep metres and degrees.
         const double metersPerUnit = unit->GetMetersPerUnit();
+        const CS_AngularUnit* angular = m_Geographic != nullptr ? m_Geographic->GetAngularUnit() : nullptr;
+        const double degreesPerUnit = angular != nullptr ? angular->GetRadiansPerUnit() / kDegreesToRadians : 1.0;
+        // Degree units as the files write them (0.0174532925199433) stay exactly as given.
+        const bool degrees = std::fabs(degreesPerUnit - 1.0) < 1e-12;
         for (int i = 0; i < m_Projection->GetNumParameters(); ++i) {
             auto* parameter = const_cast<CS_ProjectionParameter*>(m_Projection->GetParameter(i));
             if (tulm::EqualNoCase(parameter->Name, L"false_easting") ||
                 tulm::EqualNoCase(parameter->Name, L"false_northing"))
                 parameter->Value *= metersPerUnit;
+            else if (!degrees && IsAngularParameter(parameter->Name))
+                parameter->Value *= degreesPerUnit;
         }
     }
     m_LinearUnit = unit;

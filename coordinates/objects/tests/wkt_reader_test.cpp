@@ -296,6 +296,12 @@ TEST(CTULMWktReader, projection_files_get_metres_and_datum_shifts) {
     ASSERT_NE(belgium, nullptr);
     EXPECT_EQ(belgium->GetHorizontalDatum()->GetWGS84Parameters()->Ppm, -1.00000000002876);
     EXPECT_STREQ(belgium->GetGeographicCoordinateSystem()->GetAngularUnit()->GetName(), L"Degrees");
+    // NTF (Paris) gives its angles in grads, its geographic system's unit: 52 grads are 46.8 degrees.
+    const CS_ProjectedCoordinateSystem* france = read("27572.prj");
+    ASSERT_NE(france, nullptr);
+    EXPECT_NEAR(france->GetProjection()->GetParameter(L"latitude_of_origin")->Value, 46.8, 1e-12);
+    EXPECT_NEAR(france->GetProjection()->GetParameter(L"standard_parallel_1")->Value, 46.8, 1e-12);
+    EXPECT_EQ(france->GetProjection()->GetParameter(L"scale_factor")->Value, 0.99987742);
 }
 
 TEST(CTULMWktReader, esri_compound_systems_are_outside_the_grammar) {

@@ -77,13 +77,33 @@ void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     m_fromForms.set = false;
 }
 
+namespace {
+
+// The parameters that give a longitude. The text counts them from the geographic system's prime
+// meridian; the projections count longitudes from Greenwich, so they get the meridian added.
+bool IsLongitudeParameter(const wchar_t* name) {
+    return krav::EqualsNoCase(name, L"central_meridian") || krav::EqualsNoCase(name, L"longitude_of_center") ||
+           krav::EqualsNoCase(name, L"longitude_of_origin");
+}
+
+// The prime meridian of a projected system's geographic system, radians east of Greenwich.
+double PrimeMeridianOf(const CS_ProjectedCoordinateSystem& system) {
+    const CS_GeographicCoordinateSystem* geographic = system.GetGeographicCoordinateSystem();
+    const CS_PrimeMeridian* meridian = geographic != nullptr ? geographic->GetPrimeMeridian() : nullptr;
+    return meridian != nullptr ? meridian->GetLongitude() : 0.0;
+}
+
+} // namespace
+
 int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRAVParameterRequest* requests,
                                     int count) {
     if (system == nullptr || system->GetSystemType() != TULM_ST_PROJECTED)
         return count == 0 ? 1 : 0;
-    const CS_Projection* projection = static_cast<const CS_ProjectedCoordinateSystem*>(system)->GetProjection();
+    const auto& projected = *static_cast<const CS_ProjectedCoordinateSystem*>(system);
+    const CS_Projection* projection = projected.GetProjection();
     if (projection == nullptr)
         return count == 0 ? 1 : 0;
+    const double primeMeridian = PrimeMeridianOf(projected);
     int matches = 0;
     const int parameters = projection->GetNumParameters();
     for (int i = 0; i < parameters; ++i) {
@@ -93,6 +113,9 @@ int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRA
         for (int r = 0; r < count; ++r) {
             if (krav::EqualsNoCase(parameter->Name, requests[r].name)) {
                 *requests[r].target = requests[r].factor * parameter->Value;
+                // In the request's own unit: radians for the degree factor, degrees for 1.
+                if (primeMeridian != 0.0 && IsLongitudeParameter(parameter->Name))
+                    *requests[r].target += primeMeridian * (requests[r].factor / krav::kDegToRad);
                 ++matches;
                 break;
             }

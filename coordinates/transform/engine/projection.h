@@ -62,7 +62,9 @@ public:
     // Clears the results, records 0 to 5 (and 21 when the datum's chain fell back), then slot 6.
     virtual void TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local);
     // Reads the projection of a projected system parameter by parameter; each parameter goes to the
-    // first request of the same name (factor times its value). 1 when the matches equal count.
+    // first request of the same name (factor times its value; a longitude gets the prime meridian
+    // of the geographic system added, so that every projection counts from Greenwich). 1 when the
+    // matches equal count.
     virtual int ReadParameters(const CS_CoordinateSystem* system, const KRAVParameterRequest* requests, int count);
 
     // True when a conversion through this object reads and writes nothing library-wide (no shared

@@ -64,12 +64,11 @@ int CTTransverseMercator::Initialize(const CS_CoordinateSystem* system) {
     m_areaCode = static_cast<int>(areaCode);
     m_negativeEasting = static_cast<int>(negativeEasting);
 
-    m_M0 = MeridianArc(m_latitudeOfOrigin);
-    const double root = std::sqrt(1.0 - m_e2);
-    m_e1 = (1.0 - root) / (1.0 + root);
-    m_e1_2 = m_e1 * m_e1;
-    m_e1_3 = m_e1_2 * m_e1;
-    m_e1_4 = m_e1_2 * m_e1_2;
+    m_series.Init(m_a, m_f);
+    double xi0, eta0, gamma0, k00;
+    m_series.Forward(m_latitudeOfOrigin, std::sin(m_latitudeOfOrigin), std::cos(m_latitudeOfOrigin), 0.0, xi0, eta0,
+                     gamma0, k00);
+    m_M0 = m_series.RectifyingRadius() * xi0;
 
     // Without the System 34/45 tables refuse the system rather than give plain transverse Mercator
     // coordinates that look like System 34 ones.
@@ -96,36 +95,23 @@ bool CTTransverseMercator::ConvertsWithoutLibraryState() const {
 
 void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phi = geodetic.x;
+    const double k0 = m_scaleFactor;
+    const double kA = k0 * m_series.RectifyingRadius();
     double S, C;
     SinCosLatitude(phi, S, C);
-    const double M = MeridianArc(phi, S, C);
-    const double k0 = m_scaleFactor;
     double x, y;
     if (std::fabs(std::fabs(phi) - krav::kHalfPi) <= 1e-11) {
         x = 0.0;
-        y = k0 * (M - m_M0);
+        y = (phi < 0.0 ? -kA : kA) * krav::kHalfPi - k0 * m_M0;
         m_convergence = 0.0;
         m_scale = k0;
     } else {
-        const double tanPhi = S / C;
-        const double T = tanPhi * tanPhi;
-        const double eta2 = m_ep2 * C * C;
-        const double eta4 = eta2 * eta2;
-        const double l = NormalizeLongitudeDifference(geodetic.y, m_centralMeridian);
-        const double A = l * C;
-        const double A2 = A * A, A3 = A2 * A, A4 = A2 * A2, A5 = A4 * A, A6 = A4 * A2;
-        const double N = m_a / std::sqrt(1.0 - m_e2 * S * S);
-        x = k0 * N *
-            (A + (1.0 - T + eta2) * A3 / 6.0 + (5.0 - 18.0 * T + T * T + 72.0 * eta2 - 58.0 * m_ep2) * A5 / 120.0);
-        y = k0 * (M - m_M0 +
-                  N * tanPhi *
-                      (A2 / 2.0 + (5.0 - T + 9.0 * eta2 + 4.0 * eta4) * A4 / 24.0 +
-                       (61.0 - 58.0 * T + T * T + 600.0 * eta2 - 330.0 * m_ep2) * A6 / 720.0));
-        m_scale = k0 * (1.0 + (1.0 + eta2) * A2 / 2.0 +
-                        (5.0 - 4.0 * T + 42.0 * eta2 + 13.0 * eta4 - 28.0 * m_ep2) * A4 / 24.0 +
-                        (61.0 - 148.0 * T + 16.0 * T * T) * A6 / 720.0);
-        m_convergence = krav::kRadToDeg * l * S *
-                        (1.0 + A2 * ((1.0 + 3.0 * eta2 + 2.0 * eta4) / 3.0 + (2.0 * C * C - S * S) * l * l / 15.0));
+        double xi, eta, gamma, k;
+        m_series.Forward(phi, S, C, NormalizeLongitudeDifference(geodetic.y, m_centralMeridian), xi, eta, gamma, k);
+        x = kA * eta;
+        y = kA * xi - k0 * m_M0;
+        m_convergence = krav::kRadToDeg * gamma;
+        m_scale = k0 * k;
     }
     StoreGridFactors();
     grid.x = x + m_falseEasting;
@@ -135,59 +121,22 @@ void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& gri
 
 void CTTransverseMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double k0 = m_scaleFactor;
-    const double xp = grid.x - m_falseEasting;
-    const double yp = grid.y - m_falseNorthing;
-    const double M = yp / k0 + m_M0;
-    const double e2 = m_e2, e4 = e2 * e2, e6 = e4 * e2;
-    const double mu = M / (m_a * (1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0));
-    // sin 4mu, 6mu and 8mu by the angle-sum rules from sin 2mu and cos 2mu.
-    const double s2 = std::sin(2.0 * mu), c2 = std::cos(2.0 * mu);
-    const double s4 = 2.0 * s2 * c2, c4 = 1.0 - 2.0 * s2 * s2;
-    const double s6 = s4 * c2 + c4 * s2;
-    const double s8 = 2.0 * s4 * c4;
-    const double phi1 = mu + (3.0 * m_e1 / 2.0 - 27.0 * m_e1_3 / 32.0) * s2 +
-                        (21.0 * m_e1_2 / 16.0 - 55.0 * m_e1_4 / 32.0) * s4 + (151.0 * m_e1_3 / 96.0) * s6 +
-                        (1097.0 * m_e1_4 / 512.0) * s8;
-    if (std::fabs(std::fabs(phi1) - krav::kHalfPi) <= 1e-11) {
-        geodetic.x = yp <= 0.0 ? -krav::kHalfPi : krav::kHalfPi;
-        geodetic.y = m_centralMeridian;
-        m_convergence = 0.0;
-        m_scale = k0;
-        StoreGridFactors();
-        geodetic.z = grid.z;
-        return;
+    const double kA = k0 * m_series.RectifyingRadius();
+    const double xi = (grid.y - m_falseNorthing + k0 * m_M0) / kA;
+    const double eta = (grid.x - m_falseEasting) / kA;
+    double phi, l, gamma, k;
+    m_series.Inverse(xi, eta, phi, l, gamma, k);
+    if (std::fabs(std::fabs(phi) - krav::kHalfPi) <= 1e-11) {
+        phi = phi < 0.0 ? -krav::kHalfPi : krav::kHalfPi;
+        l = 0.0;
+        gamma = 0.0;
+        k = 1.0;
     }
-    const double cos1 = std::cos(phi1);
-    const double sin1 = std::sin(phi1);
-    const double tan1 = sin1 / cos1;
-    const double C1 = m_ep2 * cos1 * cos1;
-    const double T1 = tan1 * tan1;
-    const double w2 = 1.0 - e2 * sin1 * sin1;
-    const double N1 = m_a / std::sqrt(w2);
-    const double R1 = m_a * (1.0 - e2) / (w2 * std::sqrt(w2));
-    const double D = xp / (N1 * k0);
-    const double D2 = D * D, D3 = D2 * D, D4 = D2 * D2, D5 = D4 * D, D6 = D4 * D2;
-    const double phi =
-        phi1 - (N1 * tan1 / R1) *
-                   (D2 / 2.0 - (5.0 + 3.0 * T1 + 10.0 * C1 - 4.0 * C1 * C1 - 9.0 * m_ep2) * D4 / 24.0 +
-                    (61.0 + 90.0 * T1 + 298.0 * C1 + 45.0 * T1 * T1 - 252.0 * m_ep2 - 3.0 * C1 * C1) * D6 / 720.0);
-    const double lambda =
-        m_centralMeridian + (D - (1.0 + 2.0 * T1 + C1) * D3 / 6.0 +
-                             (5.0 - 2.0 * C1 + 28.0 * T1 - 3.0 * C1 * C1 + 8.0 * m_ep2 + 24.0 * T1 * T1) * D5 / 120.0) /
-                                cos1;
-    const double C = std::cos(phi);
-    const double S = std::sin(phi);
-    const double N = m_a / std::sqrt(1.0 - e2 * S * S);
-    m_scale = k0 * (1.0 + (1.0 + m_ep2 * m_ep2 * C * C) * xp * xp / (2.0 * k0 * k0 * N * N));
-    const double l = lambda - m_centralMeridian;
-    const double A2 = l * l * C * C;
-    const double eta2 = m_ep2 * C * C;
-    const double eta4 = eta2 * eta2;
-    m_convergence = krav::kRadToDeg * l * S *
-                    (1.0 + A2 * ((1.0 + 3.0 * eta2 + 2.0 * eta4) / 3.0 + (2.0 * C * C - S * S) * l * l / 15.0));
+    m_convergence = krav::kRadToDeg * gamma;
+    m_scale = k0 * k;
     StoreGridFactors();
     geodetic.x = phi;
-    geodetic.y = lambda;
+    geodetic.y = m_centralMeridian + l;
     geodetic.z = grid.z;
 }
 

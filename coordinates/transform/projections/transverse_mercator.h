@@ -6,11 +6,11 @@
 //   variant 10 "Transverse_Mercator_GGRS87": with the Greek GGRS87 correction grids, applied at the
 //              coordinates of a library-wide reference projection (central meridian 24, GRS 1980)
 //
-// Method: the USGS series (Snyder, USGS Professional Paper 1395, equations 8-9 to 8-18) with the
-// footpoint latitude from the rectifying-latitude series in e1. Accurate to well under a millimetre
-// within 4 degrees of the central meridian; the series degrade further out. The poles follow their
-// own rules (x = 0, y from the meridian arc, convergence 0, scale k0). Angles are converted with
-// 0.0174532925199433 and 57.2957795130823 exactly as the system always has.
+// Method: the Krüger series to the sixth order in n (krav::KruegerSeries): about 5 nm within
+// 3,900 km of the central meridian, so national grids wider than a UTM zone stay exact; the
+// convergence and scale come from the same series. The poles follow their own rules (x = 0, y
+// from the meridian arc, convergence 0, scale k0). Angles are converted with 0.0174532925199433 and
+// 57.2957795130823 exactly as the system always has.
 //
 // Parameters (all required, names without regard to case): latitude_of_origin and
 // central_meridian in degrees, scale_factor, false_easting and false_northing in metres (variant 7
@@ -18,6 +18,7 @@
 #pragma once
 
 #include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/projections/krueger_series.h"
 #include "krav_export.h"
 
 class KRAV_API CTTransverseMercator : public CKRAVLatLongProj {
@@ -44,8 +45,8 @@ public:
     double m_scaleFactor = 0.0;
     double m_falseEasting = 0.0;
     double m_falseNorthing = 0.0;
-    double m_M0 = 0.0;
-    double m_e1 = 0.0, m_e1_2 = 0.0, m_e1_3 = 0.0, m_e1_4 = 0.0;
+    double m_M0 = 0.0; // meridian arc from the equator to the latitude of origin, metres
+    krav::KruegerSeries m_series;
     int m_areaCode = 0;        // variant 7
     int m_negativeEasting = 0; // variant 7
 

@@ -10,6 +10,15 @@ veltra_test(krav_more_projection_tests
         ${CMAKE_CURRENT_LIST_DIR}/national_variants_test.cpp
     LIBS krav tulm veltra_files veltra_text)
 
+# Every EPSG system of the library's families, from the corpus of data/make_epsg_corpus.py.
+find_package(ZLIB REQUIRED)
+veltra_test(krav_epsg_corpus_tests
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/../../engine/tests/test_root.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/projection_fixture.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/epsg_corpus_test.cpp
+    LIBS krav tulm veltra_files veltra_text ZLIB::ZLIB)
+
 # One system of each family against PROJ's proj_trans_generic (Release builds give the figures).
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)

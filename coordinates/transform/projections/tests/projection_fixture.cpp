@@ -1,6 +1,7 @@
 #include "coordinates/transform/projections/tests/projection_fixture.h"
 
 #include "coordinates/objects/cs_interfaces.h"
+#include "coordinates/objects/tulm_library.h"
 #include "coordinates/transform/engine/krav_math.h"
 
 #include <cmath>
@@ -29,12 +30,22 @@ std::wstring Projected(const std::wstring& name, const std::wstring& geographic,
            L",UNIT[\"Meters\",1],AXIS[\"East\",EAST],AXIS[\"North\",NORTH]]";
 }
 
-StartedProjection::StartedProjection(const std::wstring& wkt) {
+StartedProjection::StartedProjection(const std::wstring& wkt, bool prjFile) {
+    SetPrjLoading(prjFile);
     const CS_CoordinateSystem* system = factory.CreateFromWKT(wkt.c_str());
+    SetPrjLoading(false);
     if (system == nullptr)
         return;
+    read = true;
     ok = runtime.StartTransfo(system);
     projection = runtime.GetProjection();
+}
+
+void StartedProjection::DropDatumShift() {
+    CKRAVLatLongProj& geodetic = Geodetic();
+    geodetic.m_datumGridKind = KRAV_GRID_NONE;
+    geodetic.m_shiftMethod = KRAV_SHIFT_SEVEN_PARAMETERS;
+    geodetic.SetShift(L"", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
 }
 
 void StartedProjection::Forward(double latitude, double longitude, double& first, double& second) const {

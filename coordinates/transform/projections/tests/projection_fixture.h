@@ -20,14 +20,19 @@ std::wstring Projected(const std::wstring& name, const std::wstring& geographic,
                        const std::wstring& parameters);
 
 // A system started by the runtime (StartTransfo: the object of its projection kind with its
-// variant code, Initialize run); ok is StartTransfo's result, projection the runtime's object.
+// variant code, Initialize run); read tells that the factory made the system, ok is StartTransfo's
+// result, projection the runtime's object.
 struct StartedProjection {
     CTULMCoordinateSystemFactory factory;
     CKRAVCoordinateSystem runtime;
     CKRAVProjection* projection = nullptr;
+    bool read = false;
     int ok = 0;
 
-    explicit StartedProjection(const std::wstring& wkt);
+    // prjFile reads the text in projection-file mode, as the program reads a ".prj" file.
+    explicit StartedProjection(const std::wstring& wkt, bool prjFile = false);
+    // Sets the datum's shift to zero, so that Forward and Inverse compare the projection alone.
+    void DropDatumShift();
     CKRAVLatLongProj& Geodetic() const { return static_cast<CKRAVLatLongProj&>(*projection); }
     // Latitude, longitude in degrees on the system's ellipsoid to grid metres, through the class's
     // TransFromWGS84 (datum shift zero).

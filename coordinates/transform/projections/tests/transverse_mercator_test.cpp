@@ -34,12 +34,14 @@ TEST_F(TransverseMercatorTest, follows_the_pole_rules_both_ways) {
     CTTransverseMercator tm;
     ASSERT_EQ(tm.Initialize(Make(TransverseMercator(L"Transverse_Mercator"))), 1);
     EXPECT_NEAR(tm.m_centralMeridian, 24.0 * krav::kDegToRad, 0.0);
+    // GRS 1980 meridian arcs from the equator to the pole and to 30 degrees, by numerical
+    // integration of the meridian radius (Simpson, 200,000 steps).
+    const double quarterMeridian = 10001965.729230, arcTo30 = 3320113.397845;
     for (double pole : {krav::kHalfPi, -krav::kHalfPi}) {
         CKRAVGeoPos grid;
         tm.Forward(CKRAVGeoPos(pole, 1.0, 12.0), grid);
         EXPECT_EQ(grid.x, 500000.0);
-        EXPECT_NEAR(grid.y, -2000000.0 + 0.9996 * (tm.MeridianArc(pole) - tm.MeridianArc(30.0 * krav::kDegToRad)),
-                    1e-6);
+        EXPECT_NEAR(grid.y, -2000000.0 + 0.9996 * (std::copysign(quarterMeridian, pole) - arcTo30), 1e-5);
         EXPECT_EQ(grid.z, 12.0);
         EXPECT_EQ(tm.m_value[KRAV_CONVERGENCE], 0.0);
         EXPECT_EQ(tm.m_value[KRAV_POINT_SCALE], 0.9996);
@@ -57,25 +59,34 @@ TEST_F(TransverseMercatorTest, follows_the_pole_rules_both_ways) {
     EXPECT_NEAR(east.y, west.y, 1e-6);
 }
 
-TEST_F(TransverseMercatorTest, gives_convergence_and_scale_at_a_point_and_its_inverse) {
+TEST_F(TransverseMercatorTest, gives_grid_convergence_and_scale_as_proj_both_ways) {
+    // PROJ 9.1.1 (pyproj 3.4.1 Proj.get_factors and the forward) for
+    // +proj=tmerc +lat_0=30 +lon_0=24 +k=0.9996 +x_0=500000 +y_0=-2000000 +ellps=GRS80.
+    struct Row {
+        double lat, lon, east, north, convergence, scale;
+    };
+    const Row rows[] = {
+        {38.0, 26.5, 719510.3357504581, -1110020.8890364715, 1.5397680680397068, 1.0001934954586875},
+        {60.0, 33.0, 1000961.4045268006, 1366805.5409232331, 7.810314941227266, 1.0026768532730064},
+        {-45.0, 14.0, -288141.0602362667, -10350618.974616634, 7.10743976093562, 1.007246877948935},
+    };
     CTTransverseMercator tm;
     ASSERT_EQ(tm.Initialize(Make(TransverseMercator(L"Transverse_Mercator"))), 1);
-    const CKRAVGeoPos point(38.0 * krav::kDegToRad, 26.5 * krav::kDegToRad, 0.0);
-    CKRAVGeoPos grid, back;
-    tm.Forward(point, grid);
-    const double convergence = tm.m_value[KRAV_CONVERGENCE], scale = tm.m_value[KRAV_POINT_SCALE];
-    // To leading order the convergence is (lambda - lambda0) sin(phi), the scale k0 (1 + (1 + eta^2) A^2 / 2).
-    EXPECT_NEAR(convergence, 2.5 * krav::kDegToRad * std::sin(point.x), 2e-5);
-    const double A = 2.5 * krav::kDegToRad * std::cos(point.x);
-    const double eta2 = tm.m_ep2 * std::cos(point.x) * std::cos(point.x);
-    EXPECT_NEAR(scale, 0.9996 * (1.0 + (1.0 + eta2) * A * A / 2.0), 5e-7); // A^4 terms below that
-    tm.Inverse(grid, back);
-    EXPECT_NEAR(back.x, point.x, 1e-10);
-    EXPECT_NEAR(back.y, point.y, 1e-10);
-    EXPECT_NEAR(tm.m_value[KRAV_CONVERGENCE], convergence, 1e-9);
-    // The inverse's scale formula carries e'^4 cos^2(phi) where the series has eta^2, as the system
-    // always computed it: a few parts per million below the forward scale.
-    EXPECT_NEAR(tm.m_value[KRAV_POINT_SCALE], scale, 5e-6);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lat);
+        const CKRAVGeoPos point(row.lat * krav::kDegToRad, row.lon * krav::kDegToRad, 0.0);
+        CKRAVGeoPos grid, back;
+        tm.Forward(point, grid);
+        EXPECT_NEAR(grid.x, row.east, 1e-6);
+        EXPECT_NEAR(grid.y, row.north, 1e-6);
+        EXPECT_NEAR(tm.m_value[KRAV_CONVERGENCE] * krav::kRadToDeg, row.convergence, 1e-8);
+        EXPECT_NEAR(tm.m_value[KRAV_POINT_SCALE], row.scale, 1e-8);
+        tm.Inverse(grid, back);
+        EXPECT_NEAR(back.x, point.x, 1e-12);
+        EXPECT_NEAR(back.y, point.y, 1e-12);
+        EXPECT_NEAR(tm.m_value[KRAV_CONVERGENCE] * krav::kRadToDeg, row.convergence, 1e-8);
+        EXPECT_NEAR(tm.m_value[KRAV_POINT_SCALE], row.scale, 1e-8);
+    }
 }
 
 TEST_F(TransverseMercatorTest, variants_start_or_refuse_as_their_corrections_allow) {
