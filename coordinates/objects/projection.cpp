@@ -151,6 +151,77 @@ const CS_ProjectionParameter* CTULMProjection::GetParameter(int index) const {
                                                : nullptr;
 }
 
+namespace {
+
+// What a projection-file name needs besides its new class name.
+enum class PrjAddition {
+    None,
+    NorthPole,             // the pole as latitude_of_origin 90 (the files use degrees here)
+    SouthPole,             // -90
+    GridAngleFromAzimuth,  // a rectified_grid_angle equal to the azimuth
+    GridAngleFromRotation, // XY_Plane_Rotation is the rectified grid angle
+};
+
+// The names projection files give the library's families, beside the two Lambert kinds (told apart
+// by their parameters).
+struct PrjName {
+    const wchar_t* fileName;
+    const wchar_t* className;
+    PrjAddition addition;
+};
+
+const PrjName kPrjNames[] = {
+    {L"Gauss_Kruger", L"Transverse_Mercator", PrjAddition::None},
+    {L"Double_Stereographic", L"Oblique_Stereographic", PrjAddition::None},
+    {L"Polar_Stereographic", L"Stereographic", PrjAddition::None},
+    {L"Stereographic_North_Pole", L"Stereographic", PrjAddition::NorthPole},
+    {L"Stereographic_South_Pole", L"Stereographic", PrjAddition::SouthPole},
+    {L"Hotine_Oblique_Mercator_Azimuth_Natural_Origin", L"Hotine_Oblique_Mercator", PrjAddition::GridAngleFromAzimuth},
+    {L"Rectified_Skew_Orthomorphic_Natural_Origin", L"Hotine_Oblique_Mercator", PrjAddition::GridAngleFromRotation},
+    {L"Hotine_Oblique_Mercator_Azimuth_Center", L"Oblique_Mercator", PrjAddition::GridAngleFromAzimuth},
+    {L"Rectified_Skew_Orthomorphic_Center", L"Oblique_Mercator", PrjAddition::GridAngleFromRotation},
+    {L"Cassini", L"Cassini_Soldner", PrjAddition::None},
+};
+
+// A parameter added in the next free slot, unless one of that name is stored or no slot is free.
+void AddParameter(CTULMProjection& projection, const wchar_t* name, double value) {
+    const int count = projection.GetNumParameters();
+    if (projection.GetParameter(name) != nullptr || count >= CTULMProjection::MaxParameters)
+        return;
+    CS_ProjectionParameter parameter{};
+    TULMCopyText(parameter.Name, name);
+    parameter.Value = value;
+    projection.SetParameter(count, &parameter);
+    projection.SetNumParameters(count + 1);
+}
+
+// The parameters a projection-file name implies.
+void ApplyPrjName(CTULMProjection& projection, PrjAddition addition) {
+    switch (addition) {
+    case PrjAddition::None:
+        break;
+    case PrjAddition::NorthPole:
+    case PrjAddition::SouthPole:
+        AddParameter(projection, L"latitude_of_origin", addition == PrjAddition::NorthPole ? 90.0 : -90.0);
+        break;
+    case PrjAddition::GridAngleFromAzimuth:
+        if (const CS_ProjectionParameter* azimuth = projection.GetParameter(L"azimuth"))
+            AddParameter(projection, L"rectified_grid_angle", azimuth->Value);
+        break;
+    case PrjAddition::GridAngleFromRotation:
+        for (int i = 0; i < projection.GetNumParameters(); ++i) {
+            CS_ProjectionParameter parameter = *projection.GetParameter(i);
+            if (tulm::EqualNoCase(parameter.Name, L"XY_Plane_Rotation")) {
+                TULMCopyText(parameter.Name, L"rectified_grid_angle");
+                projection.SetParameter(i, &parameter);
+            }
+        }
+        break;
+    }
+}
+
+} // namespace
+
 void CTULMProjection::SetClassName(const wchar_t* className) {
     const wchar_t* stored = className;
     if (IsPrjLoading() && className != nullptr) {
@@ -160,8 +231,13 @@ void CTULMProjection::SetClassName(const wchar_t* className) {
                 stored = L"Lambert_Conformal_Conic_2SP";
             else if (GetParameter(L"scale_factor") != nullptr)
                 stored = L"Lambert_Conformal_Conic_1SP";
-        } else if (tulm::EqualNoCase(className, L"Gauss_Kruger")) {
-            stored = L"Transverse_Mercator";
+        }
+        for (const PrjName& name : kPrjNames) {
+            if (tulm::EqualNoCase(className, name.fileName)) {
+                stored = name.className;
+                ApplyPrjName(*this, name.addition);
+                break;
+            }
         }
     }
     TULMCopyText(m_ClassName, stored);

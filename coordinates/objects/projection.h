@@ -58,8 +58,12 @@ public:
     const CS_ProjectionParameter* GetParameter(int index) const override;
     // Outside projection-file mode the text is stored as given. In that mode "Lambert_Conformal_Conic"
     // (any case) becomes "Lambert_Conformal_Conic_2SP" when a standard_parallel_2 parameter is
-    // stored, else "Lambert_Conformal_Conic_1SP" when a scale_factor is, and "Gauss_Kruger" (any
-    // case) becomes "Transverse_Mercator"; so the parameters are set first.
+    // stored, else "Lambert_Conformal_Conic_1SP" when a scale_factor is, and the projection-file
+    // names of the other families become the library's ("Gauss_Kruger" "Transverse_Mercator",
+    // "Double_Stereographic" "Oblique_Stereographic", the polar stereographic names "Stereographic"
+    // with the pole as latitude_of_origin, the Hotine and rectified skew orthomorphic names
+    // "Hotine_Oblique_Mercator" from the natural origin and "Oblique_Mercator" from the centre with
+    // their rectified_grid_angle, "Cassini" "Cassini_Soldner"); so the parameters are set first.
     void SetClassName(const wchar_t* className) override;
     EProjectionType GetType() const override;
 

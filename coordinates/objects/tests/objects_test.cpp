@@ -263,6 +263,8 @@ TEST(CTULMProjection, projection_file_mode_normalises_class_names) {
         const wchar_t* given;
         std::initializer_list<CS_ProjectionParameter> parameters;
         const wchar_t* prjStored;
+        const wchar_t* implied = nullptr; // a parameter the projection-file name implies, and its value
+        double impliedValue = 0.0;
     };
     const Case cases[] = {
         {L"Lambert_Conformal_Conic",
@@ -274,11 +276,44 @@ TEST(CTULMProjection, projection_file_mode_normalises_class_names) {
         {L"Lambert_Conformal_Conic", {Param(L"central_meridian", 3)}, L"Lambert_Conformal_Conic"},
         {L"GAUSS_KRUGER", {}, L"Transverse_Mercator"},
         {L"Mercator", {}, L"Mercator"},
+        {L"Albers", {}, L"Albers"},
+        {L"Double_Stereographic", {}, L"Oblique_Stereographic"},
+        {L"Polar_Stereographic", {}, L"Stereographic"},
+        {L"Stereographic_North_Pole", {}, L"Stereographic", L"latitude_of_origin", 90.0},
+        {L"Stereographic_South_Pole", {}, L"Stereographic", L"latitude_of_origin", -90.0},
+        {L"Hotine_Oblique_Mercator_Azimuth_Natural_Origin",
+         {Param(L"Azimuth", -22.74444)},
+         L"Hotine_Oblique_Mercator",
+         L"rectified_grid_angle",
+         -22.74444},
+        {L"Rectified_Skew_Orthomorphic_Natural_Origin",
+         {Param(L"Azimuth", -36.9742095), Param(L"XY_Plane_Rotation", -36.8698976388889)},
+         L"Hotine_Oblique_Mercator",
+         L"rectified_grid_angle",
+         -36.8698976388889},
+        {L"Hotine_Oblique_Mercator_Azimuth_Center",
+         {Param(L"Azimuth", 90)},
+         L"Oblique_Mercator",
+         L"rectified_grid_angle",
+         90.0},
+        {L"Rectified_Skew_Orthomorphic_Center",
+         {Param(L"Azimuth", 53.3158204722222), Param(L"XY_Plane_Rotation", 53.1301023611111)},
+         L"Oblique_Mercator",
+         L"rectified_grid_angle",
+         53.1301023611111},
+        {L"Cassini", {}, L"Cassini_Soldner"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(Projection(c.given, c.parameters).GetClassNameW(), c.given) << "outside projection-file mode";
         PrjMode prj;
-        EXPECT_STREQ(Projection(c.given, c.parameters).GetClassNameW(), c.prjStored);
+        const CTULMProjection projection = Projection(c.given, c.parameters);
+        EXPECT_STREQ(projection.GetClassNameW(), c.prjStored);
+        if (c.implied != nullptr) {
+            ASSERT_NE(projection.GetParameter(c.implied), nullptr) << c.implied;
+            EXPECT_EQ(projection.GetParameter(c.implied)->Value, c.impliedValue);
+            // The rotation becomes the grid angle rather than a second one beside it.
+            EXPECT_EQ(projection.GetParameter(L"XY_Plane_Rotation"), nullptr);
+        }
     }
 }
 

@@ -7,6 +7,12 @@
 
 KRAV_IMPLEMENT_DYNCREATE(KRAVCassiniSoldner, CKRAVLatLongProj)
 
+namespace {
+// Newton passes of the inverse; two or three reach a micrometre within the grids' reach, the cap
+// only stops a point far outside them from spinning.
+constexpr int kRefinePasses = 8;
+} // namespace
+
 int KRAVCassiniSoldner::Initialize(const CS_CoordinateSystem* system) {
     const KRAVParameterRequest requests[] = {
         {L"latitude_of_origin", &m_phi0, krav::kDegToRad},
@@ -64,4 +70,29 @@ void KRAVCassiniSoldner::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic)
     geodetic.x = phi1 - (N1 * std::tan(phi1) / R1) * (D2 / 2.0 - (1.0 + 3.0 * T1) * D4 / 24.0);
     geodetic.y = m_lambda0 + (D - T1 * D3 / 3.0 + (1.0 + 3.0 * T1) * T1 * D5 / 15.0) / C1;
     geodetic.z = grid.z;
+    Refine(grid, geodetic);
+}
+
+void KRAVCassiniSoldner::Refine(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
+    // The inverse series leave centimetres a few degrees from the central meridian, where the
+    // forward series still hold to a hundredth of a millimetre: Newton steps on the forward, with
+    // its leading-order derivatives (x = N A, y = M(phi) - M0 + N tan(phi) A^2 / 2, A = dlambda
+    // cos(phi)), bring the point back onto the grid position.
+    for (int pass = 0; pass < kRefinePasses; ++pass) {
+        CKRAVGeoPos there;
+        Forward(geodetic, there);
+        const double dE = grid.x - there.x, dN = grid.y - there.y;
+        if (std::fabs(dE) < 1e-6 && std::fabs(dN) < 1e-6)
+            return;
+        const double S = std::sin(geodetic.x), C = std::cos(geodetic.x);
+        const double w2 = 1.0 - m_e2 * S * S;
+        const double N = m_a / std::sqrt(w2);
+        const double M = N * (1.0 - m_e2) / w2;
+        const double NA = N * NormalizeLongitudeDifference(geodetic.y, m_lambda0) * C;
+        // [dE dN] = J [dphi dlambda] with J = [[-NA tan(phi), N cos(phi)], [M, NA sin(phi)]].
+        const double j11 = -NA * S / C, j12 = N * C, j21 = M, j22 = NA * S;
+        const double determinant = j11 * j22 - j12 * j21;
+        geodetic.x += (j22 * dE - j12 * dN) / determinant;
+        geodetic.y += (j11 * dN - j21 * dE) / determinant;
+    }
 }

@@ -1,6 +1,8 @@
 // The ellipsoidal Cassini-Soldner projection, "Cassini_Soldner", by the series of Snyder (USGS
-// Professional Paper 1395, equations 13-5 to 13-9). Good to a centimetre within a few degrees of
-// the central meridian, which is what the national grids using it cover.
+// Professional Paper 1395, equations 13-5 to 13-9). The forward series hold to a hundredth of a
+// millimetre within a few degrees of the central meridian, which is what the national grids using
+// it cover; the inverse starts from its series and is refined on the forward until it reproduces
+// the grid position to a micrometre.
 //
 // Parameters (degrees, metres): latitude_of_origin, central_meridian, false_easting,
 // false_northing. The projection has no scale factor (a scale_factor parameter is ignored), and
@@ -29,4 +31,6 @@ public:
 
 private:
     double Arc(double phi) const;
+    // Newton steps on Forward from the series' inverse.
+    void Refine(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic);
 };

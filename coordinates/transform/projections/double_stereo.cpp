@@ -89,7 +89,16 @@ int CTDoubleStereo::Initialize(const CS_CoordinateSystem* system) {
     m_Lambda0 = m_n * m_lambda0;
     m_sinChi0 = std::sin(m_chi0);
     m_cosChi0 = std::cos(m_chi0);
-    m_c = std::tan(krav::kQuarterPi + m_chi0 / 2.0) / std::pow(ExpIsometricLatitude(m_phi0, sinPhi0), m_n);
+    if (std::fabs(std::fabs(m_phi0) - krav::kHalfPi) <= 1e-11) {
+        // At a pole both terms of the ratio below are infinite (or zero); n is 1 there and the
+        // ratio tends to ((1 + e) / (1 - e))^(e/2), its inverse at the south pole.
+        m_chi0 = m_phi0 > 0.0 ? krav::kHalfPi : -krav::kHalfPi;
+        m_sinChi0 = m_phi0 > 0.0 ? 1.0 : -1.0;
+        m_cosChi0 = 0.0;
+        m_c = std::pow((1.0 + m_e) / (1.0 - m_e), m_sinChi0 * m_e / 2.0);
+    } else {
+        m_c = std::tan(krav::kQuarterPi + m_chi0 / 2.0) / std::pow(ExpIsometricLatitude(m_phi0, sinPhi0), m_n);
+    }
     m_R = GaussianRadius(sinPhi0);
 
     // One Romanian shift grid serves the whole library: each start of a double stereographic system
@@ -138,7 +147,9 @@ void CTDoubleStereo::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double dv = r < 1e-9 ? 0.0 : v / r;
     const double psi = 2.0 * std::atan(r / (2.0 * m_R));
     const double chi = std::asin(m_cosChi0 * std::sin(psi) * dv + m_sinChi0 * std::cos(psi));
-    const double lambda = (std::asin(std::sin(psi) * du / std::cos(chi)) + m_Lambda0) / m_n;
+    // The two-argument form gives every longitude around the origin, which the polar aspect needs.
+    const double lambda =
+        (std::atan2(std::sin(psi) * du, m_cosChi0 * std::cos(psi) - m_sinChi0 * std::sin(psi) * dv) + m_Lambda0) / m_n;
 
     const double target = std::tan(krav::kQuarterPi + chi / 2.0);
     double phi = chi;

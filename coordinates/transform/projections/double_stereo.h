@@ -9,8 +9,8 @@
 //               systems, a plane similarity and the shared Romanian 2-D shift grid after the
 //               projection (the similarity alone outside the grid)
 // Parameters (degrees, metres): latitude_of_origin, central_meridian, scale_factor, false_easting,
-// false_northing. The inverse uses the one-argument arc sine for the longitude: results lie within
-// 90 degrees of the central meridian on the sphere.
+// false_northing. A latitude of origin of +-90 degrees gives the polar aspect, as the limit of the
+// oblique one.
 #pragma once
 
 #include "coordinates/transform/engine/latlong_proj.h"

@@ -3,6 +3,7 @@
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/projections/projection_support.h"
 
+#include <algorithm>
 #include <cmath>
 
 KRAV_IMPLEMENT_DYNCREATE(CTHotineObliqueMercator, CKRAVLatLongProj)
@@ -56,7 +57,9 @@ int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* s
     gamma0 = std::asin(std::sin(alphaC) / D);
     cosGamma0 = std::cos(gamma0);
     sinGamma0 = std::sin(gamma0);
-    lambda0 = lambdaC - std::asin(G * std::tan(gamma0)) / B;
+    // With an azimuth of 90 degrees G tan(gamma0) is 1 exactly and rounds to just above it: its arc
+    // sine is then the limit, 90 degrees.
+    lambda0 = lambdaC - std::asin(std::clamp(G * std::tan(gamma0), -1.0, 1.0)) / B;
     if (IsRightAngle(alphaC))
         uC = A * (lambdaC - lambda0);
     else
@@ -98,14 +101,10 @@ void KRAVHotineCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, C
     const double V = std::sin(B * dLambda);
     const double U = (S * sinGamma0 - V * cosGamma0) / T;
     const double v = A * std::log((1.0 - U) / (1.0 + U)) / (2.0 * B);
-    const double u = A * std::atan((S * cosGamma0 + V * sinGamma0) / std::cos(B * dLambda)) / B;
-    double uGrid = u;
-    if (centreOrigin) {
-        if (IsRightAngle(alphaC))
-            uGrid = lambda - lambdaC >= -1e-11 ? u + uC : u - uC;
-        else
-            uGrid = u - uC;
-    }
+    // The two-argument arc tangent keeps u continuous across the meridian 90 / B from the natural
+    // origin, which with an azimuth near 90 degrees is the centre's own.
+    const double u = A * std::atan2(S * cosGamma0 + V * sinGamma0, std::cos(B * dLambda)) / B;
+    const double uGrid = centreOrigin ? u - uC : u;
     grid.x = v * cosGammaC + uGrid * sinGammaC + falseEasting;
     grid.y = uGrid * cosGammaC - v * sinGammaC + falseNorthing;
     grid.z = geodetic.z;
@@ -136,15 +135,8 @@ void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAV
     const double phi = chi + p.SineSeries(e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0,
                                           7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0,
                                           7.0 * e6 / 120.0 + 81.0 * e8 / 1120.0, 0.026531498015873015 * e8, chi);
-    double lambda = lambda0 - std::atan((S * cosGamma0 - V * sinGamma0) / std::cos(B * u / A)) / B;
-    if (centreOrigin) {
-        // The one-argument arc tangent puts points beyond its jump on the wrong side of the centre's
-        // meridian; the grid side of the point tells which side it came from.
-        if (lambda - lambdaC < -1e-11 && dE > -1e-9)
-            lambda += krav::Pi() / B;
-        else if (lambda - lambdaC > 1e-11 && dE < 1e-9)
-            lambda -= krav::Pi() / B;
-    }
+    // The quadrant from both signs, as in the forward.
+    const double lambda = lambda0 - std::atan2(S * cosGamma0 - V * sinGamma0, std::cos(B * u / A)) / B;
     geodetic.x = phi;
     geodetic.y = lambda;
     geodetic.z = grid.z;

@@ -5,10 +5,10 @@
 // Parameters (degrees, metres): latitude_of_center, longitude_of_center, scale_factor,
 // false_easting, false_northing, azimuth, rectified_grid_angle.
 //
-// The formulas keep the one-argument arc tangents of the method; variant B corrects the side of the
-// initial line around the centre's meridian (an azimuth of 90 degrees puts the jump of the arc
-// tangent on that meridian). A centre on the equator whose D^2 falls below 1 leaves the convergence
-// undefined (NaN).
+// u and the inverse longitude take their quadrant from both signs (the two-argument arc tangent),
+// so that an azimuth of or near 90 degrees, which puts the one-argument form's jump on the centre's
+// meridian (the Swiss oblique cylinder), computes as the limit of the others. A centre on the
+// equator whose D^2 falls below 1 leaves the convergence undefined (NaN).
 #pragma once
 
 #include "coordinates/transform/projections/projection_support.h"

@@ -31,6 +31,23 @@ int CKRAVObliqueConicConformal::Initialize(const CS_CoordinateSystem* system) {
     };
     if (!krav::StartProjection(*this, system, requests))
         return 0;
+    // Projection files turn the axes by a plane rotation and two scales (-1, 1 and 90 degrees give
+    // the east-north form); without them the grid keeps the method's own southing and westing.
+    double xScale = 1.0, yScale = 1.0, rotation = 0.0;
+    const KRAVParameterRequest axes[] = {
+        {L"x_scale", &xScale, 1.0},
+        {L"y_scale", &yScale, 1.0},
+        {L"xy_plane_rotation", &rotation, krav::kDegToRad},
+    };
+    for (const KRAVParameterRequest& axis : axes)
+        if (krav::HasParameter(system, axis.name) && !ReadParameters(system, &axis, 1))
+            return 0;
+    if (xScale == 0.0 || yScale == 0.0)
+        return 0;
+    m_xScale = xScale;
+    m_yScale = yScale;
+    m_cosRotation = std::cos(rotation);
+    m_sinRotation = std::sin(rotation);
     m_sinPhiC = std::sin(m_phiC);
     m_cosPhiC = std::cos(m_phiC);
     m_sin2PhiC = m_sinPhiC * m_sinPhiC;
@@ -62,8 +79,9 @@ void CKRAVObliqueConicConformal::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPo
     const double theta = m_n * D;
     const double r = m_r0 * std::pow(std::tan(krav::kQuarterPi + m_phiP / 2.0), m_n) /
                      std::pow(std::tan(T / 2.0 + krav::kQuarterPi), m_n);
-    grid.x = r * std::cos(theta) + m_falseEasting;
-    grid.y = r * std::sin(theta) + m_falseNorthing;
+    const double southing = r * std::cos(theta), westing = r * std::sin(theta);
+    grid.x = m_xScale * (southing * m_cosRotation + westing * m_sinRotation) + m_falseEasting;
+    grid.y = m_yScale * (westing * m_cosRotation - southing * m_sinRotation) + m_falseNorthing;
     grid.z = geodetic.z;
     m_convergence = 0.0;
     m_scale = 1.0;
@@ -71,8 +89,10 @@ void CKRAVObliqueConicConformal::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPo
 }
 
 void CKRAVObliqueConicConformal::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
-    const double X = grid.x - m_falseEasting;
-    const double Y = grid.y - m_falseNorthing;
+    const double turnedX = (grid.x - m_falseEasting) / m_xScale;
+    const double turnedY = (grid.y - m_falseNorthing) / m_yScale;
+    const double X = turnedX * m_cosRotation - turnedY * m_sinRotation;
+    const double Y = turnedX * m_sinRotation + turnedY * m_cosRotation;
     const double r = std::sqrt(X * X + Y * Y);
     const double theta = std::atan(Y / X);
     const double D = theta / std::sin(m_phiP);

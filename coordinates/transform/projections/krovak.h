@@ -4,7 +4,11 @@
 // r sin(theta) + false_northing, both positive in the Czech and Slovak territory.
 // Parameters (degrees, metres): latitude_of_center, longitude_of_center, scale_factor,
 // false_easting, false_northing, azimuth (co-latitude of the cone axis),
-// pseudo_standard_parallel_1. Convergence and point scale are not computed: 0 and 1 are stored.
+// pseudo_standard_parallel_1; optionally x_scale, y_scale and xy_plane_rotation (degrees), which
+// turn (southing, westing) into (x_scale (s cos w + w sin w), y_scale (w cos w - s sin w)) before
+// the false origin is added, w being the rotation: -1, 1 and 90 give the east-north form (easting
+// = -westing, northing = -southing). Convergence and point scale are not computed: 0 and 1 are
+// stored.
 #pragma once
 
 #include "coordinates/transform/projections/projection_support.h"
@@ -24,4 +28,5 @@ public:
     double m_falseEasting = 0.0, m_falseNorthing = 0.0;
     double m_sinPhiC = 0.0, m_cosPhiC = 1.0, m_sin2PhiC = 0.0, m_cos2PhiC = 1.0, m_cos4PhiC = 1.0;
     double m_A = 0.0, m_B = 1.0, m_gamma0 = 0.0, m_t0 = 1.0, m_n = 0.0, m_r0 = 0.0;
+    double m_xScale = 1.0, m_yScale = 1.0, m_cosRotation = 1.0, m_sinRotation = 0.0; // axis turn
 };

@@ -17,6 +17,13 @@ int StartProjection(CKRAVLatLongProj& projection, const CS_CoordinateSystem* sys
     return projection.ReadParameters(system, requests, count);
 }
 
+bool HasParameter(const CS_CoordinateSystem* system, const wchar_t* name) {
+    if (system == nullptr || system->GetSystemType() != TULM_ST_PROJECTED)
+        return false;
+    const CS_Projection* projection = static_cast<const CS_ProjectedCoordinateSystem*>(system)->GetProjection();
+    return projection != nullptr && projection->GetParameter(name) != nullptr;
+}
+
 void ConformalSeries::Init(double e2) {
     const double e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
     a2 = e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0;

@@ -22,6 +22,10 @@ int StartProjection(CKRAVLatLongProj& projection, const CS_CoordinateSystem* sys
     return StartProjection(projection, system, requests, N);
 }
 
+// True when the projection of a projected system has a parameter of that name (without regard to
+// case): for the parameters a class takes in place of others, or may go without.
+bool HasParameter(const CS_CoordinateSystem* system, const wchar_t* name);
+
 // WGS 84 geocentric to grid: the geodetic base, then the class's Forward; the output height is the
 // local ellipsoidal height; easting and northing become results 12 and 13.
 template <class Projection> void GridFromWGS84(Projection& projection, const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {

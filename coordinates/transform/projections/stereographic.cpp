@@ -137,16 +137,32 @@ void KRAVStereographicCore::Inverse(const CKRAVLatLongProj& ellipsoid, double x,
 }
 
 int CTStereographic::Initialize(const CS_CoordinateSystem* system) {
+    // The polar aspect may give the latitude of true scale instead of the scale at the pole (the
+    // published variant B, as projection files write it).
+    const bool byParallel =
+        !krav::HasParameter(system, L"scale_factor") && krav::HasParameter(system, L"standard_parallel_1");
+    double parallel = 0.0;
     const KRAVParameterRequest requests[] = {
         {L"latitude_of_origin", &m_stereo.phi0, krav::kDegToRad},
         {L"central_meridian", &m_stereo.lambda0, krav::kDegToRad},
-        {L"scale_factor", &m_stereo.k0, 1.0},
+        byParallel ? KRAVParameterRequest{L"standard_parallel_1", &parallel, krav::kDegToRad}
+                   : KRAVParameterRequest{L"scale_factor", &m_stereo.k0, 1.0},
         {L"false_easting", &m_stereo.falseEasting, 1.0},
         {L"false_northing", &m_stereo.falseNorthing, 1.0},
     };
     if (!krav::StartProjection(*this, system, requests))
         return 0;
     m_stereo.Prepare(*this);
+    if (byParallel) {
+        // k0 = m_F sqrt((1 + e)^(1 + e) (1 - e)^(1 - e)) / (2 t_F) at the parallel, taken in the
+        // hemisphere of the pole.
+        if (!m_stereo.polar || parallel * m_stereo.phi0 <= 0.0)
+            return 0;
+        const double phiF = std::fabs(parallel);
+        const double sinF = std::sin(phiF), cosF = std::cos(phiF);
+        const double tF = std::tan(krav::kQuarterPi - phiF / 2.0) / EccentricityFactor(sinF);
+        m_stereo.k0 = std::fabs(tF) < 1e-15 ? 1.0 : ValueOverW(sinF, cosF) * PolarTerm(m_e) / (2.0 * tF);
+    }
     return 1;
 }
 

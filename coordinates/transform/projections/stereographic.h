@@ -4,10 +4,10 @@
 // formulas.
 //
 // Parameters (degrees, metres): latitude_of_origin, central_meridian, scale_factor, false_easting,
-// false_northing. Limits: the oblique and equatorial inverse uses the one-argument arc tangent for
-// the longitude, so results lie within 90 degrees of the central meridian; the projection is meant
-// for a hemisphere around its origin. The south polar aspect is computed as the north one on the
-// negated quantities.
+// false_northing. The polar aspect may give standard_parallel_1, the latitude of true scale, in
+// place of scale_factor (the published variant B). Limits: the oblique and equatorial inverse uses the one-argument arc
+// tangent for the longitude, so results lie within 90 degrees of the central meridian; the projection is meant for a
+// hemisphere around its origin. The south polar aspect is computed as the north one on the negated quantities.
 #pragma once
 
 #include "coordinates/transform/engine/latlong_proj.h"

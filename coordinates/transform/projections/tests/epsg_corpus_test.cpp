@@ -4,10 +4,11 @@
 // 1 mm, inverse of PROJ's grid point within 1 mm on the ground, and our own round trip within
 // 0.1 mm. The datum shift is set to zero after the start, so that only the projection is compared.
 //
-// Systems held to other figures, each for a reason of its own:
-//   31300, 31370  the Belgian 1972 grid: the system applies the published 29.2985 seconds grid
-//                 angle, which PROJ's plain 2SP definition lacks; pinned to the published example
-//                 in national_variants_test.cpp instead.
+// One system is held to its published example instead (published_examples_test.cpp), and is only
+// read and started here:
+//   31300  Belge 1972 / Belge Lambert 72, "Lambert_Conformal_Conic_2SP_Belgium": the library turns
+//          the grid by the published 29.2985 seconds; PROJ 9.1.1 places this system 750 m off the
+//          published example.
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/projections/tests/projection_fixture.h"
 
@@ -144,7 +145,7 @@ class EpsgCorpus : public ::testing::TestWithParam<const char*> {};
 TEST_P(EpsgCorpus, every_system_of_the_family_reads_starts_and_agrees_with_proj) {
     const Corpus& corpus = TheCorpus();
     ASSERT_GT(corpus.systems.size(), 4000u);
-    const std::set<std::string> heldElsewhere = {"31300", "31370"};
+    const std::set<std::string> heldElsewhere = {"31300"};
     int systems = 0, read = 0, started = 0, exact = 0;
     std::vector<std::string> faults;
     for (const CorpusSystem& system : corpus.systems) {
@@ -180,6 +181,8 @@ TEST_P(EpsgCorpus, every_system_of_the_family_reads_starts_and_agrees_with_proj)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EpsgCorpus,
-                         ::testing::Values("transverse_mercator", "lambert_1sp", "lambert_2sp", "lambert_belgium"));
+                         ::testing::Values("transverse_mercator", "lambert_1sp", "lambert_2sp", "lambert_belgium",
+                                           "oblique_stereographic", "polar_stereographic_a", "polar_stereographic_b",
+                                           "hotine_a", "hotine_b", "cassini", "krovak", "krovak_north"));
 
 } // namespace

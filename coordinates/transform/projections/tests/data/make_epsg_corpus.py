@@ -15,7 +15,8 @@ The points of a step are Halton points (bases 2 and 3, indices 1 to <points>) ov
 box of the area of use: longitude west + h2 (east - west), latitude south + h3 (north - south),
 east taken past 180 when the box crosses the antimeridian. The test rebuilds them with the same
 arithmetic. The step is the projection alone: the system's PROJ string without its datum shift
-and units, on the system's own ellipsoid, in metres and Greenwich longitudes. Systems with the
+and units, on the system's own ellipsoid, in metres and Greenwich longitudes, in the system's own
+axis directions. Systems with the
 same step and area share their points. No projection step needs a grid file; the datums of the
 systems are left out of the comparison.
 """
@@ -48,9 +49,10 @@ FAMILIES = {
     "Krovak (North Orientated)": "krovak_north",
 }
 
-# Parts of a PROJ string that belong to the datum, the units or the axes, not to the projection.
+# Parts of a PROJ string that belong to the datum or the units, not to the projection. The axis
+# directions stay: Krovak's southing and westing are the system's own.
 DROPPED = re.compile(r"^\+(towgs84|nadgrids|geoidgrids|datum|ellps|a|b|rf|f|R|units|to_meter|vunits|no_defs|"
-                     r"type|axis|wktext)(=|$)")
+                     r"type|wktext)(=|$)")
 
 
 def halton(index, base):
