@@ -59,11 +59,12 @@ void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     // WGS 84 geographic to geocentric (a = 6378137, e^2 = 0.0066943799901413165), with the
     // latitude's sine and cosine kept for the later steps.
     CKRAVGeoPos geocentric;
-    double sinLat, cosLat;
+    double sinLat, cosLat, sinLon, cosLon;
     SinCosLatitude(wgs84.x, sinLat, cosLat);
+    SinCosLongitude(wgs84.y, sinLon, cosLon);
     const double n = 6378137.0 / std::sqrt(1.0 - 0.0066943799901413165 * sinLat * sinLat);
-    geocentric.x = (n + wgs84.z) * cosLat * std::cos(wgs84.y);
-    geocentric.y = (n + wgs84.z) * cosLat * std::sin(wgs84.y);
+    geocentric.x = (n + wgs84.z) * cosLat * cosLon;
+    geocentric.y = (n + wgs84.z) * cosLat * sinLon;
     geocentric.z = ((1.0 - 0.0066943799901413165) * n + wgs84.z) * sinLat;
     SetResult(KRAV_WGS84_X, geocentric.x);
     SetResult(KRAV_WGS84_Y, geocentric.y);

@@ -117,18 +117,25 @@ public:
 
     // The sine and cosine of the latitude last asked for: a conversion needs them in several
     // steps (geocentric form, height scale, projection) for the same latitude.
-    void SinCosLatitude(double latitude, double& s, double& c) const {
-        if (!(latitude == m_trigLatitude)) {
-            m_trigSin = std::sin(latitude);
-            m_trigCos = std::cos(latitude);
-            m_trigLatitude = latitude;
-        }
-        s = m_trigSin;
-        c = m_trigCos;
-    }
+    void SinCosLatitude(double latitude, double& s, double& c) const { m_latitudeTrig.Get(latitude, s, c); }
+    // The same for the longitude (geocentric form and projection).
+    void SinCosLongitude(double longitude, double& s, double& c) const { m_longitudeTrig.Get(longitude, s, c); }
 
 private:
-    mutable double m_trigLatitude = std::numeric_limits<double>::quiet_NaN();
-    mutable double m_trigSin = 0.0;
-    mutable double m_trigCos = 1.0;
+    struct KeptSinCos {
+        double angle = std::numeric_limits<double>::quiet_NaN();
+        double sin = 0.0;
+        double cos = 1.0;
+        void Get(double a, double& s, double& c) {
+            if (!(a == angle)) {
+                sin = std::sin(a);
+                cos = std::cos(a);
+                angle = a;
+            }
+            s = sin;
+            c = cos;
+        }
+    };
+    mutable KeptSinCos m_latitudeTrig;
+    mutable KeptSinCos m_longitudeTrig;
 };

@@ -14,6 +14,8 @@ Complex operator*(Complex a, Complex b) {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
 
+constexpr double kMultiples[6] = {2.0, 4.0, 6.0, 8.0, 10.0, 12.0};
+
 // Sums of c[j] sin(2(j+1) z) and of 2(j+1) c[j] cos(2(j+1) z) for the complex z whose double
 // angle has the given sine and cosine, by Clenshaw's recurrence (no further sines or cosines).
 void ClenshawSums(const double (&c)[6], Complex sin2z, Complex cos2z, Complex& sum, Complex& derivative) {
@@ -22,7 +24,7 @@ void ClenshawSums(const double (&c)[6], Complex sin2z, Complex cos2z, Complex& s
     for (int j = 5; j >= 0; --j) {
         const Complex tb = twice * b1, td = twice * d1;
         const Complex b0{c[j] + tb.re - b2.re, tb.im - b2.im};
-        const Complex d0{2.0 * (j + 1) * c[j] + td.re - d2.re, td.im - d2.im};
+        const Complex d0{kMultiples[j] * c[j] + td.re - d2.re, td.im - d2.im};
         b2 = b1;
         b1 = b0;
         d2 = d1;
@@ -33,12 +35,17 @@ void ClenshawSums(const double (&c)[6], Complex sin2z, Complex cos2z, Complex& s
     derivative = {dc.re - d2.re, dc.im - d2.im};
 }
 
+// The Taylor coefficients below as products: a division by a constant costs far more than a
+// multiplication, and these sit on every point's path.
+constexpr double kHalf = 1.0 / 2.0, kThird = 1.0 / 3.0, kFifth = 1.0 / 5.0, kSixth = 1.0 / 6.0, kSeventh = 1.0 / 7.0,
+                 kTwelfth = 1.0 / 12.0, kTwentieth = 1.0 / 20.0, kThirtieth = 1.0 / 30.0;
+
 // sin and cos of phi + delta from those of phi, for |delta| below 0.01: the polynomials are exact
 // to 1e-18 there and spare a sine and a cosine per point.
 void RotateBySmallAngle(double s, double c, double delta, double& sinOut, double& cosOut) {
     const double d2 = delta * delta;
-    const double sd = delta * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0));
-    const double cd = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0));
+    const double sd = delta * (1.0 - d2 * kSixth * (1.0 - d2 * kTwentieth));
+    const double cd = 1.0 - d2 * kHalf * (1.0 - d2 * kTwelfth * (1.0 - d2 * kThirtieth));
     sinOut = s * cd + c * sd;
     cosOut = c * cd - s * sd;
 }
@@ -46,8 +53,8 @@ void RotateBySmallAngle(double s, double c, double delta, double& sinOut, double
 // sinh and cosh of x + delta from those of x, for |delta| below 0.01, as above.
 void ShiftBySmallAmount(double sh, double ch, double delta, double& shOut, double& chOut) {
     const double d2 = delta * delta;
-    const double shd = delta * (1.0 + d2 / 6.0 * (1.0 + d2 / 20.0));
-    const double chd = 1.0 + d2 / 2.0 * (1.0 + d2 / 12.0 * (1.0 + d2 / 30.0));
+    const double shd = delta * (1.0 + d2 * kSixth * (1.0 + d2 * kTwentieth));
+    const double chd = 1.0 + d2 * kHalf * (1.0 + d2 * kTwelfth * (1.0 + d2 * kThirtieth));
     shOut = sh * chd + ch * shd;
     chOut = ch * chd + sh * shd;
 }
@@ -61,7 +68,7 @@ double Angle(double y, double x) {
 // atan x for |x| below 0.01, to 1e-19.
 double ArcTangentNearZero(double x) {
     const double x2 = x * x;
-    return x * (1.0 - x2 * (1.0 / 3.0 - x2 * (1.0 / 5.0 - x2 / 7.0)));
+    return x * (1.0 - x2 * (kThird - x2 * (kFifth - x2 * kSeventh)));
 }
 
 // Horner form of sum c[i] n^(i+1) for the six powers of n.
@@ -121,21 +128,21 @@ double KruegerSeries::LatitudeShift(const double (&c)[6], double sinLat, double 
     return b1 * sin2;
 }
 
-void KruegerSeries::Forward(double phi, double sinPhi, double cosPhi, double l, double& xi, double& eta, double& gamma,
-                            double& k) const {
+void KruegerSeries::Forward(double phi, double sinPhi, double cosPhi, double sinL, double cosL, double& xi, double& eta,
+                            double& gamma, double& k) const {
     const double shift = LatitudeShift(m_toConformal, sinPhi, cosPhi);
     double sinChi, cosChi;
     RotateBySmallAngle(sinPhi, cosPhi, shift, sinChi, cosChi);
     // The point on the conformal sphere as a unit vector (u toward the pole, v toward the central
     // meridian's equator point, w east of it): xi' = atan2(u, v), tanh eta' = w.
-    const double sinL = std::sin(l), cosL = std::cos(l);
     const double u = sinChi, v = cosChi * cosL, w = cosChi * sinL;
     const double rho2 = u * u + v * v;
-    // xi' = chi + Delta with tan Delta = u cos chi (1 - cos l) / (cos^2 chi cos l + u^2): small near
-    // the central meridian, where its arc tangent is a short polynomial.
-    const double tanDelta = cosL > 0.0 ? u * cosChi * (sinL * sinL / (1.0 + cosL)) / (cosChi * v + u * u) : 1.0;
+    // xi' = chi + Delta with tan Delta = u cos chi (1 - cos l) / (cos^2 chi cos l + u^2), 1 - cos l
+    // being sin^2 l / (1 + cos l): small near the central meridian, where its arc tangent is a short
+    // polynomial.
+    const double tanDelta = cosL > 0.0 ? u * cosChi * sinL * sinL / ((1.0 + cosL) * (cosChi * v + u * u)) : 1.0;
     const double xiP = std::fabs(tanDelta) < 0.01 ? phi + shift + ArcTangentNearZero(tanDelta) : Angle(u, v);
-    const double etaP = 0.5 * std::log((1.0 + w) / (1.0 - w)); // atanh w, to 1e-16 absolute
+    const double etaP = kHalf * std::log((1.0 + w) / (1.0 - w)); // atanh w, to 1e-16 absolute
     // sin, cos 2 xi' and sinh, cosh 2 eta' from the same vector.
     const double inverse = 1.0 / rho2;
     const double sin2Xi = 2.0 * u * v * inverse, cos2Xi = (v - u) * (v + u) * inverse;
@@ -151,14 +158,15 @@ void KruegerSeries::Forward(double phi, double sinPhi, double cosPhi, double l, 
     const Complex slope{1.0 + derivative.re, derivative.im};
     const Complex turn = Complex{v, u * w} * Complex{slope.re, -slope.im};
     gamma = Angle(turn.im, turn.re);
-    k = std::sqrt((1.0 - m_e2 * sinPhi * sinPhi) * (slope.re * slope.re + slope.im * slope.im) * inverse) * cosChi /
-        cosPhi * m_AOverA;
+    k = std::sqrt((1.0 - m_e2 * sinPhi * sinPhi) * (slope.re * slope.re + slope.im * slope.im) * cosChi * cosChi /
+                  (rho2 * cosPhi * cosPhi)) *
+        m_AOverA;
 }
 
 void KruegerSeries::Inverse(double xi, double eta, double& phi, double& l, double& gamma, double& k) const {
     const double sinXi = std::sin(xi), cosXi = std::cos(xi);
     const double eEta = std::exp(eta);
-    const double sinhEta = (eEta - 1.0 / eEta) / 2.0, coshEta = (eEta + 1.0 / eEta) / 2.0;
+    const double sinhEta = (eEta - 1.0 / eEta) * kHalf, coshEta = (eEta + 1.0 / eEta) * kHalf;
     const double s2 = 2.0 * sinXi * cosXi, c2 = (cosXi - sinXi) * (cosXi + sinXi);
     const double sh2 = 2.0 * sinhEta * coshEta, ch2 = coshEta * coshEta + sinhEta * sinhEta;
     Complex sum, derivative;
@@ -168,8 +176,9 @@ void KruegerSeries::Inverse(double xi, double eta, double& phi, double& l, doubl
     double sinXiP, cosXiP, sh, ch;
     RotateBySmallAngle(sinXi, cosXi, -sum.re, sinXiP, cosXiP);
     ShiftBySmallAmount(sinhEta, coshEta, -sum.im, sh, ch);
-    const double sinChi = sinXiP / ch;
-    const double cosChi = std::sqrt(sh * sh + cosXiP * cosXiP) / ch;
+    const double inverseCh = 1.0 / ch;
+    const double sinChi = sinXiP * inverseCh;
+    const double cosChi = std::sqrt(sh * sh + cosXiP * cosXiP) * inverseCh;
     l = Angle(sh, cosXiP);
     const double shift = LatitudeShift(m_toGeodetic, sinChi, cosChi);
     phi = Angle(sinChi, cosChi) + shift;
@@ -178,7 +187,7 @@ void KruegerSeries::Inverse(double xi, double eta, double& phi, double& l, doubl
     // The forward's vector (u, v, w) is (sin xi', cos xi', sinh eta') / cosh eta' here, and its
     // dzeta/dzeta' is the reciprocal of dzeta'/dzeta.
     const Complex slope{1.0 - derivative.re, -derivative.im};
-    const Complex turn = Complex{cosXiP / ch, sinXiP * sh / (ch * ch)} * slope;
+    const Complex turn = Complex{cosXiP * inverseCh, sinChi * sh * inverseCh} * slope;
     gamma = Angle(turn.im, turn.re);
     k = std::sqrt((1.0 - m_e2 * sinPhi * sinPhi) / (slope.re * slope.re + slope.im * slope.im)) * cosChi * ch / cosPhi *
         m_AOverA;

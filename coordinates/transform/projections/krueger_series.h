@@ -22,11 +22,11 @@ public:
     // rectifying latitude.
     double RectifyingRadius() const { return m_A; }
 
-    // Geodetic latitude phi (with its sine and cosine, cosine > 0) and longitude difference l to
-    // (xi, eta); gamma is the meridian convergence (radians) and k the point scale for a unit
-    // central scale.
-    void Forward(double phi, double sinPhi, double cosPhi, double l, double& xi, double& eta, double& gamma,
-                 double& k) const;
+    // Geodetic latitude phi (with its sine and cosine, cosine > 0) and the sine and cosine of the
+    // longitude difference l to (xi, eta); gamma is the meridian convergence (radians) and k the
+    // point scale for a unit central scale.
+    void Forward(double phi, double sinPhi, double cosPhi, double sinL, double cosL, double& xi, double& eta,
+                 double& gamma, double& k) const;
     // (xi, eta) back to latitude and longitude difference, with convergence and scale as above.
     void Inverse(double xi, double eta, double& phi, double& l, double& gamma, double& k) const;
 

@@ -66,8 +66,10 @@ int CTTransverseMercator::Initialize(const CS_CoordinateSystem* system) {
 
     m_series.Init(m_a, m_f);
     double xi0, eta0, gamma0, k00;
-    m_series.Forward(m_latitudeOfOrigin, std::sin(m_latitudeOfOrigin), std::cos(m_latitudeOfOrigin), 0.0, xi0, eta0,
-                     gamma0, k00);
+    m_series.Forward(m_latitudeOfOrigin, std::sin(m_latitudeOfOrigin), std::cos(m_latitudeOfOrigin), 0.0, 1.0, xi0,
+                     eta0, gamma0, k00);
+    m_sinCentralMeridian = std::sin(m_centralMeridian);
+    m_cosCentralMeridian = std::cos(m_centralMeridian);
     m_M0 = m_series.RectifyingRadius() * xi0;
 
     // Without the System 34/45 tables refuse the system rather than give plain transverse Mercator
@@ -106,8 +108,13 @@ void CTTransverseMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& gri
         m_convergence = 0.0;
         m_scale = k0;
     } else {
+        // sin and cos of lambda - lambda0 from those of lambda, which the geocentric step has kept.
+        double sinLambda, cosLambda;
+        SinCosLongitude(geodetic.y, sinLambda, cosLambda);
+        const double sinL = sinLambda * m_cosCentralMeridian - cosLambda * m_sinCentralMeridian;
+        const double cosL = cosLambda * m_cosCentralMeridian + sinLambda * m_sinCentralMeridian;
         double xi, eta, gamma, k;
-        m_series.Forward(phi, S, C, NormalizeLongitudeDifference(geodetic.y, m_centralMeridian), xi, eta, gamma, k);
+        m_series.Forward(phi, S, C, sinL, cosL, xi, eta, gamma, k);
         x = kA * eta;
         y = kA * xi - k0 * m_M0;
         m_convergence = krav::kRadToDeg * gamma;

@@ -42,6 +42,7 @@ public:
 
     double m_latitudeOfOrigin = 0.0; // radians
     double m_centralMeridian = 0.0;  // radians
+    double m_sinCentralMeridian = 0.0, m_cosCentralMeridian = 1.0;
     double m_scaleFactor = 0.0;
     double m_falseEasting = 0.0;
     double m_falseNorthing = 0.0;
