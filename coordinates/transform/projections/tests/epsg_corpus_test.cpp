@@ -185,4 +185,34 @@ INSTANTIATE_TEST_SUITE_P(Families, EpsgCorpus,
                                            "oblique_stereographic", "polar_stereographic_a", "polar_stereographic_b",
                                            "hotine_a", "hotine_b", "cassini", "krovak", "krovak_north"));
 
+// The WKT1_GDAL texts in the library's own mode: each is read, and the text the writer makes of it
+// reads back as the same system (the factory hands out the object it already holds for an equal
+// definition).
+TEST(EpsgCorpusGdalTexts, every_text_reads_and_its_written_text_reads_back_as_the_same_system) {
+    const Corpus& corpus = TheCorpus();
+    ASSERT_GT(corpus.systems.size(), 4000u);
+    int read = 0, kept = 0;
+    std::vector<std::string> faults;
+    for (const CorpusSystem& system : corpus.systems) {
+        CTULMCoordinateSystemFactory factory;
+        const CS_CoordinateSystem* first = factory.CreateFromWKT(Wide(system.gdal).c_str());
+        if (first == nullptr) {
+            if (faults.size() < 5)
+                faults.push_back("EPSG:" + system.code + " not read");
+            continue;
+        }
+        ++read;
+        const std::wstring written = first->GetWKT();
+        if (factory.CreateFromWKT(written.c_str()) == first)
+            ++kept;
+        else if (faults.size() < 5)
+            faults.push_back("EPSG:" + system.code + " written text read back as another system");
+    }
+    std::ostringstream report;
+    for (const std::string& fault : faults)
+        report << "\n  " << fault;
+    EXPECT_EQ(read, static_cast<int>(corpus.systems.size())) << report.str();
+    EXPECT_EQ(kept, read) << report.str();
+}
+
 } // namespace
