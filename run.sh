@@ -2,8 +2,8 @@
 # Runs Veltra Field on the simulated receiver:
 #   1. installs the Debian packages that are missing (.ci/install_packages.sh);
 #   2. builds the program and the simulated receiver (Release, in build/run);
-#   3. prepares a device root (build/run/device, or $VELTRA_DEVICE_ROOT) with the program folder and
-#      its data files (WMM.COF, gpx.txt);
+#   3. prepares a device root (build/run/device, or $VELTRA_DEVICE_ROOT) and installs the program's
+#      data into it (data/install.sh: only what is missing, so a second run is quick);
 #   4. starts tools/simreceiver on a pseudo-terminal with a moving track and links the handheld's
 #      internal receiver port to it: the device class 2 handheld's "COM2:", Devices/COM2 in the
 #      device root (the default rover settings use the internal receiver);
@@ -20,13 +20,10 @@ build=build/run
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target rudizodiv simreceiver
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target rudizodiv simreceiver make_gr3df97a_bin
 
 root="${VELTRA_DEVICE_ROOT:-$here/$build/device}"
-program_folder="$root/Program Files/Veltra Field"
-mkdir -p "$program_folder/Lang" "$root/My Documents/Brenlow" "$root/Devices"
-cp app/receiver/position/tests/data/WMM.COF "$program_folder/WMM.COF"
-cp app/receiver/position/data/gpx.txt "$program_folder/gpx.txt"
+./data/install.sh "$root" "$build"
 
 port_link="$root/Devices/COM2"
 sim_out="$(mktemp)"

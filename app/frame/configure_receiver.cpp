@@ -1,12 +1,8 @@
-// CKVBApp::ConfigureReceiver: antenna, rover or base mode, the base's station id, position,
-// correction format and data link, raw-data recording and the status outputs. Every step is one
-// acknowledged receiver command; a refused one shows its message and the next step still runs.
-#include "app/frame/kvb_app.h"
+#include "app/frame/configure_receiver.h"
+
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "platform/text/format.h"
-#include "platform/ui/message_box.h"
-#include "platform/ui/wait_cursor.h"
 
 #include <chrono>
 #include <cmath>
@@ -30,11 +26,6 @@ CorrectionFormat FormatOf(int baseFormat) {
     return baseFormat >= 0 && baseFormat <= 8 ? table[baseFormat] : CorrectionFormat{4, RT3};
 }
 
-void Check(bool ok, int messageId) {
-    if (!ok)
-        ui::MessageBoxById(messageId);
-}
-
 struct AntennaValues {
     bool slant;
     std::wstring* name;
@@ -45,22 +36,24 @@ struct AntennaValues {
 
 } // namespace
 
-int CKVBApp::GetBaseRadioPort() {
-    CKVBDoc* doc = GetDocument();
-    if (RadioType == 10 && doc != nullptr && doc->Receiver() != nullptr) {
+ReceiverSetup::ReceiverSetup(const AppSettings& settings, int radioType)
+    : AppSettings(settings), RadioType(radioType) {}
+
+void ReceiverSetup::Check(bool ok, int messageId) {
+    if (!ok)
+        Messages.push_back(messageId);
+}
+
+int ReceiverSetup::GetBaseRadioPort(GpsCom& gps) {
+    if (RadioType == 10) {
         int type = 0;
-        if (doc->Receiver()->QueryRadioType(3, type))
+        if (gps.QueryRadioType(3, type))
             RadioType = type;
     }
     return RadioType == 3 ? 3 : 0;
 }
 
-void CKVBApp::ConfigureReceiver() {
-    ui::WaitCursor wait;
-    CKVBDoc* doc = GetDocument();
-    if (doc == nullptr || doc->Receiver() == nullptr)
-        return;
-    GpsCom& gps = *doc->Receiver();
+void ReceiverSetup::Run(GpsCom& gps, CKVBDoc* doc) {
     int model = 0;
     if (!gps.QueryReceiverId(model, 0))
         model = 0;
@@ -125,7 +118,7 @@ void CKVBApp::ConfigureReceiver() {
                     double azimuth = 0, distance = 0;
                     check.Get(azimuth, distance);
                     if (!(distance <= 100.0) || !(std::fabs(BaseAlt - fix.ellipsoidHeight) <= 200.0))
-                        ui::MessageBoxById(IDS_BASE_TOO_FAR);
+                        Messages.push_back(IDS_BASE_TOO_FAR);
                     break;
                 }
                 if (attempt < 4)
@@ -154,7 +147,7 @@ void CKVBApp::ConfigureReceiver() {
             switch (BaseDataLink) {
             case 0:
                 linksOff();
-                output(newModel ? GetBaseRadioPort() : (IsExternalGpsBase ? 0 : 1));
+                output(newModel ? GetBaseRadioPort(gps) : (IsExternalGpsBase ? 0 : 1));
                 break;
             case 1:
                 gps.DirectIpOff();
@@ -238,7 +231,7 @@ void CKVBApp::ConfigureReceiver() {
     if (base && !RecRawData)
         gps.StartOccupation1Ex();
     if (!gps.SetRecording(RecRawData) && RecRawData) {
-        ui::MessageBoxById(IDS_CANNOT_RECORD_RAW);
+        Messages.push_back(IDS_CANNOT_RECORD_RAW);
         RecRawData = false;
     }
     if (base && RecRawData)

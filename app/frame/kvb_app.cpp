@@ -1,9 +1,11 @@
 #include "app/frame/kvb_app.h"
 
 #include "app/frame/about_dlg.h"
+#include "app/frame/configure_receiver.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/kvb_view.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/frame/settings_store.h"
 #include "app/frame/ui_utils.h"
@@ -202,7 +204,11 @@ void CKVBApp::ConnectReceiver(CKVBDoc& doc) {
     }
     if (!bluetooth)
         port += L":";
-    if (!doc.Receiver()->Open(port)) {
+    // Open finds the receiver's baud rate: up to a command's wait at each rate.
+    GpsCom* receiver = doc.Receiver();
+    bool opened = false;
+    RunReceiverExchange(IDS_WAIT_CONNECT, [&] { opened = receiver->Open(port); });
+    if (!opened) {
         ui::MessageBoxById(IDS_CANNOT_CONNECT_GPS);
         return;
     }
@@ -245,26 +251,91 @@ int CKVBApp::ExitInstance() {
     return ui::Application::ExitInstance();
 }
 
+void CKVBApp::ConfigureReceiver() {
+    CKVBDoc* doc = GetDocument();
+    if (doc == nullptr || doc->Receiver() == nullptr)
+        return;
+    GpsCom* receiver = doc->Receiver();
+    ReceiverSetup setup(*this, RadioType);
+    RunReceiverExchange(IDS_WAIT_CONFIGURE, [&] { setup.Run(*receiver, doc); });
+    static_cast<AppSettings&>(*this) = setup;
+    RadioType = setup.RadioType;
+    for (int messageId : setup.Messages)
+        ui::MessageBoxById(messageId);
+}
+
+int CKVBApp::GetBaseRadioPort() {
+    CKVBDoc* doc = GetDocument();
+    if (RadioType == 10 && doc != nullptr && doc->Receiver() != nullptr) {
+        GpsCom* receiver = doc->Receiver();
+        int type = 0;
+        bool answered = false;
+        RunReceiverExchange(IDS_WAIT_CONFIGURE, [&] { answered = receiver->QueryRadioType(3, type); });
+        if (answered)
+            RadioType = type;
+    }
+    return RadioType == 3 ? 3 : 0;
+}
+
+namespace {
+
+// The modem link as the receiver reports it: up in states 4 and 5; `gprs` 0 is a GSM call.
+struct DataLinkState {
+    bool up = false;
+    int gprs = 0;
+};
+
+DataLinkState QueryDataLink(GpsCom& receiver) {
+    DataLinkState link;
+    int state = 0;
+    link.up = receiver.QueryModemSignal(link.gprs, state) && (state == 4 || state == 5);
+    return link;
+}
+
+void DropDataLink(GpsCom& receiver, const DataLinkState& link) {
+    if (link.gprs == 0) {
+        receiver.Reserved113();
+    } else if (link.gprs == 1) {
+        receiver.MountPointOff();
+        receiver.DirectIpOff();
+    }
+}
+
+bool AskDisconnect(const DataLinkState& link) {
+    return link.up && ui::MessageBoxById(IDS_DISCONNECT_LINK, ui::MbYesNo | ui::MbIconQuestion) == ui::IdYes;
+}
+
+} // namespace
+
 void CKVBApp::OnExit() {
     CKVBDoc* doc = GetDocument();
     if (doc != nullptr && !doc->ConfirmStopLogging())
         return;
-    {
-        ui::WaitCursor wait;
-        if (doc != nullptr && doc->Receiver() != nullptr) {
-            GpsCom* receiver = doc->Receiver();
-            if (RecRawData && !UsesExternalReceiver())
+    if (doc != nullptr && doc->Receiver() != nullptr) {
+        GpsCom* receiver = doc->Receiver();
+        const bool recordingOff = RecRawData && !UsesExternalReceiver();
+        const bool localOff = RTCMCoordTransform;
+        DataLinkState link;
+        RunReceiverExchange(IDS_WAIT_CLOSE, [&] {
+            if (recordingOff)
                 receiver->SetRecording(false);
-            if (RTCMCoordTransform)
+            if (localOff)
                 receiver->SetLocalCoordSystem(false);
             int model = 0;
             receiver->QueryReceiverId(model, 0);
             if (model != 10)
-                DisconnectDataLink();
+                link = QueryDataLink(*receiver);
+        });
+        const bool drop = AskDisconnect(link);
+        GPSProcess& process = doc->Process();
+        RunReceiverExchange(IDS_WAIT_CLOSE, [&] {
+            if (drop)
+                DropDataLink(*receiver, link);
             receiver->Close();
-        }
-        if (doc != nullptr)
-            doc->Process().Stop();
+            process.Stop();
+        });
+    } else if (doc != nullptr) {
+        doc->Process().Stop();
     }
     if (CMainFrame* frame = dynamic_cast<CMainFrame*>(GetMainWindow()))
         frame->CloseForExit();
@@ -276,17 +347,11 @@ void CKVBApp::DisconnectDataLink() {
     CKVBDoc* doc = GetDocument();
     if (doc == nullptr || doc->Receiver() == nullptr)
         return;
-    int gprs = 0, state = 0;
-    if (!doc->Receiver()->QueryModemSignal(gprs, state) || (state != 4 && state != 5))
-        return;
-    if (ui::MessageBoxById(IDS_DISCONNECT_LINK, ui::MbYesNo | ui::MbIconQuestion) != ui::IdYes)
-        return;
-    if (gprs == 0) {
-        doc->Receiver()->Reserved113();
-    } else if (gprs == 1) {
-        doc->Receiver()->MountPointOff();
-        doc->Receiver()->DirectIpOff();
-    }
+    GpsCom* receiver = doc->Receiver();
+    DataLinkState link;
+    RunReceiverExchange(IDS_WAIT_CLOSE, [&] { link = QueryDataLink(*receiver); });
+    if (AskDisconnect(link))
+        RunReceiverExchange(IDS_WAIT_CLOSE, [&] { DropDataLink(*receiver, link); });
 }
 
 void CKVBApp::OnFileNew() {

@@ -42,6 +42,13 @@ enum ResourceId {
     IDS_ANTENNA_TYPE_FAILED = 826,
     IDS_BASE_TOO_FAR = 829,
     IDS_DISCONNECT_LINK = 975,
+    // The program's own texts, beyond the ids of the original string table.
+    IDS_WAIT_CONNECT = 3001,
+    IDS_WAIT_CONFIGURE = 3002,
+    IDS_WAIT_CLOSE = 3003,
+    IDS_SETTINGS_DAMAGED = 3004,
+    IDS_SETTINGS_NOT_SAVED = 3005,
+    IDS_DEVICE_ROOT_UNUSABLE = 3006,
 };
 
 enum CommandId {

@@ -1,6 +1,7 @@
 #include "app/receiver/socket_gps_com.h"
 
 #include "app/receiver/bluetooth_socket_method.h"
+#include "app/receiver/command_observer.h"
 
 #include <limits>
 
@@ -75,6 +76,7 @@ bool SocketGpsCom::ReadBytes(void* buffer, uint32_t count, uint32_t& bytesRead, 
 }
 
 bool SocketGpsCom::WriteString(const std::string& command) {
+    NoteCommandSent(command);
     std::lock_guard lock(writeLock_);
     if (!link_ || !link_->IsOpen())
         return false;

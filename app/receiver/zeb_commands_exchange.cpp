@@ -20,7 +20,7 @@ bool ZebGpsCom::WaitUntil(const std::function<bool()>& ready, uint32_t timeoutMs
         if (ready())
             return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || !reader_.Started())
+        if (left <= 0 || !reader_.Started() || reader_.LinkSilent())
             return false;
         reader_.WaitReply(static_cast<uint32_t>(std::min<long long>(left, kSlice)));
     }

@@ -1,5 +1,6 @@
 #include "app/receiver/zeb_gps_com.h"
 
+#include "app/receiver/command_observer.h"
 #include "platform/text/code_page.h"
 
 #include <algorithm>
@@ -78,6 +79,10 @@ constexpr uint32_t kProbeRates[] = {57600, 115200, 9600, 4800, 19200, 38400};
 constexpr uint32_t kEpochWaitMs = 1500;
 constexpr uint32_t kReopenRetryMs = 1000;
 
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 // ---- Reader thread ----------------------------------------------------------------------------
@@ -91,13 +96,17 @@ int ZebGpsCom::ReadThreadHandler::Run() {
     epochEvent_.Reset();
     eventsReady_ = true;
     Framer().Restart();
+    lastByteMs_ = NowMs();
+    linkEnded_ = false;
     started_ = true;
 
     char chunk[256];
     while (!stop_) {
         uint32_t got = 0;
-        driver_.ReadBytes(chunk, sizeof chunk, got, driver_.timings_.readTimeoutMs);
+        const bool readOk = driver_.ReadBytes(chunk, sizeof chunk, got, driver_.timings_.readTimeoutMs);
+        linkEnded_ = !readOk && got == 0;
         if (got > 0) {
+            lastByteMs_ = NowMs();
             ProcessBytes(chunk, got);
             continue;
         }
@@ -133,6 +142,10 @@ void ZebGpsCom::ReadThreadHandler::BeginCommand() {
     ClearReplyFlags();
 }
 
+bool ZebGpsCom::ReadThreadHandler::LinkSilent() const {
+    return linkEnded_ || NowMs() - lastByteMs_ >= static_cast<int64_t>(driver_.timings_.silenceMs);
+}
+
 template <typename Ready> bool ZebGpsCom::ReadThreadHandler::WaitFor(Ready ready, uint32_t timeoutMs) {
     if (!eventsReady_)
         return false;
@@ -141,7 +154,7 @@ template <typename Ready> bool ZebGpsCom::ReadThreadHandler::WaitFor(Ready ready
         if (ready())
             return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || !eventsReady_)
+        if (left <= 0 || !eventsReady_ || LinkSilent())
             return false;
         replyEvent_.Wait(static_cast<uint32_t>(std::min<long long>(left, 200)));
     }
@@ -150,7 +163,15 @@ template <typename Ready> bool ZebGpsCom::ReadThreadHandler::WaitFor(Ready ready
 bool ZebGpsCom::ReadThreadHandler::WaitReply(uint32_t timeoutMs) {
     if (!eventsReady_)
         return false;
-    return replyEvent_.Wait(timeoutMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        if (replyEvent_.Wait(static_cast<uint32_t>(std::min<long long>(left, 200))))
+            return true;
+        if (left <= 200 || !eventsReady_ || LinkSilent())
+            return false;
+    }
 }
 
 bool ZebGpsCom::ReadThreadHandler::WaitEpoch(uint32_t timeoutMs) {
@@ -241,6 +262,7 @@ bool ZebGpsCom::ReadBytes(void* buffer, uint32_t count, uint32_t& bytesRead, uin
 }
 
 bool ZebGpsCom::WriteString(const std::string& command) {
+    NoteCommandSent(command);
     std::lock_guard lock(linkLock_);
     if (!port_.IsOpen())
         return false;

@@ -28,6 +28,7 @@ public:
         uint32_t readTimeoutMs = 1000; // one read of the link; 20 silent reads reopen it
         uint32_t replyWaitMs = 10000;  // an ordinary command's wait for its reply
         uint32_t startWaitMs = 5000;   // the reader setting itself up
+        uint32_t silenceMs = 3000;     // a link silent this long (or at its end) fails a waiting command
     };
 
     // The reader thread body: a SentenceParser over the driver's link that signals the reply
@@ -52,6 +53,9 @@ public:
         bool WaitReply35s() { return WaitReply(35000); }
         bool WaitReply120s() { return WaitReply(120000); }
         bool WaitEpoch(uint32_t timeoutMs);
+        // True when the link has delivered no byte for the silence time, or reported its end: a
+        // receiver that is gone, whose commands fail at once instead of waiting their full time.
+        bool LinkSilent() const;
 
     protected:
         void SignalReply() override { replyEvent_.Set(); }
@@ -64,6 +68,8 @@ public:
         std::atomic<bool> stop_{false};
         std::atomic<bool> started_{false};
         std::atomic<bool> eventsReady_{false};
+        std::atomic<int64_t> lastByteMs_{0}; // steady-clock time of the last byte (or of the start)
+        std::atomic<bool> linkEnded_{false}; // the last read reported a hang-up or an error
         AutoResetEvent replyEvent_;
         AutoResetEvent epochEvent_;
     };

@@ -306,8 +306,10 @@ private:
             f += '0';
         if (spec.width > 0)
             f += std::to_string(spec.width);
-        if (spec.precision >= 0)
-            f += "." + std::to_string(spec.precision);
+        if (spec.precision >= 0) {
+            f += '.';
+            f += std::to_string(spec.precision);
+        }
         f += lengthAndConversion;
         const int n = std::snprintf(nullptr, 0, f.c_str(), value);
         if (n <= 0)

@@ -358,6 +358,7 @@ const std::map<int, std::wstring>& FrameworkStrings() {
         {IdsParseStringSize, L"Please enter no more than %1 characters."},
         {IdsParseDateTime, L"Please enter a valid date and/or time."},
         {IdsFileOpenFailed, L"Cannot open file %1."},
+        {IdsWaitElapsed, L"%1 s"},
     };
     return strings;
 }

@@ -140,6 +140,7 @@ enum FrameworkStringId {
     IdsParseStringSize = 0xF114, // "Please enter no more than %1 characters."
     IdsParseDateTime = 0xF115,   // "Please enter a valid date and/or time."
     IdsFileOpenFailed = 0xF102,  // "Cannot open file %1."
+    IdsWaitElapsed = 0xF120,     // "%1 s" (the wait form's elapsed time)
 };
 
 // Registration of an embedded module (used by the generated sources).

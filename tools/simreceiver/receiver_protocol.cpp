@@ -727,8 +727,11 @@ bool SetBase(Exchange& x) {
     if (x.ArgCount() != 2 && x.ArgCount() != 4)
         return false;
     std::string value;
-    for (size_t i = 0; i < x.ArgCount(); ++i)
-        value += (i ? "," : "") + std::string(x.Arg(i));
+    for (size_t i = 0; i < x.ArgCount(); ++i) {
+        if (i)
+            value += ',';
+        value += x.Arg(i);
+    }
     SubSetting(x, false) = value;
     return true;
 }

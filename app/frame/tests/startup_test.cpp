@@ -2,12 +2,14 @@
 // without a receiver, on a handheld without an internal receiver; and grabs of the main window and
 // the About box.
 #include "app/frame/about_dlg.h"
+#include "app/frame/configure_receiver.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/kvb_view.h"
 #include "app/frame/library_messages.h"
 #include "app/frame/settings_store.h"
 #include "app/frame/tests/frame_fixture.h"
+#include "app/receiver/zeb_gps_com.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "platform/files/device_folders.h"
 #include "platform/ui/dialog.h"
@@ -15,6 +17,9 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/window.h"
 #include "tools/simreceiver/sim_receiver.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,13 +46,16 @@ protected:
         FreshProgramRoot::TearDown();
     }
 
-    void StartReceiverOn(const std::string& port) {
+    void StartReceiverOn(const std::string& port, const simreceiver::SimFaults& faults = {}) {
         simreceiver::SimConfig config;
+        config.faults = faults;
         config.track.speed = 1.5;
         config.track.heading = 60;
         sim_ = std::make_unique<simreceiver::SimReceiver>(config);
         std::string error;
         ASSERT_TRUE(sim_->Start(error)) << error;
+        std::error_code ignored;
+        std::filesystem::remove(Host("Devices/" + port), ignored);
         std::filesystem::create_symlink(sim_->SlavePath(), Host("Devices/" + port));
     }
 
@@ -175,6 +183,79 @@ TEST_F(Startup, handheld_without_internal_receiver_and_a_device_that_does_not_op
     EXPECT_TRUE(saved.IsExternalGps);
     EXPECT_TRUE(saved.IsExternalGpsBase);
     EXPECT_TRUE(saved.TruPulseDevicePort.empty());
+}
+
+// Watches a UI timer of 100 ms: the longest time between two of its ticks is how long the window was
+// frozen.
+class UiTimerWatch {
+public:
+    UiTimerWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (clock_.isValid())
+                longestGapMs_ = std::max(longestGapMs_, clock_.restart());
+            else
+                clock_.start();
+            ++ticks_;
+        });
+        timer_.start(100);
+    }
+    qint64 LongestGapMs() const { return longestGapMs_; }
+    int Ticks() const { return ticks_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longestGapMs_ = 0;
+    int ticks_ = 0;
+};
+
+TEST_F(Startup, a_receiver_that_answers_badly_or_is_gone_never_freezes_the_window) {
+    simreceiver::SimFaults faults;
+    faults.badChecksumEvery = 15; // a few replies lost: each costs its command the full reply wait
+    StartReceiverOn("COM2", faults);
+    ui::MessageBoxRecorder boxes;
+    CKVBApp app;
+    UiTimerWatch watch;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.ReceiverConnected, 1);
+    EXPECT_GT(watch.Ticks(), 0) << "the receiver's exchanges ran while the UI thread turned";
+    EXPECT_LT(watch.LongestGapMs(), 2000) << "frozen during start-up";
+
+    // The receiver goes away: Exit's commands fail at the link's silence, not after their waits.
+    sim_->Stop();
+    QElapsedTimer exitClock;
+    exitClock.start();
+    Exit(app);
+    EXPECT_LT(exitClock.elapsed(), 8000);
+    EXPECT_LT(watch.LongestGapMs(), 2000) << "frozen during Exit";
+}
+
+TEST_F(Startup, start_up_sends_the_commands_of_a_run_on_one_thread) {
+    // The configuration steps sent straight from this thread, as one sequence.
+    StartReceiverOn("COM2");
+    std::vector<std::string> direct;
+    {
+        AppSettings settings;
+        ReadSettings(registry::Profile(registry::kCurrentUser, L"Brenlow", L"Veltra Field"), settings);
+        CKVBDoc doc;
+        ZebGpsCom driver;
+        driver.SetReceiverKind(2);
+        driver.SetNmeaRate(2);
+        ASSERT_TRUE(driver.Open(L"COM2:"));
+        ReceiverSetup setup(settings, 10);
+        setup.Run(driver, &doc);
+        EXPECT_TRUE(setup.Messages.empty());
+        direct = sim_->ReceivedCommands();
+        driver.Close();
+    }
+    sim_->Stop();
+
+    StartReceiverOn("COM2");
+    ui::MessageBoxRecorder boxes;
+    CKVBApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(sim_->ReceivedCommands(), direct);
+    Exit(app);
 }
 
 TEST(LibraryMessages, reach_a_message_box_on_the_ui_thread_only) {

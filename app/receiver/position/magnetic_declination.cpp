@@ -1,5 +1,6 @@
 #include "app/receiver/position/magnetic_declination.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -70,7 +71,9 @@ bool MagneticDeclination::ReadCoefficients(const std::wstring& path) {
         return true; // an empty file reads as a model without coefficients
     char name[80] = {};
     text::Scan(line, "%lf%79s", &model_->epoch, name);
-    std::strncpy(model_->modelName, name, sizeof model_->modelName - 1);
+    const std::size_t nameLength = std::min(std::strlen(name), sizeof model_->modelName - 1);
+    std::memcpy(model_->modelName, name, nameLength);
+    model_->modelName[nameLength] = '\0';
     while (std::fgets(line, sizeof line, file.get()) != nullptr) {
         if (std::strncmp(line, "9999", 4) == 0)
             break;

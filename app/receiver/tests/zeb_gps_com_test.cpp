@@ -1,3 +1,4 @@
+#include "app/receiver/command_observer.h"
 #include "app/receiver/zeb_gps_com.h"
 
 #include "sentences.h"
@@ -6,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <termios.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -204,3 +208,37 @@ TEST(ZebGpsCom, streams_epochs_survives_faults_and_stops_in_its_destructor) {
 }
 
 } // namespace
+
+// A receiver that has gone quiet, or whose line has ended, fails a command at once: a long reply
+// wait (here a minute) would otherwise hold the caller (start-up, Exit) for all of it.
+TEST(ZebGpsCom, a_silent_or_ended_link_fails_commands_without_their_full_wait) {
+    using Clock = std::chrono::steady_clock;
+    auto timings = test_link::FastTimings(60000);
+    timings.silenceMs = 500;
+    std::atomic<bool> mute{false};
+    ReceiverScript script;
+    auto elapsedOf = [](auto&& command) {
+        const auto start = Clock::now();
+        EXPECT_FALSE(command());
+        return std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+    };
+    {
+        PtyPort pty("COM3");
+        ScriptedReceiver receiver(
+            pty, [&](const std::string& line, speed_t speed) { return mute ? std::string() : script(line, speed); });
+        ZebGpsCom driver(timings);
+        ASSERT_TRUE(driver.Open(L"COM3"));
+        std::vector<std::string> observed;
+        {
+            ScopedCommandObserver observer([&](const std::string& command) { observed.push_back(command); });
+            ASSERT_TRUE(driver.SetNmeaMessage(10, 2, 1, 1.0f)) << "a receiver that answers is not cut short";
+        }
+        EXPECT_EQ(observed, std::vector<std::string>{"$PZEBS,NME,GGA,O,ON,1.00"}) << "without checksum and line end";
+        mute = true;
+        int port = 0, baud = 0;
+        EXPECT_LT(elapsedOf([&] { return driver.QueryPort(port, baud); }), 10);
+        EXPECT_LT(elapsedOf([&] { return driver.SetNmeaMessage(10, 2, 1, 1.0f); }), 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        EXPECT_LT(elapsedOf([&] { return driver.SetNmeaMessage(10, 2, 1, 1.0f); }), 2) << "already silent: at once";
+    }
+}

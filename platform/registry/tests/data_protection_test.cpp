@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(DataProtection, round_trips_texts_and_hides_them) {
-    for (const std::wstring plain :
+    for (const std::wstring& plain :
          {std::wstring(), std::wstring(L"1234"), std::wstring(L"p\u00e4ss w\u00f6rd \u20ac!")}) {
         std::wstring sealed;
         ASSERT_TRUE(registry::ProtectText(plain, L"NtripPassword", sealed));

@@ -47,7 +47,7 @@ GpsData Fix(double latitude, double longitude, double height, int hour, int minu
 
 // The template delivered with the program; its lines as the writer writes them (CR LF).
 std::vector<std::string> TemplateLines() {
-    std::ifstream in(VELTRA_SOURCE_ROOT "/app/receiver/position/data/gpx.txt");
+    std::ifstream in(VELTRA_SOURCE_ROOT "/data/program/gpx.txt");
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line))
@@ -61,9 +61,7 @@ protected:
         DeviceRootTest::SetUp();
         ASSERT_TRUE(files::CreateFolders(L"\\My Documents\\Brenlow"));
     }
-    void InstallTemplate() {
-        InstallBesideProgram(VELTRA_SOURCE_ROOT "/app/receiver/position/data/gpx.txt", L"gpx.txt");
-    }
+    void InstallTemplate() { InstallBesideProgram(VELTRA_SOURCE_ROOT "/data/program/gpx.txt", L"gpx.txt"); }
     void WriteTemplate(const std::string& content) {
         std::ofstream(HostPath(files::GpxTemplateFile()), std::ios::binary) << content;
     }

@@ -33,7 +33,7 @@ int StartJylland() {
 }
 
 void InstallTables() {
-    const std::filesystem::path from = VELTRA_SOURCE_ROOT "/coordinates/transform/projections/data/System34";
+    const std::filesystem::path from = VELTRA_SOURCE_ROOT "/data/required/Projection/System34";
     const std::filesystem::path to = std::filesystem::path(krav_test::DeviceRoot()) / kInstalled;
     std::filesystem::create_directories(to);
     for (const auto& entry : std::filesystem::directory_iterator(from))

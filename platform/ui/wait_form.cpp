@@ -1,0 +1,141 @@
+#include "platform/ui/wait_form.h"
+
+#include "platform/ui/qt_private.h"
+#include "platform/ui/resources.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QThread>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace ui {
+
+namespace {
+
+int runningForms = 0;
+
+// Refreshes of the form's texts, and how soon the end of the work is noticed.
+constexpr int kRefreshMs = 100;
+
+// A form without buttons or close box that refuses to close while the work runs.
+class WaitWidget : public QWidget {
+public:
+    explicit WaitWidget(QWidget* parent)
+        : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+    bool closable = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (closable)
+            QWidget::closeEvent(event);
+        else
+            event->ignore();
+    }
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); } // no Escape
+};
+
+QWidget* FormParent() {
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->isWindow() && top->parentWidget() == nullptr)
+            return top;
+    return nullptr;
+}
+
+} // namespace
+
+void WaitProgress::SetSending(const std::wstring& text) {
+    sending_.store(std::make_shared<const std::wstring>(text));
+}
+
+std::wstring WaitProgress::Sending() const {
+    const std::shared_ptr<const std::wstring> text = sending_.load();
+    return text ? *text : std::wstring();
+}
+
+bool WaitFormRunning() {
+    return runningForms > 0;
+}
+
+void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
+                     const std::function<void(WaitProgress&)>& work) {
+    WaitProgress progress;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread()) {
+        work(progress);
+        return;
+    }
+    progress.SetSending(sending);
+
+    ++runningForms;
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work(progress);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true);
+    });
+
+    WaitWidget form(FormParent());
+    form.setWindowTitle(detail::Q(caption));
+    form.setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(&form);
+    auto* captionLabel = new QLabel(detail::Q(caption));
+    QFont bold = captionLabel->font();
+    bold.setBold(true);
+    captionLabel->setFont(bold);
+    auto* sendingLabel = new QLabel;
+    sendingLabel->setWordWrap(true);
+    auto* elapsedLabel = new QLabel;
+    for (QLabel* label : {captionLabel, sendingLabel, elapsedLabel}) {
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    auto refresh = [&] {
+        sendingLabel->setText(detail::Q(progress.Sending()));
+        elapsedLabel->setText(
+            detail::Q(FormatMessageText(LoadString(IdsWaitElapsed), {std::to_wstring(clock.elapsed() / 1000)})));
+    };
+    refresh();
+    if (QWidget* parent = form.parentWidget()) {
+        const QRect area = parent->window()->geometry();
+        const int width = std::min(area.width() * 4 / 5, std::max(form.sizeHint().width(), area.width() / 2));
+        form.resize(width, form.sizeHint().height());
+        form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
+    }
+
+    form.show();
+    QEventLoop loop;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (done.load())
+            loop.quit();
+        else
+            refresh();
+    });
+    timer.start(kRefreshMs);
+    if (!done.load())
+        loop.exec();
+    timer.stop();
+    worker.join();
+    --runningForms;
+    form.closable = true;
+    form.hide();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+} // namespace ui

@@ -1,0 +1,37 @@
+// The wait form: runs a long exchange (receiver commands and their waits) on a worker thread while
+// the UI thread keeps painting and firing timers. A small modal form over the program's window shows
+// a caption, what the worker is sending now and the seconds elapsed; it has no buttons, and the
+// program's other windows take no input until the work is done.
+//
+// The worker must touch no window. It shares with the UI only the WaitProgress it is handed (atomic)
+// and the result it returns, which the caller reads on the UI thread after the form closes.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// What the worker reports while it runs. Any thread may set it; the form reads it on each refresh.
+class WaitProgress {
+public:
+    void SetSending(const std::wstring& text);
+    std::wstring Sending() const;
+
+private:
+    std::atomic<std::shared_ptr<const std::wstring>> sending_;
+};
+
+// Runs `work` on a worker thread behind the form: `caption` heads it, `sending` is shown until the
+// worker sets its own text. Returns on the UI thread once `work` has returned (an exception it threw
+// is thrown again here). Without a Qt application, or called off the UI thread, the work runs on the
+// calling thread with no form.
+void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
+                     const std::function<void(WaitProgress&)>& work);
+
+// True while a wait form runs on the UI thread.
+bool WaitFormRunning();
+
+} // namespace ui
