@@ -15,7 +15,10 @@
 #include "app/receiver/zeb_gps_com.h"
 #include "platform/files/device_folders.h"
 #include "platform/files/device_root.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/modal_hooks.h"
+#include "platform/ui/termination_signals.h"
 #include "platform/ui/wait_cursor.h"
 
 const wchar_t* const InternalReceiverPorts[3] = {L"COM1", L"COM3", L"COM2"};
@@ -57,7 +60,9 @@ CKVBApp::CKVBApp() : ui::Application(L"Veltra Field"), profile_(registry::kCurre
     SetDistUnits(DistUnits);
 }
 
-CKVBApp::~CKVBApp() = default;
+CKVBApp::~CKVBApp() {
+    ui::HandleTerminationSignals(nullptr);
+}
 
 CKVBDoc* CKVBApp::GetDocument() const {
     ui::MainFrame* frame = GetMainWindow();
@@ -76,13 +81,40 @@ bool CKVBApp::LoadLanguageLibrary() {
     return true;
 }
 
+namespace {
+
+// The settings store's file as the device names it.
+std::wstring StoreDevicePath(const std::string& hostPath) {
+    const std::wstring device = files::ToDevicePath(hostPath);
+    return device.empty() ? L"\\Windows\\Registry\\HKCU.reg" : device;
+}
+
+} // namespace
+
 void CKVBApp::LoadSettings() {
     ReadSettings(profile_, *this);
     SetDistUnits(DistUnits);
+    const registry::HiveStatus store = registry::StoreStatus(registry::kCurrentUser);
+    storeMessage_.clear();
+    if (store.state == registry::HiveStatus::State::Damaged && !store.keptAs.empty())
+        storeMessage_ = ui::FormatMessageText(ui::LoadString(IDS_SETTINGS_DAMAGED), {StoreDevicePath(store.keptAs)});
+    else if (store.state != registry::HiveStatus::State::Fine)
+        storeMessage_ = ui::FormatMessageText(ui::LoadString(IDS_SETTINGS_UNREADABLE),
+                                              {StoreDevicePath(registry::HiveFilePath(registry::kCurrentUser))});
+}
+
+void CKVBApp::ReportSettingsStore() {
+    if (storeMessage_.empty())
+        return;
+    ui::MessageBox(storeMessage_, ui::MbOk | ui::MbIconWarning);
+    storeMessage_.clear();
 }
 
 void CKVBApp::SaveSettings() {
-    WriteSettings(profile_, *this);
+    if (!WriteSettings(profile_, *this))
+        ui::MessageBox(ui::FormatMessageText(ui::LoadString(IDS_SETTINGS_NOT_SAVED),
+                                             {StoreDevicePath(registry::HiveFilePath(registry::kCurrentUser))}),
+                       ui::MbOk | ui::MbIconError);
 }
 
 void CKVBApp::SetDistUnits(int units) {
@@ -161,6 +193,13 @@ bool CKVBApp::InitInstance() {
     frame->ShowNormal();
     frame->SetForeground();
     frame->UpdateWindow();
+    ReportSettingsStore();
+    // Told to end (a session closing, kill, Ctrl+C): the Exit command's way, answering its questions
+    // with their default buttons, since no user may be there to answer.
+    ui::HandleTerminationSignals([this] {
+        ui::ScopedMessageBoxHook defaults([](const ui::MessageBoxCall& call) { return ui::DefaultAnswer(call.flags); });
+        OnExit();
+    });
 
     ui::WaitCursor wait;
     if (UseECompass)

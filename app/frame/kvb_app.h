@@ -41,7 +41,10 @@ public:
     bool UsesBluetoothReceiver() const;
     bool UsesExternalReceiver() const;
 
+    // Reads the settings; a store found damaged or unreadable is told to the user once the main
+    // window shows.
     void LoadSettings();
+    // Writes the settings; a store that cannot be written is told to the user (the changes are lost).
     void SaveSettings();
     void SetDistUnits(int units);
     int GetScaleSetting();
@@ -75,8 +78,12 @@ private:
     void ConnectReceiver(CKVBDoc& doc);
     void OpenExternalDevices(CKVBDoc& doc);
 
+    // Tells the user of a settings store that could not be read at start.
+    void ReportSettingsStore();
+
     registry::Profile profile_;
     std::unique_ptr<ui::ResourceModule> language_;
+    std::wstring storeMessage_; // shown once the main window is up
 };
 
 // The running application object; null outside the program and the tests that make one.

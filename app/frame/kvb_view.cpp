@@ -142,6 +142,10 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
             if (app != nullptr && app->RecRawData)
                 dc.TextOut(X(161.25f), y, L"REC");
         }
+    } else {
+        // No receiver, or one without a fix: say so rather than leave the panel blank.
+        const int y = extended ? panel.top + Y(3.0f) : panel.top + FontPixelHeights.textOffset;
+        dc.TextOut(X(3.0f), y, ui::LoadString(544));
     }
     dc.SelectFont(oldFont);
     dc.SetBkColor(oldBk);

@@ -7,11 +7,14 @@
 // standard error), and --screenshot=FILE.png grabs the main window just before.
 #include "app/frame/kvb_app.h"
 #include "app/frame/library_messages.h"
+#include "app/frame/resource_ids.h"
 #include "app/frame/timed_run.h"
 #include "coordinates/objects/tulm_library.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "platform/files/device_folders.h"
 #include "platform/files/device_root.h"
+#include "platform/text/code_page.h"
+#include "platform/ui/application.h"
 #include "platform/ui/resources.h"
 
 #include <cstdio>
@@ -21,15 +24,25 @@ CKVBApp theApp;
 
 int main(int argc, char** argv) {
     std::string root;
+    bool unattended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--device-root=", 0) == 0)
             root = arg.substr(14);
+        else if (arg.rfind("--quit-after=", 0) == 0)
+            unattended = true;
     }
     if (root.empty())
         root = files::DefaultDeviceRoot();
     if (!files::SetDeviceRoot(root)) {
         std::fprintf(stderr, "rudizodiv: cannot use the device root %s\n", root.c_str());
+        // An unattended run (--quit-after) has no one to press OK: the line above says it.
+        if (!unattended) {
+            ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
+            const std::wstring folder = text::AnsiToWide(root);
+            ui::ShowStartFailure(argc, argv, ui::FormatMessageText(ui::LoadString(IDS_DEVICE_ROOT_UNUSABLE), {folder}),
+                                 L"Veltra Field");
+        }
         return 1;
     }
     KRAVStartLibrary(files::DeviceRoot().c_str(), files::ProgramFile().c_str());

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <cstdlib>
 
 namespace ui {
 
@@ -109,6 +110,7 @@ int Application::Run(int argc, char** argv) {
         });
     }
     gdi::detail::EnsureFonts();
+    KeepPopupsOnProgramScreen();
     gdi::Font font;
     font.height = FontHeightForPoints(8);
     QApplication::setFont(gdi::detail::ToQFont(font, font.height));
@@ -132,6 +134,18 @@ int Application::Run(int argc, char** argv) {
     if (template_)
         template_->CloseAll();
     return code;
+}
+
+bool ShowStartFailure(int argc, char** argv, const std::wstring& text, const std::wstring& caption) {
+    std::unique_ptr<QApplication> ownApp;
+    if (!QCoreApplication::instance()) {
+        // Without a display Qt would abort the program instead of showing anything.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+            return false;
+        ownApp = std::make_unique<QApplication>(argc, argv);
+    }
+    MessageBox(text, MbOk | MbIconError, caption);
+    return true;
 }
 
 } // namespace ui

@@ -63,4 +63,9 @@ private:
     std::unique_ptr<Loop> loop_;
 };
 
+// Shows a message box for a failure before any application object runs (the program cannot start):
+// makes the Qt application for it when a display is there (or QT_QPA_PLATFORM names a platform).
+// False when no box could be shown; the caller has written the text elsewhere too.
+bool ShowStartFailure(int argc, char** argv, const std::wstring& text, const std::wstring& caption);
+
 } // namespace ui

@@ -117,6 +117,10 @@ bool SoftKeyBar::Create(Window* parent, const Rect& rect) {
     bar->setAutoFillBackground(true);
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Window, gdi::detail::ToQColor(gdi::GetSysColor(gdi::SysButtonFace)));
+    // A disabled key stays readable: this grey has a contrast of 3.5:1 on the button face (the
+    // system's grey text would have 2.2:1).
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+        pal.setColor(QPalette::Disabled, role, QColor(96, 96, 96));
     bar->setPalette(pal);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -43,4 +43,9 @@ Rect DialogToPixels(const Rect& dialogUnits);
 // is created: -MulDiv(points, dpiY, 72).
 int FontHeightForPoints(int points);
 
+// Keeps every pop-up menu, submenu, message box and dialog inside the program's screen (the main
+// window, else the handheld's screen at the origin): one that would open partly outside is moved in,
+// and one larger than the screen is made no larger. Installed once on the running Qt application.
+void KeepPopupsOnProgramScreen();
+
 } // namespace ui

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -140,8 +141,74 @@ TEST_F(Startup, without_a_receiver_says_so_and_runs_on) {
     ASSERT_NE(doc->Receiver(), nullptr); // the driver exists but is not open
     EXPECT_FALSE(doc->Receiver()->IsOpen());
     EXPECT_FALSE(doc->Process().IsRunning());
+
+    // The status panel says there is no fix instead of staying blank: dark text on the grey panel.
+    auto* view = dynamic_cast<CKVBView*>(app.GetMainWindow()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->PositionValid());
+    const gdi::Bitmap shown = view->Grab();
+    int dark = 0;
+    for (int y = 2; y < 40; ++y)
+        for (int x = 0; x < shown.Width() / 2; ++x)
+            dark += shown.GetPixel(x, y) == gdi::Rgb(0, 0, 0);
+    EXPECT_GT(dark, 20) << "status panel blank";
     Exit(app);
     EXPECT_EQ(Saved().ConfigType, 1);
+}
+
+TEST_F(Startup, a_termination_signal_leaves_through_exit_and_saves_the_settings) {
+    StartReceiverOn("COM2");
+    ui::MessageBoxRecorder boxes;
+    CKVBApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CKVBDoc* doc = app.GetDocument();
+    ASSERT_TRUE(doc->Process().IsRunning());
+    app.MaxPDOP = 8;
+    const std::size_t sentBefore = sim_->ReceivedCommands().size();
+    std::raise(SIGTERM);
+    for (int i = 0; i < 200 && app.GetMainWindow() != nullptr; ++i)
+        ui::ProcessEvents(50);
+    ASSERT_EQ(app.GetMainWindow(), nullptr) << "the Exit command closed the frame";
+    app.ExitInstance();
+    EXPECT_EQ(Saved().MaxPDOP, 8);
+    // The driver's close gave the receiver its own NPT back: it was closed, not dropped.
+    const std::vector<std::string> sent = sim_->ReceivedCommands();
+    bool nptRestored = false;
+    for (std::size_t i = sentBefore; i < sent.size(); ++i)
+        nptRestored |= sent[i].rfind("$PZEBS,NPT,", 0) == 0;
+    EXPECT_TRUE(nptRestored);
+}
+
+TEST_F(Startup, a_damaged_or_unwritable_settings_store_is_told_to_the_user) {
+    std::filesystem::create_directories(Host("Windows/Registry"));
+    WriteHost("Windows/Registry/HKCU.reg", "not a hive at all\n");
+    {
+        ui::MessageBoxRecorder boxes;
+        CKVBApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_GE(boxes.Calls().size(), 1u);
+        const std::wstring& text = boxes.Calls()[0].text;
+        EXPECT_NE(text.find(L"could not be read and were reset"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(L"\\Windows\\Registry\\HKCU.reg.damaged-"), std::wstring::npos)
+            << "the kept copy, by its device path";
+        EXPECT_EQ(text.find(std::wstring(Root().begin(), Root().end())), std::wstring::npos) << "never the host path";
+        Exit(app);
+    }
+    // A store the program cannot write (here its file is a folder): the changes are not lost silently.
+    registry::UnloadHives();
+    std::filesystem::remove_all(Host("Windows/Registry"));
+    std::filesystem::create_directories(Host("Windows/Registry/HKCU.reg"));
+    ui::MessageBoxRecorder boxes;
+    CKVBApp app;
+    ASSERT_TRUE(app.InitInstance());
+    app.MaxPDOP = 7;
+    Exit(app);
+    const std::vector<std::wstring> texts = Texts(boxes);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_NE(texts.front().find(L"\\Windows\\Registry\\HKCU.reg could not be read"), std::wstring::npos)
+        << texts.front();
+    EXPECT_NE(texts.back().find(L"could not be saved to \\Windows\\Registry\\HKCU.reg"), std::wstring::npos)
+        << texts.back();
 }
 
 TEST_F(Startup, language_module_of_the_system_locale_gives_the_texts) {
