@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# A start on a freshly installed device root finds every grid the transformation library looks for:
+# the grid error log "_err.err" is not even created.
+#   installed_start_test.sh BUILD_FOLDER SOURCE_FOLDER
+set -euo pipefail
+build=$1
+source=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+"$source/data/install.sh" "$root" "$build" >/dev/null
+QT_QPA_PLATFORM=offscreen "$build/app/frame/rudizodiv" --device-root="$root" --quit-after=2 >/dev/null 2>&1
+if [[ -e "$root/_err.err" ]]; then
+    echo "a start on the installed device root wrote to _err.err:"
+    head -c 2000 "$root/_err.err"
+    exit 1
+fi
