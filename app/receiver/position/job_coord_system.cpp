@@ -48,7 +48,10 @@ std::wstring WktOf(const CS_Info* object) {
 const CS_CoordinateSystem* Parse(CTULMCoordinateSystemFactory& factory, const std::wstring& wkt, bool prjLoading) {
     CTULMLibraryLock lock; // keeps the switch to this one parse
     SetPrjLoading(prjLoading);
-    const CS_CoordinateSystem* system = factory.CreateFromWKT(wkt.c_str());
+    // A job file's first line comes with its line end, which is no part of the WKT.
+    const size_t end = wkt.find_last_not_of(L"\r\n");
+    const std::wstring text = end == std::wstring::npos ? std::wstring() : wkt.substr(0, end + 1);
+    const CS_CoordinateSystem* system = factory.CreateFromWKT(text.c_str());
     SetPrjLoading(false);
     return system;
 }

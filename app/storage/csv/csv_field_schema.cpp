@@ -2,9 +2,7 @@
 
 #include "platform/text/code_page.h"
 #include "platform/text/format.h"
-
-#include <clocale>
-#include <cstdlib>
+#include "platform/text/parse.h"
 
 namespace {
 
@@ -12,20 +10,7 @@ double ReadNumber(const std::wstring& field) {
     std::string ansi = text::WideToAnsi(field);
     if (ansi.size() > 250)
         ansi.resize(250);
-    // atof rules in the C locale: the longest leading number, 0 when there is none.
-    const char* begin = ansi.c_str();
-    char* end = nullptr;
-    locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    locale_t previous = uselocale(c);
-    const double value = std::strtod(begin, &end);
-    uselocale(previous);
-    freelocale(c);
-    return end == begin ? 0.0 : value;
-}
-
-bool Print(std::FILE* file, double value) {
-    const std::string text = text::Format("%.6lf", value);
-    return std::fputs(text.c_str(), file) >= 0 && !text.empty();
+    return text::Atof(ansi.c_str()); // the longest leading number, 0 when there is none
 }
 
 bool ReadX(MapPoint& p, const std::wstring& f) {
@@ -40,21 +25,21 @@ bool ReadZ(MapPoint& p, const std::wstring& f) {
     p.z = ReadNumber(f);
     return true;
 }
-bool WriteX(std::FILE* file, const MapPoint& p) {
-    return Print(file, p.x);
+std::wstring FormatX(const MapPoint& p) {
+    return text::Format(L"%.6lf", p.x);
 }
-bool WriteY(std::FILE* file, const MapPoint& p) {
-    return Print(file, p.y);
+std::wstring FormatY(const MapPoint& p) {
+    return text::Format(L"%.6lf", p.y);
 }
-bool WriteZ(std::FILE* file, const MapPoint& p) {
-    return Print(file, p.z);
+std::wstring FormatZ(const MapPoint& p) {
+    return text::Format(L"%.6lf", p.z);
 }
 
 std::vector<CsvFieldDescriptor> CoordinateColumns() {
     return {
-        {L"X", -1, CsvFieldDescriptor::Coordinate, ReadX, WriteX},
-        {L"Y", -1, CsvFieldDescriptor::Coordinate, ReadY, WriteY},
-        {L"Z", -1, CsvFieldDescriptor::Coordinate, ReadZ, WriteZ},
+        {L"X", -1, CsvFieldDescriptor::Coordinate, ReadX, FormatX},
+        {L"Y", -1, CsvFieldDescriptor::Coordinate, ReadY, FormatY},
+        {L"Z", -1, CsvFieldDescriptor::Coordinate, ReadZ, FormatZ},
     };
 }
 

@@ -1,13 +1,12 @@
 // The fixed columns the CSV storages know by name: the 27 columns of a survey job (X, Y, Z and
 // the 24 GPS data columns) and the 3 of a CSV GIS layer. Built once at start-up. A coordinate
 // column reads its field into the point (the text in the ANSI code page, at most 250 bytes, as
-// atof reads it: no number gives 0) and writes the point's member with "%.6lf"; GPS data columns
-// have neither.
+// atof reads it: no number gives 0) and formats the point's member with "%.6lf"; GPS data
+// columns have neither.
 #pragma once
 
 #include "app/map/map_point.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,8 @@ struct CsvFieldDescriptor {
     int kind = Attribute;
     // Stores the field text into the point; always succeeds.
     bool (*pointReader)(MapPoint& point, const std::wstring& field) = nullptr;
-    // Prints the column's value of the point; true when something was printed.
-    bool (*pointWriter)(std::FILE* file, const MapPoint& point) = nullptr;
+    // The column's value of the point as text.
+    std::wstring (*pointFormatter)(const MapPoint& point) = nullptr;
 };
 
 extern const std::vector<CsvFieldDescriptor> SurveyFieldSchema;

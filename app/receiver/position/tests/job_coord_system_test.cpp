@@ -186,6 +186,13 @@ TEST_F(JobCoordSystemTest, same_system_comparisons) {
     EXPECT_TRUE(job.IsSameSystem(Utm33())); // a bare system against the compound job's horizontal part
     EXPECT_FALSE(job.IsSameSystem(kGeog));
     EXPECT_FALSE(job.IsSameSystem(L"nonsense"));
+
+    // The first line of a job file, as the storages keep it: with its line end.
+    JobCoordSystem fromFile;
+    ASSERT_TRUE(fromFile.SetWkt(Utm33() + L"\r\n", false));
+    EXPECT_TRUE(fromFile.IsSameSystem(Utm33() + L"\n"));
+    EXPECT_TRUE(job.IsSameSystem(Utm33() + L"\n"));
+    EXPECT_FALSE(fromFile.SetWkt(L"\n", false));
 }
 
 TEST_F(JobCoordSystemTest, projection_file_form) {
