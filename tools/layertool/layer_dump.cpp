@@ -41,11 +41,20 @@ std::string Escape(const std::wstring& value) {
     std::string out;
     for (char c : Utf8(value)) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -74,14 +83,19 @@ std::string Vertex(const MapPoint& p) {
 
 std::wstring ValueText(const AttributeValue& value, int type) {
     switch (type) {
-    case kFieldNumeric: return text::Format(L"%.17g", value.number);
-    case kFieldLogical: return value.logical != 0 ? L"1" : L"0";
-    case kFieldDate: return text::Format(L"%04d-%02d-%02d", value.date[2], value.date[1], value.date[0]);
+    case kFieldNumeric:
+        return text::Format(L"%.17g", value.number);
+    case kFieldLogical:
+        return value.logical != 0 ? L"1" : L"0";
+    case kFieldDate:
+        return text::Format(L"%04d-%02d-%02d", value.date[2], value.date[1], value.date[0]);
     case kFieldDateTime:
         return text::Format(L"%04d-%02d-%02d %02d:%02d:%02d", value.dateTime[2], value.dateTime[1], value.dateTime[0],
                             value.dateTime[3], value.dateTime[4], value.dateTime[5]);
-    case kFieldTime: return text::Format(L"%02d:%02d:%02d", value.time[2], value.time[1], value.time[0]);
-    default: return std::wstring(value.text, wcsnlen(value.text, kAttributeTextLength));
+    case kFieldTime:
+        return text::Format(L"%02d:%02d:%02d", value.time[2], value.time[1], value.time[0]);
+    default:
+        return std::wstring(value.text, wcsnlen(value.text, kAttributeTextLength));
     }
 }
 
@@ -89,8 +103,12 @@ void SetValue(AttributeValue& value, int type, const std::wstring& text) {
     std::memset(static_cast<void*>(&value), 0, sizeof value);
     int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
     switch (type) {
-    case kFieldNumeric: value.number = text::StrToD(text.c_str()); break;
-    case kFieldLogical: value.logical = text == L"1" ? 1 : 0; break;
+    case kFieldNumeric:
+        value.number = text::StrToD(text.c_str());
+        break;
+    case kFieldLogical:
+        value.logical = text == L"1" ? 1 : 0;
+        break;
     case kFieldDate:
         swscanf(text.c_str(), L"%d-%d-%d", &a, &b, &c);
         value.date[0] = c, value.date[1] = b, value.date[2] = a;
@@ -104,7 +122,8 @@ void SetValue(AttributeValue& value, int type, const std::wstring& text) {
         swscanf(text.c_str(), L"%d:%d:%d", &a, &b, &c);
         value.time[0] = c, value.time[1] = b, value.time[2] = a;
         break;
-    default: SetAttributeText(value, text);
+    default:
+        SetAttributeText(value, text);
     }
 }
 

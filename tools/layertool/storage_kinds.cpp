@@ -7,8 +7,7 @@
 
 namespace {
 
-template <typename T>
-std::unique_ptr<VectorStorage> Make(const std::wstring& path) {
+template <typename T> std::unique_ptr<VectorStorage> Make(const std::wstring& path) {
     return std::make_unique<T>(path);
 }
 

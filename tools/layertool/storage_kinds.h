@@ -9,7 +9,7 @@
 #include <vector>
 
 struct StorageKind {
-    const char* name;        // the KIND argument of "load"
+    const char* name;         // the KIND argument of "load"
     const wchar_t* extension; // with its dot, compared without regard to case
     std::unique_ptr<VectorStorage> (*make)(const std::wstring& devicePath);
 };

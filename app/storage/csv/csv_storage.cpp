@@ -157,8 +157,8 @@ int CsvStorage::AddField(int, const wchar_t* name, int, int) {
     if (!(columns_.empty() ? file_.EnsureLineFeed() : file_.Write(L",")))
         return 0;
     std::wstring title = name != nullptr ? name : L"";
-    std::replace_if(title.begin(), title.end(), [](wchar_t c) { return c == L',' || c == L'\r' || c == L'\n'; },
-                    L' ');
+    std::replace_if(
+        title.begin(), title.end(), [](wchar_t c) { return c == L',' || c == L'\r' || c == L'\n'; }, L' ');
     if (!title.empty() && !file_.Write(title))
         return 0;
     if (!file_.Flush())
@@ -228,8 +228,8 @@ std::wstring CsvStorage::FieldValue(const AttributeValue* values, int slot) {
         return {};
     const wchar_t* text = values[slot].text;
     std::wstring value(text, std::find(text, text + kAttributeTextLength, L'\0'));
-    std::replace_if(value.begin(), value.end(), [](wchar_t c) { return c == L',' || c == L'\r' || c == L'\n'; },
-                    L' ');
+    std::replace_if(
+        value.begin(), value.end(), [](wchar_t c) { return c == L',' || c == L'\r' || c == L'\n'; }, L' ');
     return value;
 }
 
@@ -308,8 +308,7 @@ int CsvStorage::Rewrite(int feature, const AttributeValue* values, bool drop) {
     ok = ok && CopyRecords(source, records, 0, std::min(static_cast<size_t>(feature), records.size()));
     if (ok && replaces && !drop)
         ok = AppendPoint(kept, values, &keptData) != 0;
-    ok = ok && CopyRecords(source, records, std::min(static_cast<size_t>(feature) + 1, records.size()),
-                           records.size());
+    ok = ok && CopyRecords(source, records, std::min(static_cast<size_t>(feature) + 1, records.size()), records.size());
     ok = ok && file_.Flush(true);
     source.Close();
     file_.Close();

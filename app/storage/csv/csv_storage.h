@@ -29,7 +29,7 @@ class CsvDummy : public VectorStorage {};
 
 class CsvStorage : public CsvDummy {
 public:
-    static constexpr int kMaxLine = 2047;           // characters of a line with its line end
+    static constexpr int kMaxLine = 2047;             // characters of a line with its line end
     static constexpr int kMaxCoordinateSystem = 2047; // characters of the WKT
 
     explicit CsvStorage(const std::wstring& path);

@@ -23,8 +23,7 @@ std::wstring FieldText(const wchar_t* first, const wchar_t* last) {
 
 // Reads up to three "%d" numbers separated as the format says; each number read is stored into
 // its 16-bit member alone. True when at least one was read.
-template <size_t N>
-bool ParseNumbers(const std::wstring& field, const wchar_t* format, uint16_t* const (&members)[N]) {
+template <size_t N> bool ParseNumbers(const std::wstring& field, const wchar_t* format, uint16_t* const (&members)[N]) {
     int values[4] = {};
     const int read = text::Scan(field.c_str(), format, &values[0], &values[1], &values[2], &values[3]);
     for (int i = 0; i < read && i < static_cast<int>(N); ++i)
@@ -57,8 +56,7 @@ private:
 
 // One numeric member of GpsData with its scan and print formats. A 16-bit member is scanned and
 // printed as an int, a float printed as a double, as the C runtime's variadic calls pass them.
-template <typename T>
-class Gps : public Token {
+template <typename T> class Gps : public Token {
     using ScanType = std::conditional_t<std::is_same_v<T, uint16_t>, int, T>;
     using PrintType =
         std::conditional_t<std::is_same_v<T, float>, double, std::conditional_t<std::is_same_v<T, uint16_t>, int, T>>;
@@ -86,8 +84,7 @@ private:
     std::wstring print_;
 };
 
-template <typename T>
-std::unique_ptr<Token> MakeGps(T GpsData::*member, const wchar_t* scan, const wchar_t* print) {
+template <typename T> std::unique_ptr<Token> MakeGps(T GpsData::*member, const wchar_t* scan, const wchar_t* print) {
     return std::make_unique<Gps<T>>(member, scan, print);
 }
 
@@ -274,10 +271,13 @@ std::unique_ptr<ColumnSet> CreatePointExportTokens() {
     set->Add(L"Delta X ECEF", MakeGps(&GpsData::deltaX, L"%lf", L"%.3lf"));
     set->Add(L"Delta Y ECEF", MakeGps(&GpsData::deltaY, L"%lf", L"%.3lf"));
     set->Add(L"Delta Z ECEF", MakeGps(&GpsData::deltaZ, L"%lf", L"%.3lf"));
-    const std::pair<const wchar_t*, uint16_t GpsData::*> dateParts[] = {
-        {L"Year", &GpsData::year},     {L"Month", &GpsData::month},   {L"Day", &GpsData::day},
-        {L"Hour", &GpsData::hour},     {L"Minute", &GpsData::minute}, {L"Second", &GpsData::second},
-        {L"Millisecond", &GpsData::millisecond}};
+    const std::pair<const wchar_t*, uint16_t GpsData::*> dateParts[] = {{L"Year", &GpsData::year},
+                                                                        {L"Month", &GpsData::month},
+                                                                        {L"Day", &GpsData::day},
+                                                                        {L"Hour", &GpsData::hour},
+                                                                        {L"Minute", &GpsData::minute},
+                                                                        {L"Second", &GpsData::second},
+                                                                        {L"Millisecond", &GpsData::millisecond}};
     for (const auto& [title, member] : dateParts)
         set->Add(title, MakeGps(member, L"%d", L"%d"));
     set->Add(L"Antenna height", MakeGps(&GpsData::antennaHeight, L"%lf", L"%.3lf"));

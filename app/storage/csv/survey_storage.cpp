@@ -24,10 +24,10 @@ std::wstring FormatSurveyRecord(const std::wstring& id, const std::wstring& desc
     if (data == nullptr || data->status < 1)
         return record;
     const GpsData& d = *data;
-    record += text::Format(L",%.8lf,%.8lf,%.3lf,%.3lf,%.3lf,%.3lf,%d,%.1f,%ls,%ls,%.3f,%.3f", d.latitude,
-                           d.longitude, d.altitude, d.deltaX, d.deltaY, d.deltaZ, d.satellites,
-                           static_cast<double>(d.pdop), FixStatusName(d.status), d.glonass ? L"Y" : L"N",
-                           static_cast<double>(d.hrms), static_cast<double>(d.vrms));
+    record += text::Format(L",%.8lf,%.8lf,%.3lf,%.3lf,%.3lf,%.3lf,%d,%.1f,%ls,%ls,%.3f,%.3f", d.latitude, d.longitude,
+                           d.altitude, d.deltaX, d.deltaY, d.deltaZ, d.satellites, static_cast<double>(d.pdop),
+                           FixStatusName(d.status), d.glonass ? L"Y" : L"N", static_cast<double>(d.hrms),
+                           static_cast<double>(d.vrms));
     record += text::Format(L",%d,%d,%d,%d,%d,%d,%d,%d,%.3lf,%d,%.3lf,%.1lf", int{d.year}, int{d.month}, int{d.day},
                            int{d.hour}, int{d.minute}, int{d.second}, int{d.millisecond}, d.occupationTime,
                            d.antennaHeight, d.antennaSlant ? 1 : 0, d.offsetDistance, d.offsetBearing);

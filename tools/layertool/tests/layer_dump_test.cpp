@@ -52,7 +52,8 @@ TEST_F(LayerDumpTest, survey_dump_loads_into_an_equal_layer) {
 TEST_F(LayerDumpTest, plain_csv_round_trip_and_bad_dumps) {
     const std::string dump = "geometry\t1\t1\n"
                              "field\tName\t0\t40\t0\n"
-                             "feature\t0\t1\t1.5 2.25 -3\tBr\xC3\xBC" "cke\n";
+                             "feature\t0\t1\t1.5 2.25 -3\tBr\xC3\xBC"
+                             "cke\n";
     std::istringstream in(dump);
     std::string error;
     std::unique_ptr<VectorStorage> storage = FindStorageKind("csv")->make(L"\\trees.csv");
@@ -61,7 +62,9 @@ TEST_F(LayerDumpTest, plain_csv_round_trip_and_bad_dumps) {
     std::string kind;
     const std::string out = Dump(L"\\trees.csv", &kind);
     EXPECT_EQ(kind, "csv");
-    EXPECT_NE(out.find("field\tName\t0\t250\t0\nfeature\t0\t1\t1.5 2.25 -3\tBr\xC3\xBC" "cke\n"), std::string::npos)
+    EXPECT_NE(out.find("field\tName\t0\t250\t0\nfeature\t0\t1\t1.5 2.25 -3\tBr\xC3\xBC"
+                       "cke\n"),
+              std::string::npos)
         << out;
 
     const struct {

@@ -9,19 +9,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
-const wchar_t* const kTitles[] = {L"Id",          L"Description",    L"X",
-                                  L"Y",           L"Z",              L"Satellites",
-                                  L"PDOP",        L"Status",         L"HRMS",
-                                  L"VRMS",        L"Date",           L"Time",
-                                  L"Occupation time", L"Latitude",   L"Longitude",
-                                  L"Altitude",    L"Delta X ECEF",   L"Delta Y ECEF",
-                                  L"Delta Z ECEF", L"Year",          L"Month",
-                                  L"Day",         L"Hour",           L"Minute",
-                                  L"Second",      L"Millisecond",    L"Antenna height",
-                                  L"Offset distance", L"Offset bearing", L"NotUsed"};
+// Every title the export set knows: the survey columns (which the set shares, but for GLONASS and
+// Antenna slant, found as NotUsed) and the exchange's own.
+std::vector<std::wstring> Titles() {
+    std::vector<std::wstring> titles = {L"Id", L"Description", L"Date", L"Time", L"NotUsed"};
+    for (const CsvFieldDescriptor& column : SurveyFieldSchema)
+        titles.push_back(column.name);
+    return titles;
+}
 
 } // namespace
 
@@ -32,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     MapPoint point;
     AttributeValues values{};
     GpsData gps;
-    for (const wchar_t* title : kTitles)
+    static const std::vector<std::wstring> titles = Titles();
+    for (const std::wstring& title : titles)
         tokens->Find(title).Parse(field.data(), field.data() + field.size(), &point, values, &gps);
     wchar_t buffer[CsvToken::kFormatCapacity];
-    for (const wchar_t* title : kTitles)
+    for (const std::wstring& title : titles)
         tokens->Find(title).Format(buffer, CsvToken::kFormatCapacity, &point, values, &gps);
 
     MapPoint survey;

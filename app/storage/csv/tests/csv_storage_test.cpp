@@ -148,9 +148,8 @@ TEST_F(CsvStorageTest, survey_records_read_back_after_reopening) {
 }
 
 TEST_F(CsvStorageTest, survey_loader_skips_bad_lines_and_reads_empty_status) {
-    Put(job_, kSurveyHeader +
-                  "\r\nA,,1.0,2.0,3.0\r\nB,,east,2.0,3.0\r\nonly one comma\r\n"
-                  "C,,4.0,5.0,6.0,1,2,3,4,5,6,7,1.5,,N,0.5,0.6,2020,1,2,3,4,5,6,7,8.0,0,9.0,10.0\r\n");
+    Put(job_, kSurveyHeader + "\r\nA,,1.0,2.0,3.0\r\nB,,east,2.0,3.0\r\nonly one comma\r\n"
+                              "C,,4.0,5.0,6.0,1,2,3,4,5,6,7,1.5,,N,0.5,0.6,2020,1,2,3,4,5,6,7,8.0,0,9.0,10.0\r\n");
     SurveyStorage storage(job_);
     ASSERT_TRUE(storage.Open());
     EXPECT_EQ(storage.GetCoordinateSystem(), L""); // line 1 holds no "[": it is the header

@@ -244,7 +244,8 @@ TEST_F(CsvTokenTest, write_prints_ansi_text_to_the_stream) {
     char bytes[32] = {};
     const size_t n = std::fread(bytes, 1, sizeof bytes - 1, file);
     std::fclose(file);
-    EXPECT_EQ(std::string(bytes, n), "Br\xFC" "ckeFIXED");
+    EXPECT_EQ(std::string(bytes, n), "Br\xFC"
+                                     "ckeFIXED");
 }
 
 } // namespace
