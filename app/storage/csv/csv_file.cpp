@@ -12,40 +12,38 @@ bool CsvFile::Open(const std::wstring& path, const char* mode) {
     Close();
     const std::string binary = std::string(mode) + "b";
     file_ = files::OpenFile(path, binary.c_str());
-    readAt_ = 0;
-    return file_ != nullptr;
+    if (file_ == nullptr)
+        return false;
+    if (fseeko(file_, 0, SEEK_END) != 0 || (size_ = ftello(file_)) < 0) {
+        Close();
+        return false;
+    }
+    endsWithFeed_ = true;
+    if (size_ > 0) {
+        if (fseeko(file_, size_ - 1, SEEK_SET) != 0) {
+            Close();
+            return false;
+        }
+        endsWithFeed_ = std::fgetc(file_) == '\n';
+    }
+    writing_ = false;
+    readAt_ = -1;
+    return true;
 }
 
 void CsvFile::Close() {
     if (file_ != nullptr)
         std::fclose(file_);
     file_ = nullptr;
+    size_ = 0;
+    endsWithFeed_ = true;
     std::free(lineBuffer_);
     lineBuffer_ = nullptr;
     lineCapacity_ = 0;
 }
 
-int64_t CsvFile::Size() {
-    if (file_ == nullptr || fseeko(file_, 0, SEEK_END) != 0)
-        return -1;
-    return ftello(file_);
-}
-
-bool CsvFile::EndsWithLineFeed() {
-    const int64_t size = Size();
-    if (size <= 0)
-        return size == 0;
-    if (fseeko(file_, size - 1, SEEK_SET) != 0)
-        return false;
-    return std::fgetc(file_) == '\n';
-}
-
 bool CsvFile::EnsureLineFeed() {
-    if (file_ == nullptr)
-        return false;
-    if (Size() < 0)
-        return false;
-    return EndsWithLineFeed() || WriteBytes("\r\n");
+    return file_ != nullptr && (endsWithFeed_ || WriteBytes("\r\n"));
 }
 
 bool CsvFile::Write(const std::wstring& text) {
@@ -53,9 +51,20 @@ bool CsvFile::Write(const std::wstring& text) {
 }
 
 bool CsvFile::WriteBytes(const std::string& bytes) {
-    if (file_ == nullptr || fseeko(file_, 0, SEEK_END) != 0)
+    if (file_ == nullptr)
         return false;
-    return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    // A write after a read needs a positioning call; every write lands at the end anyway ("a").
+    if (!writing_ && fseeko(file_, 0, SEEK_END) != 0)
+        return false;
+    writing_ = true;
+    readAt_ = -1;
+    if (bytes.empty())
+        return true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        return false;
+    size_ += static_cast<int64_t>(bytes.size());
+    endsWithFeed_ = bytes.back() == '\n';
+    return true;
 }
 
 bool CsvFile::Flush(bool sync) {
@@ -65,18 +74,27 @@ bool CsvFile::Flush(bool sync) {
 }
 
 bool CsvFile::Seek(int64_t offset) {
-    if (file_ == nullptr || fseeko(file_, offset, SEEK_SET) != 0)
+    if (file_ == nullptr)
         return false;
+    if (!writing_ && readAt_ == offset)
+        return true; // already there: keep the read buffer
+    if (fseeko(file_, offset, SEEK_SET) != 0) {
+        readAt_ = -1;
+        return false;
+    }
+    writing_ = false;
     readAt_ = offset;
     return true;
 }
 
 bool CsvFile::ReadLine(std::string& bytes, int64_t& offset, bool* ended) {
-    if (file_ == nullptr)
+    if (file_ == nullptr || writing_ || readAt_ < 0)
         return false;
     const ssize_t n = getline(&lineBuffer_, &lineCapacity_, file_);
-    if (n <= 0)
+    if (n <= 0) {
+        readAt_ = -1; // at the end, or lost: the next read positions again
         return false;
+    }
     offset = readAt_;
     readAt_ += n;
     std::string_view line(lineBuffer_, static_cast<size_t>(n));

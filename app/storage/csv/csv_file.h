@@ -5,7 +5,9 @@
 // applied here.
 //
 // Opened for reading and appending ("a+"): every write goes to the end of the file, reads go
-// anywhere. Not locked: the storage that owns it serialises its use.
+// anywhere. The storage is the file's only writer, so its size and whether it ends with a line
+// feed are kept here instead of being asked of the file at every append. Not locked: the storage
+// that owns it serialises its use.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +26,10 @@ public:
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
 
-    // The file's size in bytes; -1 on an error.
-    int64_t Size();
+    // The file's size in bytes; -1 when it is not open.
+    int64_t Size() const { return file_ != nullptr ? size_ : -1; }
     // Whether the last byte is a line feed; true for an empty file, which needs none.
-    bool EndsWithLineFeed();
+    bool EndsWithLineFeed() const { return endsWithFeed_; }
     // Writes a line end unless the file is empty or already ends with one.
     bool EnsureLineFeed();
     // Appends text in the ANSI code page, each "\n" as CR LF.
@@ -49,7 +51,10 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
-    int64_t readAt_ = 0; // byte offset of the next sequential read
+    int64_t size_ = 0;
+    bool endsWithFeed_ = true;
+    bool writing_ = false; // the last operation wrote: a read must reposition first, and vice versa
+    int64_t readAt_ = -1;  // byte offset of the next sequential read; -1 when unknown
     char* lineBuffer_ = nullptr;
     size_t lineCapacity_ = 0;
 };
