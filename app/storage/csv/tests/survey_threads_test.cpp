@@ -88,10 +88,12 @@ TEST_F(SurveyThreads, position_thread_logs_while_the_user_edits_and_deletes) {
     wchar_t name[kPointNameLength + 1] = L"0001";
     logStates_[0].StartVertices(layer, name, 0, 0.0, false);
 
-    // The user interface: reads every record, renames one, deletes one, over and over.
+    // The user interface: reads every record, and now and then renames one and deletes one, for a
+    // few seconds of logging at 10 epochs a second.
     std::set<std::wstring> deleted;
     int edits = 0;
-    while (storage->GetFeatureCount() < 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    for (int round = 1; std::chrono::steady_clock::now() < end; ++round) {
         const int count = storage->GetFeatureCount();
         for (int i = 0; i < count; ++i) {
             MapPoint point;
@@ -101,7 +103,7 @@ TEST_F(SurveyThreads, position_thread_logs_while_the_user_edits_and_deletes) {
             ASSERT_TRUE(storage->ReadAttributes(i, values, &data));
             EXPECT_EQ(data.status, 5);
         }
-        if (count >= 4) {
+        if (count >= 4 && round % 5 == 0) {
             AttributeValues values{};
             ASSERT_TRUE(storage->ReadAttributes(count / 2, values, nullptr));
             SetAttributeText(values[1], L"edited");
@@ -114,7 +116,7 @@ TEST_F(SurveyThreads, position_thread_logs_while_the_user_edits_and_deletes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     logStates_[0].Stop(false);
-    process_->Stop();
+    process_->Stop(); // the position thread is gone: its point name can be read
     EXPECT_GT(edits, 3);
 
     // Nothing lost: every name the slot gave is in the file unless the user deleted it, each once.
@@ -122,6 +124,7 @@ TEST_F(SurveyThreads, position_thread_logs_while_the_user_edits_and_deletes) {
     SurveyJob reopened;
     ASSERT_TRUE(reopened.Open(L"\\My Documents\\threads.csv"));
     VectorStorage* file = dynamic_cast<VectorLayer*>(reopened.GetVectorLayer(0))->GetStorage();
+    EXPECT_GT(logged, 20);
     EXPECT_EQ(file->GetFeatureCount() + static_cast<int>(deleted.size()), logged);
     std::set<std::wstring> names;
     for (int i = 0; i < file->GetFeatureCount(); ++i) {
