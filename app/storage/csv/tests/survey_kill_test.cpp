@@ -93,8 +93,9 @@ TEST_F(SurveyKillTest, every_reported_point_survives_a_kill) {
         EXPECT_TRUE(stored == count || stored == count + 1)
             << "run " << run << ": " << count << " reported, " << stored << " stored";
         for (int i = 0; i < stored; ++i) {
-            if (i < count)
+            if (i < count) {
                 ASSERT_EQ(reported[i], i);
+            }
             MapPoint point;
             ASSERT_TRUE(storage->GetPoint(i, point));
             EXPECT_EQ(point.x, Expected(i).x);
