@@ -1,25 +1,73 @@
 #include "app/frame/kvb_doc.h"
 
+#include "app/config/survey_layer_property_sheet.h"
+#include "app/coordsys/coordinate_system_dlg.h"
+#include "app/forms/save_job_dialog.h"
 #include "app/frame/display_units.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/resource_ids.h"
+#include "app/storage/csv/survey_job.h"
 #include "platform/files/device_root.h"
+#include "platform/files/file_ops.h"
+#include "platform/ui/command.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <sys/stat.h>
+
+#include <cwctype>
 
 int FirstNewDocument = 1;
 unsigned char JobIsGeographic = 1;
 double JobUnitMetres = 1.0;
+const wchar_t* const BackgroundMapPath = L"\\My Documents\\Map.bkg";
 
-CKVBDoc::CKVBDoc() : process_(nullptr, &jobSystem_, logStates_, &distanceAzimuth_, areas_, &compass_, &magnetic_) {
-    ApplyJobCoordinateSystem();
+namespace {
+
+// The lower-cased text after the last "."; empty when there is none or it is the first character.
+std::wstring LowerExtension(const std::wstring& path) {
+    const size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || dot == 0)
+        return {};
+    std::wstring extension = path.substr(dot + 1);
+    for (wchar_t& c : extension)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return extension;
+}
+
+void ClearValues(AttributeValue* values) {
+    for (int i = 0; i < kAttributeSlots; ++i)
+        SetAttributeText(values[i], L"");
+}
+
+} // namespace
+
+CKVBDoc::CKVBDoc()
+    : jobMap_(std::make_unique<MapFile>()),
+      process_(nullptr, &jobSystem_, logStates_, &distanceAzimuth_, areas_, &compass_, &magnetic_) {
+    ClearValues(currentValues_);
+    SetAttributeText(currentValues_[0], L"0001");
+    featureCodes_.Load();
+    backgroundMap_.Open(BackgroundMapPath);
+    if (backgroundMap_.GetLayerCount() > 0) {
+        const std::wstring wkt = backgroundMap_.GetLayer(0)->GetCoordinateSystem();
+        if (!wkt.empty() && SetJobSystem(wkt, true))
+            RefreshJobGlobals();
+        if (CKVBApp* app = GetKVBApp())
+            app->MapOrientation = 0;
+    }
+    RefreshJobGlobals();
 }
 
 CKVBDoc::~CKVBDoc() {
+    // The position thread appends to the slots' lines and the job's storages: it stops first.
     process_.Stop();
+    for (LoggingSlot& slot : slots)
+        slot.line.reset();
+    jobMap_.reset();
+    receiver_.reset();
     truPulse_.Close();
     markerLocator_.Close();
     rd8000_.Close();
@@ -32,13 +80,128 @@ void CKVBDoc::SetReceiver(std::unique_ptr<GpsCom> driver) {
     process_.Handler().SetReceiver(receiver_.get());
 }
 
+std::unique_ptr<Map> CKVBDoc::CreateJobMap(const std::wstring& path, int typeIndex) {
+    (void)typeIndex; // the shapefile job's geometry, once that job exists
+    const std::wstring extension = LowerExtension(path);
+    if (extension == L"csv")
+        return std::make_unique<SurveyJob>();
+    if (extension == L"map")
+        return std::make_unique<MapFile>();
+    // DXF, AXF and survey shapefile jobs join here with their storages.
+    return nullptr;
+}
+
+int CKVBDoc::JobKindFromPath(const std::wstring& path) {
+    const std::wstring extension = LowerExtension(path);
+    if (extension == L"csv")
+        return kSurveyJob;
+    if (extension == L"shp")
+        return kSurveyShapeJob;
+    if (extension == L"dxf")
+        return kDxfJob;
+    if (extension == L"axf")
+        return kAxfJob;
+    return kMapJob;
+}
+
+void CKVBDoc::ReplaceJobMap(std::unique_ptr<Map> map) {
+    for (int slot = 0; slot < GPSProcess::kLoggingSlots; ++slot) {
+        logStates_[slot].Stop(false);
+        slots[slot].layer = nullptr;
+        slots[slot].line.reset();
+    }
+    selectedLayer = nullptr;
+    CriticalSection::Lock lock(process_.Handler().TransformationLock);
+    jobMap_ = map ? std::move(map) : std::make_unique<MapFile>();
+}
+
+bool CKVBDoc::SetJobSystem(const std::wstring& wkt, bool prjLoading) {
+    CriticalSection::Lock lock(process_.Handler().TransformationLock);
+    return jobSystem_.SetWkt(wkt, prjLoading);
+}
+
 bool CKVBDoc::OnNewDocument() {
     if (FirstNewDocument) {
         FirstNewDocument = 0;
         return true;
     }
-    // Creating jobs comes with the job storages; until then the empty job stays open.
+    ready = 0;
+    CSaveJobDialog dialog(ui::LoadString(IDS_NEW), ui::LoadString(IDS_NEW_JOB_FILTER));
+    if (dialog.DoModal() != ui::IdOk) {
+        ready = 1;
+        return true;
+    }
+    if (!ui::Document::OnNewDocument()) {
+        ready = 1;
+        return false;
+    }
+    jobReady = 0;
+    navigating = 0;
+    ClearSelection();
+    selectedLayerIndex = 0;
+    const std::wstring path = dialog.GetPathName();
+    const int typeIndex = dialog.GetTypeIndex();
+    if (!CreateJob(path, typeIndex)) {
+        ready = 1;
+        return false;
+    }
+    // A job whose file cannot be written is no job: nothing would keep what is logged into it.
+    if (jobMap_->Save(path) != 1) {
+        ReplaceJobMap(nullptr);
+        ui::MessageBox(ui::FormatMessageText(ui::LoadString(IDS_CANNOT_OPEN_FILE), {path}));
+        ready = 1;
+        return false;
+    }
+    SetPathName(path);
+    if (typeIndex > 0 && jobMap_->GetVectorLayerCount() > 0) {
+        CSurveyLayerPropertySheet sheet(ui::LoadString(IDS_NEW));
+        sheet.layer = static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0));
+        sheet.DoModal();
+        ClearValues(currentValues_);
+    }
+    if (CKVBApp* app = GetKVBApp())
+        app->SetRecentJob(path);
+    AdjustSettingsForJob();
+    jobReady = 1;
+    ready = 1;
     return true;
+}
+
+int CKVBDoc::CreateJob(const std::wstring& path, int typeIndex) {
+    ReplaceJobMap(nullptr);
+    jobKind_ = kNoJob;
+    std::unique_ptr<Map> map = CreateJobMap(path, typeIndex);
+    jobKind_ = JobKindFromPath(path);
+    const std::wstring extension = LowerExtension(path);
+    if (extension.empty() || !map) {
+        ready = 1;
+        return 0;
+    }
+    ReplaceJobMap(std::move(map));
+    if (extension == L"csv" || extension == L"shp") {
+        const CKVBApp* app = GetKVBApp();
+        CCoordinateSystemDlg dialog(jobSystem_, app != nullptr ? app->DistUnits : 0);
+        {
+            // The dialog edits the job system: the position thread waits meanwhile.
+            CriticalSection::Lock lock(process_.Handler().TransformationLock);
+            dialog.DoModal();
+        }
+        ApplyJobCoordinateSystem();
+    }
+    // Layers of a new map job come from the layer commands; a new map job starts without layers.
+    const std::wstring localisation = path.substr(0, path.rfind(L'.')) + L".cpl";
+    if (files::FileExists(localisation))
+        files::DeleteFile(localisation);
+    return 1;
+}
+
+bool CKVBDoc::CanReadFile(const std::wstring& path) {
+    std::string host;
+    struct stat st {};
+    if (files::ToHostPath(path, host) && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return true;
+    ui::MessageBox(ui::FormatMessageText(ui::LoadString(ui::IdsFileOpenFailed), {path}));
+    return false;
 }
 
 bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
@@ -49,17 +212,142 @@ bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
         ready = 1;
         return false;
     }
-    std::string host;
-    struct stat st {};
-    if (!files::ToHostPath(chosen, host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        ui::MessageBox(ui::FormatMessageText(ui::LoadString(ui::IdsFileOpenFailed), {chosen}));
-    } else {
-        // No job storage reads this file yet: the empty job stays, as after a failed open.
-        ui::MessageBox(ui::FormatMessageText(ui::LoadString(IDS_CANNOT_OPEN_FILE), {chosen}));
+    if (CanReadFile(chosen)) {
+        jobReady = 0;
+        navigating = 0;
+        ClearSelection();
+        selectedLayerIndex = 0;
+        ReplaceJobMap(nullptr);
+        jobKind_ = kNoJob;
+        std::unique_ptr<Map> map = CreateJobMap(chosen, 0);
+        if (map && map->Open(chosen) == 1) {
+            ReplaceJobMap(std::move(map));
+            const std::wstring wkt = jobMap_->GetCoordinateSystem();
+            if (wkt.empty()) {
+                const CKVBApp* app = GetKVBApp();
+                CCoordinateSystemDlg dialog(jobSystem_, app != nullptr ? app->DistUnits : 0);
+                int answer;
+                {
+                    CriticalSection::Lock lock(process_.Handler().TransformationLock);
+                    answer = dialog.DoModal();
+                }
+                if (answer == ui::IdOk) {
+                    jobMap_->SetCoordinateSystem(jobSystem_.GetWkt());
+                    jobReady = 1;
+                }
+            } else if (SetJobSystem(wkt, false)) {
+                jobReady = 1;
+            }
+            if (jobReady) {
+                RecoverLoggedFeatures();
+                if (CKVBApp* app = GetKVBApp())
+                    app->SetRecentJob(chosen);
+                SetPathName(chosen);
+                jobKind_ = JobKindFromPath(chosen);
+                AdjustSettingsForJob();
+            } else {
+                // An empty map file, not a job without its system: nothing can log into it.
+                ReplaceJobMap(nullptr);
+                SetJobSystem(GetWgs84Wkt(), false);
+            }
+            CheckBackgroundCoordinateSystems();
+        }
+        RefreshJobGlobals();
+        if (!jobReady)
+            ui::MessageBox(ui::FormatMessageText(ui::LoadString(IDS_CANNOT_OPEN_FILE), {chosen}));
+        if (jobMap_->GetRasterLayerCount() > 0)
+            if (CKVBApp* app = GetKVBApp())
+                app->MapOrientation = 0;
+        TakeNextPointName();
     }
-    ApplyJobCoordinateSystem();
     ready = 1;
+    RefreshLayerSymbols();
     return true;
+}
+
+void CKVBDoc::TakeNextPointName() {
+    if (jobMap_->GetVectorLayerCount() == 0)
+        return;
+    VectorStorage* storage = static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0))->GetStorage();
+    const int count = storage->GetFeatureCount();
+    if (count > 0) {
+        storage->ReadAttributes(count - 1, currentValues_, nullptr);
+        std::wstring name = currentValues_[0].text;
+        IncrementPointName(name);
+        SetAttributeText(currentValues_[0], name);
+        if (jobKind_ != kSurveyShapeJob)
+            SetAttributeText(currentValues_[1], L"");
+    } else if (jobKind_ == kSurveyShapeJob) {
+        ClearValues(currentValues_);
+    }
+}
+
+void CKVBDoc::RecoverLoggedFeatures(Map& map) {
+    for (int slot = 0; slot < GPSProcess::kLoggingSlots; ++slot) {
+        for (int i = 0; i < map.GetVectorLayerCount(); ++i) {
+            auto* layer = static_cast<VectorLayer*>(map.GetVectorLayer(i));
+            std::unique_ptr<Line> line = layer->NewLine();
+            if (!line)
+                continue;
+            std::wstring name = layer->GetFileName();
+            if (slot > 0)
+                name += L"." + std::to_wstring(slot);
+            if (line->LoadRecoveryLog(name) != 1)
+                continue;
+            VectorStorage* storage = layer->GetStorage();
+            if (storage->GetGeometryType() == kGeometryArea && line->GetPointCount() > 0) {
+                MapPoint first;
+                line->GetPoint(0, first);
+                line->AddPoint(first);
+            }
+            AttributeValues values{};
+            ClearValues(values);
+            // The file goes only once its line is stored: a failed store keeps it for the next open.
+            if (storage->AddLine(*line, values) == 1)
+                files::DeleteFile(name + L".log");
+        }
+    }
+}
+
+void CKVBDoc::CheckBackgroundCoordinateSystems() {
+    if (backgroundMap_.GetLayerCount() == 0)
+        return;
+    for (int i = 0; i < backgroundMap_.GetLayerCount(); ++i) {
+        const std::wstring wkt = backgroundMap_.GetLayer(i)->GetCoordinateSystem();
+        if (!wkt.empty() && !jobSystem_.IsSameSystem(wkt)) {
+            CKVBApp* app = GetKVBApp();
+            if (app != nullptr && app->GetMainWindow() != nullptr)
+                ui::PostCommand(*app->GetMainWindow(), kBackgroundMismatchCommand);
+            break;
+        }
+    }
+    ui::WaitCursor wait;
+    const std::wstring jobWkt = jobSystem_.GetWkt();
+    for (int i = 0; i < backgroundMap_.GetLayerCount(); ++i)
+        backgroundMap_.GetLayer(i)->SetCoordinateSystem(jobWkt);
+}
+
+void CKVBDoc::RefreshLayerSymbols() {
+    for (Map* map : {jobMap_.get(), static_cast<Map*>(&backgroundMap_)})
+        for (int i = 0; i < map->GetVectorLayerCount(); ++i)
+            static_cast<VectorLayer*>(map->GetVectorLayer(i))->ResolveSymbol();
+}
+
+void CKVBDoc::AdjustSettingsForJob() {
+    CKVBApp* app = GetKVBApp();
+    if (jobKind_ != kSurveyShapeJob || app == nullptr)
+        return;
+    app->SurveyMode = 0;
+    if (app->SurveyType == 0)
+        app->SurveyType = 1;
+    if (app->SurveyType == 2 && jobMap_->GetVectorLayerCount() > 0 &&
+        static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0))->GetStorage()->GetGeometryType() == kGeometryPoint)
+        app->SurveyType = 1;
+    if (app->RecRawData) {
+        app->RecRawData = false;
+        if (receiver_)
+            receiver_->SetRecording(false);
+    }
 }
 
 bool CKVBDoc::ConfirmStopLogging() {
@@ -79,9 +367,40 @@ void CKVBDoc::StopLogging(int slot) {
 }
 
 void CKVBDoc::ApplyJobCoordinateSystem() {
+    jobMap_->SetCoordinateSystem(jobSystem_.GetWkt());
+    RefreshJobGlobals();
+}
+
+void CKVBDoc::RefreshJobGlobals() {
     JobIsGeographic = jobSystem_.IsGeographic() ? 1 : 0;
     const double units = jobSystem_.MetresToLinearUnit(1.0);
     JobUnitMetres = units != 0 ? 1.0 / units : 1.0;
+}
+
+bool CKVBDoc::GetCurrentPositionXY(double& x, double& y) {
+    return process_.Handler().GetLocalXY(x, y);
+}
+
+bool CKVBDoc::GetCurrentFix(double& x, double& y, double& z, GpsPositionRecord& record) {
+    return process_.Handler().GetPosition(x, y, z, record);
+}
+
+bool CKVBDoc::GetCurrentPosition(double& x, double& y, double& z) {
+    GpsPositionRecord record;
+    return GetCurrentFix(x, y, z, record);
+}
+
+bool CKVBDoc::IsPositionValid() const {
+    return const_cast<GPSProcess&>(process_).Handler().positionValid.load();
+}
+
+bool CKVBDoc::GetPositionFilterFlag() const {
+    return const_cast<GPSProcess&>(process_).Handler().pdopWithinMask.load();
+}
+
+void CKVBDoc::ClearSelection() {
+    selectedLayer = nullptr;
+    selectedFeature = -1;
 }
 
 namespace {

@@ -1,8 +1,11 @@
-// The job document: owns what a job needs at run time — the job coordinate system, the receiver
-// driver, the position processor with its two logging slots, distance and area accumulators, the
-// external device drivers, the compass and the magnetic model. Until the job storages exist the
-// document holds the empty default job (WGS 84, no layers): New keeps it, and Open reports that
-// the file cannot be opened and keeps it too.
+// The job document: owns what a job needs at run time — the job map (a Map of the class the job
+// file's extension names), the background map "\My Documents\Map.bkg", the job coordinate system,
+// the receiver driver, the position processor with its two logging slots, distance and area
+// accumulators, the external device drivers, the compass, the magnetic model, the feature-code
+// pick list, the command state and the values of the next feature. New creates a job through the
+// job factory, Open opens one and stores again the lines a crash left in recovery files. The job
+// map is never null: without a job it is an empty map file. The job map and the job system change
+// only while both logging slots are idle, under the position processor's transformation lock.
 #pragma once
 
 #include "app/devices/e_compass.h"
@@ -10,6 +13,10 @@
 #include "app/devices/locator_vlocpro.h"
 #include "app/devices/marker_locator.h"
 #include "app/devices/tru_pulse.h"
+#include "app/map/attribute_value.h"
+#include "app/map/map_file.h"
+#include "app/map/menu_attribute.h"
+#include "app/map/vector_layer.h"
 #include "app/receiver/gps_com.h"
 #include "app/receiver/position/area_accumulator.h"
 #include "app/receiver/position/distance_azimuth.h"
@@ -27,22 +34,70 @@ extern int FirstNewDocument;
 extern unsigned char JobIsGeographic;
 extern double JobUnitMetres;
 
+// The background map's file.
+extern const wchar_t* const BackgroundMapPath;
+
 class CKVBDoc : public ui::Document {
 public:
+    // Job kinds by the job file's extension.
+    enum JobKind { kNoJob = 0, kSurveyJob = 1, kMapJob = 2, kDxfJob = 3, kAxfJob = 4, kSurveyShapeJob = 5 };
+    // The command that answers a background layer in another coordinate system than the job's.
+    static constexpr int kBackgroundMismatchCommand = 1280;
+
     CKVBDoc();
     ~CKVBDoc() override;
 
+    // New job: asks for the file and its type, creates it; true also when the user cancels.
     bool OnNewDocument() override;
+    // Opens a job (asking for the file without a path); false only when that choice is cancelled.
     bool OnOpenDocument(const std::wstring& path) override;
+
+    // Makes the job map of `path` and its coordinate system or layers; 1, or 0 (the job map is then
+    // an empty map file).
+    int CreateJob(const std::wstring& path, int typeIndex);
+    // The job factory: a new map of the class the extension names (lower-cased), or null.
+    static std::unique_ptr<Map> CreateJobMap(const std::wstring& path, int typeIndex);
+    static int JobKindFromPath(const std::wstring& path);
+    // Stores the lines left in ".log" recovery files of the job's layers, slot 0 and then slot 1.
+    void RecoverLoggedFeatures() { RecoverLoggedFeatures(*jobMap_); }
+    // The same for the layers of any map; a file goes only once its line was stored.
+    static void RecoverLoggedFeatures(Map& map);
+    // Posts the mismatch command when a background layer has another system than the job, then
+    // gives every background layer the job's WKT.
+    void CheckBackgroundCoordinateSystems();
+    // Every vector layer of the job and background maps looks its symbol up again by name.
+    void RefreshLayerSymbols();
+    // The settings rule of survey shapefile jobs.
+    void AdjustSettingsForJob();
+
+    Map& GetJobMap() { return *jobMap_; }
+    MapFile& GetBackgroundMap() { return backgroundMap_; }
+    int GetJobKind() const { return jobKind_; }
+    FileMenuAttribute& FeatureCodes() { return featureCodes_; }
+    // The values of the next feature: slot 0 the point name, slot 1 the description.
+    AttributeValue* CurrentValues() { return currentValues_; }
+
+    // The current position from the position processor: job x, y (and z with its record) under
+    // its position lock; each returns whether the position is valid.
+    bool GetCurrentPositionXY(double& x, double& y);
+    bool GetCurrentFix(double& x, double& y, double& z, GpsPositionRecord& record);
+    bool GetCurrentPosition(double& x, double& y, double& z);
+    bool IsPositionValid() const;
+    // Whether the last epoch passed the quality filter and was processed.
+    bool GetPositionFilterFlag() const;
+    void ClearSelection();
 
     // "Stop logging?" when the current slot logs a feature; false when the user keeps logging.
     bool ConfirmStopLogging();
     void StopLogging(int slot);
+    // Gives the job map the job system's WKT and refreshes JobIsGeographic and JobUnitMetres.
     void ApplyJobCoordinateSystem();
 
     GpsCom* Receiver() const { return receiver_.get(); }
     void SetReceiver(std::unique_ptr<GpsCom> driver);
     GPSProcess& Process() { return process_; }
+    // The logging state of slot 0 or 1; armed and disarmed under the transformation lock.
+    LogState& LoggingState(int slot) { return logStates_[slot]; }
     JobCoordSystem& CoordSystem() { return jobSystem_; }
     DistanceAzimuth& Target() { return distanceAzimuth_; }
 
@@ -64,7 +119,37 @@ public:
     int jobReady = 0; // a job with a valid coordinate system is open
     int currentSlot = 0;
 
+    // Command state: the selection, navigation, and per logging slot the layer and the line being
+    // logged (owned) with the line offset.
+    VectorLayer* selectedLayer = nullptr;
+    int selectedLayerIndex = 0;
+    int selectedFeature = -1;
+    int navigating = 0;
+    struct LoggingSlot {
+        VectorLayer* layer = nullptr;
+        std::unique_ptr<Line> line;
+        double offsetDistance = 0;
+        int offsetSide = 0;
+    };
+    LoggingSlot slots[GPSProcess::kLoggingSlots];
+    double pointOffsetDistance = 0;
+    double pointOffsetBearing = 0;
+
 private:
+    void RefreshJobGlobals();
+    // Replaces the job map (an empty map file for null) with idle slots, under the transformation
+    // lock; the slots' layers belonged to the old map.
+    void ReplaceJobMap(std::unique_ptr<Map> map);
+    // Sets the job system from a WKT under the transformation lock.
+    bool SetJobSystem(const std::wstring& wkt, bool prjLoading);
+    // The name of the last feature of the job's first layer advanced, for the next point.
+    void TakeNextPointName();
+    // The base open step: false (with the framework's file-error message) when the file cannot be read.
+    bool CanReadFile(const std::wstring& path);
+
+    int jobKind_ = kMapJob;
+    std::unique_ptr<Map> jobMap_;
+    MapFile backgroundMap_;
     std::unique_ptr<GpsCom> receiver_;
     JobCoordSystem jobSystem_;
     LogState logStates_[GPSProcess::kLoggingSlots];
@@ -76,6 +161,9 @@ private:
     TruPulse truPulse_;
     ECompass compass_;
     MagneticDeclination magnetic_;
-    // Last: stopped first when the document goes, before the driver and the slots it uses.
+    FileMenuAttribute featureCodes_{L"\\My Documents\\FeatureCodes", L""};
+    AttributeValues currentValues_{};
+    // Last: stopped first when the document goes, before the driver, the slots' lines and the job
+    // map that its thread uses.
     GPSProcess process_;
 };

@@ -16,6 +16,8 @@ enum ResourceId {
     IDS_APP_TITLE = 57344,
     IDS_VERSION = 234,
     IDS_CANNOT_OPEN_FILE = 138,
+    IDS_NEW = 301,
+    IDS_NEW_JOB_FILTER = 974,
     IDS_KM = 260,
     IDS_M = 261,
     IDS_MI = 262,

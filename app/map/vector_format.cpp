@@ -2,15 +2,27 @@
 
 #include <cwctype>
 
-#include "app/map/vector_layer.h"
+#include "app/map/csv_layer.h"
 
 namespace {
+
+std::unique_ptr<VectorLayer> MakeCsvLayer(const std::wstring& path) {
+    return std::make_unique<CsvLayer>(path);
+}
+
+// The storage takes the map's system first: it writes it as the file's first line.
+int CreateCsvLayer(VectorLayer& layer, int geometryKind, int hasZ, const wchar_t* wkt) {
+    CsvGisStorage& storage = static_cast<CsvLayer&>(layer).Storage();
+    if (storage.SetCoordinateSystem(wkt) != 1)
+        return 0;
+    return storage.Create(geometryKind, hasZ);
+}
 
 // Shapefile, MIF and OpenStreetMap layers are vector formats whose storages are not part of this
 // build yet: their files open as nothing rather than as rasters.
 const VectorFormat kFormats[] = {
     {L".shp", nullptr, nullptr},
-    {L".csv", nullptr, nullptr},
+    {L".csv", MakeCsvLayer, CreateCsvLayer},
     {L".mif", nullptr, nullptr},
     {L".osm", nullptr, nullptr},
 };

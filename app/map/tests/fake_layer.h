@@ -1,5 +1,6 @@
-// A vector layer over an in-memory storage of points with text fields, for the tests of layers and
-// maps: the storage keeps its fields and points, refuses what a points-only format would.
+// A vector layer over an in-memory storage with fields, for the tests of layers, maps and the
+// document: the storage keeps its fields and points and, when its kind is line or area, the lines
+// handed to AddLine (as MemoryLines).
 #pragma once
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/map/tests/memory_line.h"
 #include "app/map/vector_layer.h"
 
 class FakeStorage : public VectorStorage {
@@ -19,9 +21,9 @@ public:
     explicit FakeStorage(std::wstring path) : path_(std::move(path)) {}
 
     const std::wstring& GetFileName() override { return path_; }
-    int Create(int kind, int) override { return kind == kGeometryPoint ? 1 : 0; }
+    int Create(int geometryKind, int) override { return geometryKind == kGeometryPoint ? 1 : 0; }
     int Open() override { return 1; }
-    int GetGeometryType() override { return kGeometryPoint; }
+    int GetGeometryType() override { return kind; }
     void GetExtent(double extent[4]) override { std::fill(extent, extent + 4, 0.0); }
     int GetFeatureCount() override { return static_cast<int>(points.size()); }
     int GetPoint(int feature, MapPoint& point) override {
@@ -37,12 +39,19 @@ public:
         points.erase(points.begin() + feature);
         return 1;
     }
-    std::unique_ptr<Line> NewLine() override { return nullptr; }
+    std::unique_ptr<Line> NewLine() override {
+        return kind == kGeometryPoint ? nullptr : std::make_unique<MemoryLine>();
+    }
     int AddPoint(const MapPoint& point, const AttributeValue*, const GpsData*) override {
         points.push_back(point);
         return 1;
     }
-    int AddLine(Line&, const AttributeValue*) override { return 0; }
+    int AddLine(Line& line, const AttributeValue*) override {
+        if (!acceptLines)
+            return 0;
+        lines.push_back(static_cast<MemoryLine&>(line).Points());
+        return 1;
+    }
     int GetFieldCount() override { return static_cast<int>(fields.size()); }
     int GetFieldType(int field) override { return fields.at(static_cast<size_t>(field)).type; }
     wchar_t* GetFieldName(int field, wchar_t* buffer, int length) override {
@@ -61,8 +70,11 @@ public:
     int ReadAttributes(int, AttributeValue*, GpsData*) override { return 0; }
     int WriteAttributes(int, const AttributeValue*) override { return 0; }
 
+    int kind = kGeometryPoint;
+    bool acceptLines = true;
     std::vector<Field> fields;
     std::vector<MapPoint> points;
+    std::vector<std::vector<MapPoint>> lines;
 
 private:
     std::wstring path_;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/map/csv_layer.h"
 #include "app/map/map_file.h"
 #include "app/map/raster_layer.h"
 #include "app/map/tests/fake_layer.h"
@@ -179,6 +180,55 @@ TEST_F(RasterMapTest, map_file_round_trip_keeps_order_and_folders) {
     MapFile none;
     EXPECT_EQ(none.Open(L"\\My Documents\\absent.map"), 0);
     EXPECT_EQ(none.GetFileName(), L"");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapFolderTest, csv_layers_round_trip_through_a_map_file_and_save_as) {
+    const std::wstring wkt = L"PROJCS[\"Local\"]";
+    MapFile map;
+    map.SetCoordinateSystem(wkt);
+    MapLayer* made = map.OpenLayer(L"\\My Documents\\trees.CSV", true, kGeometryPoint, 1, true);
+    ASSERT_NE(made, nullptr);
+    auto* layer = dynamic_cast<CsvLayer*>(made);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetName(), L"trees");
+    ASSERT_EQ(layer->GetStorage()->AddField(kFieldText, L"Species", 40, 0), 1);
+    AttributeValues values{};
+    SetAttributeText(values[0], L"Oak");
+    ASSERT_EQ(layer->GetStorage()->AddPoint({10.5, 20.25, 3}, values, nullptr), 1);
+    layer->colorIndex = 5;
+    ASSERT_EQ(layer->SaveDisplaySettings(), 1);
+    ASSERT_EQ(map.Save(L"\\My Documents\\job.map"), 1);
+    EXPECT_EQ(ReadText(L"\\My Documents\\job.map"), "PROJCS[\"Local\"]\ntrees.CSV\n");
+
+    MapFile reopened;
+    ASSERT_EQ(reopened.Open(L"\\My Documents\\job.map"), 1);
+    ASSERT_EQ(reopened.GetVectorLayerCount(), 1);
+    auto* again = dynamic_cast<CsvLayer*>(reopened.GetVectorLayer(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetCoordinateSystem().substr(0, wkt.size()), wkt); // the storage keeps its line end
+    EXPECT_EQ(again->colorIndex, 5);
+    ASSERT_EQ(again->GetStorage()->GetFeatureCount(), 1);
+    MapPoint point;
+    ASSERT_EQ(again->GetStorage()->GetPoint(0, point), 1);
+    EXPECT_EQ(point.x, 10.5);
+
+    MapFile copy;
+    copy.SetCoordinateSystem(wkt);
+    ASSERT_EQ(reopened.SaveAs(L"\\My Documents\\copy.map", copy, true), 1);
+    ASSERT_EQ(copy.GetVectorLayerCount(), 1);
+    auto* copied = static_cast<VectorLayer*>(copy.GetVectorLayer(0));
+    EXPECT_EQ(copied->GetFileName(), L"\\My Documents\\copy\\trees.CSV");
+    EXPECT_EQ(copied->GetStorage()->GetFeatureCount(), 0);
+    ASSERT_EQ(copied->GetStorage()->GetFieldCount(), 1);
+    wchar_t name[50];
+    EXPECT_EQ(std::wstring(copied->GetStorage()->GetFieldName(0, name, 50)), L"Species");
+    EXPECT_EQ(copied->colorIndex, 5);
+    EXPECT_TRUE(files::FileExists(L"\\My Documents\\copy\\trees.drw"));
+    EXPECT_EQ(reopened.SaveAs(L"\\My Documents\\nodot", copy, true), 0);
 }
 
 } // namespace
