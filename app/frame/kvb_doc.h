@@ -87,6 +87,17 @@ public:
     bool GetPositionFilterFlag() const;
     void ClearSelection();
 
+    // The feature form of the selected feature, its values written back and its photos stamped;
+    // 0 when nothing is selected, 1 otherwise.
+    int ShowSelectedFeatureProperties();
+    // Stamps the photo named by each picture field of `values` with `point` (job coordinates) in
+    // WGS 84 and the current course as image direction; "Cannot save GPS data to image file." for
+    // each photo that fails.
+    void GeotagFeaturePhotos(VectorLayer* layer, const AttributeValue* values, const MapPoint& point);
+    // The locator averaging dialog's feature form: no command gives the document a layer for it,
+    // so there is nothing to show.
+    void ShowFeatureProperties() {}
+
     // "Stop logging?" when the current slot logs a feature; false when the user keeps logging.
     bool ConfirmStopLogging();
     void StopLogging(int slot);
@@ -124,6 +135,10 @@ public:
     VectorLayer* selectedLayer = nullptr;
     int selectedLayerIndex = 0;
     int selectedFeature = -1;
+    // The selection lies in the background map / is no survey point of the job (shapefile jobs and
+    // background features); set with the selection.
+    int selectionFromBackground = 0;
+    int selectionNotOfJob = 0;
     int navigating = 0;
     struct LoggingSlot {
         VectorLayer* layer = nullptr;

@@ -1,0 +1,90 @@
+// The feature form of a tapped feature and the stamping of its photos.
+#include "app/forms/feature_property_dlg.h"
+#include "app/frame/feature_photos.h"
+#include "app/frame/kvb_doc.h"
+#include "app/frame/resource_ids.h"
+#include "app/map/raster_layer.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/resources.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// Field names hold at most 50 characters.
+constexpr int kFieldNameChars = 50;
+
+} // namespace
+
+int CKVBDoc::ShowSelectedFeatureProperties() {
+    if (selectedLayer == nullptr || selectedFeature < 0) {
+        return 0;
+    }
+    ready = 0;
+    VectorLayer* layer = selectedLayer;
+    VectorStorage* storage = layer->GetStorage();
+    std::unique_ptr<CFeaturePropertyDlg> dialog(new (std::nothrow) CFeaturePropertyDlg());
+    if (dialog == nullptr || storage == nullptr) {
+        ready = 1;
+        return 1;
+    }
+    dialog->layer = layer;
+    dialog->featureIndex = selectedFeature;
+    GpsData gpsData{};
+    storage->ReadAttributes(selectedFeature, dialog->values, &gpsData);
+    dialog->notOfJob = selectionNotOfJob;
+    MapPoint position;
+    if (storage->GetFeatureKind(selectedFeature) == 1 && storage->GetPoint(selectedFeature, position)) {
+        dialog->position = &position;
+    }
+    if (gpsData.satellites > 0) {
+        dialog->gpsData = &gpsData;
+    }
+    Map& background = GetBackgroundMap();
+    for (int i = 0; i < background.GetRasterLayerCount(); ++i) {
+        if (auto* raster = dynamic_cast<RasterLayer*>(background.GetRasterLayer(i))) {
+            raster->NotifyPlugin(i);
+        }
+    }
+    if (dialog->DoModal() == ui::IdOk) {
+        if (dialog->IsFeatureDeleted()) {
+            ClearSelection();
+        } else if (dialog->modified) {
+            if (!storage->WriteAttributes(selectedFeature, dialog->values)) {
+                ui::MessageBox(ui::FormatMessageText(ui::LoadString(IDS_CANNOT_SAVE), {layer->GetName()}));
+            }
+            MapPoint stampAt;
+            if (dialog->photoAdded && GetFeatureGeotagPoint(*storage, selectedFeature, stampAt)) {
+                GeotagFeaturePhotos(layer, dialog->values, stampAt);
+            }
+        }
+    }
+    ready = 1;
+    return 1;
+}
+
+void CKVBDoc::GeotagFeaturePhotos(VectorLayer* layer, const AttributeValue* values, const MapPoint& point) {
+    double latitude = 0, longitude = 0, height = 0;
+    if (!jobSystem_.ToWgs84(point.x, point.y, point.z, latitude, longitude, height)) {
+        return;
+    }
+    double x = 0, y = 0, z = 0;
+    GpsPositionRecord record;
+    process_.Handler().GetPosition(x, y, z, record);
+    VectorStorage* storage = layer->GetStorage();
+    for (int field = 0; storage != nullptr && field < storage->GetFieldCount() && field < kAttributeSlots; ++field) {
+        wchar_t name[kFieldNameChars + 1] = {};
+        const wchar_t* fieldName = storage->GetFieldName(field, name, kFieldNameChars);
+        if (storage->GetFieldType(field) != 0 || fieldName == nullptr || !IsPictureField(fieldName)) {
+            continue;
+        }
+        const std::wstring path = values[field].text;
+        if (path.empty() || path == L" ") {
+            continue;
+        }
+        if (!GeotagPhoto(path, latitude, longitude, height, record.course)) {
+            ui::MessageBox(ui::LoadString(IDS_CANNOT_SAVE_PHOTO_GPS));
+        }
+    }
+}
