@@ -3,8 +3,7 @@
 #include "app/forms/stand_in_form.h"
 #include "app/map/vector_layer.h"
 
-CFeaturePropertyDlg::CFeaturePropertyDlg(ui::Window* parent)
-    : ui::Dialog(forms::StandInTemplate(L"Point"), parent) {}
+CFeaturePropertyDlg::CFeaturePropertyDlg(ui::Window* parent) : ui::Dialog(forms::StandInTemplate(L"Point"), parent) {}
 
 bool CFeaturePropertyDlg::OnInitDialog() {
     if (layer != nullptr && namedFields != 0) {

@@ -83,9 +83,7 @@ double PhotoLatitude(const std::wstring& photo) {
         return NAN;
     }
     const std::uint8_t* p = block->GetBytes() + latitude->offset;
-    auto value = [&](int k) {
-        return double(Exif::ReadU32(p + 8 * k, false)) / Exif::ReadU32(p + 8 * k + 4, false);
-    };
+    auto value = [&](int k) { return double(Exif::ReadU32(p + 8 * k, false)) / Exif::ReadU32(p + 8 * k + 4, false); };
     return value(0) + value(1) / 60 + value(2) / 3600;
 }
 
@@ -96,8 +94,9 @@ protected:
         ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
         ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
         ASSERT_TRUE(doc_.CoordSystem().UseDefaultWgs84());
-        layer_.photos.fields = {{L"Name", 0, 20, 0}, {L"Picture", 0, 200, 0}, {L"Picture01", 0, 200, 0},
-                                {L"Picture5", 0, 200, 0}};
+        layer_.photos.fields = {
+            {L"Name", 0, 20, 0}, {L"Picture", 0, 200, 0}, {L"Picture01", 0, 200, 0}, {L"Picture5", 0, 200, 0}};
+        layer_.photos.kind = kGeometryLine; // its features are one point and then lines
         layer_.photos.points = {{10.0, 45.0, 100.0}};
         layer_.photos.lines = {{{11.0, 46.0, 0.0}, {11.5, 46.5, 0.0}, {12.0, 47.25, 50.0}}};
     }
