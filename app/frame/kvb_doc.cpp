@@ -6,6 +6,8 @@
 #include "app/frame/display_units.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/resource_ids.h"
+#include "app/frame/ui_utils.h"
+#include "app/storage/csv/csv_token.h"
 #include "app/storage/csv/survey_job.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_ops.h"
@@ -49,6 +51,12 @@ CKVBDoc::CKVBDoc()
       process_(nullptr, &jobSystem_, logStates_, &distanceAzimuth_, areas_, &compass_, &magnetic_) {
     ClearValues(currentValues_);
     SetAttributeText(currentValues_[0], L"0001");
+    // The column tokens convert and choose their decimals in the job system of the document the
+    // main window shows.
+    CsvToken::SetJobSystemSource([]() -> JobCoordSystem* {
+        CKVBDoc* doc = GetMainDocument();
+        return doc != nullptr ? &doc->CoordSystem() : nullptr;
+    });
     featureCodes_.Load();
     backgroundMap_.Open(BackgroundMapPath);
     if (backgroundMap_.GetLayerCount() > 0) {

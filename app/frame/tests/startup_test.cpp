@@ -9,7 +9,9 @@
 #include "app/frame/library_messages.h"
 #include "app/frame/settings_store.h"
 #include "app/frame/tests/frame_fixture.h"
+#include "app/frame/ui_utils.h"
 #include "app/receiver/zeb_gps_com.h"
+#include "app/storage/csv/csv_token.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "platform/files/device_folders.h"
 #include "platform/ui/dialog.h"
@@ -210,6 +212,15 @@ TEST_F(Startup, a_damaged_or_unwritable_settings_store_is_told_to_the_user) {
         << texts.front();
     EXPECT_NE(texts.back().find(L"could not be saved to \\Windows\\Registry\\HKCU.reg"), std::wstring::npos)
         << texts.back();
+}
+
+TEST_F(Startup, the_column_tokens_use_the_job_system_of_the_shown_document) {
+    ui::MessageBoxRecorder boxes;
+    CKVBApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NE(GetMainDocument(), nullptr);
+    EXPECT_EQ(CsvToken::CurrentJobSystem(), &GetMainDocument()->CoordSystem());
+    Exit(app);
 }
 
 TEST_F(Startup, language_module_of_the_system_locale_gives_the_texts) {
