@@ -61,14 +61,19 @@ struct Span {
     std::uint64_t begin, end;
 };
 
-void CollectTables(const SubIfd* directory, std::vector<Span>& tables) {
+void CollectTables(const SubIfd* directory, std::vector<Span>& tables, std::vector<Span>& offsetArrays) {
     if (directory == nullptr) {
         return;
     }
     tables.push_back({directory->GetOffset(), std::uint64_t(directory->GetOffset()) + directory->GetSize()});
+    for (const Entry& entry : directory->GetEntries()) {
+        if (!entry.IsInline() && (entry.tag == 273 || entry.tag == 324 || entry.tag == 513)) {
+            offsetArrays.push_back({entry.offset, std::uint64_t(entry.offset) + entry.size});
+        }
+    }
     if (const auto* ifd = dynamic_cast<const Ifd*>(directory)) {
         for (std::uint16_t tag : {kExifIfdTag, kInteropIfdTag, kGpsIfdTag}) {
-            CollectTables(ifd->FindSubIfd(tag), tables);
+            CollectTables(ifd->FindSubIfd(tag), tables, offsetArrays);
         }
     }
 }
@@ -79,13 +84,19 @@ bool Overlap(const Span& a, const Span& b) {
 
 } // namespace
 
-// Directories are rewritten when a GPS directory goes in, and GPS values are written in place: a
-// directory table lying on the header or on another table, or a GPS value lying on a table, would
-// break the block's structure, so such a block counts as unsound.
+// Directories and arrays of data offsets are rewritten when a GPS directory goes in, and GPS values
+// are written in place: a directory table lying on the header, on another table or on such an array,
+// or a GPS value lying on a table, would break the block's structure, so such a block is unsound.
 bool TiffBlock::StructureIsDisjoint() const {
     std::vector<Span> tables{{0, kHeaderSize}};
-    CollectTables(ifd0_.get(), tables);
-    CollectTables(ifd1_.get(), tables);
+    std::vector<Span> offsetArrays;
+    CollectTables(ifd0_.get(), tables, offsetArrays);
+    CollectTables(ifd1_.get(), tables, offsetArrays);
+    for (const Span& array : offsetArrays) {
+        if (std::any_of(tables.begin(), tables.end(), [&](const Span& table) { return Overlap(array, table); })) {
+            return false;
+        }
+    }
     for (std::size_t i = 0; i < tables.size(); ++i) {
         for (std::size_t j = i + 1; j < tables.size(); ++j) {
             if (Overlap(tables[i], tables[j])) {

@@ -1,6 +1,6 @@
 // Any bytes as an EXIF block: parse, insert a GPS directory, write every GPS value and parse again.
 // Beyond memory safety: an insertion keeps a sound block sound, and every out-of-line value that
-// shares its bytes with no directory table reads its old bytes at its new offset.
+// shares its bytes with no directory table and no offset array reads its old bytes at its new offset.
 #include "app/map/exif/tiff_block.h"
 
 #include <cstdlib>
@@ -18,6 +18,13 @@ void Tables(const Exif::SubIfd* dir, std::vector<Span>& out) {
         return;
     }
     out.push_back({dir->GetOffset(), dir->GetOffset() + dir->GetSize() + 4});
+    // Arrays of data offsets are rewritten in place when the data moves: a value sharing their
+    // bytes changes with them.
+    for (const Exif::Entry& e : dir->GetEntries()) {
+        if (!e.IsInline() && (e.tag == 273 || e.tag == 324 || e.tag == 513)) {
+            out.push_back({e.offset, e.offset + e.size});
+        }
+    }
     if (auto* ifd = dynamic_cast<const Exif::Ifd*>(dir)) {
         for (std::uint16_t tag : {Exif::kExifIfdTag, Exif::kInteropIfdTag, Exif::kGpsIfdTag}) {
             Tables(ifd->FindSubIfd(tag), out);

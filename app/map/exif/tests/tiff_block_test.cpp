@@ -236,6 +236,11 @@ TEST(ExifBlock, unsound_blocks_are_refused_whole) {
          [](TestBlock& t) {
              t.PutIfd(8, {{Exif::kExifIfdTag, 4, 1, 23}}, 0);
          }},
+        {"IFD1 on IFD0's offset array",
+         [](TestBlock& t) {
+             t.PutIfd(8, {{513, 4, 9, 40}}, 44);
+             t.PutIfd(44, {{259, 3, 1, 6}}, -1);
+         }},
         {"GPS value on IFD0's table",
          [](TestBlock& t) {
              t.PutIfd(8, {{Exif::kGpsIfdTag, 4, 1, 40}}, 0);
