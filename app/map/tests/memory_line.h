@@ -62,7 +62,8 @@ public:
             return 0;
         int32_t count;
         std::memcpy(&count, record, 4);
-        if (count < 0 || size != 4 + count * 24)
+        // In 64 bits: a damaged record's count times 24 passes the range of int.
+        if (count < 0 || size != 4 + std::int64_t(count) * 24)
             return 0;
         points_.clear();
         for (int32_t i = 0; i < count; ++i) {
