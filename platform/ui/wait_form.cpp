@@ -53,12 +53,13 @@ QWidget* FormParent() {
 } // namespace
 
 void WaitProgress::SetSending(const std::wstring& text) {
-    sending_.store(std::make_shared<const std::wstring>(text));
+    std::lock_guard<std::mutex> guard(lock_);
+    sending_ = text;
 }
 
 std::wstring WaitProgress::Sending() const {
-    const std::shared_ptr<const std::wstring> text = sending_.load();
-    return text ? *text : std::wstring();
+    std::lock_guard<std::mutex> guard(lock_);
+    return sending_;
 }
 
 bool WaitFormRunning() {

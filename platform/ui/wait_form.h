@@ -3,13 +3,14 @@
 // a caption, what the worker is sending now and the seconds elapsed; it has no buttons, and the
 // program's other windows take no input until the work is done.
 //
-// The worker must touch no window. It shares with the UI only the WaitProgress it is handed (atomic)
+// The worker must touch no window. It shares with the UI only the WaitProgress it is handed (locked)
 // and the result it returns, which the caller reads on the UI thread after the form closes.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace ui {
@@ -21,7 +22,10 @@ public:
     std::wstring Sending() const;
 
 private:
-    std::atomic<std::shared_ptr<const std::wstring>> sending_;
+    // A plain lock rather than an atomic shared pointer: the library's lock-bit form of that is one
+    // the thread sanitizer cannot see.
+    mutable std::mutex lock_;
+    std::wstring sending_;
 };
 
 // Runs `work` on a worker thread behind the form: `caption` heads it, `sending` is shown until the
