@@ -157,6 +157,10 @@ TEST_F(GPSProcessSimulated, track_in_utm_and_line_by_distance_while_the_view_rea
     });
     ASSERT_TRUE(WaitUntil([&] { return line.GetPointCount() >= 10; }, 60));
     logStates_[0].Stop(false);
+    // One more epoch for the points: the line may have taken a vertex of the epoch it was stopped
+    // in, which the points slot, served after it, must see too.
+    const size_t pointsAtStop = layer.storage.Copy().size();
+    ASSERT_TRUE(WaitUntil([&] { return layer.storage.Copy().size() > pointsAtStop; }, 30));
     logStates_[1].Stop(false);
     drawing.store(false);
     view.join();
