@@ -124,8 +124,8 @@ int JpegFile::ReadExif() {
     if (!IsOpen()) {
         return 0;
     }
-    const long position = FindMarker(kApp1);
-    return position < 0 ? 1 : ReadApp1(position);
+    app1Position_ = FindMarker(kApp1);
+    return app1Position_ < 0 ? 1 : ReadApp1(app1Position_);
 }
 
 TiffBlock* JpegFile::GetTiffBlock() {
@@ -174,14 +174,12 @@ int JpegFile::CopyRange(int to, long offset, long count) {
 
 // The new photo into the temporary: SOI, the new APP1 segment, the segments that stood before the
 // old one, and everything after it. A block of unchanged length takes the old segment's place.
-int JpegFile::WriteWholeFile(int to) {
-    struct stat info {};
-    if (::fstat(::fileno(file_), &info) != 0) {
-        return 0;
-    }
-    const long size = static_cast<long>(info.st_size);
+int JpegFile::WriteWholeFile(int to, long size) {
     const std::string body = WriteApp1();
-    const long position = FindMarker(kApp1);
+    if (app1Position_ == kNotLookedFor) {
+        app1Position_ = FindMarker(kApp1);
+    }
+    const long position = app1Position_;
     long oldEnd = 2;
     if (position >= 0) {
         long segmentLength = 0;
@@ -223,7 +221,7 @@ int JpegFile::Save() {
     if (temp < 0) {
         return 0;
     }
-    const bool written = WriteWholeFile(temp) == 1 && ::fsync(temp) == 0;
+    const bool written = WriteWholeFile(temp, static_cast<long>(info.st_size)) == 1 && ::fsync(temp) == 0;
     const bool closed = ::close(temp) == 0;
     if (!written || !closed || std::rename(tempPath.c_str(), hostPath_.c_str()) != 0) {
         ::unlink(tempPath.c_str());
@@ -232,6 +230,9 @@ int JpegFile::Save() {
     std::fclose(file_);
     file_ = std::fopen(hostPath_.c_str(), "rb+");
     open_ = file_ != nullptr ? 1 : 0;
+    if (block_->GetLength() != storedLength_) {
+        app1Position_ = 4; // the new segment follows SOI
+    }
     storedLength_ = block_->GetLength();
     return 1;
 }

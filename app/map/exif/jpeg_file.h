@@ -43,7 +43,7 @@ private:
     std::string WriteApp1() const;
     int CreateTempFile(const std::string& hostPath, int mode);
     int CopyRange(int to, long offset, long count);
-    int WriteWholeFile(int to);
+    int WriteWholeFile(int to, long size);
 
     int open_ = 0;
     std::FILE* file_ = nullptr;
@@ -51,6 +51,10 @@ private:
     std::string hostPath_;
     std::unique_ptr<TiffBlock> block_;
     std::uint32_t storedLength_ = 0;
+    // Where the EXIF segment's length word stands: found once by ReadExif, -1 without one, and
+    // kNotLookedFor until then; a save that grew the segment moves it to just after SOI.
+    static constexpr long kNotLookedFor = -2;
+    long app1Position_ = kNotLookedFor;
 };
 
 // Writes a WGS 84 position (degrees, metres) and an image direction (degrees, true north) with the
