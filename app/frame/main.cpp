@@ -18,6 +18,7 @@
 #include "platform/ui/resources.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 CKVBApp theApp;
@@ -36,13 +37,14 @@ int main(int argc, char** argv) {
         root = files::DefaultDeviceRoot();
     if (!files::SetDeviceRoot(root)) {
         std::fprintf(stderr, "rudizodiv: cannot use the device root %s\n", root.c_str());
-        // An unattended run (--quit-after) has no one to press OK: the line above says it.
-        if (!unattended) {
-            ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
-            const std::wstring folder = text::AnsiToWide(root);
-            ui::ShowStartFailure(argc, argv, ui::FormatMessageText(ui::LoadString(IDS_DEVICE_ROOT_UNUSABLE), {folder}),
-                                 L"Veltra Field");
-        }
+        // An unattended run (--quit-after) has no one to press OK: the box answers itself.
+        std::optional<ui::ScopedMessageBoxHook> answer;
+        if (unattended)
+            answer.emplace(UnattendedMessageBoxAnswer());
+        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
+        const std::wstring folder = text::AnsiToWide(root);
+        ui::ShowStartFailure(argc, argv, ui::FormatMessageText(ui::LoadString(IDS_DEVICE_ROOT_UNUSABLE), {folder}),
+                             L"Veltra Field");
         return 1;
     }
     KRAVStartLibrary(files::DeviceRoot().c_str(), files::ProgramFile().c_str());

@@ -26,6 +26,13 @@ private:
 
 } // namespace
 
+ui::MessageBoxHook UnattendedMessageBoxAnswer() {
+    return [](const ui::MessageBoxCall& call) {
+        std::fprintf(stderr, "rudizodiv: message: %ls\n", call.text.c_str());
+        return ui::DefaultAnswer(call.flags);
+    };
+}
+
 struct TimedRun::State {
     CKVBApp* app = nullptr;
     double seconds = 0;
@@ -46,10 +53,7 @@ TimedRun::TimedRun(CKVBApp& app, int argc, char** argv) : state_(std::make_uniqu
     }
     if (s.seconds <= 0)
         return;
-    s.hook.emplace([](const ui::MessageBoxCall& call) {
-        std::fprintf(stderr, "rudizodiv: message: %ls\n", call.text.c_str());
-        return ui::DefaultAnswer(call.flags);
-    });
+    s.hook.emplace(UnattendedMessageBoxAnswer());
     app.OnStarted = [this] {
         State& st = *state_;
         ui::MainFrame* frame = st.app->GetMainWindow();

@@ -4,9 +4,15 @@
 // default button and print their text on standard error. Without the options nothing changes.
 #pragma once
 
+#include "platform/ui/modal_hooks.h"
+
 #include <memory>
 
 class CKVBApp;
+
+// The answer of an unattended run to a message box: its text on standard error, then the default
+// button.
+ui::MessageBoxHook UnattendedMessageBoxAnswer();
 
 class TimedRun {
 public:

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # A start on a freshly installed device root finds every grid the transformation library looks for:
 # the grid error log "_err.err" is not even created.
-#   installed_start_test.sh BUILD_FOLDER SOURCE_FOLDER
+#   installed_start_test.sh BUILD_FOLDER INSTALLED_DEVICE_ROOT
 set -euo pipefail
 build=$1
-source=$2
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
-"$source/data/install.sh" "$root" "$build" >/dev/null
+root=$2
+rm -f "$root/_err.err"
 QT_QPA_PLATFORM=offscreen "$build/app/frame/rudizodiv" --device-root="$root" --quit-after=2 >/dev/null 2>&1
 if [[ -e "$root/_err.err" ]]; then
     echo "a start on the installed device root wrote to _err.err:"

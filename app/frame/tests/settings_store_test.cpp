@@ -21,8 +21,9 @@ void ExpectSameStored(const AppSettings& a, const AppSettings& b) {
             continue;
         std::visit(
             [&](auto member) {
-                if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
                     EXPECT_EQ(a.*member, b.*member) << e.name;
+                }
             },
             e.member);
     }

@@ -198,8 +198,9 @@ TEST(CKRAVGeoidGrid, interpolates_each_order_as_an_independent_evaluation_of_the
         ASSERT_EQ(HeightAt(grid, r[2], r[1], height), 1) << r[0] << " " << r[1] << " " << r[2];
         // The result is a whole millimetre, rounded.
         EXPECT_NEAR(height, r[3], 0.5 + 1e-6) << r[0] << " " << r[1] << " " << r[2];
-        if (r[0] == 1)
+        if (r[0] == 1) {
             EXPECT_NEAR(height * 0.001, r[4], 0.001) << r[1] << " " << r[2];
+        }
         largestSpread = std::fmax(largestSpread, std::fabs(height * 0.001 - r[4]));
     }
     // The higher orders bend with the nodes where bilinear cuts across: decimetres here.

@@ -80,8 +80,9 @@ TEST_F(Runtime, gives_heights_of_each_vertical_model_and_takes_them_back) {
         ASSERT_EQ(runtime.TransFromLGWGS84(wgs, out), 1);
         EXPECT_NEAR(out.z, c.height, 1e-6);
         EXPECT_EQ(out.Got(KRAV_GEOID_HEIGHT), c.geoidHeight ? 1 : 0);
-        if (c.geoidHeight)
+        if (c.geoidHeight) {
             EXPECT_NEAR(out.Get(KRAV_GEOID_HEIGHT), c.height, 1e-6);
+        }
         CKRAVGeoPos grid = out, back;
         ASSERT_EQ(runtime.TransIntoLGWGS84(grid, back), 1);
         EXPECT_NEAR(back.x, wgs.x, 1e-10);
