@@ -144,6 +144,8 @@ bool UnprotectText(const std::wstring& protectedText, const std::wstring& contex
     if (!LooksProtected(protectedText))
         return false;
     const std::string encoded = text::WideToUtf8(protectedText.substr(kPrefixLength));
+    if (encoded.empty()) // the prefix alone: no nonce, no tag
+        return false;
     std::vector<unsigned char> sealed(encoded.size());
     std::size_t sealedLength = 0;
     if (sodium_init() < 0 ||

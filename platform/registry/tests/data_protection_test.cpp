@@ -62,6 +62,7 @@ TEST_F(DataProtection, refuses_changed_moved_or_foreign_texts) {
         {sealed.substr(0, 12), L"GprsPassword"},      // cut short
         {L"secret", L"GprsPassword"},                 // never protected
         {L"VDP1:not base64 at all", L"GprsPassword"}, // not an encoding
+        {L"VDP1:", L"GprsPassword"},                  // the prefix alone
     };
     for (const auto& c : cases)
         EXPECT_FALSE(registry::UnprotectText(c.text, c.context, out)) << std::string(c.text.begin(), c.text.end());
