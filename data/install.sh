@@ -3,7 +3,7 @@
 #
 #   data/install.sh DEVICE_ROOT [BUILD_FOLDER]
 #
-# data/program   -> \Program Files\Veltra Field\ (magnetic model, GPX template)
+# data/program   -> \Program Files\Veltra Field\ (magnetic model, GPX template, OpenStreetMap rules)
 # data/required  -> \Program Files\Required Data\ (the transformation library's grids and tables)
 # made here, from data/sources with the build's make_gr3df97a_bin (BUILD_FOLDER, default build/run):
 #                   \Program Files\Required Data\Datum\GR3DF97A\gr3df97a.bin

@@ -93,9 +93,14 @@ MapLayer* Map::OpenLayer(const std::wstring& path, bool create, int geometryKind
     if (const VectorFormat* format = FindVectorFormat(extension)) {
         if (format->make == nullptr)
             return nullptr; // a vector format whose storage this build does not hold
+        if (create && format->create == nullptr)
+            return nullptr; // a format the program only reads
         std::unique_ptr<VectorLayer> vector = format->make(path);
-        const int opened =
-            create ? format->create(*vector, geometryKind, hasZ, GetCoordinateSystem()) : vector->GetStorage()->Open();
+        int opened = 0;
+        if (create)
+            opened = format->create(*vector, geometryKind, hasZ, GetCoordinateSystem());
+        else
+            opened = format->open != nullptr ? format->open(*vector) : vector->GetStorage()->Open();
         if (opened != 1)
             return nullptr;
         layer = std::move(vector);
@@ -120,7 +125,7 @@ VectorLayer* Map::CreateVectorLayerForFile(Map& map, const std::wstring& path, i
     if (format == nullptr || format->make == nullptr || index < 0 || index >= map.GetVectorLayerCount())
         return nullptr;
     std::unique_ptr<VectorLayer> layer = format->make(path);
-    if (layer->GetStorage()->Open() != 1)
+    if ((format->open != nullptr ? format->open(*layer) : layer->GetStorage()->Open()) != 1)
         return nullptr;
     layer->LoadDisplaySettings();
     map.vector_[static_cast<size_t>(index)].reset(layer.get());

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "app/map/csv_layer.h"
+#include "app/storage/osm/osm_layer_imitation.h"
 
 namespace {
 
@@ -18,13 +19,22 @@ int CreateCsvLayer(VectorLayer& layer, int geometryKind, int hasZ, const wchar_t
     return storage.Create(geometryKind, hasZ);
 }
 
-// Shapefile, MIF and OpenStreetMap layers are vector formats whose storages are not part of this
-// build yet: their files open as nothing rather than as rasters.
+std::unique_ptr<VectorLayer> MakeOsmLayer(const std::wstring& path) {
+    return std::make_unique<Osm::LayerImitation>(path);
+}
+
+// An OpenStreetMap file loads on its own thread; it is never created.
+int StartOsmLayer(VectorLayer& layer) {
+    return static_cast<Osm::LayerImitation&>(layer).StartLoading();
+}
+
+// Shapefile and MIF layers are vector formats whose storages are not part of this build yet: their
+// files open as nothing rather than as rasters.
 const VectorFormat kFormats[] = {
     {L".shp", nullptr, nullptr},
     {L".csv", MakeCsvLayer, CreateCsvLayer},
     {L".mif", nullptr, nullptr},
-    {L".osm", nullptr, nullptr},
+    {L".osm", MakeOsmLayer, nullptr, StartOsmLayer},
 };
 
 bool SameText(const std::wstring& a, const wchar_t* b) {

@@ -13,6 +13,9 @@ struct VectorFormat {
     std::unique_ptr<VectorLayer> (*make)(const std::wstring& path);
     // Creates the layer's file of a geometry kind with the map's WKT; 1 or 0.
     int (*create)(VectorLayer& layer, int geometryKind, int hasZ, const wchar_t* wkt);
+    // Opens the layer in place of its storage's Open (a layer that loads in the background); null
+    // for the storage's Open. 1 or 0.
+    int (*open)(VectorLayer& layer) = nullptr;
 };
 
 // The format of an extension, or null when it names no vector format (a raster then).

@@ -1,0 +1,88 @@
+// The elements of an OpenStreetMap file as the map model keeps them: ids, tag lists, ways, and the
+// host interface through which the reader and the storages reach the map that holds them.
+//
+// Element ids are 64-bit: the file's ids have long outgrown 32 bits (node 4,248,001,340 and way
+// 7,119,017,447 occur in ordinary extracts), and a narrower id would fold distinct elements onto
+// one key. Kinds: 1 node, 2 way (relations are not read).
+#pragma once
+
+#include <cfloat>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/map/map_point.h"
+
+namespace Osm {
+
+using ElementId = std::int64_t;
+
+enum ElementKind { kNode = 1, kWay = 2 };
+
+struct Tag {
+    std::wstring key;
+    std::wstring value;
+    bool operator==(const Tag&) const = default;
+};
+
+// The tags of one node or way in file order.
+using Element = std::vector<Tag>;
+
+// An empty extent: minima at the largest double, maxima at its negative, so that the first point
+// widened into it sets all four.
+inline void ClearExtent(double extent[4]) {
+    extent[0] = extent[1] = DBL_MAX;
+    extent[2] = extent[3] = -DBL_MAX;
+}
+inline void WidenExtent(double extent[4], double x, double y) {
+    if (x < extent[0])
+        extent[0] = x;
+    if (y < extent[1])
+        extent[1] = y;
+    if (x > extent[2])
+        extent[2] = x;
+    if (y > extent[3])
+        extent[3] = y;
+}
+
+class Way;
+
+// What the reader and the storages ask of the map.
+class Host {
+public:
+    virtual ~Host() = default;
+    // The i-th element a rule accepted, in reading order; false beyond the last.
+    virtual bool GetMatched(std::size_t index, ElementId& id, int& kind) = 0;
+    // The position of a node read so far, in the map's system; null for a node not read.
+    virtual const MapPoint* GetNode(ElementId id) = 0;
+    virtual Way* GetWay(ElementId id) = 0;
+    // The tags of a node (kind 1) or way (kind 2); an empty list for an untagged or unknown one.
+    virtual const Element& GetTags(int kind, ElementId id) = 0;
+};
+
+// One way: its node references in file order and a copy of each referenced node's position.
+// References and points stay in step: a reference to a node that was not read before the way
+// (osmium's "simple" extracts keep such references) is dropped with its point.
+class Way {
+public:
+    explicit Way(Host* host) : host_(host) { ClearExtent(box); }
+    Way(const Way&) = delete;
+    Way& operator=(const Way&) = delete;
+
+    // Appends the reference with a copy of the node's position and widens the box; false, with
+    // nothing appended, for a node the host does not know.
+    bool AddNodeReference(ElementId ref);
+    // Copies the positions of the referenced nodes again and rebuilds the box from them (after
+    // the nodes were re-projected).
+    void Rebuild();
+
+    std::vector<ElementId> refs;
+    std::vector<MapPoint> points;
+    double box[4];
+
+private:
+    Host* host_;
+};
+
+} // namespace Osm

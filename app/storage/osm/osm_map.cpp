@@ -1,0 +1,123 @@
+#include "app/storage/osm/osm_map.h"
+
+#include "app/receiver/converter.h"
+#include "app/receiver/position/job_coord_system.h"
+#include "platform/files/device_folders.h"
+#include "platform/files/file_modes.h"
+
+namespace Osm {
+
+namespace {
+
+const Element kNoTags;
+
+} // namespace
+
+Map::Map(const wchar_t* wkt) : Map(wkt, files::OsmRulesFile()) {}
+
+Map::Map(const wchar_t* wkt, const std::wstring& rulesPath) : rulesPath_(rulesPath) {
+    if (wkt != nullptr && *wkt != L'\0') {
+        wkt_ = wkt;
+        converter_.reset(CreateConverter(GetWgs84Wkt(), wkt_));
+    } else {
+        wkt_ = GetWgs84Wkt();
+    }
+    ReadRulesFile();
+}
+
+Map::~Map() {
+    Save({});
+}
+
+void Map::ReadRulesFile() {
+    std::wstring text;
+    if (rulesPath_.empty() || !files::ReadAnsiTextFile(rulesPath_, text))
+        return; // no rules: the file still loads, and nothing is drawn
+    rulesRead_ = true;
+    ReadRules(text, this, rules_, layers_);
+}
+
+int Map::Save(const std::wstring&) {
+    // A file that could not be read is left alone: writing the empty list would wipe it.
+    if (!rulesRead_)
+        return 0;
+    return files::WriteAnsiTextFile(rulesPath_, WriteRules(rules_)) ? 1 : 0;
+}
+
+bool Map::GetMatched(std::size_t index, ElementId& id, int& kind) {
+    if (index >= matched_.size())
+        return false;
+    id = matched_[index].first;
+    kind = matched_[index].second;
+    return true;
+}
+
+const MapPoint* Map::GetNode(ElementId id) {
+    auto it = nodes_.find(id);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+Way* Map::GetWay(ElementId id) {
+    auto it = ways_.find(id);
+    return it == ways_.end() ? nullptr : it->second.get();
+}
+
+const Element& Map::GetTags(int kind, ElementId id) {
+    auto it = tags_.find({kind, id});
+    return it == tags_.end() ? kNoTags : it->second;
+}
+
+bool Map::AddNode(ElementId id, double longitude, double latitude, Element&& tags) {
+    MapPoint position{longitude, latitude, 0};
+    if (converter_)
+        converter_->Convert(longitude, latitude, 0, position.x, position.y, position.z);
+    if (!nodes_.emplace(id, position).second)
+        return false;
+    if (!tags.empty())
+        tags_.emplace(std::make_pair(int(kNode), id), std::move(tags));
+    return true;
+}
+
+bool Map::AddWay(ElementId id, std::unique_ptr<Way> way, Element&& tags) {
+    if (!ways_.emplace(id, std::move(way)).second)
+        return false;
+    if (!tags.empty())
+        tags_.emplace(std::make_pair(int(kWay), id), std::move(tags));
+    return true;
+}
+
+void Map::Classify(ElementId id, int kind) {
+    const Element& tags = GetTags(kind, id);
+    if (tags.empty())
+        return; // no rule matches an empty list
+    for (const auto& rule : rules_)
+        if (rule->Match(id, kind, tags)) {
+            matched_.emplace_back(id, kind);
+            return;
+        }
+}
+
+int Map::IndexOfLayer(const MapLayer* layer) {
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i].get() == layer)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int Map::SetCoordinateSystem(const std::wstring& wkt) {
+    if (wkt.empty())
+        return 1; // no system given: nothing to do
+    converter_.reset(CreateConverter(wkt_, wkt));
+    if (converter_) {
+        for (auto& [id, node] : nodes_)
+            converter_->Convert(node.x, node.y, 0, node.x, node.y, node.z);
+        for (auto& [id, way] : ways_)
+            way->Rebuild();
+        for (auto& layer : layers_)
+            layer->OsmStorage().RebuildExtent();
+    }
+    wkt_ = wkt;
+    return 1;
+}
+
+} // namespace Osm

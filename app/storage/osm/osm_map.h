@@ -1,0 +1,94 @@
+// One loaded OpenStreetMap file: every node position and way, the tags of each, and one display
+// layer per rule of the rules file (see osm_rule.h) holding the elements that rule accepted.
+//
+// Positions arrive as WGS 84 longitude and latitude and are converted at once into the map's
+// system (the job's; WGS 84 degrees without one). SetCoordinateSystem re-projects everything in
+// place: the nodes, which point storages show directly, each way's points and box (rebuilt from
+// the converted points, since two converted corners do not bound a way in a projected system),
+// and each layer's extent (rebuilt from its features).
+//
+// In every table the first element of a kind and id wins; a later one of the same kind and id is
+// not stored and not classified. A node and a way may share an id. Untagged nodes keep no list.
+//
+// Made on the user-interface thread, filled by the reader on the loader thread, handed over to the
+// loading layer and from then on used on the user-interface thread only; it takes no lock.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/map/map.h"
+#include "app/storage/osm/osm_element.h"
+#include "app/storage/osm/osm_rule.h"
+#include "app/storage/osm/osm_storage.h"
+
+class Converter;
+
+namespace Osm {
+
+class Map : public Host, public ::Map {
+public:
+    // A map in the system `wkt` (null or empty: WGS 84) with the rules of the program's rules file.
+    explicit Map(const wchar_t* wkt);
+    // The same with the rules file at `rulesPath` (a device path).
+    Map(const wchar_t* wkt, const std::wstring& rulesPath);
+    // Writes the rules file back when it was read.
+    ~Map() override;
+
+    // Host.
+    bool GetMatched(std::size_t index, ElementId& id, int& kind) override;
+    const MapPoint* GetNode(ElementId id) override;
+    Way* GetWay(ElementId id) override;
+    const Element& GetTags(int kind, ElementId id) override;
+
+    // Rule layer i.
+    Layer* GetRuleLayer(int index) { return layers_[static_cast<std::size_t>(index)].get(); }
+    const std::vector<std::unique_ptr<Rule>>& Rules() const { return rules_; }
+
+    // Element operations of the reader, as each element ends; the map takes the tags (and the
+    // way). False when an element of that kind and id was stored before (this one is dropped).
+    bool AddNode(ElementId id, double longitude, double latitude, Element&& tags);
+    bool AddWay(ElementId id, std::unique_ptr<Way> way, Element&& tags);
+    // Offers the element to the rules in order; the first that accepts takes it.
+    void Classify(ElementId id, int kind);
+
+    // Every node and way read, by id.
+    const std::map<ElementId, MapPoint>& Nodes() const { return nodes_; }
+    const std::map<ElementId, std::unique_ptr<Way>>& Ways() const { return ways_; }
+    // The system the positions are in.
+    const std::wstring& PositionSystem() const { return wkt_; }
+
+    // ::Map.
+    int Open(const std::wstring&) override { return 1; }
+    // Writes the rules file (the path is not used); 0 when it was not read or cannot be written.
+    int Save(const std::wstring& path) override;
+    std::wstring GetFileName() override { return {}; }
+    int GetLayerCount() override { return GetVectorLayerCount(); }
+    int GetVectorLayerCount() override { return static_cast<int>(layers_.size()); }
+    int GetRasterLayerCount() override { return 0; }
+    int IndexOfLayer(const MapLayer* layer) override;
+    MapLayer* GetVectorLayer(int index) override { return GetRuleLayer(index); }
+    MapLayer* GetRasterLayer(int) override { return nullptr; }
+    // Re-projects into `wkt` (see above); 1.
+    int SetCoordinateSystem(const std::wstring& wkt) override;
+    int SaveAs(const std::wstring&, ::Map&, bool) override { return 0; } // never saved as a map
+
+private:
+    void ReadRulesFile();
+
+    std::vector<std::unique_ptr<Rule>> rules_;
+    std::vector<std::unique_ptr<Layer>> layers_;
+    std::vector<std::pair<ElementId, int>> matched_;
+    std::map<ElementId, MapPoint> nodes_;
+    std::map<ElementId, std::unique_ptr<Way>> ways_;
+    std::map<std::pair<int, ElementId>, Element> tags_;
+    std::wstring wkt_;
+    std::unique_ptr<Converter> converter_;
+    std::wstring rulesPath_;
+    bool rulesRead_ = false;
+};
+
+} // namespace Osm

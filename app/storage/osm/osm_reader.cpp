@@ -1,0 +1,184 @@
+#include "app/storage/osm/osm_reader.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "app/storage/osm/osm_map.h"
+#include "platform/files/file_modes.h"
+#include "platform/text/parse.h"
+#include "platform/text/utf8.h"
+
+namespace Osm {
+
+namespace {
+
+// The longest numeric value read, in UTF-16 code units as the device counted them.
+constexpr std::size_t kNumberLength = 256;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// UTF-16 code units of UTF-8 text: one per sequence, two for a four-byte one.
+std::size_t Utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80)
+            ++units;
+        if (c >= 0xF0)
+            ++units;
+    }
+    return units;
+}
+
+} // namespace
+
+std::int64_t ParseElementId(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && IsBlank(text[at]))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    // Accumulated as a negative number, whose range reaches the lowest id.
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    std::int64_t value = 0;
+    bool saturated = false;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        const int digit = text[at] - '0';
+        if (value < (lowest + digit) / 10)
+            saturated = true;
+        if (!saturated)
+            value = value * 10 - digit;
+    }
+    if (saturated)
+        return negative ? lowest : std::numeric_limits<std::int64_t>::max();
+    if (negative)
+        return value;
+    return value == lowest ? std::numeric_limits<std::int64_t>::max() : -value;
+}
+
+namespace Sax {
+
+class ContentHandler : public xml::SaxHandler {
+public:
+    explicit ContentHandler(Map& map) : map_(map) {}
+
+    void StartElement(std::string_view name, const xml::SaxAttributes& attributes) override {
+        if (name == "node") {
+            OpenTags();
+            ReadId(attributes, "id", id_);
+            longitude_ = 0;
+            latitude_ = 0;
+            ReadNumber(attributes, "lon", longitude_);
+            ReadNumber(attributes, "lat", latitude_);
+            nodeOpen_ = true;
+        } else if (name == "way") {
+            way_ = std::make_unique<Way>(&map_);
+            OpenTags();
+            ReadId(attributes, "id", id_);
+        } else if (name == "nd") {
+            if (!way_)
+                return;
+            ElementId ref = 0;
+            ReadId(attributes, "ref", ref);
+            way_->AddNodeReference(ref);
+        } else if (name == "tag") {
+            if (!tagsOpen_)
+                return;
+            Tag tag;
+            if (attributes.Find("k", value_))
+                tag.key = text::Utf8ToWide(value_);
+            if (attributes.Find("v", value_))
+                tag.value = text::Utf8ToWide(value_);
+            tags_.push_back(std::move(tag));
+        }
+    }
+
+    void EndElement(std::string_view name) override {
+        if (name == "node") {
+            if (nodeOpen_ && map_.AddNode(id_, longitude_, latitude_, std::move(tags_)))
+                map_.Classify(id_, kNode);
+            nodeOpen_ = false;
+            CloseTags();
+        } else if (name == "way") {
+            if (way_ && map_.AddWay(id_, std::move(way_), std::move(tags_)))
+                map_.Classify(id_, kWay);
+            way_.reset();
+            CloseTags();
+        }
+    }
+
+private:
+    void OpenTags() {
+        tags_.clear();
+        tagsOpen_ = true;
+    }
+    void CloseTags() {
+        tags_.clear();
+        tagsOpen_ = false;
+    }
+    // A missing or overlong value leaves the target as it was.
+    bool ReadValue(const xml::SaxAttributes& attributes, std::string_view name) {
+        return attributes.Find(name, value_) && Utf16Length(value_) <= kNumberLength;
+    }
+    void ReadId(const xml::SaxAttributes& attributes, std::string_view name, ElementId& target) {
+        if (ReadValue(attributes, name))
+            target = ParseElementId(value_);
+    }
+    void ReadNumber(const xml::SaxAttributes& attributes, std::string_view name, double& target) {
+        if (ReadValue(attributes, name))
+            target = text::StrToD(value_.c_str());
+    }
+
+    Map& map_;
+    Element tags_;
+    bool tagsOpen_ = false;
+    bool nodeOpen_ = false;
+    double longitude_ = 0;
+    double latitude_ = 0;
+    std::unique_ptr<Way> way_;
+    ElementId id_ = 0;
+    std::string value_; // scratch for attribute values
+};
+
+Stream::Stream(const std::wstring& path) : file_(files::OpenFile(path, "rb")) {}
+
+Stream::~Stream() {
+    if (file_ != nullptr)
+        std::fclose(file_);
+}
+
+long Stream::Read(char* buffer, std::size_t count) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (aborted_)
+            return -1;
+    }
+    if (file_ == nullptr)
+        return -1;
+    const std::size_t read = std::fread(buffer, 1, count, file_);
+    if (read < count && std::ferror(file_))
+        return -1;
+    return static_cast<long>(read);
+}
+
+void Stream::Abort() {
+    std::lock_guard<std::mutex> guard(lock_);
+    aborted_ = true;
+}
+
+Reader::Reader(const std::wstring& path, Map& map)
+    : handler_(std::make_unique<ContentHandler>(map)), stream_(std::make_unique<Stream>(path)) {}
+
+Reader::~Reader() = default;
+
+bool Reader::Parse() {
+    return xml::ParseSax(*stream_, *handler_, &error_);
+}
+
+} // namespace Sax
+
+} // namespace Osm
