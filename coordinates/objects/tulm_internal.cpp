@@ -184,6 +184,10 @@ void SetTULMMessageSink(TULMMessageSink sink) {
     tulm::s_Sink = sink;
 }
 
+void ShowTULMMessage(const wchar_t* text) {
+    tulm::ShowMessage(text != nullptr ? text : L"");
+}
+
 CTULMLibraryLock::CTULMLibraryLock() {
     tulm::LibraryMutex().lock();
 }

@@ -17,9 +17,11 @@
 
 #include "tulm_export.h"
 
-// Receives the text of the library's one message (the compound system's WKT length message). It is
-// called on the writing thread while the library lock is held: it may call the library, but must
-// not wait for another thread that does.
+// Receives the text of the library's messages: the compound system's WKT length message, and one
+// line for each definition refused (a text CreateFromWKT cannot read, naming the element that
+// stopped it; a system the transformation runtime cannot start, naming the projection or part). It
+// is called on the calling thread while the library lock is held: it may call the library, but
+// must not wait for another thread that does.
 typedef void (*TULMMessageSink)(const wchar_t* text);
 
 extern "C" {
@@ -30,6 +32,8 @@ TULM_API bool IsPrjLoading();
 // Sets the function that shows the library's messages; null (the default) writes them to
 // standard error.
 TULM_API void SetTULMMessageSink(TULMMessageSink sink);
+// Hands one line to the message sink (the transformation library's refusals go this way).
+TULM_API void ShowTULMMessage(const wchar_t* text);
 }
 
 // Holds the library lock for its lifetime; recursive, so library calls made while holding it

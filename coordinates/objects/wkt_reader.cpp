@@ -216,6 +216,8 @@ public:
     }
 
     void SetBuilding(bool build) { m_Build = build; }
+    // The token the run stopped at.
+    size_t Position() const { return m_Pos; }
 
 private:
     using AxisList = CBASEAxisSequence;
@@ -748,7 +750,53 @@ int CTULMWktReader::Parse() {
     WktGrammar build(*this, accepted);
     build.SetBuilding(true);
     build.Run();
+    if (!accepted && m_Result == nullptr)
+        tulm::ShowMessage(RefusalLine(check.Position()).c_str());
     return accepted ? 0 : 1;
+}
+
+namespace {
+bool IsElementKeyword(int kind) {
+    return kind >= kAuthority && kind <= kThreeDim;
+}
+} // namespace
+
+std::wstring CTULMWktReader::RefusalLine(size_t at) const {
+    // The innermost element still open at the token the grammar stopped at.
+    size_t element = m_Tokens.size();
+    std::vector<size_t> open;
+    for (size_t i = 1; i < at && i < m_Tokens.size(); ++i) {
+        if (m_Tokens[i].kind == L'[' && IsElementKeyword(m_Tokens[i - 1].kind))
+            open.push_back(i - 1);
+        else if (m_Tokens[i].kind == L']' && !open.empty())
+            open.pop_back();
+    }
+    if (!open.empty())
+        element = open.back();
+    auto textOf = [this](const Token& token) {
+        const size_t length = token.length < 40 ? static_cast<size_t>(token.length) : 40;
+        return m_Text.substr(static_cast<size_t>(token.start), length);
+    };
+    std::wstring line = L"Coordinate system text refused";
+    if (element < m_Tokens.size()) {
+        line += L" in " + textOf(m_Tokens[element]);
+        // The element's name, where it has one.
+        if (element + 2 < m_Tokens.size() && element + 2 < at && m_Tokens[element + 2].kind == kString)
+            line += L"[\"" + textOf(m_Tokens[element + 2]) + L"\"]";
+    }
+    const Token& stop = m_Tokens[at < m_Tokens.size() ? at : m_Tokens.size() - 1];
+    if (stop.kind == kEnd) {
+        line += L": the text ends early";
+    } else {
+        line += L" at character " + std::to_wstring(stop.start + (stop.kind == kString ? 0 : 1)) + L": ";
+        if (stop.kind == kUnrecognised && stop.length == 0)
+            line += static_cast<size_t>(stop.start) < m_Text.size() && m_Text[static_cast<size_t>(stop.start)] == L'"'
+                        ? L"a string without its closing quote"
+                        : L"unrecognised text";
+        else
+            line += L"unexpected " + (stop.kind == kString ? L"\"" + textOf(stop) + L"\"" : textOf(stop));
+    }
+    return line;
 }
 
 void CTULMWktReader::Tokenize() {

@@ -22,7 +22,8 @@ public:
 
     // Takes a copy of the text, moves to its start and clears the result.
     void SetInput(const wchar_t* text);
-    // 0 when the whole text was accepted, 1 after a syntax error.
+    // 0 when the whole text was accepted, 1 after a syntax error. A refused text (no system built)
+    // leaves one line in the library's message sink naming the element that stopped it.
     int Parse();
     // The outermost system of the last parse, or null; an error after it was complete keeps it.
     const CS_CoordinateSystem* GetResult() const { return m_Result; }
@@ -38,6 +39,8 @@ public:
 private:
     friend class WktGrammar;
     void Tokenize();
+    // One line naming the element whose text stopped the parse at the given token.
+    std::wstring RefusalLine(size_t at) const;
 
     CTULMCoordinateSystemFactory* m_Factory;
     std::wstring m_Text;

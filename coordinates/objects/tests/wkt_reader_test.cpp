@@ -530,6 +530,49 @@ TEST(CTULMWktReader, errors_keep_what_was_complete) {
     EXPECT_EQ(third.GetProductLine(TULM_HORIZONTAL_DATUM).GetSize(), 0);
 }
 
+std::vector<std::wstring> g_Refusals;
+void CollectRefusal(const wchar_t* text) {
+    g_Refusals.emplace_back(text);
+}
+
+TEST(CTULMWktReader, a_refused_text_leaves_one_line_naming_the_element_that_stopped_it) {
+    SetTULMMessageSink(CollectRefusal);
+    const std::wstring g = kGeographic;
+    const std::wstring projected = L"PROJCS[\"P\"," + g + L",PROJECTION[\"Transverse_Mercator\"],";
+    struct Case {
+        std::wstring text;
+        const wchar_t* line; // the whole line, or null when the text is read
+    };
+    const Case cases[] = {
+        {L"GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137,abc]],PRIMEM[\"P\",0],UNIT[\"u\",1]]",
+         L"Coordinate system text refused in SPHEROID[\"S\"] at character 43: unexpected abc"},
+        {projected + L"PARAMETER[\"scale_factor\",],UNIT[\"m\",1]]",
+         L"Coordinate system text refused in PARAMETER[\"scale_factor\"] at character 203: unexpected ]"},
+        {projected + L"PARAMETER[\"k\",1]",
+         L"Coordinate system text refused in PROJCS[\"P\"]: the text ends early"},
+        {projected + L"UNIT[\"m\",1]] trailing", L"Coordinate system text refused at character 191: unexpected trailing"},
+        {L"PROJCRS[\"P\"]", L"Coordinate system text refused at character 1: unexpected PROJCRS"},
+        {L"GEOGCS[\"WGS 84,DATUM[", L"Coordinate system text refused in GEOGCS at character 8: a string without its "
+                                     L"closing quote"},
+        {L"", L"Coordinate system text refused: the text ends early"},
+        {g + L" trailing", nullptr}, // the complete system is kept
+        {g, nullptr},
+    };
+    for (const Case& c : cases) {
+        g_Refusals.clear();
+        CTULMCoordinateSystemFactory factory;
+        const bool read = factory.CreateFromWKT(c.text.c_str()) != nullptr;
+        EXPECT_EQ(read, c.line == nullptr) << std::string(c.text.begin(), c.text.end());
+        if (c.line == nullptr) {
+            EXPECT_TRUE(g_Refusals.empty());
+        } else {
+            ASSERT_EQ(g_Refusals.size(), 1u);
+            EXPECT_EQ(g_Refusals[0], c.line);
+        }
+    }
+    SetTULMMessageSink(nullptr);
+}
+
 TEST(CTULMWktReader, reading_twice_shares_every_object) {
     CTULMCoordinateSystemFactory factory;
     const std::wstring text = ReadFixture(fs::path(VELTRA_TEST_DATA) / "proj/gdal/32633+5773.wkt");

@@ -2,6 +2,7 @@
 
 #include "coordinates/objects/cs_interfaces.h"
 #include "coordinates/objects/fitted_coordinate_systems.h"
+#include "coordinates/objects/tulm_library.h"
 #include "coordinates/transform/engine/file_util.h"
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/engine/latlong_proj.h"
@@ -63,6 +64,17 @@ const CS_VerticalCoordinateSystem* VerticalBase(const CS_CoordinateSystem* verti
     return nullptr;
 }
 
+// One line for the message sink saying what stopped a start; always 0, the start's result.
+int Refuse(const std::wstring& line) {
+    ShowTULMMessage(line.c_str());
+    return 0;
+}
+
+std::wstring NameOf(const CS_Info* object) {
+    const wchar_t* name = object != nullptr ? object->GetName() : nullptr;
+    return name != nullptr ? name : L"";
+}
+
 bool NameIs(const wchar_t* name, const wchar_t* wanted) {
     return name != nullptr && krav::EqualsNoCase(name, wanted);
 }
@@ -108,6 +120,7 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
     for (int axis = 0; axis < 3; ++axis)
         m_units[axis] = system->GetUnits(axis);
 
+    const std::wstring refused = L"Coordinate system \"" + NameOf(system) + L"\" not started: ";
     switch (system->GetSystemType()) {
     case TULM_ST_GEOGRAPHIC:
     case TULM_ST_PROJECTED:
@@ -120,12 +133,13 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
         m_vertical = static_cast<const CS_CompoundCoordinateSystem*>(system)->GetTailCS();
         break;
     default:
-        return 0;
+        return Refuse(refused + L"a local or vertical system alone has no conversion to WGS 84");
     }
     if (m_horizontal == nullptr)
-        return 0;
+        return Refuse(refused + L"the compound system has no horizontal part");
 
     const CS_CoordinateSystem* initialiseWith = m_horizontal;
+    const wchar_t* className = nullptr;
     switch (m_horizontal->GetSystemType()) {
     case TULM_ST_GEOGRAPHIC:
         m_projection = new CKRAVLatLongProj;
@@ -139,23 +153,32 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
             initialiseWith = fitted->GetBaseCoordinateSystem();
         // A fitted grid is started through its base, which must be a projected system.
         if (initialiseWith == nullptr || initialiseWith->GetSystemType() != TULM_ST_PROJECTED)
-            return 0;
+            return Refuse(refused + L"the local grid \"" + NameOf(m_horizontal) + L"\" lies on no projected system");
         const CS_Projection* projection =
             static_cast<const CS_ProjectedCoordinateSystem*>(initialiseWith)->GetProjection();
         if (projection == nullptr)
-            return 0;
+            return Refuse(refused + L"\"" + NameOf(initialiseWith) + L"\" has no projection");
+        className = projection->GetClassNameW() != nullptr ? projection->GetClassNameW() : L"";
         m_projection = krav::CreateProjectionForKind(projection->GetType());
+        if (m_projection == nullptr)
+            return Refuse(refused + L"projection " + className + L" is not one the library computes");
         break;
     }
     default:
-        return 0;
+        return Refuse(refused + L"the compound system's horizontal part \"" + NameOf(m_horizontal) +
+                      L"\" has no conversion to WGS 84");
     }
-    if (m_projection == nullptr)
-        return 0;
     if (!m_projection->Initialize(initialiseWith)) {
+        std::wstring why;
+        if (className == nullptr)
+            why = L"its datum or ellipsoid is missing";
+        else if (m_projection->m_missingParameter != nullptr)
+            why = std::wstring(L"projection ") + className + L" lacks its parameter " + m_projection->m_missingParameter;
+        else
+            why = std::wstring(L"projection ") + className + L" refuses its parameters or datum";
         delete m_projection;
         m_projection = nullptr;
-        return 0;
+        return Refuse(refused + why);
     }
     if (m_vertical == nullptr)
         return 1;
@@ -164,7 +187,7 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
     if (base == nullptr) {
         delete m_projection;
         m_projection = nullptr;
-        return 0;
+        return Refuse(refused + L"its vertical part \"" + NameOf(m_vertical) + L"\" is no vertical system");
     }
     const CS_VerticalDatum* datum = base->GetVerticalDatum();
     if (datum == nullptr || datum->GetDatumType() != 2005)
@@ -178,7 +201,10 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
         krav::RouGeoidGrid().OpenInMemory(krav::LibraryDataFolder() + L"\\Projection\\ROU\\EGG97_QGRJ.GRD");
         return 1;
     }
-    return OpenGeoidFile(name);
+    if (OpenGeoidFile(name))
+        return 1;
+    return Refuse(L"Coordinate system \"" + NameOf(system) + L"\": no geoid grid \"" + NameOf(datum) +
+                  L".geo\" for its heights");
 }
 
 int CKRAVCoordinateSystem::OpenGeoidFile(const wchar_t* datumName) {

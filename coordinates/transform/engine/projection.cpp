@@ -6,6 +6,7 @@
 #include "coordinates/transform/engine/wgs84.h"
 
 #include <cstring>
+#include <vector>
 
 KRAV_IMPLEMENT_DYNCREATE(CKRAVProjection, CKRAVObject)
 
@@ -106,6 +107,7 @@ int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRA
         return count == 0 ? 1 : 0;
     const double primeMeridian = PrimeMeridianOf(projected);
     int matches = 0;
+    std::vector<bool> found(static_cast<size_t>(count > 0 ? count : 0), false);
     const int parameters = projection->GetNumParameters();
     for (int i = 0; i < parameters; ++i) {
         const CS_ProjectionParameter* parameter = projection->GetParameter(i);
@@ -118,10 +120,17 @@ int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRA
                 if (primeMeridian != 0.0 && IsLongitudeParameter(parameter->Name))
                     *requests[r].target += primeMeridian * (requests[r].factor / krav::kDegToRad);
                 ++matches;
+                found[static_cast<size_t>(r)] = true;
                 break;
             }
         }
     }
+    m_missingParameter = nullptr;
+    for (int r = 0; r < count; ++r)
+        if (!found[static_cast<size_t>(r)]) {
+            m_missingParameter = requests[r].name;
+            break;
+        }
     return matches == count ? 1 : 0;
 }
 

@@ -82,6 +82,9 @@ public:
     }
     void ClearResults();
 
+    // The first parameter a failed ReadParameters did not find (a name of its table), else null.
+    const wchar_t* m_missingParameter = nullptr;
+
     int m_datumGridKind;   // KRAVDatumGridKind
     int m_variant;         // set by the runtime before Initialize; read by projection classes
     char m_datumName[128]; // ANSI, for the HPGN area lookup

@@ -30,18 +30,29 @@ public:
     // (xi, eta) back to latitude and longitude difference, with convergence and scale as above.
     void Inverse(double xi, double eta, double& phi, double& l, double& gamma, double& k) const;
 
+    // A sum of c_j sin(2 j z), j = 1..6, written as sin 2z times a polynomial of degree 5 in
+    // cos 2z (p), and its derivative sum of 2 j c_j cos(2 j z) as a polynomial of degree 6 in
+    // cos 2z (q): the Chebyshev forms of the sines and cosines of the multiples, summed once in
+    // Init, so that each point evaluates short polynomials in a few parallel steps instead of a
+    // recurrence whose every step waits for the one before.
+    struct SinePolynomials {
+        double p[6] = {};
+        double q[7] = {};
+        void Init(const double (&c)[6]);
+    };
+
 private:
     // The small difference chi - phi of the conformal latitude from the geodetic one (with
     // m_toConformal) or phi - chi (with m_toGeodetic), from the sine and cosine of the latitude given.
-    static double LatitudeShift(const double (&c)[6], double sinLat, double cosLat);
+    static double LatitudeShift(const SinePolynomials& c, double sinLat, double cosLat);
 
     double m_A = 0.0;       // rectifying radius
     double m_AOverA = 0.0;  // A over the semi-major axis
     double m_e2 = 0.0;      // first eccentricity squared
-    double m_alpha[6] = {}; // conformal sphere -> rectifying sphere
-    double m_beta[6] = {};  // rectifying sphere -> conformal sphere
-    double m_toConformal[6] = {};
-    double m_toGeodetic[6] = {};
+    SinePolynomials m_alpha; // conformal sphere -> rectifying sphere
+    SinePolynomials m_beta;  // rectifying sphere -> conformal sphere
+    SinePolynomials m_toConformal;
+    SinePolynomials m_toGeodetic;
 };
 
 } // namespace krav

@@ -1,6 +1,7 @@
 // Behaviour of the transformation runtime: the vertical models, units, fitted grids and the
 // life cycle of a started system.
 #include "coordinates/objects/coordinate_system_factory.h"
+#include "coordinates/objects/tulm_library.h"
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "coordinates/transform/engine/geoid_grid.h"
 #include "coordinates/transform/engine/krav_math.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,6 +195,44 @@ TEST_F(Runtime, converts_nothing_unless_started_on_a_supported_system) {
     ASSERT_EQ(runtime.StartTransfo(Make(kWgs84Geog)), 1); // a started runtime is restarted
     runtime.StopTransfo();
     EXPECT_EQ(runtime.TransFromLGWGS84(wgs, out), 0);
+}
+
+std::vector<std::wstring> g_Lines;
+void CollectLine(const wchar_t* text) {
+    g_Lines.emplace_back(text);
+}
+
+TEST_F(Runtime, a_refused_start_leaves_one_line_naming_what_stopped_it) {
+    std::wstring unknown = Utm32();
+    unknown.replace(unknown.find(L"Transverse_Mercator"), 19, L"Polyconic");
+    std::wstring incomplete = Utm32();
+    incomplete.erase(incomplete.find(L",PARAMETER[\"scale_factor\""), std::wstring(L",PARAMETER[\"scale_factor\",0.9996]").size());
+    struct Case {
+        std::wstring wkt;
+        const wchar_t* line; // null: the start succeeds and says nothing
+    };
+    const Case cases[] = {
+        {unknown, L"Coordinate system \"UTM 32N\" not started: projection Polyconic is not one the library computes"},
+        {incomplete,
+         L"Coordinate system \"UTM 32N\" not started: projection Transverse_Mercator lacks its parameter scale_factor"},
+        {L"LOCAL_CS[\"Site\",LOCAL_DATUM[\"L\",10000],UNIT[\"Meters\",1],AXIS[\"X\",EAST],AXIS[\"Y\",NORTH]]",
+         L"Coordinate system \"Site\" not started: a local or vertical system alone has no conversion to WGS 84"},
+        {Utm32(), nullptr},
+    };
+    SetTULMMessageSink(CollectLine);
+    for (const Case& c : cases) {
+        g_Lines.clear();
+        CTULMCoordinateSystemFactory factory; // each system keeps its own name
+        CKRAVCoordinateSystem runtime;
+        EXPECT_EQ(runtime.StartTransfo(factory.CreateFromWKT(c.wkt.c_str())), c.line == nullptr ? 1 : 0);
+        if (c.line == nullptr) {
+            EXPECT_TRUE(g_Lines.empty());
+        } else {
+            ASSERT_EQ(g_Lines.size(), 1u);
+            EXPECT_EQ(g_Lines[0], c.line);
+        }
+    }
+    SetTULMMessageSink(nullptr);
 }
 
 TEST_F(Runtime, flags_every_conversion_of_a_chain_datum_started_without_a_realisation) {

@@ -33,3 +33,8 @@ if(PROJ_FOUND)
             ${CMAKE_CURRENT_LIST_DIR}/projection_fixture.cpp
         LIBS krav tulm PkgConfig::PROJ)
 endif()
+
+# The transverse Mercator step alone, the Krüger series beside the classical series it replaced.
+veltra_benchmark(krav_tm_step_benchmark
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/../bench/tm_step_benchmark.cpp
+    LIBS krav tulm)

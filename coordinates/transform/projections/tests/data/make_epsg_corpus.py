@@ -31,7 +31,7 @@ from pyproj.database import query_crs_info
 from pyproj.enums import PJType, WktVersion
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-POINTS = 40
+POINTS = 200
 
 # EPSG method name -> family label of the library.
 FAMILIES = {
