@@ -32,6 +32,8 @@ TEST(WinThread, runs_its_body_until_stopped_and_then_reports_it_ended) {
     EXPECT_TRUE(thread.HasHandle());
     EXPECT_TRUE(thread.IsRunning());
     EXPECT_FALSE(thread.Wait(20));
+    while (body.rounds.load() == 0) // a loaded machine may not have run it yet
+        std::this_thread::yield();
     thread.RequestStop();
     EXPECT_TRUE(thread.Wait(kInfinite));
     EXPECT_FALSE(thread.IsRunning());

@@ -37,6 +37,8 @@ protected:
             state.Reset();
     }
     void TearDown() override {
+        if (receiver_)
+            receiver_->HoldIdle(false);
         if (process_)
             process_->Stop();
         process_.reset();
@@ -44,6 +46,7 @@ protected:
     }
     GPSProcess::ThreadHandler& Start(int rate = 1) {
         receiver_ = std::make_unique<ScriptedReceiver>(rate);
+        receiver_->HoldIdle(true); // what a test reads after Publish is that epoch's result
         magnetic_ = std::make_unique<MagneticDeclination>();
         process_ =
             std::make_unique<GPSProcess>(nullptr, &job_, logStates_, &distance_, areas_, &compass_, magnetic_.get());
@@ -301,6 +304,7 @@ TEST_F(GPSProcessTest, stops_while_no_receiver_sends_and_starts_again) {
     receiver_->WaitIdleRounds(2);
     process_->Stop();
     EXPECT_FALSE(process_->IsRunning());
+    receiver_->HoldIdle(true);
     process_->Start();
     receiver_->Publish(Epoch(46.0, 14.0, 300));
     EXPECT_TRUE(process_->Handler().positionValid.load());

@@ -18,6 +18,8 @@ public:
         ++waits_;
         idle_ = true;
         changed_.notify_all();
+        if (holdIdle_)
+            changed_.wait(lock, [&] { return !queue_.empty() || !holdIdle_; });
         if (!changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return !queue_.empty(); }))
             return false;
         current_ = queue_.front();
@@ -41,9 +43,20 @@ public:
         changed_.notify_all();
         changed_.wait(lock, [&] { return queue_.empty() && idle_; });
     }
-    // Waits until the thread has come back for an epoch `count` more times without one.
+    // While held, the thread waits for the next epoch without an idle round in between (an idle round
+    // clears the published position), so what a test reads after Publish is that epoch's result
+    // however slowly the test runs. Released for idle rounds and before the thread is stopped.
+    void HoldIdle(bool hold) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        holdIdle_ = hold;
+        changed_.notify_all();
+    }
+    // Waits until the thread has come back for an epoch `count` more times without one (releasing a
+    // hold: idle rounds are what is asked for).
     void WaitIdleRounds(int count) {
         std::unique_lock<std::mutex> lock(mutex_);
+        holdIdle_ = false;
+        changed_.notify_all();
         const long target = waits_ + count;
         changed_.wait(lock, [&] { return waits_ >= target; });
     }
@@ -57,6 +70,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<GpsPositionRecord> queue_;
+    bool holdIdle_ = false;
     GpsPositionRecord current_{};
     bool idle_ = false;
     long waits_ = 0;
