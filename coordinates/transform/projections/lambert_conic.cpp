@@ -98,6 +98,13 @@ void KRAVLambertCore::IntoWGS84(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CK
     p.CKRAVLatLongProj::TransIntoWGS84(geodetic, wgs84);
 }
 
+bool KRAVLambertProjection::ConvertsWithoutLibraryState() const {
+    const CKRAVRuntimeClass* own = GetRuntimeClass();
+    return (own == KRAV_RUNTIME_CLASS(CKRAVLambert1P) || own == KRAV_RUNTIME_CLASS(CKRAVLambert2P) ||
+            own == KRAV_RUNTIME_CLASS(CKRAVLambert2PBelgium)) &&
+           m_ntv2 == nullptr && DatumIsSelfContained();
+}
+
 int CKRAVLambert1P::Initialize(const CS_CoordinateSystem* system) {
     double phi0 = 0.0, k0 = 1.0;
     const KRAVParameterRequest requests[] = {
