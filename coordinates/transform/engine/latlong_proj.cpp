@@ -363,8 +363,11 @@ void CKRAVLatLongProj::InitLatitudeSeries(double s0) {
 
 double CKRAVLatLongProj::LatitudeFromIsometric(double q) const {
     const double chi = ConformalFromIsometric(q);
-    return chi + m_Ap * std::sin(2.0 * chi) + m_Bp * std::sin(4.0 * chi) + m_Cp * std::sin(6.0 * chi) +
-           m_Dp * std::sin(8.0 * chi);
+    // sin 4chi, 6chi and 8chi from the sine and cosine of 2chi, by the angle-sum rules.
+    const double s2 = std::sin(2.0 * chi), c2 = std::cos(2.0 * chi);
+    const double s4 = 2.0 * s2 * c2, c4 = (c2 - s2) * (c2 + s2);
+    const double s6 = s4 * c2 + c4 * s2, s8 = 2.0 * s4 * c4;
+    return chi + m_Ap * s2 + m_Bp * s4 + m_Cp * s6 + m_Dp * s8;
 }
 
 double CKRAVLatLongProj::SineSeries(double A, double B, double C, double D, double x) const {
