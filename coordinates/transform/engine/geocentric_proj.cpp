@@ -158,6 +158,13 @@ bool CKRAVGeocentricProj::DatumIsSelfContained() const {
     return true;
 }
 
+bool CKRAVGeocentricProj::ShiftIsZero() const {
+    const CKRAVMatrixParameters& t = m_shift;
+    return m_datumGridKind == KRAV_GRID_NONE && m_shiftMethod != KRAV_SHIFT_CHAIN && m_shiftMethod != KRAV_SHIFT_NTV2 &&
+           t.tx == 0.0 && t.ty == 0.0 && t.tz == 0.0 && t.k == 1.0 && t.m00 == 1.0 && t.m11 == 1.0 && t.m22 == 1.0 &&
+           t.m01 == 0.0 && t.m02 == 0.0 && t.m10 == 0.0 && t.m12 == 0.0 && t.m20 == 0.0 && t.m21 == 0.0;
+}
+
 bool CKRAVGeocentricProj::ConvertsWithoutLibraryState() const {
     return GetRuntimeClass() == KRAV_RUNTIME_CLASS(CKRAVGeocentricProj) && DatumIsSelfContained();
 }

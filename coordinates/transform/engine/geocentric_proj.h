@@ -30,6 +30,9 @@ public:
     // True when the datum shift uses no library-wide grid and no velocity model: seven parameters,
     // or a chain of frame and plate steps.
     bool DatumIsSelfContained() const;
+    // True when the datum shift is the identity: seven zero parameters, no grid, chain or NTv2
+    // shift. Geocentric coordinates then pass unchanged, and a longitude with them.
+    bool ShiftIsZero() const;
 
     CKRAVMatrixParameters m_shift;
     CKRAVGeocentricProjStepList* m_stepChain = nullptr; // owned; null when none

@@ -110,12 +110,18 @@ bool CKRAVLatLongProj::ConvertsWithoutLibraryState() const {
 }
 
 bool CKRAVLatLongProj::IsWgs84Itself() const {
-    const CKRAVMatrixParameters& t = m_shift;
-    return m_datumGridKind == KRAV_GRID_NONE && m_shiftMethod != KRAV_SHIFT_CHAIN && m_shiftMethod != KRAV_SHIFT_NTV2 &&
-           t.tx == 0.0 && t.ty == 0.0 && t.tz == 0.0 && t.k == 1.0 && t.m00 == 1.0 && t.m11 == 1.0 && t.m22 == 1.0 &&
-           t.m01 == 0.0 && t.m02 == 0.0 && t.m10 == 0.0 && t.m12 == 0.0 && t.m20 == 0.0 && t.m21 == 0.0 &&
-           m_a == 6378137.0 && std::fabs(m_e2 - 0.0066943799901413165) < 1e-15;
+    return ShiftIsZero() && m_a == 6378137.0 && std::fabs(m_e2 - 0.0066943799901413165) < 1e-15;
 }
+
+namespace {
+// True when the geocentric form of a geographic position gives its longitude back (to rounding):
+// the longitude in (-pi, pi], as atan2 gives it, the latitude within the poles and the point on the
+// far side of the axis from the centre of curvature.
+bool KeepsItsLongitude(const CKRAVGeoPos& geographic) {
+    return geographic.y > -krav::Pi() && geographic.y <= krav::Pi() && std::fabs(geographic.x) <= krav::kHalfPi &&
+           geographic.z > -6.0e6;
+}
+} // namespace
 
 void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84) {
     // Asked for the geographic form only, by a class that does nothing more with the output: the
@@ -133,6 +139,12 @@ void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& 
         m_intoForms.set = true;
         m_intoForms.geographic = local;
         m_intoForms.geocentric = wgs84;
+    } else if (ShiftIsZero() && KeepsItsLongitude(local)) {
+        // Another ellipsoid without a shift: the latitude and height change, the longitude does not.
+        m_intoForms.set = true;
+        m_intoForms.longitudeOnly = true;
+        m_intoForms.geographic = local;
+        m_intoForms.geocentric = wgs84;
     }
 }
 
@@ -140,9 +152,18 @@ void CKRAVLatLongProj::GeodeticFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& 
     CKRAVGeoPos geocentric;
     CKRAVGeocentricProj::TransFromWGS84(wgs84, geocentric);
     // The WGS 84 datum on the WGS 84 ellipsoid: the geographic position is already known.
-    if (m_fromForms.Holds(wgs84) && IsWgs84Itself()) {
-        local = m_fromForms.geographic;
-        return;
+    if (m_fromForms.Holds(wgs84) && ShiftIsZero()) {
+        if (IsWgs84Itself()) {
+            local = m_fromForms.geographic;
+            return;
+        }
+        // Another ellipsoid without a shift: only the latitude and height are solved for.
+        if (KeepsItsLongitude(m_fromForms.geographic)) {
+            krav::GeocentricToLatitudeAndHeight(m_a, m_e2, geocentric.x, geocentric.y, geocentric.z, local.x,
+                                                local.z);
+            local.y = m_fromForms.geographic.y;
+            return;
+        }
     }
     krav::GeocentricToGeodetic(m_a, m_e2, geocentric.x, geocentric.y, geocentric.z, local.x, local.y, local.z);
 }
@@ -342,8 +363,11 @@ void CKRAVLatLongProj::InitLatitudeSeries(double s0) {
 
 double CKRAVLatLongProj::LatitudeFromIsometric(double q) const {
     const double chi = ConformalFromIsometric(q);
-    return chi + m_Ap * std::sin(2.0 * chi) + m_Bp * std::sin(4.0 * chi) + m_Cp * std::sin(6.0 * chi) +
-           m_Dp * std::sin(8.0 * chi);
+    // sin 4chi, 6chi and 8chi from the sine and cosine of 2chi, by the angle-sum rules.
+    const double s2 = std::sin(2.0 * chi), c2 = std::cos(2.0 * chi);
+    const double s4 = 2.0 * s2 * c2, c4 = (c2 - s2) * (c2 + s2);
+    const double s6 = s4 * c2 + c4 * s2, s8 = 2.0 * s4 * c4;
+    return chi + m_Ap * s2 + m_Bp * s4 + m_Cp * s6 + m_Dp * s8;
 }
 
 double CKRAVLatLongProj::SineSeries(double A, double B, double C, double D, double x) const {

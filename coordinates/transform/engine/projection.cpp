@@ -34,10 +34,17 @@ void CKRAVProjection::TransIntoLGWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wg
     CKRAVGeoPos geocentric;
     m_intoForms.set = false;
     m_intoForms.geocentricSkipped = false;
+    m_intoForms.longitudeOnly = false;
     m_intoForms.geographicOnly = true;
     TransIntoWGS84(local, geocentric);
     m_intoForms.geographicOnly = false;
-    if (m_intoForms.geocentricSkipped || m_intoForms.Holds(geocentric)) {
+    if (m_intoForms.longitudeOnly && m_intoForms.Holds(geocentric)) {
+        // The longitude passed the datum step unchanged; the WGS 84 latitude and height are solved for.
+        double latitude, height;
+        krav::GeocentricToLatitudeAndHeight(6378137.0, 0.0066943799901413165, geocentric.x, geocentric.y, geocentric.z,
+                                            latitude, height);
+        wgs84 = CKRAVGeoPos(latitude, m_intoForms.geographic.y, height);
+    } else if (m_intoForms.geocentricSkipped || m_intoForms.Holds(geocentric)) {
         // The longitude as the geocentric solution would give it, in (-pi, pi].
         wgs84 = m_intoForms.geographic;
         const double pi = krav::Pi();
@@ -50,6 +57,7 @@ void CKRAVProjection::TransIntoLGWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wg
     }
     m_intoForms.set = false;
     m_intoForms.geocentricSkipped = false;
+    m_intoForms.longitudeOnly = false;
 }
 
 void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& local) {

@@ -109,6 +109,7 @@ public:
         bool set = false;
         bool geographicOnly = false;    // the caller wants only the geographic form
         bool geocentricSkipped = false; // the datum gave the geographic form and no geocentric one
+        bool longitudeOnly = false;     // of the geographic form only the longitude holds
         CKRAVGeoPos geographic;
         CKRAVGeoPos geocentric;
         bool Holds(const CKRAVGeoPos& xyz) const {

@@ -22,26 +22,41 @@ void GeodeticToGeocentric(double a, double e2, double latitude, double longitude
 void GeocentricToGeodetic(double a, double e2, double x, double y, double z, double& latitude, double& longitude,
                           double& height) {
     longitude = std::atan2(y, x);
+    GeocentricToLatitudeAndHeight(a, e2, x, y, z, latitude, height);
+}
+
+void GeocentricToLatitudeAndHeight(double a, double e2, double x, double y, double z, double& latitude,
+                                   double& height) {
     const double p2 = x * x + y * y;
     if (std::fabs(z) <= 1e-5) {
         latitude = 0.0;
         height = std::sqrt(p2) - a;
         return;
     }
-    double zz = z;
-    for (int i = 0; i < 100; ++i) {
-        const double s = zz / std::sqrt(zz * zz + p2);
-        const double n = a / std::sqrt(1.0 - e2 * s * s);
-        const double next = z + e2 * n * s;
-        const bool done = std::fabs(next - zz) < 1e-5;
-        zz = next;
-        if (done)
-            break;
+    // Bowring's formula twice from the parametric latitude of the point's own direction: each
+    // step takes the latitude from the parametric latitude of the last, tan phi = (z + e'^2 b
+    // sin^3 beta) / (p - e^2 a cos^3 beta), tan beta = (1 - f) tan phi. The second leaves a few
+    // nanometres, the rounding of the result, from 10 km below the surface to 100 km above it.
+    // Tangents stay quotients (numerator, denominator), so that the pole, where p is 0, needs no
+    // case of its own.
+    const double p = std::sqrt(p2);
+    const double oneMinusF = std::sqrt(1.0 - e2);
+    const double b = a * oneMinusF;
+    const double ep2b = e2 / (1.0 - e2) * b, e2a = e2 * a;
+    double numerator = z, denominator = p * oneMinusF; // tan beta
+    double tanNumerator = 0.0, tanDenominator = 1.0;   // tan phi
+    for (int step = 0; step < 2; ++step) {
+        const double r = std::sqrt(numerator * numerator + denominator * denominator);
+        const double s = numerator / r, c = denominator / r;
+        tanNumerator = z + ep2b * s * s * s;
+        tanDenominator = p - e2a * c * c * c;
+        numerator = oneMinusF * tanNumerator;
+        denominator = tanDenominator;
     }
-    const double r = std::sqrt(zz * zz + p2);
-    const double s = zz / r;
-    latitude = std::atan2(s, std::sqrt(1.0 - s * s));
-    height = r - a / std::sqrt(1.0 - e2 * s * s);
+    latitude = std::atan2(tanNumerator, tanDenominator);
+    const double r = std::sqrt(tanNumerator * tanNumerator + tanDenominator * tanDenominator);
+    const double s = tanNumerator / r, c = tanDenominator / r;
+    height = p * c + z * s - a * std::sqrt(1.0 - e2 * s * s);
 }
 
 } // namespace krav

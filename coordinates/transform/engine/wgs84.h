@@ -12,9 +12,13 @@ KRAV_API void GeodeticToGeocentric(double a, double e2, double latitude, double 
                                    double& y, double& z);
 
 // Latitude, longitude and height of X, Y, Z on the ellipsoid (a, e2): latitude exactly 0 at
-// |Z| <= 1e-5 m, otherwise a fixed-point iteration on the auxiliary height (1e-5 m, at most 100 steps).
+// |Z| <= 1e-5 m, otherwise two steps of Bowring's formula, exact to a few nanometres from 10 km
+// below the surface to 100 km above it, the poles included.
 KRAV_API void GeocentricToGeodetic(double a, double e2, double x, double y, double z, double& latitude,
                                    double& longitude, double& height);
+// The same without the longitude, for a caller that knows it already.
+KRAV_API void GeocentricToLatitudeAndHeight(double a, double e2, double x, double y, double z, double& latitude,
+                                            double& height);
 
 } // namespace krav
 

@@ -186,6 +186,11 @@ void CTDoubleStereo::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     geodetic.y = lambda;
 }
 
+bool CTDoubleStereo::ConvertsWithoutLibraryState() const {
+    return GetRuntimeClass() == KRAV_RUNTIME_CLASS(CTDoubleStereo) && m_variant == KRAV_DS_PLAIN && m_ntv2 == nullptr &&
+           DatumIsSelfContained();
+}
+
 void CTDoubleStereo::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     CKRAVGeoPos geodetic;
     CKRAVLatLongProj::TransFromWGS84(wgs84, geodetic);

@@ -24,6 +24,9 @@ public:
     int Initialize(const CS_CoordinateSystem* system) override;
     void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
     void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
+    // The plain variant computes from its own constants alone; the Dutch and Romanian ones read
+    // library-wide grids.
+    bool ConvertsWithoutLibraryState() const override;
 
     // Geodetic (radians) to grid (metres); the height is left to the caller.
     virtual void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid);

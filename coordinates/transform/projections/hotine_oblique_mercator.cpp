@@ -48,6 +48,7 @@ int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* s
     psiC = p.IsometricLatitudeRaw(sinPhiC);
     D2 = D * D;
     C = std::log(D + std::sqrt(D2 - 1.0)) - B * psiC;
+    expC = std::exp(C);
     t0 = IsometricT(p, phiC);
     if (D2 < 1.0)
         D2 = 1.0;
@@ -76,9 +77,14 @@ int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* s
 
 double KRAVHotineCore::Convergence(const CKRAVLatLongProj& p, double phi, double delta) const {
     const double omega = B * p.IsometricLatitudeRaw(std::sin(phi)) + C;
-    return krav::kRadToDeg * (std::atan((sinGamma0 - std::sinh(omega) * std::sin(delta) * cosGamma0) /
-                                        (std::cosh(omega) * std::cos(delta) * cosGamma0)) -
-                              gammaC);
+    return ConvergenceAt(std::exp(omega), std::sin(delta), std::cos(delta));
+}
+
+double KRAVHotineCore::ConvergenceAt(double expOmega, double sinDelta, double cosDelta) const {
+    // sinh and cosh of omega from its one exponential.
+    const double sinhOmega = (expOmega - 1.0 / expOmega) / 2.0, coshOmega = (expOmega + 1.0 / expOmega) / 2.0;
+    return krav::kRadToDeg *
+           (std::atan((sinGamma0 - sinhOmega * sinDelta * cosGamma0) / (coshOmega * cosDelta * cosGamma0)) - gammaC);
 }
 
 void KRAVHotineCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const {
@@ -94,26 +100,30 @@ void KRAVHotineCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, C
     } else {
         dLambda = NormalizeLongitudeDifference(lambda, lambda0);
     }
-    const double t = IsometricT(p, phi);
-    const double Q = H / std::pow(t, B);
+    double s, c;
+    p.SinCosLatitude(phi, s, c);
+    // The method's t is exp(-psi), psi the isometric latitude, so t^-B is exp(B psi), and the
+    // convergence's exp(omega) is exp(B psi) exp(C): one logarithm pair and one exponential where
+    // the method writes a tangent, two powers and a hyperbolic pair.
+    const double expBPsi = std::exp(B * p.IsometricLatitudeRaw(s));
+    const double Q = H * expBPsi;
     const double S = (Q - 1.0 / Q) / 2.0;
     const double T = (Q + 1.0 / Q) / 2.0;
     const double V = std::sin(B * dLambda);
+    const double cosBDLambda = std::cos(B * dLambda);
     const double U = (S * sinGamma0 - V * cosGamma0) / T;
     const double v = A * std::log((1.0 - U) / (1.0 + U)) / (2.0 * B);
     // The two-argument arc tangent keeps u continuous across the meridian 90 / B from the natural
     // origin, which with an azimuth near 90 degrees is the centre's own.
-    const double u = A * std::atan2(S * cosGamma0 + V * sinGamma0, std::cos(B * dLambda)) / B;
+    const double u = A * std::atan2(S * cosGamma0 + V * sinGamma0, cosBDLambda) / B;
     const double uGrid = centreOrigin ? u - uC : u;
     grid.x = v * cosGammaC + uGrid * sinGammaC + falseEasting;
     grid.y = uGrid * cosGammaC - v * sinGammaC + falseNorthing;
     grid.z = geodetic.z;
 
-    const double s = std::sin(phi);
-    p.m_scale =
-        A * std::cos(B * u / A) * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * std::cos(phi) * std::cos(B * dLambda));
-    const double delta = centreOrigin ? B * (lambda0 - lambda) : B * NormalizeLongitudeDifference(lambda0, lambda);
-    p.m_convergence = Convergence(p, phi, delta);
+    p.m_scale = A * std::cos(B * u / A) * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * c * cosBDLambda);
+    // delta = B (lambda0 - lambda) is -B dLambda exactly, in both forms of the difference.
+    p.m_convergence = ConvergenceAt(expBPsi * expC, -V, cosBDLambda);
     p.StoreGridFactors();
 }
 
@@ -128,6 +138,7 @@ void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAV
     const double S = (Q - 1.0 / Q) / 2.0;
     const double T = (Q + 1.0 / Q) / 2.0;
     const double V = std::sin(B * u / A);
+    const double cosBu = std::cos(B * u / A);
     const double U = (V * cosGamma0 + S * sinGamma0) / T;
     const double t = std::pow(H / std::sqrt((1.0 + U) / (1.0 - U)), 1.0 / B);
     const double chi = krav::kHalfPi - 2.0 * std::atan(t);
@@ -136,13 +147,12 @@ void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAV
                                           7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0,
                                           7.0 * e6 / 120.0 + 81.0 * e8 / 1120.0, 0.026531498015873015 * e8, chi);
     // The quadrant from both signs, as in the forward.
-    const double lambda = lambda0 - std::atan2(S * cosGamma0 - V * sinGamma0, std::cos(B * u / A)) / B;
+    const double lambda = lambda0 - std::atan2(S * cosGamma0 - V * sinGamma0, cosBu) / B;
     geodetic.x = phi;
     geodetic.y = lambda;
     geodetic.z = grid.z;
     const double s = std::sin(phi);
-    p.m_scale = A * std::cos(B * u / A) * std::sqrt(1.0 - e2 * s * s) /
-                (p.m_a * std::cos(phi) * std::cos(B * (lambda - lambda0)));
+    p.m_scale = A * cosBu * std::sqrt(1.0 - e2 * s * s) / (p.m_a * std::cos(phi) * std::cos(B * (lambda - lambda0)));
     p.m_convergence = Convergence(p, phi, B * (lambda0 - lambda));
     p.StoreGridFactors();
 }

@@ -22,6 +22,7 @@ struct KRAV_API KRAVHotineCore {
     double sinPhiC = 0.0, cosPhiC = 1.0, sin2PhiC = 0.0, cos2PhiC = 1.0, cos4PhiC = 1.0;
     double W = 1.0, B = 1.0, A = 0.0, D = 1.0, D2 = 1.0;
     double psiC = 0.0, C = 0.0, t0 = 1.0, F = 1.0, H = 1.0, G = 0.0;
+    double expC = 1.0; // exp(C)
     double gamma0 = 0.0, cosGamma0 = 1.0, sinGamma0 = 0.0;
     double lambda0 = 0.0; // longitude of the natural origin
     double uC = 0.0;      // distance of the centre from the natural origin along the initial line
@@ -35,6 +36,8 @@ struct KRAV_API KRAVHotineCore {
 private:
     // Convergence in degrees at a latitude for delta = B (lambda0 - lambda).
     double Convergence(const CKRAVLatLongProj& projection, double phi, double delta) const;
+    // The same from exp(omega), omega = B psi + C, and the sine and cosine of delta.
+    double ConvergenceAt(double expOmega, double sinDelta, double cosDelta) const;
 };
 
 // What the two variants share: the core and its two computations. Each variant keeps its own dynamic-creation record,

@@ -55,14 +55,15 @@ void KRAVLambertCore::PrepareTwoParallels(CKRAVLatLongProj& e, double originLati
 
 void KRAVLambertCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) const {
     const double phi = geodetic.x;
-    const double L = Isometric(p, phi);
+    double s, c;
+    p.SinCosLatitude(phi, s, c);
+    const double L = p.IsometricLatitude(s);
     const double theta = n * NormalizeLongitudeDifference(geodetic.y, lambda0) - rotation;
     const double r = r0 * std::exp(-n * (L - p.m_originIsometric));
     grid.x = falseEasting + r * std::sin(theta);
     grid.y = falseNorthing + r0 - r * std::cos(theta);
     grid.z = geodetic.z;
-    const double s = std::sin(phi);
-    p.m_scale = n * r * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * std::cos(phi));
+    p.m_scale = n * r * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * c);
     p.m_convergence = krav::kRadToDeg * theta;
     p.StoreGridFactors();
 }
@@ -78,8 +79,9 @@ void KRAVLambertCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRA
     const double phi = p.LatitudeFromIsometric(L);
     geodetic.x = phi;
     geodetic.z = grid.z;
-    const double s = std::sin(phi);
-    p.m_scale = n * std::sqrt(rho2) * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * std::cos(phi));
+    double s, c;
+    p.SinCosLatitude(phi, s, c);
+    p.m_scale = n * std::sqrt(rho2) * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * c);
     p.m_convergence = krav::kRadToDeg * theta;
     p.StoreGridFactors();
 }
@@ -96,6 +98,13 @@ void KRAVLambertCore::IntoWGS84(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CK
     CKRAVGeoPos geodetic;
     Inverse(p, grid, geodetic);
     p.CKRAVLatLongProj::TransIntoWGS84(geodetic, wgs84);
+}
+
+bool KRAVLambertProjection::ConvertsWithoutLibraryState() const {
+    const CKRAVRuntimeClass* own = GetRuntimeClass();
+    return (own == KRAV_RUNTIME_CLASS(CKRAVLambert1P) || own == KRAV_RUNTIME_CLASS(CKRAVLambert2P) ||
+            own == KRAV_RUNTIME_CLASS(CKRAVLambert2PBelgium)) &&
+           m_ntv2 == nullptr && DatumIsSelfContained();
 }
 
 int CKRAVLambert1P::Initialize(const CS_CoordinateSystem* system) {

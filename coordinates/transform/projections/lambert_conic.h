@@ -46,6 +46,8 @@ public:
     void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override {
         m_lambert.FromWGS84(*this, wgs84, grid);
     }
+    // The three kinds below compute from their own constants alone.
+    bool ConvertsWithoutLibraryState() const override;
 
     KRAVLambertCore m_lambert;
 };

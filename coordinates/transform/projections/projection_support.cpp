@@ -1,6 +1,12 @@
 #include "coordinates/transform/projections/projection_support.h"
 
 #include "coordinates/objects/cs_interfaces.h"
+#include "coordinates/transform/projections/cassini_soldner.h"
+#include "coordinates/transform/projections/eov.h"
+#include "coordinates/transform/projections/hotine_oblique_mercator.h"
+#include "coordinates/transform/projections/krovak.h"
+#include "coordinates/transform/projections/oblique_mercator_83.h"
+#include "coordinates/transform/projections/stereographic.h"
 
 #include <cmath>
 
@@ -38,6 +44,22 @@ double ConformalSeries::Latitude(double chi) const {
 }
 
 } // namespace krav
+
+bool KRAVGridProjection::ConvertsWithoutLibraryState() const {
+    // A class joins the list only when nothing of its conversions is library-wide: no grid, table
+    // or lazily loaded data.
+    static const CKRAVRuntimeClass* const kOwnStateOnly[] = {
+        KRAV_RUNTIME_CLASS(KRAVCassiniSoldner),      KRAV_RUNTIME_CLASS(KRAVObliqueMercatorHD72),
+        KRAV_RUNTIME_CLASS(CTHotineObliqueMercator), KRAV_RUNTIME_CLASS(KRAVObliqueMercator),
+        KRAV_RUNTIME_CLASS(CKRAVObliqueConicConformal), KRAV_RUNTIME_CLASS(CTObliqueMercator),
+        KRAV_RUNTIME_CLASS(CTStereographic),
+    };
+    const CKRAVRuntimeClass* own = GetRuntimeClass();
+    for (const CKRAVRuntimeClass* listed : kOwnStateOnly)
+        if (own == listed)
+            return m_ntv2 == nullptr && DatumIsSelfContained();
+    return false;
+}
 
 void KRAVGridProjection::TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) {
     krav::GridFromWGS84(*this, wgs84, grid);

@@ -61,6 +61,9 @@ struct ConformalSeries {
 // dynamic-creation record, linked to CKRAVLatLongProj's.
 class KRAV_API KRAVGridProjection : public CKRAVLatLongProj {
 public:
+    // True for the classes whose conversions are this base's and their own Forward and Inverse
+    // on constants of their own (the list in projection_support.cpp), over a self-contained datum.
+    bool ConvertsWithoutLibraryState() const override;
     void TransIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84) override;
     void TransFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid) override;
     // Local geodetic (radians) to grid (metres) and back.

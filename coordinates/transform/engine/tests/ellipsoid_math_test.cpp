@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -52,6 +53,51 @@ TEST(GeocentricToGeodetic, puts_points_near_the_equatorial_plane_exactly_on_the_
         EXPECT_NEAR(back.x, phi, 1e-11) << phi;
         EXPECT_NEAR(back.y, 2.0, 1e-15);
         EXPECT_NEAR(back.z, 321.0, 1e-4);
+    }
+}
+
+// The latitude and height of a geocentric point by iterating in long double until nothing moves.
+void ExactGeodetic(long double a, long double e2, long double x, long double y, long double z, long double& latitude,
+                   long double& height) {
+    const long double p = std::sqrt(x * x + y * y);
+    long double phi = std::atan2(z, p * (1 - e2));
+    for (int i = 0; i < 60; ++i) {
+        const long double s = std::sin(phi), n = a / std::sqrt(1 - e2 * s * s);
+        const long double h = std::fabs(std::cos(phi)) > 0.5L ? p / std::cos(phi) - n : z / s - n * (1 - e2);
+        phi = std::atan2(z, p * (1 - e2 * n / (n + h)));
+    }
+    const long double s = std::sin(phi);
+    latitude = phi;
+    height = p * std::cos(phi) + z * s - a * std::sqrt(1 - e2 * s * s);
+}
+
+TEST(GeocentricToGeodetic, is_exact_to_nanometres_from_10_km_below_the_surface_to_10_km_above_on_any_ellipsoid) {
+    struct Ellipsoid {
+        double a, inverseFlattening;
+    };
+    const Ellipsoid ellipsoids[] = {
+        {6378137.0, 298.257223563}, {6377397.155, 299.1528128}, {6378206.4, 294.978698213898}, {6378388.0, 297.0}};
+    std::mt19937_64 random(2026);
+    std::uniform_real_distribution<double> latitudes(-krav::kHalfPi, krav::kHalfPi), longitudes(-3.14159, 3.14159),
+        heights(-10000.0, 10000.0);
+    for (const Ellipsoid& e : ellipsoids) {
+        const double f = 1.0 / e.inverseFlattening, e2 = f * (2.0 - f);
+        for (int i = 0; i < 20000; ++i) {
+            double phi = latitudes(random);
+            // Every tenth point within a few millimetres to a few degrees of a pole, the pole itself included.
+            if (i % 10 == 0)
+                phi = std::copysign(krav::kHalfPi - (i % 400 == 0 ? 0.0 : std::ldexp(1.0, -(i / 10) % 40)), phi);
+            double x, y, z, latitude, longitude, height;
+            krav::GeodeticToGeocentric(e.a, e2, phi, longitudes(random), heights(random), x, y, z);
+            krav::GeocentricToGeodetic(e.a, e2, x, y, z, latitude, longitude, height);
+            long double exactLatitude, exactHeight;
+            ExactGeodetic(e.a, e2, x, y, z, exactLatitude, exactHeight);
+            if (std::fabs(z) <= 1e-5)
+                continue; // the equatorial plane's own rule
+            ASSERT_NEAR(latitude, static_cast<double>(exactLatitude), 5e-9 / e.a) << e.a << " " << phi;
+            ASSERT_NEAR(height, static_cast<double>(exactHeight), 5e-9) << e.a << " " << phi;
+            ASSERT_EQ(longitude, std::atan2(y, x));
+        }
     }
 }
 

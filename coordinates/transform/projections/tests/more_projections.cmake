@@ -20,7 +20,8 @@ veltra_test(krav_epsg_corpus_tests
         ${CMAKE_CURRENT_LIST_DIR}/epsg_corpus_test.cpp
     LIBS krav tulm veltra_files veltra_text ZLIB::ZLIB)
 
-# One system of each family against PROJ's proj_trans_generic (Release builds give the figures).
+# One system of each family against PROJ in the same process (Release builds give the figures);
+# the tests run it once on a few points, so that it keeps building and running.
 find_package(PkgConfig QUIET)
 if(PkgConfig_FOUND)
     pkg_check_modules(PROJ QUIET IMPORTED_TARGET proj)
@@ -31,10 +32,19 @@ if(PROJ_FOUND)
             ${CMAKE_CURRENT_LIST_DIR}/../bench/projection_benchmark.cpp
             ${CMAKE_CURRENT_LIST_DIR}/projection_systems.cpp
             ${CMAKE_CURRENT_LIST_DIR}/projection_fixture.cpp
-        LIBS krav tulm PkgConfig::PROJ)
+        LIBS krav tulm PkgConfig::PROJ ZLIB::ZLIB)
+    if(TARGET krav_projection_benchmark)
+        add_test(NAME krav_projection_benchmark_runs
+            COMMAND krav_projection_benchmark --points=100 --benchmark_min_time=0.001)
+        set_tests_properties(krav_projection_benchmark_runs PROPERTIES LABELS unit TIMEOUT 300)
+    endif()
 endif()
 
 # The transverse Mercator step alone, the Krüger series beside the classical series it replaced.
 veltra_benchmark(krav_tm_step_benchmark
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/../bench/tm_step_benchmark.cpp
     LIBS krav tulm)
+if(TARGET krav_tm_step_benchmark)
+    add_test(NAME krav_tm_step_benchmark_runs COMMAND krav_tm_step_benchmark --benchmark_min_time=0.001)
+    set_tests_properties(krav_tm_step_benchmark_runs PROPERTIES LABELS unit TIMEOUT 300)
+endif()
