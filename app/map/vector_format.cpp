@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "app/map/csv_layer.h"
+#include "app/storage/mif/mif_layer.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ int CreateCsvLayer(VectorLayer& layer, int geometryKind, int hasZ, const wchar_t
     return storage.Create(geometryKind, hasZ);
 }
 
-// Shapefile, MIF and OpenStreetMap layers are vector formats whose storages are not part of this
+// Shapefile and OpenStreetMap layers are vector formats whose storages are not part of this
 // build yet: their files open as nothing rather than as rasters.
 const VectorFormat kFormats[] = {
     {L".shp", nullptr, nullptr},
     {L".csv", MakeCsvLayer, CreateCsvLayer},
-    {L".mif", nullptr, nullptr},
+    {L".mif", MifLayer::Make, MifLayer::CreateStorage},
     {L".osm", nullptr, nullptr},
 };
 
