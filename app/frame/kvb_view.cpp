@@ -410,14 +410,23 @@ bool CKVBView::OnStylusUp(ui::Point p) {
     if (!handled && dragDistance_ < 4)
         ShowTappedPosition(p);
     dragDistance_ = 0;
-    MapPoint up;
-    ScreenPointToMap({p.x, p.y}, up);
-    panX_ += up.x - stylusDownPoint_.x;
-    panY_ += up.y - stylusDownPoint_.y;
+    AddPan(ScreenToMapDelta(p, stylusDownPoint_));
     inputHeld_ = false;
     InvalidateAll(lastDrawingTime_ >= 1000);
     recentreCountdown_ = 1;
     return false;
+}
+
+MapPoint CKVBView::ScreenToMapDelta(ui::Point p, const MapPoint& from) {
+    MapPoint to;
+    ScreenPointToMap({p.x, p.y}, to);
+    return {to.x - from.x, to.y - from.y, 0};
+}
+
+void CKVBView::AddPan(const MapPoint& delta) {
+    // Before the first frame there is no transform to convert with: the pan stays as it was.
+    if (std::isfinite(delta.x) && std::isfinite(delta.y))
+        panX_ += delta.x, panY_ += delta.y;
 }
 
 void CKVBView::PanStepX(int direction) {
@@ -429,11 +438,9 @@ void CKVBView::PanStepX(int direction) {
     }
     const int s = X(7.5f);
     const int offset = direction == 0 ? s : -s;
-    MapPoint origin, shifted;
+    MapPoint origin;
     ScreenPointToMap({0, 0}, origin);
-    ScreenPointToMap({offset, 0}, shifted);
-    panX_ += shifted.x - origin.x;
-    panY_ += shifted.y - origin.y;
+    AddPan(ScreenToMapDelta({offset, 0}, origin));
     ScrollView(offset, 0);
 }
 
@@ -446,11 +453,9 @@ void CKVBView::PanStepY(int direction) {
     }
     const int s = Y(7.5f);
     const int offset = direction == 0 ? s : -s;
-    MapPoint origin, shifted;
+    MapPoint origin;
     ScreenPointToMap({0, 0}, origin);
-    ScreenPointToMap({0, offset}, shifted);
-    panX_ += shifted.x - origin.x;
-    panY_ += shifted.y - origin.y;
+    AddPan(ScreenToMapDelta({0, offset}, origin));
     ScrollView(0, offset);
 }
 

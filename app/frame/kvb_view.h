@@ -99,6 +99,9 @@ private:
     void PanStepY(int direction);
     // Invalidates the whole view; `erase` clears the shown picture at once.
     void InvalidateAll(bool erase);
+    // The map offset from `from` to the map point under `p`, and its addition to the pan offset.
+    static MapPoint ScreenToMapDelta(ui::Point p, const MapPoint& from);
+    void AddPan(const MapPoint& delta);
     void ShowTappedPosition(ui::Point p);
     // The course-up rotation in degrees (0 for north up).
     double MapRotation() const;

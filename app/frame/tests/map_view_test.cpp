@@ -170,6 +170,8 @@ TEST_F(MapViewTest, scale_comes_from_the_setting_and_zoom_stops_at_the_ends) {
 
 TEST_F(MapViewTest, small_moves_add_up_until_one_passes_four_pixels) {
     MakeView();
+    gdi::MemoryContext dc(480, 560);
+    view_->OnDraw(dc); // the transform of a first frame
     ui::MessageBoxRecorder boxes;
     ui::SimulateStylusDown(*view_, {100, 100});
     EXPECT_TRUE(view_->InputHeld());
@@ -228,16 +230,29 @@ TEST_F(MapViewTest, course_up_turns_the_map_and_the_north_arrow) {
     view_->OnDraw(dc);
     EXPECT_FALSE(TheViewTransform.rotated); // no fix: course 0
 
-    // The north arrow turned by minus a course of 90: it points left.
-    gdi::MemoryContext arrow(480, 560, kWhite);
-    view_->DrawNorthArrow(arrow, -90 * 0.01745327777777778);
-    int leftmost = 480, rightmost = 0, top = 560, bottom = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x)
-            if (arrow.GetPixel(x, y) == gdi::Rgb(0, 0, 0))
-                leftmost = std::min(leftmost, x), rightmost = std::max(rightmost, x), top = std::min(top, y),
-                bottom = std::max(bottom, y);
-    EXPECT_GT(rightmost - leftmost, bottom - top); // lying on its side
+    // The north arrow turned by minus a course of 90 lies on its side, its tip to the left.
+    struct Box {
+        int left = 480, right = 0, top = 560, bottom = 0, tipY = 0;
+    };
+    auto drawn = [&](double radians) {
+        gdi::MemoryContext arrow(480, 560, kWhite);
+        view_->DrawNorthArrow(arrow, radians);
+        Box box;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (arrow.GetPixel(x, y) == gdi::Rgb(0, 0, 0)) {
+                    if (x < box.left)
+                        box.tipY = y;
+                    box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+                    box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+                }
+        return box;
+    };
+    const Box up = drawn(0);
+    const Box left = drawn(-90 * 0.01745327777777778);
+    EXPECT_NEAR(left.right - left.left, up.bottom - up.top, 2);
+    EXPECT_NEAR(left.bottom - left.top, up.right - up.left, 2);
+    EXPECT_NEAR(left.tipY, (left.top + left.bottom) / 2, 2);
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(GdalRaster, transparent_and_no_data_pixels_leave_the_view) {
     } rows[] = {
         {"palette.png", 2, 2, kMarker},       // entry 0: transparent
         {"palette.png", 10, 2, 0x00FF0000},   // entry 1: red
-        {"palette.png", 2, 10, 0x000000FF},   // entry 3 (row 1, column 0): blue
+        {"palette.png", 26, 2, 0x000000FF},   // entry 3: blue
         {"nodata.tif", 3, 7, kMarker},        // left half: no data
         {"nodata.tif", 20, 7, 0x006B6B6B},    // 100 + row 7, grey
     };
