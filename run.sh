@@ -22,7 +22,7 @@ build=build/run
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target rudizodiv simreceiver simsensors make_gr3df97a_bin
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target rudizodiv simreceiver simsensors make_gr3df97a_bin veltra_raster_gdal
 
 root="${VELTRA_DEVICE_ROOT:-$here/$build/device}"
 ./data/install.sh "$root" "$build"

@@ -4,6 +4,7 @@
 #   data/install.sh DEVICE_ROOT [BUILD_FOLDER]
 #
 # data/program   -> \Program Files\Veltra Field\ (magnetic model, GPX template, OpenStreetMap rules)
+# the build's raster plug-in -> \Program Files\Veltra Field\lib<ext>.so for tif, jpg, png, bmp, gif, jp2
 # data/required  -> \Program Files\Required Data\ (the transformation library's grids and tables)
 # made here, from data/sources with the build's make_gr3df97a_bin (BUILD_FOLDER, default build/run):
 #                   \Program Files\Required Data\Datum\GR3DF97A\gr3df97a.bin
@@ -32,6 +33,15 @@ copy_missing() {
     done
 }
 copy_missing "$here/data/program" "$program"
+
+# The raster plug-in over GDAL, under the name of each extension it serves; a rebuilt one replaces
+# the copies.
+plugin="$build/app/map/raster_gdal/libveltra_raster_gdal.so"
+if [[ -f "$plugin" ]]; then
+    for ext in tif jpg png bmp gif jp2; do
+        cmp -s "$plugin" "$program/lib$ext.so" || cp "$plugin" "$program/lib$ext.so"
+    done
+fi
 copy_missing "$here/data/required" "$required"
 
 gr3df97a="$required/Datum/GR3DF97A/gr3df97a.bin"

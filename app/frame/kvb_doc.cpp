@@ -23,8 +23,6 @@
 #include <cwctype>
 
 int FirstNewDocument = 1;
-unsigned char JobIsGeographic = 1;
-double JobUnitMetres = 1.0;
 const wchar_t* const BackgroundMapPath = L"\\My Documents\\Map.bkg";
 
 namespace {

@@ -140,6 +140,20 @@ public:
     int selectionFromBackground = 0;
     int selectionNotOfJob = 0;
     int navigating = 0;
+    // The point navigated to or staked out (job coordinates); stakeout is running.
+    MapPoint navigationTarget{};
+    int stakeoutActive = 0;
+    // The logging slot whose line a tap selected; -1 for none.
+    int selectedLoggingSlot = -1;
+
+    // Selects the feature under a screen point of the view: the job map first, then the
+    // background map (view transform of the last drawing).
+    void HitTest(const gdi::Point& screen);
+    // The view's per-tick work, in the order the tick calls it.
+    void ProcessLocatorRecords() {}
+    void AnnounceFixChange() {}
+    void CheckStatusAlerts() {}
+    void CheckInitialisationEnd() {}
     struct LoggingSlot {
         VectorLayer* layer = nullptr;
         std::unique_ptr<Line> line;

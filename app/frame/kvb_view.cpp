@@ -4,13 +4,21 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/library_messages.h"
+#include "app/frame/scale_bar.h"
 #include "app/frame/static_tables.h"
 #include "app/frame/ui_utils.h"
 #include "platform/gdi/colour.h"
 #include "platform/text/format.h"
+#include "app/map/vector_layer.h"
+#include "app/map/view_transform.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window_dc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -54,50 +62,515 @@ std::wstring SolutionLabel(int configType, int solutionType, bool twoLines) {
     }
 }
 
-CKVBView::CKVBView() = default;
-CKVBView::~CKVBView() = default;
+const double CKVBView::kScales[kScaleCount] = {1e-7, 2e-7, 5e-7, 1e-6, 2e-6, 5e-6, 1e-5, 2e-5, 5e-5, 1e-4,
+                                               2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2};
+
+CKVBView::CKVBView() {
+    if (CKVBApp* app = GetKVBApp()) {
+        const int stored = app->GetScaleSetting();
+        scaleIndex_ = stored >= 0 && stored < kScaleCount ? stored : 0;
+    }
+    OnCommand(kZoomInCommand, [this] { ZoomIn(); });
+    OnCommand(kZoomOutCommand, [this] { ZoomOut(); });
+    OnUpdateCommand(kZoomInCommand, [this](ui::CommandState& s) { s.Enable(scaleIndex_ < kScaleCount - 1); });
+    OnUpdateCommand(kZoomOutCommand, [this](ui::CommandState& s) { s.Enable(scaleIndex_ > 0); });
+    OnCommand(kViewModeOnCommand, [this] {
+        viewMode_ = true;
+        InvalidateAll(true);
+    });
+    OnCommand(kViewModeOffCommand, [this] {
+        viewMode_ = false;
+        InvalidateAll(true);
+    });
+    OnUpdateCommand(kViewModeOnCommand, [this](ui::CommandState& s) { s.SetCheck(viewMode_ ? 1 : 0); });
+    OnUpdateCommand(kViewModeOffCommand, [this](ui::CommandState& s) { s.SetCheck(viewMode_ ? 0 : 1); });
+    OnCommand(kIdleCommand, [] {});
+    OnUpdateCommand(kIdleCommand, [](ui::CommandState&) {});
+    OnNotify(kZoomInCommand, ui::Notify::Clicked, [this] { ZoomIn(); });
+    OnNotify(kZoomOutCommand, ui::Notify::Clicked, [this] { ZoomOut(); });
+}
+
+CKVBView::~CKVBView() {
+    if (CKVBApp* app = GetKVBApp())
+        app->SetScaleSetting(scaleIndex_);
+}
 
 CKVBDoc* CKVBView::GetKVBDoc() const {
     return dynamic_cast<CKVBDoc*>(GetDocument());
 }
 
-void CKVBView::OnInitialUpdate() {
-    SetTimer(kTickTimer, 500);
-    Tick();
+MapPoint CKVBView::Centre() const {
+    const double bx = followPosition_ ? x_ : fixedCentre_.x;
+    const double by = followPosition_ ? y_ : fixedCentre_.y;
+    return {bx - panX_, by - panY_, 0};
 }
 
-void CKVBView::OnTimer(int id) {
-    if (id != kTickTimer)
-        return;
+double CKVBView::MapRotation() const {
+    CKVBApp* app = GetKVBApp();
+    return app != nullptr && app->MapOrientation != 0 ? record_.course : 0.0;
+}
+
+void CKVBView::OnInitialUpdate() {
+    if (!buttonsCreated_) {
+        const ui::Rect r = ui::View::GetClientRect();
+        const int left = r.right - X(16.5f);
+        const int top = r.top + 2 * FontPixelHeights.textHeight + Y(7.5f);
+        zoomIn_.Create(this, {left, top + Y(3.75f), left + X(13.5f), top + Y(3.75f) + Y(13.5f)}, kZoomInCommand, {},
+                       L"+");
+        zoomOut_.Create(this, {left, top + Y(20.25f), left + X(13.5f), top + Y(20.25f) + Y(13.5f)},
+                        kZoomOutCommand, {}, L"-");
+        zoomIn_.Show();
+        zoomOut_.Show();
+        buttonsCreated_ = true;
+    }
+    SetTimer(kTickTimer, 500);
+}
+
+void CKVBView::OnTimer(int) {
     CKVBDoc* doc = GetKVBDoc();
-    if (doc == nullptr || !doc->ready)
+    if (painting_ || inputHeld_ || doc == nullptr || !doc->ready)
         return;
-    Tick();
+    ++ticks_;
+    doc->ProcessLocatorRecords();
+    doc->AnnounceFixChange();
+    doc->CheckStatusAlerts();
+    doc->CheckInitialisationEnd();
+    if (recentreCountdown_ > 0 && ++recentreCountdown_ > 30) {
+        recentreCountdown_ = 0;
+        CenterOnPosition();
+    }
+    ShowQueuedLibraryMessages();
     Invalidate();
 }
 
-void CKVBView::Tick() {
-    ++ticks_;
-    if (CKVBDoc* doc = GetKVBDoc()) {
-        GPSProcess::ThreadHandler& h = doc->Process().Handler();
-        valid_ = h.GetPosition(x_, y_, z_, record_);
-        filterPassed_ = h.pdopWithinMask.load();
-    }
-    ShowQueuedLibraryMessages();
+void CKVBView::OnPaint(gdi::DeviceContext& dc) {
+    painting_ = true;
+    buffer_.Draw(dc);
+    painting_ = false;
 }
 
 void CKVBView::OnDraw(gdi::DeviceContext& dc) {
-    const ui::Rect client = GetClientRect();
-    dc.FillSolidRect(client, gdi::Rgb(255, 255, 255));
+    OnPaint(dc);
+}
+
+int CKVBView::GetClientRect(gdi::Rect& rect) {
+    rect = ui::View::GetClientRect();
+    return 1;
+}
+
+void CKVBView::DrawBackground(gdi::DeviceContext& dc) {
+    CKVBDoc* doc = GetKVBDoc();
+    if (doc != nullptr && doc->IsPositionValid()) {
+        valid_ = doc->GetCurrentFix(x_, y_, z_, record_);
+        filterPassed_ = doc->GetPositionFilterFlag();
+    } else if (doc != nullptr) {
+        valid_ = false;
+    }
+    DrawMaps(dc);
+}
+
+void CKVBView::DrawMaps(gdi::DeviceContext& dc) {
+    CKVBDoc* doc = GetKVBDoc();
+    if (doc == nullptr)
+        return;
+    const gdi::Rect client = ui::View::GetClientRect();
+    const MapPoint centre = Centre();
+    const double rotation = MapRotation();
+    doc->GetBackgroundMap().DrawWithView(dc, client, Scale(), centre.x, centre.y, rotation);
+    const int took = doc->GetJobMap().DrawWithView(dc, client, Scale(), centre.x, centre.y, rotation);
+    if (took >= 0)
+        lastDrawingTime_ = took;
+    backgroundIncomplete_ = took < 0;
+    DrawLoggingLines(dc);
+    if (doc->selectedLayer != nullptr && doc->selectedFeature >= 0)
+        doc->selectedLayer->DrawFeature(dc, doc->selectedFeature);
+    const int slot = doc->selectedLoggingSlot;
+    if (slot >= 0 && slot < GPSProcess::kLoggingSlots && doc->slots[slot].layer != nullptr && doc->slots[slot].line)
+        doc->slots[slot].layer->DrawLine(dc, *doc->slots[slot].line, nullptr);
+}
+
+void CKVBView::DrawLoggingLines(gdi::DeviceContext& dc) {
+    CKVBDoc* doc = GetKVBDoc();
+    for (int i = 0; i < GPSProcess::kLoggingSlots; ++i) {
+        CKVBDoc::LoggingSlot& slot = doc->slots[i];
+        if (slot.layer == nullptr || !slot.line)
+            continue;
+        gdi::Pen pen;
+        pen.style = slot.layer->GetPenStyle() == 1 ? gdi::PenStyle::Dash : gdi::PenStyle::Solid;
+        pen.width = slot.layer->penWidth;
+        pen.color = slot.layer->GetColor();
+        const gdi::Pen old = dc.SelectPen(pen);
+        // One state of the line that the position thread extends meanwhile.
+        Line::Guard guard(*slot.line);
+        DrawPolylineParts(dc, *slot.line);
+        const int count = slot.line->GetPointCount();
+        if (count > 0 && doc->LoggingState(i).IsActive() && valid_) {
+            MapPoint last;
+            slot.line->GetPoint(count - 1, last);
+            gdi::Point a, b;
+            MapPointToScreen(last, a);
+            MapPointToScreen({x_, y_, 0}, b);
+            dc.MoveTo(a.x, a.y);
+            dc.LineTo(b.x, b.y);
+        }
+        dc.SelectPen(old);
+    }
+}
+
+void CKVBView::DrawOverlay(gdi::DeviceContext& dc) {
+    CKVBDoc* doc = GetKVBDoc();
+    CKVBApp* app = GetKVBApp();
+    const bool turned = app != nullptr && app->MapOrientation != 0;
+    if (doc != nullptr && (doc->navigating || doc->stakeoutActive) && valid_)
+        DrawTargetLine(dc);
+    if (valid_)
+        DrawPositionSymbol(dc, turned ? 0.0 : record_.course * 0.01745327777777778);
+    if (!inputHeld_) {
+        if (turned)
+            DrawNorthArrow(dc, -record_.course * 0.01745327777777778);
+        DrawScaleBar(dc);
+    }
     DrawStatusPanel(dc);
     DrawJobName(dc);
     DrawPositionPanel(dc);
 }
 
+void CKVBView::DrawTargetLine(gdi::DeviceContext& dc) {
+    CKVBDoc* doc = GetKVBDoc();
+    gdi::Point position, target;
+    MapPointToScreen({x_, y_, 0}, position);
+    MapPointToScreen(doc->navigationTarget, target);
+    const gdi::Pen old = dc.SelectPen({gdi::PenStyle::Solid, 4, 0x0000FF});
+    dc.MoveTo(position.x, position.y);
+    dc.LineTo(target.x, target.y);
+    dc.SelectPen({gdi::PenStyle::Solid, 2, 0x00FFFF});
+    dc.MoveTo(target.x, target.y);
+    dc.LineTo(position.x, position.y);
+    dc.SelectPen(old);
+}
+
+void CKVBView::DrawPositionSymbol(gdi::DeviceContext& dc, double radians) {
+    gdi::Point tip;
+    MapPointToScreen({x_, y_, 0}, tip);
+    const int h = Y(15.0f), n = Y(11.25f), w = X(7.5f);
+    IntPoint corners[4] = {{0, 0}, {-w, h}, {0, n}, {w, h}};
+    RotatePoints(corners, 4, {tip.x, tip.y}, radians);
+    std::vector<gdi::Point> polygon;
+    for (const IntPoint& c : corners)
+        polygon.push_back({c.x, c.y});
+    const gdi::Pen oldPen = dc.SelectPen({gdi::PenStyle::Solid, 1, gdi::Rgb(255, 255, 255)});
+    const gdi::Brush oldBrush = dc.SelectBrush(gdi::Brush::SolidColor(gdi::Rgb(0, 0, 0)));
+    dc.Polygon(polygon);
+    dc.SelectBrush(oldBrush);
+    dc.SelectPen(oldPen);
+}
+
+void CKVBView::DrawNorthArrow(gdi::DeviceContext& dc, double radians) {
+    const int h = Y(18.75f), n = Y(15.75f), w = X(10.5f);
+    const int half = h / 2;
+    const IntPoint centre{2 * w, statusBottom_ + Y(12.0f) + h};
+    IntPoint corners[4] = {{0, -half}, {-w, h - half}, {0, n - half}, {w, h - half}};
+    RotatePoints(corners, 4, centre, radians);
+    std::vector<gdi::Point> polygon;
+    for (const IntPoint& c : corners)
+        polygon.push_back({c.x, c.y});
+    const gdi::Pen oldPen = dc.SelectPen({gdi::PenStyle::Solid, 1, gdi::Rgb(0, 0, 0)});
+    dc.Polygon(polygon);
+    dc.SelectPen(oldPen);
+    int e = static_cast<int>((180 - radians * 57.29582790879778) * 10);
+    e %= 3600;
+    if (e < 0)
+        e += 3600;
+    gdi::Font font = gdi::Font::FromTenthPoints(60, L"Arial", ui::ScreenDpiY());
+    font.escapement = e;
+    IntPoint reference{X(1.5f), X(4.5f)};
+    RotatePoints(&reference, 1, centre, radians);
+    const gdi::Font oldFont = dc.SelectFont(font);
+    const gdi::BkMode oldMode = dc.SetBkMode(gdi::BkMode::Transparent);
+    dc.TextOut(reference.x + X(1.5f), reference.y + Y(0.75f), L"N");
+    dc.SetBkMode(oldMode);
+    dc.SelectFont(oldFont);
+}
+
+void CKVBView::InvalidateAll(bool erase) {
+    lastErase_ = erase;
+    if (erase && IsCreated()) {
+        // The old picture goes at once; the new one follows when the slow maps are drawn.
+        ui::WindowDC window(*this);
+        window.Context().FillSolidRect(ui::View::GetClientRect(), gdi::Rgb(255, 255, 255));
+    }
+    Invalidate();
+}
+
+void CKVBView::CenterOn(const MapPoint& point) {
+    fixedCentre_ = point;
+    buffer_.Reset();
+    panX_ = panY_ = 0;
+    followPosition_ = false;
+}
+
+void CKVBView::CenterOnPosition() {
+    buffer_.Reset();
+    panX_ = panY_ = 0;
+    followPosition_ = true;
+    InvalidateAll(lastDrawingTime_ >= 1000);
+}
+
+void CKVBView::ZoomIn() {
+    if (recentreCountdown_ > 0)
+        recentreCountdown_ = 1;
+    if (scaleIndex_ < kScaleCount - 1) {
+        ++scaleIndex_;
+        InvalidateAll(lastDrawingTime_ >= 1000);
+    }
+    SetFocus();
+}
+
+void CKVBView::ZoomOut() {
+    if (recentreCountdown_ > 0)
+        recentreCountdown_ = 1;
+    if (scaleIndex_ > 0) {
+        --scaleIndex_;
+        InvalidateAll(lastDrawingTime_ >= 1000);
+    }
+    SetFocus();
+}
+
+bool CKVBView::OnStylusDown(ui::Point p) {
+    inputHeld_ = true;
+    stylusDown_ = true;
+    recentreCountdown_ = 0;
+    CKVBDoc* doc = GetKVBDoc();
+    if (followPosition_ && doc != nullptr) {
+        double x = x_, y = y_;
+        doc->GetCurrentPositionXY(x, y);
+        CenterOn({x, y, 0});
+    }
+    lastPointer_ = p;
+    dragDistance_ = 0;
+    ScreenPointToMap({p.x, p.y}, stylusDownPoint_);
+    if (doc != nullptr) {
+        doc->HitTest({p.x, p.y});
+        if (doc->selectedLayer != nullptr && doc->selectedFeature >= 0) {
+            Invalidate();
+            UpdateWindow();
+        }
+    }
+    return false; // the framework still sees the press for a tap-and-hold
+}
+
+bool CKVBView::OnStylusMove(ui::Point p) {
+    if (!stylusDown_)
+        return false;
+    const int dx = p.x - lastPointer_.x;
+    const int dy = p.y - lastPointer_.y;
+    dragDistance_ += std::max(std::abs(dx), std::abs(dy));
+    if (std::abs(dx) <= 4 && std::abs(dy) <= 4)
+        return true;
+    ScrollView(dx, dy);
+    lastPointer_ = p;
+    return false;
+}
+
+void CKVBView::ScrollView(int dx, int dy) {
+    if (CKVBDoc* doc = GetKVBDoc()) {
+        doc->selectedLayer = nullptr;
+        doc->selectedFeature = -1;
+    }
+    if (!IsCreated()) {
+        gdi::MemoryContext scratch(1, 1);
+        buffer_.Scroll(scratch, dx, dy);
+        return;
+    }
+    ui::WindowDC window(*this);
+    buffer_.Scroll(window.Context(), dx, dy);
+}
+
+void CKVBView::ShowTappedPosition(ui::Point p) {
+    CKVBDoc* doc = GetKVBDoc();
+    if (doc == nullptr)
+        return;
+    MapPoint m;
+    ScreenPointToMap({p.x, p.y}, m);
+    std::wstring first, second;
+    if (doc->CoordSystem().IsGeographic()) {
+        first = FormatGeoAngle(m.y, L'N', L'S');
+        second = FormatGeoAngle(m.x, L'E', L'W');
+    } else {
+        first = FormatLocalDistance(*doc, m.x, L' ', L' ');
+        second = FormatLocalDistance(*doc, m.y, L' ', L' ');
+    }
+    ui::MessageBox(text::Format(L"%ls\n%ls", first.c_str(), second.c_str()), ui::MbOk, ui::LoadString(273));
+}
+
+bool CKVBView::OnStylusUp(ui::Point p) {
+    stylusDown_ = false;
+    CKVBDoc* doc = GetKVBDoc();
+    const bool handled = doc != nullptr && doc->ShowSelectedFeatureProperties() != 0;
+    if (!handled && dragDistance_ < 4)
+        ShowTappedPosition(p);
+    dragDistance_ = 0;
+    AddPan(ScreenToMapDelta(p, stylusDownPoint_));
+    inputHeld_ = false;
+    InvalidateAll(lastDrawingTime_ >= 1000);
+    recentreCountdown_ = 1;
+    return false;
+}
+
+MapPoint CKVBView::ScreenToMapDelta(ui::Point p, const MapPoint& from) {
+    MapPoint to;
+    ScreenPointToMap({p.x, p.y}, to);
+    return {to.x - from.x, to.y - from.y, 0};
+}
+
+void CKVBView::AddPan(const MapPoint& delta) {
+    // Before the first frame there is no transform to convert with: the pan stays as it was.
+    if (std::isfinite(delta.x) && std::isfinite(delta.y))
+        panX_ += delta.x, panY_ += delta.y;
+}
+
+void CKVBView::PanStepX(int direction) {
+    CKVBDoc* doc = GetKVBDoc();
+    if (followPosition_ && doc != nullptr) {
+        double x = x_, y = y_;
+        doc->GetCurrentPositionXY(x, y);
+        CenterOn({x, y, 0});
+    }
+    const int s = X(7.5f);
+    const int offset = direction == 0 ? s : -s;
+    MapPoint origin;
+    ScreenPointToMap({0, 0}, origin);
+    AddPan(ScreenToMapDelta({offset, 0}, origin));
+    ScrollView(offset, 0);
+}
+
+void CKVBView::PanStepY(int direction) {
+    CKVBDoc* doc = GetKVBDoc();
+    if (followPosition_ && doc != nullptr) {
+        double x = x_, y = y_;
+        doc->GetCurrentPositionXY(x, y);
+        CenterOn({x, y, 0});
+    }
+    const int s = Y(7.5f);
+    const int offset = direction == 0 ? s : -s;
+    MapPoint origin;
+    ScreenPointToMap({0, 0}, origin);
+    AddPan(ScreenToMapDelta({0, offset}, origin));
+    ScrollView(0, offset);
+}
+
+bool CKVBView::OnKeyDown(int vk, bool) {
+    recentreCountdown_ = 0;
+    switch (vk) {
+    case ui::VkLeft:
+        inputHeld_ = true;
+        PanStepX(0);
+        return true;
+    case ui::VkRight:
+        inputHeld_ = true;
+        PanStepX(1);
+        return true;
+    case ui::VkUp:
+        inputHeld_ = true;
+        PanStepY(0);
+        return true;
+    case ui::VkDown:
+        inputHeld_ = true;
+        PanStepY(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CKVBView::OnKeyUp(int vk) {
+    switch (vk) {
+    case ui::VkEscape:
+        CenterOnPosition();
+        return true;
+    case ui::VkLeft:
+    case ui::VkUp:
+    case ui::VkRight:
+    case ui::VkDown:
+        recentreCountdown_ = 1;
+        inputHeld_ = false;
+        InvalidateAll(lastDrawingTime_ >= 1000);
+        return true;
+    case ui::VkF3:
+    case ui::VkF13:
+        ZoomOut();
+        return true;
+    case ui::VkF4:
+    case ui::VkF14:
+        ZoomIn();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CKVBView::DrawScaleBar(gdi::DeviceContext& dc) {
+    CKVBDoc* doc = GetKVBDoc();
+    CKVBApp* app = GetKVBApp();
+    ScaleBarUnits units;
+    if (doc != nullptr) {
+        units.metresPerUnit[0] = doc->DistUnitsToMetres(1.0);
+        units.metresPerUnit[1] = doc->LongDistUnitsToMetres(1.0);
+    }
+    if (app != nullptr) {
+        units.name[0] = app->ShortUnitName;
+        units.name[1] = app->LongUnitName;
+    }
+    double length = 0, value = 0;
+    std::wstring unit;
+    ChooseScaleBarLength(units, ScaleBarGroundLength(Scale()), kScaleBarReference, length, value, unit);
+    const gdi::DisplayMetrics& display = gdi::Display();
+    const double metresPerPixel = display.widthMillimetres * 0.001 / display.widthPixels;
+    const int b = static_cast<int>(length / metresPerPixel);
+    const gdi::Rect client = ui::View::GetClientRect();
+    const gdi::Font oldFont = dc.SelectFont(PanelFont());
+    const gdi::BkMode oldMode = dc.SetBkMode(gdi::BkMode::Opaque);
+    const gdi::ColorRef oldBk = dc.SetBkColor(gdi::Rgb(255, 255, 255));
+    if (doc != nullptr && doc->stakeoutActive) {
+        gdi::Point p;
+        MapPointToScreen({x_, y_, 0}, p);
+        const int quarter = b / 4;
+        dc.MoveTo(0, p.y);
+        dc.LineTo(p.x - quarter, p.y);
+        dc.MoveTo(p.x + quarter, p.y);
+        dc.LineTo(client.right, p.y);
+        dc.MoveTo(p.x, 0);
+        dc.LineTo(p.x, p.y - quarter);
+        dc.MoveTo(p.x, p.y + quarter);
+        dc.LineTo(p.x, client.bottom);
+        const gdi::Brush oldBrush = dc.SelectBrush(gdi::Brush::HollowBrush());
+        dc.Ellipse(p.x - b / 2, p.y - b / 2, p.x + b / 2, p.y + b / 2);
+        dc.SelectBrush(oldBrush);
+        const std::wstring label = text::Format(L"%g %ls", value * 0.5, unit.c_str());
+        const gdi::Size size = dc.GetTextExtent(label);
+        dc.TextOut(p.x + b / 2 + X(3.0f), p.y - Y(1.5f) - size.cy, label);
+    } else {
+        const int yb = bottomPanelTop_ - FontPixelHeights.textOffset;
+        const int xl = client.right - X(3.75f) - b;
+        const std::vector<gdi::Point> bar = {
+            {xl, yb - Y(7.5f)}, {xl, yb - Y(3.75f)}, {xl + b, yb - Y(3.75f)}, {xl + b, yb - Y(7.5f)}};
+        const gdi::Pen previous = dc.SelectPen({gdi::PenStyle::Solid, 3, gdi::Rgb(255, 255, 255)});
+        dc.Polyline(bar);
+        dc.SelectPen(previous);
+        dc.Polyline(bar);
+        const std::wstring label = text::Format(L"%g %ls", value, unit.c_str());
+        const gdi::Size size = dc.GetTextExtent(label);
+        dc.TextOut(xl + (b - size.cx) / 2, yb - Y(3.75f) - size.cy, label);
+    }
+    dc.SetBkColor(oldBk);
+    dc.SetBkMode(oldMode);
+    dc.SelectFont(oldFont);
+}
+
 void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
     CKVBApp* app = GetKVBApp();
     const bool extended = app == nullptr || app->ExtendedGpsStatus;
-    ui::Rect panel = GetClientRect();
+    ui::Rect panel = ui::View::GetClientRect();
     panel.bottom = panel.top + (extended ? Y(7.5f) + 2 * FontPixelHeights.textHeight : FontPixelHeights.lineHeight);
     const gdi::Font oldFont = dc.SelectFont(PanelFont());
     const gdi::ColorRef oldBk = dc.SetBkColor(kPanelBackground);
@@ -168,7 +641,7 @@ void CKVBView::DrawPositionPanel(gdi::DeviceContext& dc) {
     CKVBApp* app = GetKVBApp();
     const bool twoLines = app == nullptr || app->ShowAltitude;
     const int angleFormat = app != nullptr ? app->AngleFormat : 1;
-    const ui::Rect client = GetClientRect();
+    const ui::Rect client = ui::View::GetClientRect();
     ui::Rect panel = client;
     panel.top = twoLines ? client.bottom - 2 * FontPixelHeights.textHeight - Y(7.5f)
                          : client.bottom - FontPixelHeights.lineHeight;
@@ -213,4 +686,5 @@ void CKVBView::DrawPositionPanel(gdi::DeviceContext& dc) {
     dc.SelectFont(oldFont);
     dc.SetBkColor(oldBk);
     dc.FillSolidRect(ui::Rect{panel.left, panel.top, panel.right, panel.top + 1}, kGrey);
+    bottomPanelTop_ = panel.top;
 }

@@ -51,6 +51,19 @@ public:
     // 1 while any vector layer is still loading.
     virtual int IsBusy();
 
+    // Sets the view transform from these values (view_transform.h), then Draw.
+    virtual int DrawWithView(gdi::DeviceContext& dc, const gdi::Rect& client, double scale, double centreX,
+                             double centreY, double rotationDegrees);
+    // Draws the shown raster layers, then the shown vector layers by geometry kind (areas, lines,
+    // points, then mixed), each kind in list order. The milliseconds it took, or -1 as soon as a
+    // vector layer's drawing was interrupted.
+    virtual int Draw(gdi::DeviceContext& dc, const gdi::Rect& client, double scale, double centreX, double centreY,
+                     double rotationDegrees);
+    // The shown vector layer with a feature under a screen point (view transform of the last
+    // drawing), trying mixed, point, line and then area layers; `feature` gets its index. Null and
+    // -1 when none is hit.
+    virtual VectorLayer* HitTest(const gdi::Point& screen, int& feature);
+
     // The layer at a combined index, or null outside both lists.
     MapLayer* GetLayer(int index);
     // Appends the layer to its kind's list and takes ownership; the list's new count, or -1 (and

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/gdi/device_context.h"
+
 class MapLayer {
 public:
     enum Kind { kVector = 0, kRaster = 1 };
@@ -23,6 +25,14 @@ public:
     virtual int SetCoordinateSystem(const std::wstring& wkt) {
         (void)wkt;
         return 0;
+    }
+    // Draws the layer into the view with the view transform of the current map drawing (the
+    // client rectangle, scale and centre are the ones it was set from); 1 when finished or
+    // skipped, 0 when interrupted by waiting input.
+    virtual int Draw(gdi::DeviceContext& dc, const gdi::Rect& client, double scale, double centreX,
+                     double centreY) {
+        (void)dc, (void)client, (void)scale, (void)centreX, (void)centreY;
+        return 1;
     }
 
     bool shown = true; // a layer not shown is neither drawn nor hit

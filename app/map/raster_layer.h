@@ -10,6 +10,18 @@
 #include "app/map/raster_plugin.h"
 #include "platform/devices/loadable_library.h"
 
+// The view through which a raster is shown in image pixels (the calibration dialog): the client
+// rectangle, the visible image extent (x0, x1, y0, y1) and the zooms (screen pixels per image pixel).
+struct ImageViewport {
+    ImageViewport(const gdi::Rect& client, double zoom, double centreX, double centreY);
+    gdi::Point ImageToScreen(double x, double y) const;
+    void ScreenToImage(const gdi::Point& p, int& x, int& y) const;
+
+    gdi::Rect client;
+    double x0, x1, y0, y1;
+    double xZoom, yZoom;
+};
+
 class RasterLayer : public MapLayer {
 public:
     static constexpr int kWktLength = 2048;
@@ -23,6 +35,15 @@ public:
     // The plug-in's WKT, with the datum name "WGS_1984" as "WGS 84" and latitude-first axes turned
     // to longitude first; empty without a plug-in map.
     std::wstring GetCoordinateSystem() override;
+
+    // Paints the part of the raster in view, north up, through the plug-in; 1 (never interrupted).
+    int Draw(gdi::DeviceContext& dc, const gdi::Rect& client, double scale, double centreX,
+             double centreY) override;
+    // Paints the raster in image pixels at `zoom` around image point (centreX, centreY).
+    void DrawImage(gdi::DeviceContext& dc, const gdi::Rect& client, double zoom, double centreX, double centreY);
+    // The plug-in's extents (xmin, xmax, ymin, ymax / x0, x1, y0, y1); 0 without a plug-in map.
+    int GetMapExtent(double extent[4]);
+    int GetImageExtent(double extent[4]);
 
     // The plug-in's calibration operations; 0 without a plug-in map.
     virtual int SetCalibration(const void* points, int count, const char* wkt);

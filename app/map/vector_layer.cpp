@@ -90,14 +90,24 @@ void VectorLayer::GetFillPattern(uint16_t rows[8]) const {
         rows[i] = pattern[i];
 }
 
+VectorLayer::VectorLayer() = default;
+VectorLayer::~VectorLayer() = default;
+
 int VectorLayer::DeleteFeature(int feature) {
     VectorStorage* storage = GetStorage();
-    return storage != nullptr && storage->DeleteFeature(feature) == 1 ? 1 : 0;
+    if (storage == nullptr || storage->DeleteFeature(feature) != 1)
+        return 0;
+    if (grid_)
+        grid_->RemoveFeature(feature);
+    return 1;
 }
 
 int VectorLayer::SetPointPosition(int feature, const MapPoint& point) {
     VectorStorage* storage = GetStorage();
-    return storage != nullptr && storage->SetPoint(feature, point) == 1 ? 1 : 0;
+    if (storage == nullptr || storage->SetPoint(feature, point) != 1)
+        return 0;
+    grid_.reset();
+    return 1;
 }
 
 int VectorLayer::SaveDisplaySettings() {

@@ -104,6 +104,34 @@ void Bitmap::Fill(ColorRef c) {
         data_->image.fill(ToRgb(c));
 }
 
+void Bitmap::ReadPixels(int x, int y, int w, int h, std::uint32_t* out, int stride) const {
+    if (IsNull() || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > Width() || y + h > Height())
+        return;
+    QImage& image = data_->image;
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row) {
+        const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y + row)) + x;
+        std::uint32_t* target = out + static_cast<std::ptrdiff_t>(row) * stride;
+        for (int i = 0; i < w; ++i)
+            target[i] = line[i] & 0x00FFFFFFu;
+    }
+}
+
+void Bitmap::WritePixels(int x, int y, int w, int h, const std::uint32_t* in, int stride) {
+    if (IsNull() || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > Width() || y + h > Height())
+        return;
+    QImage& image = data_->image;
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < h; ++row) {
+        auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y + row)) + x;
+        const std::uint32_t* source = in + static_cast<std::ptrdiff_t>(row) * stride;
+        for (int i = 0; i < w; ++i)
+            line[i] = source[i] | 0xFF000000u;
+    }
+}
+
 bool Bitmap::SavePng(const std::string& hostPath) const {
     return !IsNull() && data_->image.save(QString::fromStdString(hostPath), "PNG");
 }

@@ -42,6 +42,10 @@ public:
     ColorRef GetPixel(int x, int y) const; // black outside the bitmap
     void SetPixel(int x, int y, ColorRef c);
     void Fill(ColorRef c);
+    // Copies the pixels of the rectangle (x, y, w, h), which must lie inside the bitmap, out to or
+    // in from rows of 0x00RRGGBB words `stride` words apart: how picture plug-ins paint.
+    void ReadPixels(int x, int y, int w, int h, std::uint32_t* out, int stride) const;
+    void WritePixels(int x, int y, int w, int h, const std::uint32_t* in, int stride);
     // Writes the bitmap as a PNG file; false when it cannot.
     bool SavePng(const std::string& hostPath) const;
 

@@ -292,8 +292,36 @@ DeviceContext::DeviceContext(Bitmap& target, int dpi) : target_(&target), dpi_(d
 
 DeviceContext::~DeviceContext() = default;
 
+namespace {
+DisplayMetrics& CurrentDisplay() {
+    static DisplayMetrics metrics;
+    return metrics;
+}
+} // namespace
+
+const DisplayMetrics& Display() {
+    return CurrentDisplay();
+}
+
+void SetDisplay(const DisplayMetrics& metrics) {
+    CurrentDisplay() = metrics;
+}
+
+DisplayMetrics DisplayFromDensity(int width, int height, int dpiX, int dpiY) {
+    DisplayMetrics m;
+    m.widthPixels = width;
+    m.heightPixels = height;
+    m.widthMillimetres = dpiX > 0 ? width * 25.4 / dpiX : 0;
+    m.heightMillimetres = dpiY > 0 ? height * 25.4 / dpiY : 0;
+    return m;
+}
+
 int DeviceContext::GetDeviceCaps(int cap) const {
     switch (cap) {
+    case HorzSize:
+        return static_cast<int>(std::lround(Display().widthMillimetres));
+    case VertSize:
+        return static_cast<int>(std::lround(Display().heightMillimetres));
     case HorzRes:
         return target_->Width();
     case VertRes:

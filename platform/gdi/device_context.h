@@ -59,7 +59,22 @@ enum DrawTextFlags {
 };
 
 // Device capabilities asked with GetDeviceCaps.
-enum DeviceCap { HorzRes = 8, VertRes = 10, LogPixelsX = 88, LogPixelsY = 90 };
+enum DeviceCap { HorzSize = 4, VertSize = 6, HorzRes = 8, VertRes = 10, LogPixelsX = 88, LogPixelsY = 90 };
+
+// The physical display every context stands for: its size in pixels and in millimetres. HORZSIZE
+// and VERTSIZE answer the millimetres (rounded); the drawing code that needs the exact pixel size
+// reads this record. By default a 480 x 640 screen of 192 pixels per inch (63.5 x 84.67 mm); the
+// window layer sets it from its screen metrics.
+struct DisplayMetrics {
+    int widthPixels = 480;
+    int heightPixels = 640;
+    double widthMillimetres = 63.5;
+    double heightMillimetres = 640 * 25.4 / 192;
+};
+const DisplayMetrics& Display();
+void SetDisplay(const DisplayMetrics& metrics);
+// The display of `width` x `height` pixels at `dpiX`, `dpiY` pixels per inch.
+DisplayMetrics DisplayFromDensity(int width, int height, int dpiX, int dpiY);
 
 struct TextMetrics {
     int height = 0; // ascent + descent

@@ -121,3 +121,54 @@ void SimulatePressAndHold(Window& target, Point p) {
 }
 
 } // namespace ui
+
+#include "platform/ui/application.h"
+
+#include <atomic>
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+std::atomic<int> waitingInput{0};
+
+// Counts one queued input from posting until it is delivered or dropped with its window.
+struct WaitingToken {
+    WaitingToken() { ++waitingInput; }
+    ~WaitingToken() { --waitingInput; }
+    WaitingToken(const WaitingToken&) = delete;
+    WaitingToken& operator=(const WaitingToken&) = delete;
+};
+
+} // namespace
+
+void PostStylusDown(Window& target, Point p) {
+    auto token = std::make_shared<WaitingToken>();
+    Window* w = &target;
+    target.Post([token, w, p]() mutable {
+        token.reset();
+        SimulateStylusDown(*w, p);
+    });
+}
+
+void PostKeyDown(Window& target, int vk) {
+    auto token = std::make_shared<WaitingToken>();
+    Window* w = &target;
+    target.Post([token, w, vk]() mutable {
+        token.reset();
+        SimulateKeyDown(*w, vk);
+    });
+}
+
+bool IsInputWaiting() {
+    return waitingInput.load() > 0;
+}
+
+void RunIdleStep() {
+    if (Application* app = Application::Current())
+        if (MainFrame* frame = app->GetMainWindow())
+            frame->UpdateCommandUI();
+}
+
+} // namespace ui

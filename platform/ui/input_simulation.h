@@ -20,3 +20,17 @@ void SimulateDoubleTap(Window& target, Point p);
 void SimulatePressAndHold(Window& target, Point p);
 
 } // namespace ui
+
+namespace ui {
+
+// Input put in the queue to be delivered after the current event, as input that arrives while the
+// program is busy drawing. IsInputWaiting sees it without taking it.
+void PostStylusDown(Window& target, Point p);
+void PostKeyDown(Window& target, int vk);
+// Whether stylus or key input waits in the queue; the look removes nothing.
+bool IsInputWaiting();
+// The application's idle step (the framework's idle handler with count 0): the soft keys' update
+// handlers of the main window run. Takes no input from the queue.
+void RunIdleStep();
+
+} // namespace ui

@@ -56,10 +56,16 @@ struct WindowImpl {
 class PaintWidget : public QWidget {
 public:
     explicit PaintWidget(QWidget* parent);
+    // The picture as it is now, sized to the widget, for drawing outside painting.
+    gdi::Bitmap& Buffer();
+    // Shows the buffer at once as it is; later paints show it too until the next Invalidate.
+    void ShowBuffer();
+    void Invalidated() { direct_ = false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     gdi::Bitmap buffer_;
+    bool direct_ = false;
 };
 
 // The widget of a dialog, page or frame: Enter, Escape and the close box reach the owner.

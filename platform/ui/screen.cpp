@@ -1,5 +1,6 @@
 #include "platform/ui/screen.h"
 
+#include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_objects.h"
 
 #include <cstdio>
@@ -20,6 +21,7 @@ const ScreenMetrics& Screen() {
 
 void SetScreen(const ScreenMetrics& metrics) {
     Current() = metrics;
+    gdi::SetDisplay(gdi::DisplayFromDensity(metrics.width, metrics.height, metrics.dpiX, metrics.dpiY));
 }
 
 bool ParseScreenOption(const std::string& text, ScreenMetrics& out) {

@@ -318,13 +318,31 @@ PaintWidget::PaintWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PaintWidget::paintEvent(QPaintEvent*) {
-    if (buffer_.Width() != width() || buffer_.Height() != height())
+gdi::Bitmap& PaintWidget::Buffer() {
+    if (buffer_.Width() != std::max(1, width()) || buffer_.Height() != std::max(1, height())) {
         buffer_ = gdi::Bitmap(std::max(1, width()), std::max(1, height()));
-    buffer_.Fill(gdi::GetSysColor(gdi::SysWindow));
-    if (Window* owner = WindowImpl::OwnerOf(this)) {
-        gdi::DeviceContext dc(buffer_, ScreenDpiY());
-        owner->OnPaint(dc);
+        buffer_.Fill(gdi::GetSysColor(gdi::SysWindow));
+        direct_ = false;
+    }
+    return buffer_;
+}
+
+void PaintWidget::ShowBuffer() {
+    direct_ = true;
+    repaint();
+}
+
+void PaintWidget::paintEvent(QPaintEvent*) {
+    const bool sized = buffer_.Width() == width() && buffer_.Height() == height();
+    if (!direct_ || !sized) {
+        direct_ = false;
+        if (!sized)
+            buffer_ = gdi::Bitmap(std::max(1, width()), std::max(1, height()));
+        buffer_.Fill(gdi::GetSysColor(gdi::SysWindow));
+        if (Window* owner = WindowImpl::OwnerOf(this)) {
+            gdi::DeviceContext dc(buffer_, ScreenDpiY());
+            owner->OnPaint(dc);
+        }
     }
     QPainter p(this);
     p.drawImage(0, 0, gdi::detail::ImageOf(buffer_));
@@ -466,8 +484,11 @@ void Window::SetFont(const gdi::Font& font) {
 }
 
 void Window::Invalidate() {
-    if (impl_->widget)
+    if (impl_->widget) {
+        if (auto* paint = dynamic_cast<detail::PaintWidget*>(impl_->widget.data()))
+            paint->Invalidated();
         impl_->widget->update();
+    }
 }
 
 void Window::UpdateWindow() {

@@ -1,5 +1,6 @@
 #include "platform/ui/locale.h"
 #include "platform/ui/screen.h"
+#include "platform/gdi/device_context.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,18 @@ TEST(ScreenMetrics, command_line_option_sets_size_and_density) {
         EXPECT_EQ(ui::ParseScreenOption(r.text, m), r.ok) << r.text;
         EXPECT_EQ(m, r.expected) << r.text;
     }
+}
+
+TEST(ScreenMetrics, give_the_display_its_size_in_millimetres) {
+    ScreenScope scope;
+    ui::SetScreen({480, 640, 192, 192});
+    EXPECT_DOUBLE_EQ(gdi::Display().widthMillimetres, 63.5);
+    gdi::Bitmap bitmap(10, 10);
+    gdi::DeviceContext dc(bitmap);
+    EXPECT_EQ(dc.GetDeviceCaps(gdi::HorzSize), 64); // 63.5 rounded
+    EXPECT_EQ(dc.GetDeviceCaps(gdi::VertSize), 85);
+    ui::SetScreen({640, 480, 96, 96});
+    EXPECT_EQ(dc.GetDeviceCaps(gdi::HorzSize), 169);
 }
 
 TEST(LocaleFromPosixName, gives_the_locale_id_and_english_language_name) {

@@ -1,0 +1,48 @@
+// Flicker-free drawing of a window that shows a map: each frame is composed off screen from a slow
+// background (the maps, whose drawing may be interrupted) and a fast overlay, then copied to the
+// window in one step. The last complete background is cached, so that while the user drags the
+// picture the cache is shown shifted without drawing the maps again.
+#pragma once
+
+#include "platform/gdi/device_context.h"
+
+#include <memory>
+
+// The window side of a DrawBuffer. The buffer never owns its host; the host outlives it.
+class DrawHost {
+public:
+    virtual ~DrawHost() = default;
+    // The slow part, into a memory context covering the client rectangle.
+    virtual void DrawBackground(gdi::DeviceContext& dc) = 0;
+    // The fast part, on top, into the same context.
+    virtual void DrawOverlay(gdi::DeviceContext& dc) = 0;
+    // The host window's client rectangle; non-zero on success.
+    virtual int GetClientRect(gdi::Rect& rect) = 0;
+    // The last DrawBackground did not finish its picture: it is not cached.
+    virtual bool IsBackgroundIncomplete() = 0;
+};
+
+class DrawBuffer {
+public:
+    explicit DrawBuffer(DrawHost* host) : host_(host) {}
+    DrawBuffer(const DrawBuffer&) = delete;
+    DrawBuffer& operator=(const DrawBuffer&) = delete;
+
+    // Forgets the shift of earlier scrolls; the host moved its centre.
+    void Reset() { panX_ = 0, panY_ = 0; }
+    // One complete frame onto the window's context: background, cached when complete, overlay.
+    void Draw(gdi::DeviceContext& dc);
+    // Adds (dx, dy) to the shift and shows the cached background shifted by the whole of it; the
+    // strips it uncovers are white.
+    void Scroll(gdi::DeviceContext& dc, int dx, int dy);
+
+    int PanX() const { return panX_; }
+    int PanY() const { return panY_; }
+    // The cached background (null before the first Draw).
+    const gdi::MemoryContext* Cache() const { return cache_.get(); }
+
+private:
+    DrawHost* host_;
+    int panX_ = 0, panY_ = 0;
+    std::unique_ptr<gdi::MemoryContext> cache_;
+};
