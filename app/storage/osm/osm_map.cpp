@@ -35,13 +35,22 @@ void Map::ReadRulesFile() {
         return; // no rules: the file still loads, and nothing is drawn
     rulesRead_ = true;
     ReadRules(text, this, rules_, layers_);
+    rulesText_ = WriteRules(rules_);
 }
 
 int Map::Save(const std::wstring&) {
     // A file that could not be read is left alone: writing the empty list would wipe it.
     if (!rulesRead_)
         return 0;
-    return files::WriteAnsiTextFile(rulesPath_, WriteRules(rules_)) ? 1 : 0;
+    // Unchanged rules are not written again, so that closing a layer leaves the file (and any
+    // change another map wrote meanwhile) alone.
+    const std::wstring text = WriteRules(rules_);
+    if (text == rulesText_)
+        return 1;
+    if (!files::WriteAnsiTextFile(rulesPath_, text))
+        return 0;
+    rulesText_ = text;
+    return 1;
 }
 
 bool Map::GetMatched(std::size_t index, ElementId& id, int& kind) {

@@ -35,7 +35,7 @@ public:
     explicit Map(const wchar_t* wkt);
     // The same with the rules file at `rulesPath` (a device path).
     Map(const wchar_t* wkt, const std::wstring& rulesPath);
-    // Writes the rules file back when it was read.
+    // Writes the rules file back when it was read and the rules' settings changed.
     ~Map() override;
 
     // Host.
@@ -63,7 +63,8 @@ public:
 
     // ::Map.
     int Open(const std::wstring&) override { return 1; }
-    // Writes the rules file (the path is not used); 0 when it was not read or cannot be written.
+    // Writes the rules file (the path is not used) when its rules changed since it was read or last
+    // written; 0 when it was not read or cannot be written.
     int Save(const std::wstring& path) override;
     std::wstring GetFileName() override { return {}; }
     int GetLayerCount() override { return GetVectorLayerCount(); }
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<Converter> converter_;
     std::wstring rulesPath_;
     bool rulesRead_ = false;
+    std::wstring rulesText_; // as last read or written
 };
 
 } // namespace Osm
