@@ -1,5 +1,7 @@
 #include "app/storage/osm/osm_map.h"
 
+#include <algorithm>
+
 #include "app/receiver/converter.h"
 #include "app/receiver/position/job_coord_system.h"
 #include "platform/files/device_folders.h"
@@ -35,13 +37,22 @@ void Map::ReadRulesFile() {
         return; // no rules: the file still loads, and nothing is drawn
     rulesRead_ = true;
     ReadRules(text, this, rules_, layers_);
+    rulesText_ = WriteRules(rules_);
 }
 
 int Map::Save(const std::wstring&) {
     // A file that could not be read is left alone: writing the empty list would wipe it.
     if (!rulesRead_)
         return 0;
-    return files::WriteAnsiTextFile(rulesPath_, WriteRules(rules_)) ? 1 : 0;
+    // Unchanged rules are not written again, so that closing a layer leaves the file (and any
+    // change another map wrote meanwhile) alone.
+    const std::wstring text = WriteRules(rules_);
+    if (text == rulesText_)
+        return 1;
+    if (!files::WriteAnsiTextFile(rulesPath_, text))
+        return 0;
+    rulesText_ = text;
+    return 1;
 }
 
 bool Map::GetMatched(std::size_t index, ElementId& id, int& kind) {
@@ -53,6 +64,11 @@ bool Map::GetMatched(std::size_t index, ElementId& id, int& kind) {
 }
 
 const MapPoint* Map::GetNode(ElementId id) {
+    if (nodesAscending_) {
+        auto at = std::lower_bound(nodeIndex_.begin(), nodeIndex_.end(), id,
+                                   [](const auto& entry, ElementId key) { return entry.first < key; });
+        return at != nodeIndex_.end() && at->first == id ? at->second : nullptr;
+    }
     auto it = nodes_.find(id);
     return it == nodes_.end() ? nullptr : &it->second;
 }
@@ -71,18 +87,31 @@ bool Map::AddNode(ElementId id, double longitude, double latitude, Element&& tag
     MapPoint position{longitude, latitude, 0};
     if (converter_)
         converter_->Convert(longitude, latitude, 0, position.x, position.y, position.z);
-    if (!nodes_.emplace(id, position).second)
+    // Files come sorted by id: the end is the usual place, and the hint makes it cheap.
+    const std::size_t count = nodes_.size();
+    auto it = nodes_.emplace_hint(nodes_.end(), id, position);
+    if (nodes_.size() == count)
         return false;
+    if (nodesAscending_) {
+        if (nodeIndex_.empty() || id > nodeIndex_.back().first) {
+            nodeIndex_.emplace_back(id, &it->second);
+        } else {
+            nodesAscending_ = false;
+            std::vector<std::pair<ElementId, const MapPoint*>>().swap(nodeIndex_);
+        }
+    }
     if (!tags.empty())
-        tags_.emplace(std::make_pair(int(kNode), id), std::move(tags));
+        tags_.emplace_hint(tags_.end(), std::make_pair(int(kNode), id), std::move(tags));
     return true;
 }
 
 bool Map::AddWay(ElementId id, std::unique_ptr<Way> way, Element&& tags) {
-    if (!ways_.emplace(id, std::move(way)).second)
+    const std::size_t count = ways_.size();
+    ways_.emplace_hint(ways_.end(), id, std::move(way));
+    if (ways_.size() == count)
         return false;
     if (!tags.empty())
-        tags_.emplace(std::make_pair(int(kWay), id), std::move(tags));
+        tags_.emplace_hint(tags_.end(), std::make_pair(int(kWay), id), std::move(tags));
     return true;
 }
 

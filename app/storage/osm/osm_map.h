@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,11 +32,16 @@ namespace Osm {
 
 class Map : public Host, public ::Map {
 public:
+    // The tables live in one arena that grows while the file loads and is freed with the map.
+    using NodeMap = std::pmr::map<ElementId, MapPoint>;
+    using WayMap = std::pmr::map<ElementId, std::unique_ptr<Way>>;
+    using TagMap = std::pmr::map<std::pair<int, ElementId>, Element>;
+
     // A map in the system `wkt` (null or empty: WGS 84) with the rules of the program's rules file.
     explicit Map(const wchar_t* wkt);
     // The same with the rules file at `rulesPath` (a device path).
     Map(const wchar_t* wkt, const std::wstring& rulesPath);
-    // Writes the rules file back when it was read.
+    // Writes the rules file back when it was read and the rules' settings changed.
     ~Map() override;
 
     // Host.
@@ -56,14 +62,15 @@ public:
     void Classify(ElementId id, int kind);
 
     // Every node and way read, by id.
-    const std::map<ElementId, MapPoint>& Nodes() const { return nodes_; }
-    const std::map<ElementId, std::unique_ptr<Way>>& Ways() const { return ways_; }
+    const NodeMap& Nodes() const { return nodes_; }
+    const WayMap& Ways() const { return ways_; }
     // The system the positions are in.
     const std::wstring& PositionSystem() const { return wkt_; }
 
     // ::Map.
     int Open(const std::wstring&) override { return 1; }
-    // Writes the rules file (the path is not used); 0 when it was not read or cannot be written.
+    // Writes the rules file (the path is not used) when its rules changed since it was read or last
+    // written; 0 when it was not read or cannot be written.
     int Save(const std::wstring& path) override;
     std::wstring GetFileName() override { return {}; }
     int GetLayerCount() override { return GetVectorLayerCount(); }
@@ -82,13 +89,20 @@ private:
     std::vector<std::unique_ptr<Rule>> rules_;
     std::vector<std::unique_ptr<Layer>> layers_;
     std::vector<std::pair<ElementId, int>> matched_;
-    std::map<ElementId, MapPoint> nodes_;
-    std::map<ElementId, std::unique_ptr<Way>> ways_;
-    std::map<std::pair<int, ElementId>, Element> tags_;
+    std::pmr::monotonic_buffer_resource arena_; // before the tables, which it outlives
+    NodeMap nodes_{&arena_};
+    WayMap ways_{&arena_};
+    TagMap tags_{&arena_};
+    // The node positions by id while the nodes came in ascending order, as files have them: a
+    // binary search here touches far less memory than the tree. Emptied at the first node out of
+    // order, after which the tree answers.
+    std::vector<std::pair<ElementId, const MapPoint*>> nodeIndex_;
+    bool nodesAscending_ = true;
     std::wstring wkt_;
     std::unique_ptr<Converter> converter_;
     std::wstring rulesPath_;
     bool rulesRead_ = false;
+    std::wstring rulesText_; // as last read or written
 };
 
 } // namespace Osm

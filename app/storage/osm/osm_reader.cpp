@@ -1,6 +1,8 @@
 #include "app/storage/osm/osm_reader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "app/storage/osm/osm_map.h"
@@ -76,15 +78,18 @@ public:
             ReadNumber(attributes, "lat", latitude_);
             nodeOpen_ = true;
         } else if (name == "way") {
-            way_ = std::make_unique<Way>(&map_);
+            way_.refs.clear();
+            way_.points.clear();
+            ClearExtent(way_.box);
+            wayOpen_ = true;
             OpenTags();
             ReadId(attributes, "id", id_);
         } else if (name == "nd") {
-            if (!way_)
+            if (!wayOpen_)
                 return;
             ElementId ref = 0;
             ReadId(attributes, "ref", ref);
-            way_->AddNodeReference(ref);
+            way_.AddNodeReference(ref);
         } else if (name == "tag") {
             if (!tagsOpen_)
                 return;
@@ -99,19 +104,32 @@ public:
 
     void EndElement(std::string_view name) override {
         if (name == "node") {
-            if (nodeOpen_ && map_.AddNode(id_, longitude_, latitude_, std::move(tags_)))
+            // An untagged element matches no rule: most nodes skip the classification.
+            const bool tagged = !tags_.empty();
+            if (nodeOpen_ && map_.AddNode(id_, longitude_, latitude_, TakeTags()) && tagged)
                 map_.Classify(id_, kNode);
             nodeOpen_ = false;
             CloseTags();
         } else if (name == "way") {
-            if (way_ && map_.AddWay(id_, std::move(way_), std::move(tags_)))
+            const bool tagged = !tags_.empty();
+            if (wayOpen_ && map_.AddWay(id_, TakeWay(), TakeTags()) && tagged)
                 map_.Classify(id_, kWay);
-            way_.reset();
+            wayOpen_ = false;
             CloseTags();
         }
     }
 
 private:
+    // The lists are gathered in members that keep their capacity and handed on in copies of
+    // their exact size: growing each element's own lists would cost several allocations apiece.
+    Element TakeTags() { return Element(std::make_move_iterator(tags_.begin()), std::make_move_iterator(tags_.end())); }
+    std::unique_ptr<Way> TakeWay() {
+        auto way = std::make_unique<Way>(&map_);
+        way->refs = way_.refs;
+        way->points = way_.points;
+        std::copy_n(way_.box, 4, way->box);
+        return way;
+    }
     void OpenTags() {
         tags_.clear();
         tagsOpen_ = true;
@@ -139,7 +157,8 @@ private:
     bool nodeOpen_ = false;
     double longitude_ = 0;
     double latitude_ = 0;
-    std::unique_ptr<Way> way_;
+    Way way_{&map_}; // the way being read, while wayOpen_
+    bool wayOpen_ = false;
     ElementId id_ = 0;
     std::string value_; // scratch for attribute values
 };

@@ -73,8 +73,8 @@ public:
     std::size_t Position() const { return at_; }
     void SetPosition(std::size_t at) { at_ = at; }
 
-    // "%N[^stop]": 1 to N characters other than `stop`. The text ends at a NUL, as the C string
-    // the runtime stored would.
+    // "%N[^stop]": 1 to N characters other than `stop`. A NUL among them is kept (the runtime's C
+    // string would end there, leaving a field that can be empty and then never written back).
     bool Set(wchar_t stop, std::size_t most, std::wstring& out) {
         const std::size_t from = at_;
         while (at_ < text_.size() && at_ - from < most && text_[at_] != stop)
@@ -82,9 +82,6 @@ public:
         if (at_ == from)
             return false;
         out.assign(text_, from, at_ - from);
-        const std::size_t nul = out.find(L'\0');
-        if (nul != std::wstring::npos)
-            out.resize(nul);
         return true;
     }
     // A literal character of the format.

@@ -7,6 +7,7 @@
 //   - DestroyHalfway: a layer loading in the background destroyed when about half the load time
 //     has passed; the time of the destruction (stop, wait, free) is the one measured.
 #include <libxml/parser.h>
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -63,11 +64,7 @@ void Generate() {
     for (int i = 0; i < kNodes; ++i) {
         const double lat = 48.0 + (next() % 10000000) * 1e-7;
         const double lon = 11.0 + (next() % 10000000) * 1e-7;
-        std::snprintf(line, sizeof line,
-                      "  <node id=\"%lld\" version=\"%u\" timestamp=\"2020-0%u-1%uT10:2%u:00Z\" changeset=\"%u\" "
-                      "lat=\"%.7f\" lon=\"%.7f\"",
-                      kIdBase + i, 1 + next() % 9, 1 + next() % 9, next() % 10, next() % 10,
-                      10000000 + next() % 90000000, lat, lon);
+        std::snprintf(line, sizeof line, "  <node id=\"%lld\" lat=\"%.7f\" lon=\"%.7f\"", kIdBase + i, lat, lon);
         out += line;
         if (i % 10 == 0) {
             std::snprintf(
@@ -80,8 +77,7 @@ void Generate() {
         }
     }
     for (int w = 0; w < kWays; ++w) {
-        std::snprintf(line, sizeof line, "  <way id=\"%lld\" version=\"%u\" changeset=\"%u\">\n", kIdBase + w,
-                      1 + next() % 9, 10000000 + next() % 90000000);
+        std::snprintf(line, sizeof line, "  <way id=\"%lld\" version=\"%u\">\n", kIdBase + w, 1 + next() % 9);
         out += line;
         const int count = 2 + static_cast<int>(next() % 13);
         const int first = static_cast<int>(next() % (kNodes - 14));
@@ -144,7 +140,8 @@ void FullLoad(benchmark::State& state) {
     Generate();
     double growth = 0;
     for (auto _ : state) {
-        // Resets the peak to the current resident size.
+        // Gives freed memory back, then resets the peak to the current resident size.
+        malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         const long long before = Status("VmRSS:");
         {

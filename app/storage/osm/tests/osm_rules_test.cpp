@@ -160,6 +160,13 @@ TEST_F(OsmRulesFileTest, the_map_rewrites_a_file_it_read_and_only_that) {
     std::string written;
     ASSERT_TRUE(files::ReadBinaryFile(path, written));
     EXPECT_EQ(written, "Roads:highway=*;2,0,3,3,0,0,-1,10000000\r\nPlaces:place=*;1,0,0,1,0,0,-1,1\r\n");
+
+    // Rules whose settings did not change leave the file as the user wrote it.
+    const std::string own = "Roads:highway=*;2,0,3,3,0,0,-1,10000000\n\n(a note without a colon)\n";
+    osm_test::WriteDeviceFile(path, own);
+    { Osm::Map map(nullptr); }
+    ASSERT_TRUE(files::ReadBinaryFile(path, written));
+    EXPECT_EQ(written, own);
 }
 
 } // namespace
