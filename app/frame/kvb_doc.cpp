@@ -9,6 +9,7 @@
 #include "app/frame/ui_utils.h"
 #include "app/storage/csv/csv_token.h"
 #include "app/storage/csv/survey_job.h"
+#include "app/storage/dxf/dxf_map.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_ops.h"
 #include "platform/ui/command.h"
@@ -95,7 +96,9 @@ std::unique_ptr<Map> CKVBDoc::CreateJobMap(const std::wstring& path, int typeInd
         return std::make_unique<SurveyJob>();
     if (extension == L"map")
         return std::make_unique<MapFile>();
-    // DXF, AXF and survey shapefile jobs join here with their storages.
+    if (extension == L"dxf")
+        return std::make_unique<DxfMap>(path);
+    // AXF and survey shapefile jobs join here with their storages.
     return nullptr;
 }
 

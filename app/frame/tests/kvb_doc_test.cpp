@@ -6,6 +6,7 @@
 #include "app/frame/tests/frame_fixture.h"
 #include "app/map/tests/fake_layer.h"
 #include "app/storage/csv/survey_job.h"
+#include "app/storage/dxf/dxf_map.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
 #include "platform/ui/message_box.h"
@@ -63,7 +64,7 @@ TEST(JobFactory, extension_picks_the_map_class_and_the_kind) {
         {L".csv", nullptr, CKVBDoc::kMapJob},
         {L"\\My Documents\\noext", nullptr, CKVBDoc::kMapJob},
         {L"\\My Documents\\a.shp", nullptr, CKVBDoc::kSurveyShapeJob},
-        {L"\\My Documents\\a.dxf", nullptr, CKVBDoc::kDxfJob},
+        {L"\\My Documents\\a.dxf", "dxf", CKVBDoc::kDxfJob},
         {L"\\My Documents\\a.AXF", nullptr, CKVBDoc::kAxfJob},
     };
     for (const Case& c : cases) {
@@ -71,6 +72,8 @@ TEST(JobFactory, extension_picks_the_map_class_and_the_kind) {
         std::unique_ptr<Map> map = CKVBDoc::CreateJobMap(c.path, 0);
         if (c.map == nullptr)
             EXPECT_EQ(map, nullptr) << label;
+        else if (std::string(c.map) == "dxf")
+            EXPECT_NE(dynamic_cast<DxfMap*>(map.get()), nullptr) << label;
         else if (std::string(c.map) == "survey")
             EXPECT_NE(dynamic_cast<SurveyJob*>(map.get()), nullptr) << label;
         else
@@ -113,7 +116,7 @@ TEST_F(JobDocumentTest, cancelled_new_keeps_the_job_and_a_refused_one_leaves_an_
         EXPECT_TRUE(doc.OnNewDocument());
         EXPECT_EQ(doc.ready, 1);
     }
-    for (const wchar_t* refused : {L"\\My Documents\\job.AXF", L"\\My Documents\\job.dxf"}) {
+    for (const wchar_t* refused : {L"\\My Documents\\job.AXF"}) {
         ui::ScopedFileDialogHook files([refused](const ui::FileDialogCall&, std::wstring& chosen) {
             chosen = refused;
             return true;

@@ -22,6 +22,8 @@ public:
     void InsertEntity(DxfEntity* entity, int index);
     // Deletes the entity when the section has no pool, then removes it from the list.
     void RemoveEntity(int index);
+    // Takes the entity out of the list without deleting it; the caller owns it again.
+    void DetachEntity(int index) { entities_.RemoveAt(index); }
 
 private:
     DxfArray<DxfEntity*> entities_;
