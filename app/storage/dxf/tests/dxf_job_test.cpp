@@ -557,3 +557,22 @@ TEST_F(DxfJob, drawings_of_other_writers_open_as_jobs_as_ezdxf_reads_them) {
         EXPECT_GT(features, 0) << name;
     }
 }
+
+TEST_F(DxfJob, save_as_copies_layers_fields_and_display_settings_without_features) {
+    DxfMap map(kJob);
+    ASSERT_EQ(map.Save(kJob), 1);
+    DxfStorage& trees = NewLayer(map, L"Trees", {L"Name", L"Code"});
+    ASSERT_EQ(trees.AddPoint({1, 2, 3}, Values{L"Oak"}.slots, nullptr), 1);
+    static_cast<VectorLayer*>(map.GetVectorLayer(0))->colorIndex = 4;
+    NewLayer(map, L"Roads");
+    const std::wstring other = L"\\My Documents\\other.dxf";
+    DxfMap target(other);
+    ASSERT_EQ(target.Save(other), 1);
+    ASSERT_EQ(map.SaveAs(other, target, false), 1);
+    EXPECT_EQ(LayerNames(target), (WStrings{L"Trees", L"Roads"}));
+    EXPECT_EQ(FieldNames(*target.GetStorage(0)), (WStrings{L"Name", L"Code"}));
+    EXPECT_EQ(target.GetStorage(0)->GetFeatureCount(), 0);
+    EXPECT_EQ(static_cast<VectorLayer*>(target.GetVectorLayer(0))->colorIndex, 4);
+    // A target that already holds the layer refuses it, and so does the copy.
+    EXPECT_EQ(map.SaveAs(other, target, false), 0);
+}
