@@ -3,6 +3,7 @@
 #include "app/storage/dxf/dxf_line.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/dxf/dxf_storage.h"
+#include "platform/files/file_ops.h"
 #include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_device_root.h"
 

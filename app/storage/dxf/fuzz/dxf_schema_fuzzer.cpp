@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a DXF job's attribute schema, writes the schema back and reads that again.
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/dxf/dxf_storage.h"
+#include "platform/files/file_ops.h"
 #include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_device_root.h"
 
