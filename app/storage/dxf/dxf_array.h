@@ -1,8 +1,11 @@
 // The growable array of the DXF library: {data, count, capacity} for pointers, bytes, points and indices.
 #pragma once
 
+#include "app/storage/dxf/dxf_small_heap.h"
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 template <typename T> class DxfArray {
@@ -10,7 +13,7 @@ template <typename T> class DxfArray {
 
 public:
     explicit DxfArray(int capacity = 4) { Allocate(capacity); }
-    ~DxfArray() { delete[] data_; }
+    ~DxfArray() { Release(); }
     DxfArray(const DxfArray&) = delete;
     DxfArray& operator=(const DxfArray&) = delete;
 
@@ -60,8 +63,7 @@ public:
     }
     void Clear() { count_ = 0; }
     void Reset(int capacity) {
-        delete[] data_;
-        data_ = nullptr;
+        Release();
         Allocate(capacity);
     }
     void ShrinkToFit() {
@@ -82,15 +84,26 @@ private:
         data_ = nullptr;
         count_ = 0;
     }
+    // Most arrays of a drawing are small and many: their room comes from the library's small-object heap.
+    // Elements are trivially copyable, so raw room serves.
     void Grow(int capacity) {
         capacity = std::max(capacity, 1);
-        T* data = new T[capacity];
-        std::memset(static_cast<void*>(data + count_), 0, sizeof(T) * (capacity - count_));
+        T* data = static_cast<T*>(dxfheap::Allocate(sizeof(T) * static_cast<std::size_t>(capacity)));
+        if (data == nullptr)
+            throw std::bad_alloc();
+        // Entries beyond the count read as zero (operator[] hands them out); a loop, as most arrays are tiny.
+        for (int i = count_; i < capacity; ++i)
+            data[i] = T{};
         if (count_ > 0)
             std::memcpy(static_cast<void*>(data), data_, sizeof(T) * count_);
-        delete[] data_;
+        Release();
         data_ = data;
         capacity_ = capacity;
+    }
+    void Release() {
+        if (data_ != nullptr)
+            dxfheap::Free(data_, sizeof(T) * static_cast<std::size_t>(capacity_));
+        data_ = nullptr;
     }
 
     T* data_ = nullptr;

@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::size_t kEntityAlignment = 4;
 
+// Default-initialised: every member has its initialiser, and value-initialising zeroed each object first.
 template <typename T> DxfEntity* Make(DxfMemoryPool* pool) {
-    return new (pool, kEntityAlignment) T();
+    return new (pool, kEntityAlignment) T;
 }
 
 struct Kind {

@@ -104,14 +104,7 @@ bool DxfInput::Fill() {
     return true;
 }
 
-void DxfInput::PutBackByte(int c) {
-    // Stepping back is only right when the buffer still holds that very byte there.
-    if (top_ < 0 && bufferPos_ > 0 && static_cast<unsigned char>(buffer_[bufferPos_ - 1]) == c) {
-        --bufferPos_;
-        if (binary_)
-            --position_;
-        return;
-    }
+void DxfInput::PushByte(int c) {
     stack_[++top_] = static_cast<unsigned char>(c);
 }
 

@@ -66,7 +66,17 @@ private:
             ++position_;
         return true;
     }
-    void PutBackByte(int c);
+    void PutBackByte(int c) {
+        // Stepping back is only right when the buffer still holds that very byte there.
+        if (top_ < 0 && bufferPos_ > 0 && static_cast<unsigned char>(buffer_[bufferPos_ - 1]) == c) {
+            --bufferPos_;
+            if (binary_)
+                --position_;
+            return;
+        }
+        PushByte(c);
+    }
+    void PushByte(int c);
     bool Fill();
     void Close();
     void DetectBinary();

@@ -1,6 +1,7 @@
 #include "app/storage/dxf/dxf_object.h"
 
 #include "app/storage/dxf/dxf_memory_pool.h"
+#include "app/storage/dxf/dxf_small_heap.h"
 
 #include <cstdlib>
 
@@ -12,20 +13,19 @@ constexpr std::size_t kMinimumAlignment = alignof(double) > alignof(void*) ? ali
 void* DxfObject::operator new(std::size_t size, DxfMemoryPool* pool, std::size_t alignment) noexcept {
     if (pool != nullptr)
         return pool->Allocate(size, alignment < kMinimumAlignment ? kMinimumAlignment : alignment);
-    return std::malloc(size);
+    return dxfheap::Allocate(size);
 }
 
-void DxfObject::operator delete(void* memory, DxfMemoryPool* pool, std::size_t) noexcept {
-    if (pool == nullptr)
-        std::free(memory);
-}
+// Runs only when a constructor throws, which none does; without the size the room cannot go back to its
+// class, so it stays taken rather than being released into the wrong one.
+void DxfObject::operator delete(void*, DxfMemoryPool*, std::size_t) noexcept {}
 
 void* DxfObject::operator new(std::size_t size) noexcept {
-    return std::malloc(size);
+    return dxfheap::Allocate(size);
 }
 
-void DxfObject::operator delete(void* memory) noexcept {
-    std::free(memory);
+void DxfObject::operator delete(void* memory, std::size_t size) noexcept {
+    dxfheap::Free(memory, size);
 }
 
 void DxfRelease(DxfObject* object, DxfMemoryPool* pool) {

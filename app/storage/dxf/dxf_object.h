@@ -58,8 +58,9 @@ public:
     static void* operator new(std::size_t size, DxfMemoryPool* pool, std::size_t alignment) noexcept;
     static void operator delete(void* memory, DxfMemoryPool* pool, std::size_t alignment) noexcept;
     static void* operator new(std::size_t size) noexcept;
-    // Frees heap memory only: pooled objects are never deleted (see DxfRelease).
-    static void operator delete(void* memory) noexcept;
+    // Frees heap memory only: pooled objects are never deleted (see DxfRelease). The virtual destructor hands
+    // over the size of the object's own class.
+    static void operator delete(void* memory, std::size_t size) noexcept;
 };
 
 // Ends an object that its owner drops. Heap objects are deleted; an object of a pool only runs its destructor

@@ -48,14 +48,16 @@ int DxfOutput::WriteInt(std::int32_t value) {
 }
 
 int DxfOutput::WriteFloat(float value) {
-    double wide = value;
+    // A binary file can carry NaN or infinity, which no reader of ASCII DXF (this one included) accepts as
+    // "nan" or "inf": written so, the drawing would never read again. They are written as 0.
+    double wide = std::isfinite(value) ? value : 0.0;
     std::string line =
         std::fabs(wide) < 1e6 && std::floor(wide) == wide ? text::Format("%.1f\n", wide) : text::Format("%g\n", wide);
     return Put(line.data(), line.size());
 }
 
 int DxfOutput::WriteDouble(double value) {
-    std::string line = text::Format("%.8lf\r\n", value);
+    std::string line = text::Format("%.8lf\r\n", std::isfinite(value) ? value : 0.0); // as in WriteFloat
     return Put(line.data(), line.size());
 }
 

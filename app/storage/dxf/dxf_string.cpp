@@ -1,6 +1,7 @@
 #include "app/storage/dxf/dxf_string.h"
 
 #include "app/storage/dxf/dxf_memory_pool.h"
+#include "app/storage/dxf/dxf_small_heap.h"
 
 #include <cstring>
 #include <new>
@@ -8,8 +9,9 @@
 char* DxfCopyString(const char* text, DxfMemoryPool* pool) {
     if (pool != nullptr)
         return pool->CopyString(text);
+    // From the library's small-object heap, as the objects that hold it; DxfString::Free gives it back.
     std::size_t length = std::strlen(text) + 1;
-    char* copy = new (std::nothrow) char[length];
+    auto* copy = static_cast<char*>(dxfheap::Allocate(length));
     if (copy != nullptr)
         std::memcpy(copy, text, length);
     return copy;
@@ -17,7 +19,7 @@ char* DxfCopyString(const char* text, DxfMemoryPool* pool) {
 
 void DxfString::Free() {
     if (heap_)
-        delete[] text_;
+        dxfheap::Free(text_, std::strlen(text_) + 1);
     text_ = nullptr;
     heap_ = false;
 }

@@ -152,3 +152,18 @@ TEST(DxfOutput, numbers_use_the_system_formats) {
     EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteInt(-5); }), "    -5\n");
     EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteString(""); }), "\n");
 }
+
+TEST(DxfOutput, values_no_ascii_reader_takes_are_written_as_zero) {
+    // A binary drawing may hold them; "nan" or "inf" in the ASCII rewrite made it unreadable.
+    for (double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        EXPECT_EQ(Written([value](DxfOutput& o) { return o.WriteDouble(value); }), "0.00000000\r\n");
+        EXPECT_EQ(Written([value](DxfOutput& o) { return o.WriteFloat(static_cast<float>(value)); }), "0.0\n");
+    }
+    DxfModel model;
+    ASSERT_EQ(ReadModel(model, EntitiesDxf("0|POINT|8|0|10|1|20|2|30|3")), 1);
+    DxfValue nan;
+    nan.d = std::nan("");
+    Entities(model)->GetEntity(0)->SetRecord(20, nan);
+    DxfModel again;
+    EXPECT_EQ(ReadModel(again, WriteModel(model)), 1);
+}
