@@ -202,8 +202,10 @@ bool CKVBApp::InitInstance() {
     });
 
     ui::WaitCursor wait;
-    if (UseECompass)
+    if (UseECompass) {
+        doc->Compass().Start();
         doc->Process().Handler().useECompass.store(true);
+    }
     doc->Process().Handler().pdopMask.store(static_cast<float>(MaxPDOP));
 
     wchar_t serial[33] = {};

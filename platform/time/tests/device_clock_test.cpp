@@ -148,3 +148,21 @@ TEST_F(DeviceClockTest, readers_see_a_whole_offset_while_another_thread_sets_it)
 }
 
 } // namespace
+
+#include "platform/time/tick_count.h"
+
+TEST(TickCount, a_manual_clock_moves_only_by_sleeps_and_advances) {
+    {
+        devclock::ScopedManualTicks ticks(5000);
+        EXPECT_EQ(devclock::GetTickCount(), 5000u);
+        devclock::Sleep(300000); // five minutes, at once
+        EXPECT_EQ(devclock::GetTickCount(), 305000u);
+        ticks.Advance(25);
+        EXPECT_EQ(devclock::GetTickCount(), 305025u);
+    }
+    const uint32_t before = devclock::GetTickCount();
+    devclock::Sleep(20);
+    const uint32_t after = devclock::GetTickCount();
+    EXPECT_GE(after - before, 20u);
+    EXPECT_LT(after - before, 2000u);
+}
