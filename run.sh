@@ -7,7 +7,9 @@
 #   4. starts tools/simreceiver on a pseudo-terminal with a moving track and links the handheld's
 #      internal receiver port to it: the device class 2 handheld's "COM2:", Devices/COM2 in the
 #      device root (the default rover settings use the internal receiver);
-#   5. starts the program: in a window when a display is present ($DISPLAY or $WAYLAND_DISPLAY);
+#   5. starts tools/simsensors: the sensor board's drivers in the device root's Devices folder, the
+#      unit turning slowly (the e-compass reads it when UseECompass is set);
+#   6. starts the program: in a window when a display is present ($DISPLAY or $WAYLAND_DISPLAY);
 #      otherwise under Qt's offscreen platform for a few seconds (RUN_SECONDS, default 8), writing a
 #      screenshot of the main window and printing its path.
 set -euo pipefail
@@ -20,7 +22,7 @@ build=build/run
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target rudizodiv simreceiver make_gr3df97a_bin
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target rudizodiv simreceiver simsensors make_gr3df97a_bin
 
 root="${VELTRA_DEVICE_ROOT:-$here/$build/device}"
 ./data/install.sh "$root" "$build"
@@ -30,10 +32,14 @@ sim_out="$(mktemp)"
 "$build/tools/simreceiver/simreceiver" --lat 46.0512345 --lon 14.5054321 --speed 1.5 --heading 60 \
     --fix 1:2,4:3,5 --link "$port_link" >"$sim_out" &
 sim_pid=$!
+sensors_out="$(mktemp)"
+"$build/tools/simsensors/simsensors" --root "$root" --kind 0 --rate 6 >"$sensors_out" &
+sensors_pid=$!
 cleanup() {
-    kill "$sim_pid" 2>/dev/null || true
+    kill "$sim_pid" "$sensors_pid" 2>/dev/null || true
     wait "$sim_pid" 2>/dev/null || true
-    rm -f "$sim_out"
+    wait "$sensors_pid" 2>/dev/null || true
+    rm -f "$sim_out" "$sensors_out"
 }
 trap cleanup EXIT
 for _ in $(seq 50); do
@@ -42,6 +48,12 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 echo "simulated receiver on $(head -n1 "$sim_out"), linked as COM2: ($port_link)"
+for _ in $(seq 50); do
+    [[ -s "$sensors_out" ]] && break
+    kill -0 "$sensors_pid" 2>/dev/null || { echo "run.sh: the simulated sensor board did not start"; exit 1; }
+    sleep 0.1
+done
+echo "simulated sensor board: $(head -n1 "$sensors_out")"
 
 program="$build/app/frame/rudizodiv"
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
