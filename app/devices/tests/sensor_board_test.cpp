@@ -117,6 +117,23 @@ TEST_F(SensorBoardTest, a_compass_axis_that_is_zero_or_missing_stores_nothing) {
     }
 }
 
+TEST_F(SensorBoardTest, board_kind_two_takes_accelerations_only_within_two_thousand) {
+    struct Row {
+        double gravity;
+        int read;
+    };
+    for (const Row& r : {Row{1000, 1}, Row{1999, 1}, Row{2100, 0}}) {
+        SensorScript s = Script(2);
+        s.gravity = r.gravity;
+        Serve(s);
+        ASSERT_EQ(SensorStart(0), 1);
+        EXPECT_EQ(SensorBoard()->ReadAll(0), r.read) << r.gravity;
+        EXPECT_EQ(SensorBoard()->Accelerometer()->raw[2], r.read ? -static_cast<int>(r.gravity) : kNoValue);
+        SensorStop();
+        sim_->Stop();
+    }
+}
+
 TEST_F(SensorBoardTest, enable_sends_only_changes) {
     Serve(Script(0));
     ASSERT_EQ(SensorStart(0), 1);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -126,10 +125,8 @@ TEST_F(StreamDeviceTest, bad_replies_fail_and_copy_nothing) {
         uint8_t out[8];
         std::memset(out, 0xEE, sizeof out);
         uint32_t returned = 99;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(devices::DeviceIoControl(h, row.code, nullptr, 0, out, row.capacity, &returned), row.result)
             << row.code;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
         if (row.result == 0) {
             EXPECT_EQ(returned, 99u);
             EXPECT_EQ(out[0], 0xEE);

@@ -129,4 +129,15 @@ TEST(TMtx, store_grows_in_blocks_and_is_reused) {
     EXPECT_EQ(m.Resize(3, 3, 7), 0); // an unknown kind fails in the layout
 }
 
+TEST(TMtx, a_store_that_cannot_be_had_fails_and_keeps_the_matrix) {
+    TMtx<double> m(2, 2);
+    m(1, 0) = 4.5;
+    double* store = m.Store();
+    EXPECT_EQ(m.Resize(100000, 100000), 0);
+    EXPECT_EQ(m.Rows(), 2);
+    EXPECT_EQ(m.Cols(), 2);
+    EXPECT_EQ(m.Store(), store);
+    EXPECT_EQ(m(1, 0), 4.5);
+}
+
 } // namespace
