@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "app/map/csv_layer.h"
+#include "app/storage/mif/mif_layer.h"
 #include "app/storage/osm/osm_layer_imitation.h"
 
 namespace {
@@ -28,12 +29,12 @@ int StartOsmLayer(VectorLayer& layer) {
     return static_cast<Osm::LayerImitation&>(layer).StartLoading();
 }
 
-// Shapefile and MIF layers are vector formats whose storages are not part of this build yet: their
-// files open as nothing rather than as rasters.
+// Shapefile layers are vector formats whose storage is not part of this build yet: their files
+// open as nothing rather than as rasters.
 const VectorFormat kFormats[] = {
     {L".shp", nullptr, nullptr},
     {L".csv", MakeCsvLayer, CreateCsvLayer},
-    {L".mif", nullptr, nullptr},
+    {L".mif", MifLayer::Make, MifLayer::CreateStorage},
     {L".osm", MakeOsmLayer, nullptr, StartOsmLayer},
 };
 

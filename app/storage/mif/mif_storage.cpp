@@ -1,0 +1,765 @@
+#include "app/storage/mif/mif_storage.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "app/receiver/position/job_coord_system.h"
+#include "platform/files/device_root.h"
+#include "platform/files/file_modes.h"
+#include "platform/files/file_ops.h"
+#include "platform/text/code_page.h"
+#include "platform/text/format.h"
+#include "platform/text/parse.h"
+
+namespace {
+
+constexpr size_t kFieldRecordBytes = 520;
+constexpr size_t kFieldNameBytes = 508;
+constexpr int kMaxSideWkt = 2047;
+constexpr double kSame = 1e-16;
+
+void PutInt32(std::string& bytes, int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+int32_t GetInt32(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)])) << (8 * i);
+    return static_cast<int32_t>(value);
+}
+
+std::string FieldRecord(const MifStorage::AttributeField& field) {
+    std::string name = files::ToWideTextBytes(field.name, false);
+    if (name.size() > kFieldNameBytes - 2)
+        name.resize(kFieldNameBytes - 2);
+    std::string record = name;
+    record.resize(kFieldNameBytes, '\0');
+    PutInt32(record, field.columnType);
+    PutInt32(record, field.width);
+    PutInt32(record, field.decimals);
+    return record;
+}
+
+MifStorage::AttributeField ParseFieldRecord(const std::string& bytes, size_t at) {
+    MifStorage::AttributeField field;
+    size_t end = 0;
+    while (end + 1 < kFieldNameBytes && (bytes[at + end] != '\0' || bytes[at + end + 1] != '\0'))
+        end += 2;
+    field.name = files::FromWideTextBytes(std::string_view(bytes).substr(at, end));
+    field.columnType = GetInt32(bytes, at + kFieldNameBytes);
+    field.width = GetInt32(bytes, at + kFieldNameBytes + 4);
+    field.decimals = GetInt32(bytes, at + kFieldNameBytes + 8);
+    return field;
+}
+
+bool AppendToFile(const std::wstring& path, const std::string& bytes) {
+    files::UniqueFile file(files::OpenFile(path, "ab"));
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    return std::fclose(file.release()) == 0 && written;
+}
+
+uint64_t FileSize(const std::wstring& path) {
+    uint64_t size = 0;
+    return files::GetFileSize(path, size) ? size : 0;
+}
+
+// Moves a file over another, replacing it in one step.
+bool Replace(const std::wstring& from, const std::wstring& to) {
+    std::string hostFrom, hostTo;
+    if (!files::ToHostPath(from, hostFrom) || !files::ToHostPath(to, hostTo))
+        return false;
+    return std::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
+}
+
+int FeatureKindOf(int objectClass) {
+    switch (objectClass) {
+    case kMifPoint:
+    case kMifFontPoint:
+    case kMifCustomPoint:
+    case kMifText:
+    case kMifMultiPoint:
+        return kGeometryPoint;
+    case kMifPolyline:
+        return kGeometryLine;
+    case kMifArc:
+    case kMifRegion:
+    case kMifRectangle:
+    case kMifEllipse:
+        return kGeometryArea;
+    default:
+        return kGeometryNone;
+    }
+}
+
+void SetEmpty(double extent[4]) {
+    extent[0] = DBL_MAX;
+    extent[1] = DBL_MAX;
+    extent[2] = -DBL_MAX;
+    extent[3] = -DBL_MAX;
+}
+
+int ClampToInt(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT_MAX;
+    if (value <= -2147483648.0)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+MifStorage::MifStorage(const std::wstring& path) : path_(path) {
+    SetEmpty(extent_);
+    const size_t dot = path_.find_last_of(L'.');
+    const size_t slash = path_.find_last_of(L"\\/");
+    const bool hasDot = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+    const std::wstring stem = hasDot ? path_.substr(0, dot) : path_;
+    const std::wstring extension = hasDot ? path_.substr(dot + 1) : std::wstring();
+    midPath_ = stem + L".mid";
+    sidePath_ = stem + L".geo" + extension;
+    tempPath_ = stem + L"TEMP" + (hasDot ? path_.substr(dot) : std::wstring());
+    tempMidPath_ = stem + L"TEMP.mid";
+    const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+    title_ = stem.substr(std::min(start, stem.size()));
+    void* area = ::mmap(nullptr, kScratchBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    scratch_ = area == MAP_FAILED ? nullptr : static_cast<double*>(area);
+}
+
+MifStorage::~MifStorage() {
+    accessor_.Close();
+    if (scratch_ != nullptr)
+        ::munmap(scratch_, kScratchBytes);
+}
+
+void MifStorage::Widen(double extent[4], double x, double y) {
+    extent[0] = std::min(extent[0], x);
+    extent[1] = std::min(extent[1], y);
+    extent[2] = std::max(extent[2], x);
+    extent[3] = std::max(extent[3], y);
+}
+
+bool MifStorage::HasSideFile() const {
+    return files::FileExists(sidePath_);
+}
+
+void MifStorage::Reset(bool keepFields) {
+    features_.clear();
+    if (!keepFields)
+        fields_.clear();
+    vertexCount_ = 0;
+}
+
+int MifStorage::Create(int geometryKind, int hasZ) {
+    (void)hasZ;
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (scratch_ == nullptr)
+        return 0;
+    delimiter_ = L",";
+    geometryKind_ = geometryKind;
+    Reset(keepFields_);
+    if (accessor_.Create(path_) != 0)
+        return 0;
+    accessor_.Close();
+    std::string kind;
+    PutInt32(kind, geometryKind);
+    files::UniqueFile side(files::OpenFile(sidePath_, "wb"));
+    if (!side)
+        return 0;
+    const bool written = std::fwrite(kind.data(), 1, kind.size(), side.get()) == kind.size();
+    return std::fclose(side.release()) == 0 && written ? 1 : 0;
+}
+
+std::wstring MifStorage::GetCoordinateSystem() {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return wkt_;
+}
+
+void MifStorage::SetCoordinateSystem(const std::wstring& wkt) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!HasSideFile() || FileSize(sidePath_) != 4)
+        return;
+    std::string ansi = text::WideToAnsi(wkt);
+    if (ansi.size() > static_cast<size_t>(kMaxSideWkt))
+        ansi.resize(kMaxSideWkt);
+    std::string bytes;
+    PutInt32(bytes, static_cast<int32_t>(ansi.size()));
+    bytes += ansi;
+    if (AppendToFile(sidePath_, bytes))
+        wkt_ = wkt;
+}
+
+void MifStorage::SetExtent(double xMin, double yMin, double xMax, double yMax) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    extent_[0] = xMin;
+    extent_[1] = yMin;
+    extent_[2] = xMax;
+    extent_[3] = yMax;
+}
+
+int MifStorage::AddField(int type, const wchar_t* name, int width, int decimals) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!HasSideFile() || FileSize(sidePath_) <= 8)
+        return 0;
+    AttributeField field;
+    switch (type) {
+    case kFieldText:
+        field.columnType = kMifColumnChar;
+        break;
+    case kFieldNumeric:
+        field.columnType = decimals == 0 ? kMifColumnInteger : kMifColumnDecimal;
+        break;
+    case kFieldLogical:
+        field.columnType = kMifColumnLogical;
+        break;
+    case kFieldDate:
+        field.columnType = kMifColumnDate;
+        break;
+    default:
+        return 0;
+    }
+    field.name = name != nullptr ? name : L"";
+    field.width = width;
+    field.decimals = decimals;
+    if (!AppendToFile(sidePath_, FieldRecord(field)))
+        return 0;
+    fields_.push_back(field);
+    return 1;
+}
+
+void MifStorage::AppendGeoFields() {
+    // The kind and the WKT's length must be there; a layer without a system keeps its fields too.
+    if (FileSize(sidePath_) < 8)
+        return;
+    std::string bytes;
+    for (const AttributeField& field : fields_)
+        bytes += FieldRecord(field);
+    AppendToFile(sidePath_, bytes);
+}
+
+void MifStorage::SetPairCoordSys() {
+    if (wkt_.empty())
+        return;
+    // GDAL reads projection angles in the unit of the geographic system, so it gets the system
+    // in the form of a ".prj" file: the horizontal part alone, in degrees.
+    std::wstring prj = wkt_;
+    if (!NormalizePrjWkt(prj))
+        prj = wkt_;
+    accessor_.SetCoordSys(prj, extent_);
+}
+
+bool MifStorage::WriteNewPair() {
+    if (accessor_.Create(path_) != 0)
+        return false;
+    SetPairCoordSys();
+    for (const AttributeField& field : fields_)
+        if (accessor_.AddField(field.name, field.columnType, field.width, field.decimals) < 0) {
+            accessor_.Close();
+            return false;
+        }
+    return true;
+}
+
+bool MifStorage::PutAttributeValues(const AttributeValue* values) {
+    if (values == nullptr)
+        return true;
+    const int count = accessor_.GetFieldCount();
+    for (int i = 0; i < count && i < kAttributeSlots; ++i) {
+        const AttributeValue& value = values[i];
+        const bool listed = i < static_cast<int>(fields_.size());
+        // A column is at most 254 wide; a side file may say anything.
+        const int width =
+            std::clamp(listed ? fields_[static_cast<size_t>(i)].width : accessor_.GetFieldWidth(i), 0, 254);
+        const int decimals =
+            std::clamp(listed ? fields_[static_cast<size_t>(i)].decimals : accessor_.GetFieldDecimals(i), 0, 254);
+        std::wstring textValue;
+        switch (accessor_.GetColumnType(i)) {
+        case kMifColumnChar:
+            textValue.assign(value.text, wcsnlen(value.text, kAttributeTextLength));
+            break;
+        case kMifColumnInteger:
+        case kMifColumnSmallInt:
+            textValue = text::Format(L"%d", ClampToInt(value.number));
+            break;
+        case kMifColumnDecimal: {
+            const std::wstring format = text::Format(L"%s%d.%dlf", L"%", width, decimals);
+            textValue = text::Format(format.c_str(), value.number);
+            break;
+        }
+        case kMifColumnFloat:
+            textValue = text::AnsiToWide(FormatMifFloat(value.number));
+            break;
+        case kMifColumnDate:
+            textValue = text::Format(L"%04d%02d%02d", value.date[2], value.date[1], value.date[0]);
+            break;
+        case kMifColumnLogical:
+            textValue = value.logical != 0 ? L"1" : L"0";
+            break;
+        default:
+            break;
+        }
+        accessor_.SetField(i, textValue);
+    }
+    return true;
+}
+
+int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) {
+    (void)data;
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (scratch_ == nullptr || vertexCount_ + 1 > kMaxVertices)
+        return 0;
+    const bool first = HasSideFile();
+    if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
+        return 0;
+    if (accessor_.NewFeature(kMifPoint, 0) != 0) {
+        accessor_.Close();
+        return 0;
+    }
+    accessor_.SetGeometry(0, 1, &point.x, &point.y);
+    PutAttributeValues(values);
+    int64_t offset = 0;
+    if (accessor_.WriteFeature(offset) != 0) {
+        accessor_.Close();
+        return 0;
+    }
+    Widen(extent_, point.x, point.y);
+    double* vertex = Vertex(vertexCount_);
+    vertex[0] = point.x;
+    vertex[1] = point.y;
+    FeatureSearch entry;
+    entry.kind = kGeometryPoint;
+    entry.extent[0] = entry.extent[2] = point.x;
+    entry.extent[1] = entry.extent[3] = point.y;
+    entry.firstVertex = vertexCount_;
+    entry.recordOffset = offset;
+    entry.partSizes = {1};
+    features_.push_back(std::move(entry));
+    ++vertexCount_;
+    if (first)
+        files::DeleteFile(sidePath_);
+    accessor_.Close();
+    return 1;
+}
+
+int MifStorage::AddLine(Line& line, const AttributeValue* values) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (scratch_ == nullptr)
+        return 0;
+    const bool first = HasSideFile();
+    if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
+        return 0;
+    Line::Guard guard(line);
+    const int n = line.GetPointCount();
+    if (n < 2 || vertexCount_ + n > kMaxVertices) {
+        accessor_.Close();
+        return 0;
+    }
+    std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    double extent[4];
+    std::memcpy(extent, extent_, sizeof extent);
+    FeatureSearch entry;
+    SetEmpty(entry.extent);
+    int objectClass = kMifPolyline;
+    for (int j = 0; j < n; ++j) {
+        MapPoint p;
+        line.GetPoint(j, p);
+        xs[static_cast<size_t>(j)] = p.x;
+        ys[static_cast<size_t>(j)] = p.y;
+        double* vertex = Vertex(vertexCount_++);
+        vertex[0] = p.x;
+        vertex[1] = p.y;
+        Widen(extent, p.x, p.y);
+        Widen(entry.extent, p.x, p.y);
+        if (j >= 2 && std::fabs(p.x - xs[0]) < kSame && std::fabs(p.y - ys[0]) < kSame)
+            objectClass = kMifRegion;
+    }
+    if (accessor_.NewFeature(objectClass, 0) != 0) {
+        accessor_.Close();
+        return 0;
+    }
+    accessor_.SetGeometry(0, n, xs.data(), ys.data());
+    PutAttributeValues(values);
+    int64_t offset = 0;
+    if (accessor_.WriteFeature(offset) != 0) {
+        accessor_.Close();
+        return 0;
+    }
+    std::memcpy(extent_, extent, sizeof extent);
+    entry.kind = objectClass == kMifRegion ? kGeometryArea : kGeometryLine;
+    entry.firstVertex = vertexCount_ - n;
+    entry.recordOffset = offset;
+    entry.partSizes = {n};
+    features_.push_back(std::move(entry));
+    if (first)
+        files::DeleteFile(sidePath_);
+    accessor_.Close();
+    return 1;
+}
+
+void MifStorage::FinishInterruptedRewrite() {
+    // A rewrite moves TEMP.mid over the .mid, then TEMP.mif over the .mif: a TEMP.mif with
+    // content but no TEMP.mid is a move that stopped half way; any other TEMP file is a
+    // rewrite that never reached the move.
+    const bool tempMif = files::FileExists(tempPath_);
+    const bool tempMid = files::FileExists(tempMidPath_);
+    if (tempMif && !tempMid && FileSize(tempPath_) > 0) {
+        Replace(tempPath_, path_);
+        return;
+    }
+    if (tempMif)
+        files::DeleteFile(tempPath_);
+    if (tempMid)
+        files::DeleteFile(tempMidPath_);
+}
+
+int MifStorage::Open() {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (scratch_ == nullptr)
+        return 0;
+    geometryKind_ = 0;
+    Reset(false);
+    FinishInterruptedRewrite();
+
+    std::string side;
+    if (HasSideFile() && files::ReadBinaryFile(sidePath_, side)) {
+        if (side.size() < 4)
+            return 1;
+        geometryKind_ = GetInt32(side, 0);
+        if (side.size() <= 8)
+            return 1;
+        const int32_t n = GetInt32(side, 4);
+        size_t at = 8;
+        if (n > 0) {
+            const size_t length = std::min(static_cast<size_t>(n), side.size() - 8);
+            wkt_ = text::AnsiToWide(std::string_view(side).substr(8, length));
+            at += length;
+        }
+        for (; at + kFieldRecordBytes <= side.size(); at += kFieldRecordBytes)
+            fields_.push_back(ParseFieldRecord(side, at));
+        return 1;
+    }
+
+    // Appending access would make a missing pair: a layer that is not there opens as nothing.
+    if (!files::FileExists(path_) || !files::FileExists(midPath_) || accessor_.OpenAppend(path_) != 0)
+        return 0;
+    delimiter_ = accessor_.GetDelimiter();
+    wkt_ = accessor_.GetWkt();
+    for (int i = 0; i < accessor_.GetFieldCount(); ++i) {
+        AttributeField field;
+        field.name = accessor_.GetFieldName(i);
+        field.columnType = accessor_.GetColumnType(i);
+        field.width = accessor_.GetFieldWidth(i);
+        field.decimals = accessor_.GetFieldDecimals(i);
+        fields_.push_back(field);
+    }
+    const int count = accessor_.CountFeatures();
+    for (int k = 0; k < count; ++k) {
+        FeatureSearch entry;
+        if (accessor_.ReadFeature(k + 1, entry.recordOffset) != 0) {
+            accessor_.Close();
+            return 0;
+        }
+        entry.kind = FeatureKindOf(accessor_.GetObjectClass());
+        if (k == 0)
+            geometryKind_ = entry.kind;
+        SetEmpty(entry.extent);
+        const int start = vertexCount_;
+        const int parts = accessor_.GetPartCount();
+        for (int p = 0; p < parts; ++p) {
+            const int points = accessor_.GetPointCount(p);
+            if (points > kMaxVertices - vertexCount_) {
+                accessor_.Close();
+                return 0;
+            }
+            const int partStart = vertexCount_;
+            for (int j = 0; j < points; ++j) {
+                double x = 0, y = 0;
+                accessor_.GetPoint(p, j, x, y);
+                Widen(extent_, x, y);
+                Widen(entry.extent, x, y);
+                double* vertex = Vertex(vertexCount_++);
+                vertex[0] = x;
+                vertex[1] = y;
+            }
+            if (entry.kind == kGeometryArea && points > 0) {
+                const double* first = Vertex(partStart);
+                const double* last = Vertex(vertexCount_ - 1);
+                if (std::fabs(last[0] - first[0]) > kSame || std::fabs(last[1] - first[1]) > kSame) {
+                    if (vertexCount_ >= kMaxVertices) {
+                        accessor_.Close();
+                        return 0;
+                    }
+                    double* closing = Vertex(vertexCount_++);
+                    closing[0] = first[0];
+                    closing[1] = first[1];
+                }
+            }
+            entry.partSizes.push_back(vertexCount_ - partStart);
+        }
+        entry.firstVertex = start;
+        accessor_.DropFeature();
+        features_.push_back(std::move(entry));
+    }
+    accessor_.Close();
+    return 1;
+}
+
+int MifStorage::GetFeatureKind(int feature) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return features_[static_cast<size_t>(feature)].kind;
+}
+
+void MifStorage::GetExtent(double extent[4]) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    std::memcpy(extent, extent_, sizeof extent_);
+}
+
+int MifStorage::GetFeatureCount() {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return static_cast<int>(features_.size());
+}
+
+int MifStorage::GetPoint(int feature, MapPoint& point) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (HasSideFile())
+        return 0;
+    const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
+    const double* vertex = Vertex(entry.firstVertex);
+    point.x = vertex[0];
+    point.y = vertex[1];
+    point.z = 0;
+    return 1;
+}
+
+int MifStorage::GetLine(int feature, Line& line) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (HasSideFile())
+        return 0;
+    auto* mifLine = dynamic_cast<MifLine*>(&line);
+    if (mifLine == nullptr)
+        return 0;
+    const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
+    int total = 0;
+    for (const int size : entry.partSizes)
+        total += size;
+    return mifLine->Assign(Vertex(entry.firstVertex), total, entry.extent) ? 1 : 0;
+}
+
+int MifStorage::GetFieldCount() {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return static_cast<int>(fields_.size());
+}
+
+int MifStorage::GetFieldType(int field) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    switch (fields_[static_cast<size_t>(field)].columnType) {
+    case kMifColumnChar:
+        return kFieldText;
+    case kMifColumnInteger:
+    case kMifColumnSmallInt:
+    case kMifColumnDecimal:
+    case kMifColumnFloat:
+        return kFieldNumeric;
+    case kMifColumnLogical:
+        return kFieldLogical;
+    case kMifColumnDate:
+        return kFieldDate;
+    default:
+        return kFieldNone;
+    }
+}
+
+wchar_t* MifStorage::GetFieldName(int field, wchar_t* buffer, int length) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (buffer == nullptr || length <= 0)
+        return buffer;
+    const std::wstring& name = fields_[static_cast<size_t>(field)].name;
+    const size_t count = std::min(name.size(), static_cast<size_t>(length - 1));
+    std::wmemcpy(buffer, name.data(), count);
+    buffer[count] = L'\0';
+    return buffer;
+}
+
+int MifStorage::GetFieldWidth(int field) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return fields_[static_cast<size_t>(field)].width;
+}
+
+int MifStorage::GetFieldDecimals(int field) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return fields_[static_cast<size_t>(field)].decimals;
+}
+
+void MifStorage::GetFieldRange(int field, double& minimum, double& maximum) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    const AttributeField& f = fields_[static_cast<size_t>(field)];
+    switch (f.columnType) {
+    case kMifColumnDecimal:
+    case kMifColumnFloat: {
+        // In 64 bits: the width and decimals of a side file are outside input.
+        const int64_t d = f.decimals;
+        const int64_t m = static_cast<int64_t>(f.width) - (d >= 1 ? 1 : 0) - d;
+        if (m > 0) {
+            maximum = std::pow(10.0, static_cast<double>(m)) - std::pow(10.0, static_cast<double>(-d));
+            minimum =
+                m - 1 < 1 ? 0 : -(std::pow(10.0, static_cast<double>(m - 1)) - std::pow(10.0, static_cast<double>(-d)));
+        }
+        break;
+    }
+    case kMifColumnInteger:
+    case kMifColumnSmallInt:
+        minimum = -2147483648.0;
+        maximum = 2147483647.0;
+        break;
+    default:
+        break;
+    }
+}
+
+bool MifStorage::ReadValues(int feature, AttributeValue* values) {
+    MifTextFile mid;
+    if (mid.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
+        return false;
+    if (mid.Seek(features_[static_cast<size_t>(feature)].recordOffset, SEEK_SET) != 0)
+        return false;
+    const char* line = mid.ReadLine();
+    if (line == nullptr)
+        return false;
+    const std::vector<std::string> parts = SplitMifRecord(line, text::WideToAnsi(delimiter_));
+    for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k) {
+        const std::wstring value = k < parts.size() ? text::AnsiToWide(parts[k]) : std::wstring();
+        AttributeValue& slot = values[k];
+        switch (fields_[k].columnType) {
+        case kMifColumnChar:
+            SetAttributeText(slot, value);
+            break;
+        case kMifColumnInteger:
+        case kMifColumnSmallInt:
+        case kMifColumnDecimal:
+        case kMifColumnFloat:
+            slot.number = text::StrToD(value.c_str());
+            break;
+        case kMifColumnDate: {
+            slot.date[0] = value.size() > 6 ? text::Atoi(value.substr(6, 2).c_str()) : 0;
+            slot.date[1] = value.size() > 4 ? text::Atoi(value.substr(4, 2).c_str()) : 0;
+            slot.date[2] = text::Atoi(value.substr(0, 4).c_str());
+            break;
+        }
+        case kMifColumnLogical:
+            slot.logical = value == L"1" || value == L"T" ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+int MifStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* data) {
+    (void)data;
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (values == nullptr)
+        return 0;
+    if (ReadValues(feature, values))
+        return 1;
+    for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k)
+        std::memset(static_cast<void*>(&values[k]), 0, sizeof(AttributeValue));
+    return 0;
+}
+
+bool MifStorage::PutFeatureGeometry(int feature) {
+    const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
+    const int objectClass = entry.kind == kGeometryPoint  ? kMifPoint
+                            : entry.kind == kGeometryLine ? kMifPolyline
+                            : entry.kind == kGeometryArea ? kMifRegion
+                                                          : kMifNone;
+    if (accessor_.NewFeature(objectClass, 0) != 0)
+        return false;
+    int at = entry.firstVertex;
+    for (size_t p = 0; p < entry.partSizes.size(); ++p) {
+        const int size = entry.partSizes[p];
+        std::vector<double> xs(static_cast<size_t>(size)), ys(static_cast<size_t>(size));
+        for (int j = 0; j < size; ++j) {
+            const double* vertex = Vertex(at + j);
+            xs[static_cast<size_t>(j)] = vertex[0];
+            ys[static_cast<size_t>(j)] = vertex[1];
+            Widen(extent_, vertex[0], vertex[1]);
+        }
+        accessor_.SetGeometry(static_cast<int>(p), size, xs.data(), ys.data());
+        at += size;
+    }
+    return true;
+}
+
+int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
+    // The temporary pair comes first: when it cannot be made nothing has changed.
+    if (accessor_.Create(tempPath_) != 0)
+        return 0;
+    if (deleting)
+        features_.erase(features_.begin() + feature);
+    SetPairCoordSys();
+    bool ok = true;
+    for (const AttributeField& field : fields_)
+        ok = ok && accessor_.AddField(field.name, field.columnType, field.width, field.decimals) >= 0;
+    std::vector<int64_t> offsets(features_.size());
+    std::vector<AttributeValue> read(kAttributeSlots);
+    for (size_t k = 0; ok && k < features_.size(); ++k) {
+        ok = PutFeatureGeometry(static_cast<int>(k));
+        const AttributeValue* slots = values;
+        if (deleting || static_cast<int>(k) != feature) {
+            std::memset(static_cast<void*>(read.data()), 0, read.size() * sizeof(AttributeValue));
+            ReadValues(static_cast<int>(k), read.data());
+            slots = read.data();
+        }
+        ok = ok && PutAttributeValues(slots) && accessor_.WriteFeature(offsets[k]) == 0;
+        accessor_.DropFeature();
+    }
+    ok = accessor_.Close(true) && ok;
+    if (!ok) {
+        files::DeleteFile(tempPath_);
+        files::DeleteFile(tempMidPath_);
+        Open();
+        return 0;
+    }
+    if (!Replace(tempMidPath_, midPath_) || !Replace(tempPath_, path_)) {
+        // The move did not finish; Open completes it or keeps the old pair.
+        Open();
+        return 0;
+    }
+    for (size_t k = 0; k < features_.size(); ++k)
+        features_[k].recordOffset = offsets[k];
+    delimiter_ = L",";
+    if (deleting && features_.empty()) {
+        files::DeleteFile(path_);
+        files::DeleteFile(midPath_);
+        keepFields_ = true;
+        Create(geometryKind_, 0);
+        const std::wstring wkt = wkt_;
+        SetCoordinateSystem(wkt);
+        AppendGeoFields();
+        keepFields_ = false;
+    }
+    return 1;
+}
+
+int MifStorage::DeleteFeature(int feature) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return Rewrite(feature, nullptr, true);
+}
+
+int MifStorage::WriteAttributes(int feature, const AttributeValue* values) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return Rewrite(feature, values, false);
+}

@@ -1,0 +1,333 @@
+// Our MIF/MID pairs against GDAL's MapInfo driver: we read the pairs GDAL wrote (the reference
+// pairs and GDAL's own reading of them are made by tests/data/peer/make_reference_pairs.sh), and
+// GDAL reads every pair the storage leaves behind.
+#include <gtest/gtest.h>
+
+#include <gdal.h>
+#include <ogr_api.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/storage/mif/mif_storage.h"
+#include "app/storage/mif/tests/mif_test_support.h"
+#include "coordinates/transform/engine/library_state.h"
+#include "platform/files/device_folders.h"
+#include "platform/files/file_ops.h"
+#include "platform/text/code_page.h"
+#include "platform/text/format.h"
+#include "platform/text/utf8.h"
+
+namespace {
+
+const std::string kPeer = std::string(VELTRA_TEST_DATA) + "/peer/";
+
+struct PeerFeature {
+    std::vector<std::string> values; // bytes, or "-unset-"
+    std::string style;
+    std::vector<std::pair<std::string, std::vector<std::pair<double, double>>>> parts;
+};
+
+struct PeerReading {
+    std::string srs;
+    std::vector<std::string> fieldTypes;
+    std::vector<PeerFeature> features;
+};
+
+std::string Unhex(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+PeerReading ReadDump(const std::string& path) {
+    PeerReading reading;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "srs") {
+            reading.srs = line.size() > 4 ? line.substr(4) : "";
+        } else if (kind == "field") {
+            std::string name, type;
+            words >> name >> type;
+            reading.fieldTypes.push_back(type);
+        } else if (kind == "feature") {
+            reading.features.emplace_back();
+        } else if (kind == "value") {
+            int index = 0;
+            std::string hex;
+            words >> index >> hex;
+            reading.features.back().values.push_back(hex == "-unset-" ? hex : Unhex(hex));
+        } else if (kind == "style") {
+            reading.features.back().style = line.substr(6);
+        } else if (kind == "part") {
+            std::string name, point;
+            words >> name;
+            std::vector<std::pair<double, double>> points;
+            while (words >> point) {
+                const size_t comma = point.find(',');
+                points.emplace_back(std::stod(point.substr(0, comma)), std::stod(point.substr(comma + 1)));
+            }
+            reading.features.back().parts.emplace_back(name, points);
+        }
+    }
+    return reading;
+}
+
+bool SameSystem(const std::string& a, const std::string& b) {
+    OGRSpatialReference first, second;
+    return first.importFromWkt(a.c_str()) == OGRERR_NONE && second.importFromWkt(b.c_str()) == OGRERR_NONE &&
+           first.IsSame(&second);
+}
+
+class MifPeerTest : public MifDeviceTest {
+protected:
+    void SetUp() override {
+        MifDeviceTest::SetUp();
+        ASSERT_TRUE(files::CreateFolders(files::ProgramFolder()));
+        KRAVStartLibrary(root_.c_str(), files::kProgramFile);
+        GDALAllRegister();
+    }
+    void CopyPair(const std::string& from, const std::string& name) {
+        std::filesystem::copy_file(from + ".mif", Host(name + ".mif"));
+        std::filesystem::copy_file(from + ".mid", Host(name + ".mid"));
+    }
+};
+
+TEST_F(MifPeerTest, WeReadWhatGdalWrites) {
+    struct Case {
+        const char* pair;
+        bool latin1;
+    };
+    const Case cases[] = {{"gdal/points_rd", false},
+                          {"gdal/points_rd_latin1", true},
+                          {"gdal/lines_rd", false},
+                          {"gdal/polygons_rd", false},
+                          {"gdal/wgs84", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair);
+        CopyPair(kPeer + c.pair, "peer");
+        const PeerReading peer = ReadDump(kPeer + c.pair + ".gdal.txt");
+        MifStorage storage(L"peer.mif");
+        ASSERT_EQ(storage.Open(), 1);
+        ASSERT_EQ(storage.GetFeatureCount(), static_cast<int>(peer.features.size()));
+        ASSERT_EQ(storage.GetFieldCount(), static_cast<int>(peer.fieldTypes.size()));
+        const std::wstring wkt = storage.GetCoordinateSystem();
+        EXPECT_TRUE(SameSystem(text::WideToAnsi(wkt), peer.srs));
+        for (size_t i = 0; i < peer.features.size(); ++i) {
+            const PeerFeature& expected = peer.features[i];
+            std::vector<std::pair<double, double>> vertices;
+            for (const auto& part : expected.parts)
+                vertices.insert(vertices.end(), part.second.begin(), part.second.end());
+            MifLine line;
+            ASSERT_EQ(storage.GetLine(static_cast<int>(i), line), 1);
+            ASSERT_EQ(line.GetPointCount(), static_cast<int>(vertices.size())) << i;
+            for (size_t j = 0; j < vertices.size(); ++j) {
+                EXPECT_EQ(line.Vertices()[2 * j], vertices[j].first) << i << " " << j;
+                EXPECT_EQ(line.Vertices()[2 * j + 1], vertices[j].second) << i << " " << j;
+            }
+            AttributeValues values;
+            ASSERT_EQ(storage.ReadAttributes(static_cast<int>(i), values, nullptr), 1);
+            for (size_t k = 0; k < peer.fieldTypes.size(); ++k) {
+                const std::string& value = expected.values[k];
+                const std::string& type = peer.fieldTypes[k];
+                if (type == "String") {
+                    // GDAL hands out UTF-8 for a WindowsLatin1 pair and the bytes themselves for a
+                    // Neutral one; we read both as the ANSI code page.
+                    const std::wstring ours = values[k].text;
+                    if (c.latin1)
+                        EXPECT_EQ(ours, text::Utf8ToWide(value)) << i;
+                    else
+                        EXPECT_EQ(ours, text::AnsiToWide(value)) << i;
+                } else if (type == "Integer" || type == "Real") {
+                    EXPECT_EQ(values[k].number, std::stod(value)) << i;
+                } else if (type == "Date") {
+                    EXPECT_EQ(value, text::WideToAnsi(text::Format(L"%04d/%02d/%02d", values[k].date[2],
+                                                                   values[k].date[1], values[k].date[0])))
+                        << i;
+                }
+            }
+        }
+        std::filesystem::remove(Host("peer.mif"));
+        std::filesystem::remove(Host("peer.mid"));
+    }
+}
+
+TEST_F(MifPeerTest, WeReadGdalsCollectionAsItsParts) {
+    CopyPair(kPeer + "hand/collection", "c");
+    const PeerReading peer = ReadDump(kPeer + "hand/collection.gdal.txt");
+    ASSERT_EQ(peer.features.size(), 2u);
+    MifStorage storage(L"c.mif");
+    ASSERT_EQ(storage.Open(), 1);
+    ASSERT_EQ(storage.GetFeatureCount(), 4);
+    // GDAL lists the region, the line and the points of the collection in that order.
+    std::map<int, std::vector<std::pair<double, double>>> byKind;
+    for (const auto& part : peer.features[0].parts) {
+        const int kind = part.first == "LINEARRING"   ? kGeometryArea
+                         : part.first == "LINESTRING" ? kGeometryLine
+                                                      : kGeometryPoint;
+        auto& list = byKind[kind];
+        list.insert(list.end(), part.second.begin(), part.second.end());
+    }
+    AttributeValues values;
+    for (int i = 0; i < 3; ++i) {
+        const int kind = storage.GetFeatureKind(i);
+        MifLine line;
+        ASSERT_EQ(storage.GetLine(i, line), 1);
+        std::vector<std::pair<double, double>> ours;
+        for (int j = 0; j < line.GetPointCount(); ++j)
+            ours.emplace_back(line.Vertices()[2 * j], line.Vertices()[2 * j + 1]);
+        EXPECT_EQ(ours, byKind[kind]) << i;
+        ASSERT_EQ(storage.ReadAttributes(i, values, nullptr), 1);
+        EXPECT_EQ(text::WideToAnsi(values[0].text), peer.features[0].values[0]);
+        EXPECT_EQ(values[1].number, 1);
+    }
+    ASSERT_EQ(storage.ReadAttributes(3, values, nullptr), 1);
+    EXPECT_STREQ(values[0].text, L"second");
+}
+
+// What GDAL's MapInfo driver reads from a pair we left.
+struct GdalReading {
+    bool opened = false;
+    std::string srs;
+    std::vector<std::string> geometries, styles;
+    std::vector<std::vector<std::string>> values;
+};
+
+GdalReading ReadWithGdal(const std::string& host) {
+    GdalReading reading;
+    const char* drivers[] = {"MapInfo File", nullptr};
+    GDALDataset* dataset = static_cast<GDALDataset*>(
+        GDALOpenEx(host.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+    if (dataset == nullptr)
+        return reading;
+    reading.opened = true;
+    OGRLayer* layer = dataset->GetLayer(0);
+    if (const OGRSpatialReference* srs = layer->GetSpatialRef()) {
+        char* wkt = nullptr;
+        srs->exportToWkt(&wkt);
+        reading.srs = wkt;
+        CPLFree(wkt);
+    }
+    for (auto& feature : *layer) {
+        const OGRGeometry* geometry = feature->GetGeometryRef();
+        char* wkt = nullptr;
+        if (geometry != nullptr)
+            geometry->exportToWkt(&wkt, wkbVariantIso);
+        reading.geometries.push_back(wkt != nullptr ? wkt : "");
+        CPLFree(wkt);
+        reading.styles.push_back(feature->GetStyleString() != nullptr ? feature->GetStyleString() : "");
+        std::vector<std::string> values;
+        for (int i = 0; i < feature->GetFieldCount(); ++i)
+            values.push_back(feature->IsFieldSetAndNotNull(i) ? feature->GetFieldAsString(i) : "-unset-");
+        reading.values.push_back(values);
+    }
+    GDALClose(dataset);
+    return reading;
+}
+
+TEST_F(MifPeerTest, GdalReadsEveryPairWeLeave) {
+    const std::wstring utm33 =
+        L"PROJCS[\"WGS 84 / UTM zone 33N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
+        L"298.257223563],TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]],"
+        L"PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",15],"
+        L"PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],"
+        L"UNIT[\"Meters\",1]]";
+    OGRSpatialReference utm;
+    utm.importFromEPSG(32633);
+
+    MifStorage storage(L"job.mif");
+    ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
+    storage.SetCoordinateSystem(utm33);
+    ASSERT_EQ(storage.AddField(kFieldText, L"Name", 20, 0), 1);
+    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Height", 10, 3), 1);
+    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Count", 5, 0), 1);
+    ASSERT_EQ(storage.AddField(kFieldLogical, L"Done", 1, 0), 1);
+    ASSERT_EQ(storage.AddField(kFieldDate, L"Day", 8, 0), 1);
+    AttributeValues values{};
+    auto put = [&](const std::wstring& name, double height, double count, int done) {
+        SetAttributeText(values[0], name);
+        values[1].number = height;
+        values[2].number = count;
+        values[3].logical = static_cast<unsigned char>(done);
+        values[4].date[0] = 15;
+        values[4].date[1] = 1;
+        values[4].date[2] = 2024;
+    };
+    put(L"Pünkt, \"q\"", 12.5, 7, 1);
+    ASSERT_EQ(storage.AddPoint(MapPoint{500000.25, 5000000.125, 3}, values, nullptr), 1);
+    const std::string host = Host("job.mif");
+    {
+        const GdalReading gdal = ReadWithGdal(host);
+        ASSERT_TRUE(gdal.opened);
+        ASSERT_EQ(gdal.geometries, std::vector<std::string>{"POINT (500000.25 5000000.125)"});
+        EXPECT_NE(gdal.styles[0].find("mapinfo-sym-32"), std::string::npos) << gdal.styles[0];
+        EXPECT_EQ(gdal.values[0],
+                  (std::vector<std::string>{text::WideToAnsi(L"Pünkt, \"q\""), "12.500", "7", "1", "2024/01/15"}));
+        OGRSpatialReference read;
+        ASSERT_EQ(read.importFromWkt(gdal.srs.c_str()), OGRERR_NONE);
+        EXPECT_TRUE(
+            read.IsSame(&utm, std::vector<const char*>{"IGNORE_DATA_AXIS_TO_SRS_AXIS_MAPPING=YES", nullptr}.data()));
+    }
+
+    auto line = storage.NewLine();
+    for (const auto& p :
+         std::vector<std::pair<double, double>>{{500000, 5000000}, {500010, 5000005}, {500020, 5000000}})
+        line->AddPoint(MapPoint{p.first, p.second, 0});
+    put(L"line", -1.25, 0, 0);
+    ASSERT_EQ(storage.AddLine(*line, values), 1);
+    auto area = storage.NewLine();
+    for (const auto& p : std::vector<std::pair<double, double>>{
+             {500000, 5000000}, {500010, 5000000}, {500010, 5000010}, {500000, 5000000}})
+        area->AddPoint(MapPoint{p.first, p.second, 0});
+    put(L"area", 0.001, 3, 1);
+    ASSERT_EQ(storage.AddLine(*area, values), 1);
+    const std::vector<std::string> all = {"POINT (500000.25 5000000.125)",
+                                          "LINESTRING (500000 5000000,500010 5000005,500020 5000000)",
+                                          "POLYGON ((500000 5000000,500010 5000000,500010 5000010,500000 5000000))"};
+    {
+        const GdalReading gdal = ReadWithGdal(host);
+        EXPECT_EQ(gdal.geometries, all);
+        ASSERT_EQ(gdal.styles.size(), 3u);
+        EXPECT_NE(gdal.styles[1].find("mapinfo-pen-2"), std::string::npos) << gdal.styles[1];
+        EXPECT_NE(gdal.styles[2].find("mapinfo-brush-1"), std::string::npos) << gdal.styles[2];
+        EXPECT_EQ(gdal.values[1], (std::vector<std::string>{"line", "-1.250", "0", "0", "2024/01/15"}));
+    }
+
+    // Rewritten after an attribute change and after a delete.
+    put(L"renamed", 2, 9, 0);
+    ASSERT_EQ(storage.WriteAttributes(1, values), 1);
+    {
+        const GdalReading gdal = ReadWithGdal(host);
+        EXPECT_EQ(gdal.geometries, all);
+        EXPECT_EQ(gdal.values[1], (std::vector<std::string>{"renamed", "2.000", "9", "0", "2024/01/15"}));
+        EXPECT_EQ(gdal.values[0][0], text::WideToAnsi(L"Pünkt, \"q\""));
+    }
+    ASSERT_EQ(storage.DeleteFeature(0), 1);
+    {
+        const GdalReading gdal = ReadWithGdal(host);
+        EXPECT_EQ(gdal.geometries, std::vector<std::string>(all.begin() + 1, all.end()));
+        EXPECT_EQ(gdal.values[1][0], "area");
+    }
+    // Emptied: a created layer again, whose next feature writes a fresh header.
+    ASSERT_EQ(storage.DeleteFeature(0), 1);
+    ASSERT_EQ(storage.DeleteFeature(0), 1);
+    EXPECT_FALSE(ReadWithGdal(host).opened);
+    put(L"again", 1, 1, 1);
+    ASSERT_EQ(storage.AddPoint(MapPoint{1, 2, 0}, values, nullptr), 1);
+    {
+        const GdalReading gdal = ReadWithGdal(host);
+        EXPECT_EQ(gdal.geometries, std::vector<std::string>{"POINT (1 2)"});
+        EXPECT_EQ(gdal.values[0][0], "again");
+    }
+}
+
+} // namespace
