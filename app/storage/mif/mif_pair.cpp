@@ -727,14 +727,17 @@ int MifPair::SetFeature(MifFeature* feature, int id) {
         }
     }
     const int written = lastWrittenId_ + 1;
-    if (feature->WriteGeometry(mif_, version_) != 0 || !mif_.Flush(false)) {
+    // Appends and the first feature of a new pair are flushed here, so that a failed write is seen
+    // and undone; a bulk write of a new pair finds its errors when it is flushed as a whole.
+    const bool flush = access_ == kAppend || written == 0;
+    if (feature->WriteGeometry(mif_, version_) != 0 || (flush && !mif_.Flush(false))) {
         undo();
         CPLError(CE_Failure, CPLE_FileIO, "Failed writing geometry for feature id %d in %s", written, mifPath_.c_str());
         return -1;
     }
     if (access_ == kAppend)
         mid_.Seek(0, SEEK_END);
-    if (feature->WriteRecord(mid_) != 0 || !mid_.Flush(false)) {
+    if (feature->WriteRecord(mid_) != 0 || (flush && !mid_.Flush(false))) {
         undo();
         CPLError(CE_Failure, CPLE_FileIO, "Failed writing attributes for feature id %d in %s", written,
                  mifPath_.c_str());

@@ -628,9 +628,10 @@ void MifStorage::GetFieldRange(int field, double& minimum, double& maximum) {
     }
 }
 
-bool MifStorage::ReadValues(int feature, AttributeValue* values) {
-    MifTextFile mid;
-    if (mid.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
+bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* open) {
+    MifTextFile own;
+    MifTextFile& mid = open != nullptr ? *open : own;
+    if (!mid.IsOpen() && mid.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
         return false;
     if (mid.Seek(features_[static_cast<size_t>(feature)].recordOffset, SEEK_SET) != 0)
         return false;
@@ -715,18 +716,21 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
         ok = ok && accessor_.AddField(field.name, field.columnType, field.width, field.decimals) >= 0;
     std::vector<int64_t> offsets(features_.size());
     std::vector<AttributeValue> read(kAttributeSlots);
+    // The old records are read through one open .mid rather than one opening a feature.
+    MifTextFile oldMid;
     for (size_t k = 0; ok && k < features_.size(); ++k) {
         ok = PutFeatureGeometry(static_cast<int>(k));
         const AttributeValue* slots = values;
         if (deleting || static_cast<int>(k) != feature) {
             std::memset(static_cast<void*>(read.data()), 0, read.size() * sizeof(AttributeValue));
-            ReadValues(static_cast<int>(k), read.data());
+            ReadValues(static_cast<int>(k), read.data(), &oldMid);
             slots = read.data();
         }
         ok = ok && PutAttributeValues(slots) && accessor_.WriteFeature(offsets[k]) == 0;
         accessor_.DropFeature();
     }
     ok = accessor_.Close(true) && ok;
+    oldMid.Close();
     if (!ok) {
         files::DeleteFile(tempPath_);
         files::DeleteFile(tempMidPath_);

@@ -89,7 +89,8 @@ private:
     void SetPairCoordSys();
     bool PutAttributeValues(const AttributeValue* values);
     bool PutFeatureGeometry(int feature);
-    bool ReadValues(int feature, AttributeValue* values);
+    // Reads a feature's record, through `open` when given (opened on first use).
+    bool ReadValues(int feature, AttributeValue* values, MifTextFile* open = nullptr);
     int Rewrite(int feature, const AttributeValue* values, bool deleting);
     void AppendGeoFields();
     void Reset(bool keepFields);
