@@ -119,7 +119,7 @@ std::intptr_t HomeScreen::OnUserMessage(int message, std::intptr_t wParam, std::
 }
 
 void HomeScreen::OnSettingChange(int flag, const std::wstring&) {
-    if (flag != kHomeScreenReload)
+    if (flag != kHomeScreenReload || libraryName_.empty())
         return;
     // From the event loop, never inside whoever broadcast: that may be code of the library itself.
     Post([this] { ReloadItem(); });
