@@ -6,6 +6,7 @@
 #include "platform/files/file_find.h"
 #include "platform/files/file_ops.h"
 #include "platform/shell/file_icons.h"
+#include "platform/shell/input_panel.h"
 #include "platform/text/format.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
@@ -53,6 +54,16 @@ std::wstring ParentOf(const std::wstring& folder) {
 
 } // namespace
 
+void RaiseInputPanelOnEdits(ui::Dialog& dialog) {
+    for (int id : dialog.ControlIds()) {
+        ui::Control* c = dialog.Item(id);
+        if (!c || c->Kind() != ui::ControlKind::Edit)
+            continue;
+        dialog.OnNotify(id, ui::Notify::SetFocus, [] { shell::InputPanel::Show(true); });
+        dialog.OnNotify(id, ui::Notify::KillFocus, [] { shell::InputPanel::Show(false); });
+    }
+}
+
 std::wstring SizeText(std::uint64_t bytes) {
     return text::Format(L"%ld KB", static_cast<long>((bytes + 1023) / 1024));
 }
@@ -89,6 +100,7 @@ bool ItemEditor::OnInitDialog() {
             picture->SetBitmap(FindItemIcon(probe, 32));
     };
     showIcon();
+    RaiseInputPanelOnEdits(*this);
     OnNotify(IdcItemPathBrowse, ui::Notify::Clicked, [this, showIcon] {
         std::wstring path;
         if (!PickFile(this, FieldText(*this, IdcItemPath), path))
@@ -149,6 +161,7 @@ bool IconChooser::OnInitDialog() {
     SetField(*this, ui::IdCancel, UiText(0, TxCancel));
     SetField(*this, IdcIconPath, path_);
     Show();
+    RaiseInputPanelOnEdits(*this);
     OnNotify(IdcIconPathBrowse, ui::Notify::Clicked, [this] {
         std::wstring path;
         if (PickFile(this, path_, path)) {

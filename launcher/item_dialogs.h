@@ -99,6 +99,9 @@ private:
     gdi::ImageList icons_{16, 16};
 };
 
+// Edit fields of `dialog` raise the input panel when they get the focus and lower it when they lose it.
+void RaiseInputPanelOnEdits(ui::Dialog& dialog);
+
 // "%ld KB" of a size: rounded up to whole kilobytes (1 to 1,024 bytes give 1, 0 gives 0).
 std::wstring SizeText(std::uint64_t bytes);
 // A device path joined to a name ("\" + name at the root).

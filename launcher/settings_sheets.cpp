@@ -29,6 +29,7 @@ bool SettingsPage::OnInitDialog() {
     ui::PropertyPage::OnInitDialog();
     if (load_)
         load_(*this);
+    RaiseInputPanelOnEdits(*this);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/registry/tests/registry_fixture.h"
 #include "platform/shell/home_screen.h"
+#include "platform/shell/input_panel.h"
 #include "platform/ui/input_simulation.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/message_box.h"
@@ -134,6 +135,15 @@ TEST_F(OptionsTest, select_multiple_adds_each_tapped_row) {
 TEST_F(OptionsTest, the_item_editor_needs_a_name_and_a_path) {
     ItemEditor editor(LauncherItem{});
     ui::ScopedModalHook hook([&](ui::Dialog& d) {
+        // Its text fields bring the input panel up while they have the focus.
+        shell::InputPanel::Show(false);
+        d.SetForeground();
+        d.GotoControl(IdcItemPath);
+        ui::ProcessEvents();
+        EXPECT_TRUE(shell::InputPanel::IsVisible());
+        d.GotoControl(IdcItemChangeIcon);
+        ui::ProcessEvents();
+        EXPECT_FALSE(shell::InputPanel::IsVisible());
         d.Item(IdcItemPath)->SetText(L"\\My Documents\\");
         d.PressButton(ui::IdOk);
         EXPECT_FALSE(d.IsEnded());
