@@ -50,7 +50,6 @@ PanelWindow::PanelWindow(LauncherModel& model, const HomeScreenServices* service
     : model_(model), services_(services),
       panel_(model, PanelActions{[this](const std::wstring& f, const std::wstring& a) { Execute(f, a); },
                                  [this] { OpenOptions(); }}) {
-    SetClassName(kPanelClassName);
     font_.face = L"Tahoma";
     font_.height = 13;
     font_.weight = 700;
@@ -60,6 +59,8 @@ PanelWindow::PanelWindow(LauncherModel& model, const HomeScreenServices* service
 
 PanelWindow::~PanelWindow() {
     CloseModelessOptions(this);
+    if (LibraryPanel() == this)
+        LibraryPanel() = nullptr;
     KillTimer(kIconTimer);
 }
 
@@ -222,11 +223,11 @@ void PanelWindow::PaintPanel(gdi::DeviceContext& dc) {
     // 1. The home screen's background and text colour.
     ui::Window* parent = GetParent();
     gdi::ColorRef textColour = gdi::Rgb(0, 0, 0);
-    if (!parent || !parent->SendUserMessage(shell::kHostDrawBackground, reinterpret_cast<std::intptr_t>(&dc),
+    if (!parent || !ui::SendUserMessage(parent, shell::kHostDrawBackground, reinterpret_cast<std::intptr_t>(&dc),
                                             reinterpret_cast<std::intptr_t>(this)))
         dc.FillSolidRect(ui::Rect{0, 0, w, h}, kWhite);
     if (parent)
-        textColour = static_cast<gdi::ColorRef>(parent->SendUserMessage(shell::kHostTextColour));
+        textColour = static_cast<gdi::ColorRef>(ui::SendUserMessage(parent, shell::kHostTextColour));
     dc.SetBkMode(gdi::BkMode::Transparent);
     dc.SetTextColor(textColour);
 

@@ -7,6 +7,7 @@
 #include "launcher/panel_model.h"
 #include "platform/gdi/image_list.h"
 #include "platform/shell/home_screen_item.h"
+#include "platform/ui/message_target.h"
 #include "platform/ui/window.h"
 
 #include <array>
@@ -17,7 +18,7 @@ namespace launcher {
 inline constexpr const wchar_t* kPanelClassName = L"vOdizevoruWndClass";
 inline constexpr int kIconTimer = 2;
 
-class PanelWindow : public ui::Window {
+class PanelWindow : public ui::Window, public ui::MessageTarget {
 public:
     // `model` is the library's settings model; `services` the host's (may be null).
     PanelWindow(LauncherModel& model, const HomeScreenServices* services);
@@ -39,6 +40,7 @@ public:
     void PaintPanel(gdi::DeviceContext& dc);
 
     std::intptr_t OnUserMessage(int message, std::intptr_t wParam, std::intptr_t lParam) override;
+    std::wstring ClassName() const override { return kPanelClassName; }
     void OnPaint(gdi::DeviceContext& dc) override;
     void OnTimer(int id) override;
     void OnSize(int width, int height) override;

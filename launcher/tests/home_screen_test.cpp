@@ -5,6 +5,7 @@
 #include "platform/shell/home_screen.h"
 #include "platform/shell/setting_change.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/message_target.h"
 #include "platform/ui/modal_hooks.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ std::vector<gdi::ColorRef> FirstIconPixels(const gdi::Bitmap& grab) {
 TEST_F(HomeScreenTest, the_host_loads_the_panel_and_queries_it) {
     ASSERT_TRUE(Start());
     ASSERT_NE(host_->ItemWindow(), nullptr);
-    EXPECT_EQ(host_->ItemWindow()->ClassName(), L"vOdizevoruWndClass");
+    EXPECT_EQ(ui::WindowClassName(host_->ItemWindow()), L"vOdizevoruWndClass");
     EXPECT_EQ(host_->ItemWindow()->GetText(), L"Rudizodiv");
 
     EXPECT_TRUE(host_->QueryRefresh());

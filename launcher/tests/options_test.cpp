@@ -8,6 +8,7 @@
 #include "platform/shell/input_panel.h"
 #include "platform/ui/input_simulation.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/message_target.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 
@@ -233,7 +234,7 @@ TEST_F(OptionsTest, the_modeless_dialog_closes_into_a_panel_refresh) {
     PanelWindow panel(LibraryModel(), nullptr);
     ASSERT_TRUE(panel.CreatePanel(&host));
     HomeScreenItem record{};
-    panel.SendUserMessage(shell::kItemQueryRefresh, 0, reinterpret_cast<std::intptr_t>(&record));
+    ui::SendUserMessage(&panel, shell::kItemQueryRefresh, 0, reinterpret_cast<std::intptr_t>(&record));
     EXPECT_FALSE(panel.Panel().refreshPending);
     OpenModelessOptions(&panel);
     OptionsDialog* dialog = ModelessOptions();

@@ -8,6 +8,7 @@
 #include "platform/shell/home_screen.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/input_simulation.h"
+#include "platform/ui/message_target.h"
 #include "platform/ui/modal_hooks.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ protected:
     PanelWindow& Make() {
         panel_ = std::make_unique<PanelWindow>(model_, nullptr);
         EXPECT_TRUE(panel_->CreatePanel(&host_));
-        EXPECT_EQ(panel_->SendUserMessage(shell::kItemQueryRefresh, 0, reinterpret_cast<std::intptr_t>(&record_)), 1);
+        EXPECT_EQ(ui::SendUserMessage(panel_.get(), shell::kItemQueryRefresh, 0, reinterpret_cast<std::intptr_t>(&record_)), 1);
         panel_->Move(ui::Rect{0, 0, 480, record_.height});
         return *panel_;
     }
@@ -144,8 +145,8 @@ TEST_F(PanelWindowTest, query_refresh_answers_once_and_the_icons_follow_the_dela
     model_.settings.systemHeight = 30;
     PanelWindow& panel = Make();
     EXPECT_EQ(record_.height, 1 + 20 + 32 + 8 + 1); // raised to what group 0 needs
-    EXPECT_EQ(panel.SendUserMessage(shell::kItemQueryRefresh, 0, reinterpret_cast<std::intptr_t>(&record_)), 0);
-    EXPECT_EQ(panel.SendUserMessage(shell::kItemClearCache), 0);
+    EXPECT_EQ(ui::SendUserMessage(&panel, shell::kItemQueryRefresh, 0, reinterpret_cast<std::intptr_t>(&record_)), 0);
+    EXPECT_EQ(ui::SendUserMessage(&panel, shell::kItemClearCache), 0);
     EXPECT_FALSE(panel.IconsBuilt());
     ui::ProcessEvents(700);
     EXPECT_TRUE(panel.IconsBuilt());

@@ -24,9 +24,7 @@ const HomeScreenServices kServices = {&Execute};
 
 } // namespace
 
-HomeScreen::HomeScreen() {
-    SetClassName(L"DesktopExplorerWindow");
-}
+HomeScreen::HomeScreen() = default;
 
 HomeScreen::~HomeScreen() {
     UnloadItem();
@@ -70,7 +68,7 @@ bool HomeScreen::LoadItem(const std::wstring& library, const std::wstring& itemN
 
 void HomeScreen::UnloadItem() {
     if (itemWindow_) {
-        itemWindow_->SendUserMessage(kItemClearCache);
+        ui::SendUserMessage(itemWindow_, kItemClearCache);
         delete itemWindow_;
         itemWindow_ = nullptr;
     }
@@ -93,7 +91,8 @@ bool HomeScreen::QueryRefresh() {
     ReapStartedPrograms();
     if (!itemWindow_)
         return false;
-    const bool relayout = itemWindow_->SendUserMessage(kItemQueryRefresh, 0, reinterpret_cast<std::intptr_t>(&record_)) == 1;
+    const bool relayout = ui::SendUserMessage(itemWindow_, kItemQueryRefresh, 0,
+                                                 reinterpret_cast<std::intptr_t>(&record_)) == 1;
     if (relayout)
         Layout();
     return relayout;

@@ -11,6 +11,7 @@
 #include "platform/devices/loadable_library.h"
 #include "platform/shell/home_screen_item.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/message_target.h"
 #include "platform/ui/window.h"
 
 #include <memory>
@@ -18,7 +19,7 @@
 
 namespace shell {
 
-class HomeScreen : public ui::Window {
+class HomeScreen : public ui::Window, public ui::MessageTarget {
 public:
     HomeScreen();
     ~HomeScreen() override;
@@ -43,6 +44,7 @@ public:
     gdi::ColorRef TextColour() const { return textColour_; }
 
     std::intptr_t OnUserMessage(int message, std::intptr_t wParam, std::intptr_t lParam) override;
+    std::wstring ClassName() const override { return L"DesktopExplorerWindow"; }
     void OnSettingChange(int flag, const std::wstring& section) override;
     void OnPaint(gdi::DeviceContext& dc) override;
     void OnTimer(int id) override;

@@ -7,7 +7,7 @@
 // Windows cross the interface as opaque pointers to ui::Window. The item library links no platform
 // library: it uses the host's one copy, which the host exports.
 //
-// The host sends the item window two messages through ui::Window::SendUserMessage: clear-cache
+// The host sends the item window two messages through ui::SendUserMessage (message_target.h): clear-cache
 // (WM_USER + 242) before it unloads the library, and query-refresh (WM_USER + 243, lParam = the
 // item record) every two seconds; an answer of 1 says the item set its new height in the record
 // and wants the items laid out again. The item asks its parent (the host window) the same way for

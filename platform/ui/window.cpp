@@ -596,14 +596,6 @@ void Window::OnTimer(int) {}
 void Window::OnSettingChange(int, const std::wstring&) {}
 void Window::OnScroll(Window*, int, int) {}
 
-std::intptr_t Window::SendUserMessage(int message, std::intptr_t wParam, std::intptr_t lParam) {
-    return OnUserMessage(message, wParam, lParam);
-}
-
-std::intptr_t Window::OnUserMessage(int, std::intptr_t, std::intptr_t) {
-    return 0;
-}
-
 void BroadcastSettingChange(int flag, const std::wstring& section) {
     std::vector<Window*> windows(detail::AllWindows().begin(), detail::AllWindows().end());
     for (Window* w : windows)

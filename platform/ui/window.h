@@ -11,7 +11,6 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/ui/types.h"
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -120,14 +119,6 @@ public:
     // A scroll bar child (or a track bar) reports a user action: ScrollCode and the thumb position.
     virtual void OnScroll(Window* bar, int code, int pos);
 
-    // Messages of the user range (WM_USER + n) sent synchronously: SendUserMessage calls the
-    // window's handler at once and returns its answer (the platform's SendMessage); 0 by default.
-    std::intptr_t SendUserMessage(int message, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
-    virtual std::intptr_t OnUserMessage(int message, std::intptr_t wParam, std::intptr_t lParam);
-    // The window class name the window carries, for look-ups by class (empty unless set).
-    void SetClassName(const std::wstring& name) { className_ = name; }
-    const std::wstring& ClassName() const { return className_; }
-
     detail::WindowImpl* Impl() const { return impl_.get(); }
 
 protected:
@@ -138,7 +129,6 @@ protected:
 private:
     std::unique_ptr<detail::WindowImpl> impl_;
     std::map<std::pair<int, Notify>, std::function<void(const NotifyInfo&)>> notifyHandlers_;
-    std::wstring className_;
 };
 
 // Sends a setting-change broadcast to every window of the program.
