@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -63,6 +64,15 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The device root: --device-root=DIR, else VELTRA_DEVICE_ROOT, else the default folder.
+    std::string root = files::DefaultDeviceRoot();
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--device-root=", 0) == 0)
+            root = argv[i] + 14;
+    if (!files::SetDeviceRoot(root)) {
+        std::fprintf(stderr, "homescreen: cannot use the device root %s\n", root.c_str());
+        return 1;
+    }
     HomeScreenApp app;
     return app.Run(argc, argv);
 }
