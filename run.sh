@@ -12,6 +12,8 @@
 #   6. starts the program: in a window when a display is present ($DISPLAY or $WAYLAND_DISPLAY);
 #      otherwise under Qt's offscreen platform for a few seconds (RUN_SECONDS, default 8), writing a
 #      screenshot of the main window and printing its path.
+# `./run.sh home` starts the home-screen host with the launcher panel on the same device root instead
+# (steps 1 to 3, then the host: in a window, or offscreen with a screenshot as above).
 set -euo pipefail
 cd "$(dirname "$0")"
 here=$PWD
@@ -22,10 +24,36 @@ build=build/run
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target rudizodiv simreceiver simsensors make_gr3df97a_bin veltra_raster_gdal
+mode="${1:-}"
+targets=(rudizodiv simreceiver simsensors make_gr3df97a_bin veltra_raster_gdal)
+[[ "$mode" == home ]] && targets+=(homescreen homelauncher)
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 root="${VELTRA_DEVICE_ROOT:-$here/$build/device}"
 ./data/install.sh "$root" "$build"
+
+# The program file as the device's shell sees it: a link to the built program, with its icon module
+# beside it, so the launcher panel can start it and show its icon.
+program_folder="$root/Program Files/Veltra Field"
+ln -sfn "$here/$build/app/frame/rudizodiv" "$program_folder/Rudizodiv.exe"
+cp -f "$here/app/frame/resources/veltra.png" "$program_folder/veltra.png"
+printf 'ICON 183 "veltra.png"\n' >"$program_folder/Rudizodiv.vrc"
+mkdir -p "$root/Windows"
+
+if [[ "$mode" == home ]]; then
+    # The panel plug-in is found in the program folder by its device name, "homelauncher.dll".
+    ln -sfn "$here/$build/launcher/libhomelauncher.so" "$program_folder/libhomelauncher.so"
+    host="$build/platform/shell/homescreen"
+    if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+        exec "$host" --device-root="$root"
+    fi
+    shot="$here/$build/homescreen-screenshot.png"
+    rm -f "$shot"
+    QT_QPA_PLATFORM=offscreen "$host" --device-root="$root" --quit-after="${RUN_SECONDS:-8}" --screenshot="$shot"
+    [[ -f "$shot" ]] || { echo "run.sh: no screenshot was written"; exit 1; }
+    echo "no display: the home screen after ${RUN_SECONDS:-8} s is in $shot"
+    exit 0
+fi
 
 port_link="$root/Devices/COM2"
 sim_out="$(mktemp)"

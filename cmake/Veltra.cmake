@@ -16,6 +16,9 @@ function(veltra_shared_library name)
         EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/${name}_export.h)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    # Static libraries linked in stay inside: some platform libraries keep their symbols visible for
+    # the home screen's item libraries (platform/shell), and a shared library must not re-export them.
+    target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
 endfunction()
 
 # veltra_static_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]); position independent.

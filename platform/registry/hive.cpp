@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -36,7 +39,80 @@ std::string DamagedName(const std::string& path) {
     return name;
 }
 
+// The lock file beside the hive that serialises changes between processes; held while it lives.
+class ChangeLock {
+public:
+    explicit ChangeLock(const std::string& hivePath) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(hivePath).parent_path(), ec);
+        m_fd = ::open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~ChangeLock() {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    ChangeLock(const ChangeLock&) = delete;
+    ChangeLock& operator=(const ChangeLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Makes `mine` hold what `theirs` holds, keeping the nodes of keys both have (their handles stay
+// valid); keys only `mine` had are cut off, so their handles read as deleted.
+void MergeTree(const std::shared_ptr<KeyNode>& mine, KeyNode& theirs) {
+    mine->values = std::move(theirs.values);
+    std::vector<std::shared_ptr<KeyNode>> merged;
+    merged.reserve(theirs.subkeys.size());
+    for (const std::shared_ptr<KeyNode>& sub : theirs.subkeys) {
+        bool found = false;
+        const size_t at = mine->FindSubkey(sub->folded, found);
+        std::shared_ptr<KeyNode> node = found ? mine->subkeys[at] : sub;
+        if (found)
+            MergeTree(node, *sub);
+        node->parent = mine;
+        merged.push_back(std::move(node));
+    }
+    for (const std::shared_ptr<KeyNode>& old : mine->subkeys)
+        if (std::find(merged.begin(), merged.end(), old) == merged.end())
+            old->parent.reset();
+    mine->subkeys = std::move(merged);
+}
+
 } // namespace
+
+void Hive::RefreshLocked() {
+    if (!m_loaded) {
+        LoadLocked();
+        return;
+    }
+    if (!m_writable)
+        return;
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in.is_open())
+        return; // gone or unreadable: what this process holds is written back
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (in.bad() || bytes == m_written)
+        return;
+    auto fresh = std::make_shared<KeyNode>();
+    std::string error;
+    if (!ParseHiveText(bytes, fresh, error))
+        return; // a damaged file is replaced by this process's whole tree at the write
+    MergeTree(m_root, *fresh);
+    m_written = std::move(bytes);
+}
+
+long Hive::OnLiveKeyForChange(const KeyRef& key, const std::function<long()>& operation) {
+    std::lock_guard lock(m_mutex);
+    ChangeLock shared(m_path);
+    RefreshLocked();
+    if (long rc = CheckLocked(key))
+        return rc;
+    return operation();
+}
 
 Hive::Hive(std::string hostPath, std::wstring hiveName, Writer writer)
     : m_path(std::move(hostPath)), m_hiveName(std::move(hiveName)), m_writer(std::move(writer)) {
@@ -168,6 +244,8 @@ long Hive::CommitLocked() {
 
 long Hive::CreateKey(const KeyRef& parent, std::wstring_view subKey, KeyRef& result, bool* created) {
     std::lock_guard lock(m_mutex);
+    ChangeLock shared(m_path);
+    RefreshLocked();
     KeyRef firstNew;
     KeyRef key;
     if (long rc = WalkLocked(parent, subKey, true, key, &firstNew))
@@ -193,6 +271,8 @@ long Hive::DeleteKey(const KeyRef& parent, std::wstring_view subKey) {
     std::lock_guard lock(m_mutex);
     if (subKey.empty())
         return kInvalidParameter;
+    ChangeLock shared(m_path);
+    RefreshLocked();
     KeyRef key;
     if (long rc = WalkLocked(parent, subKey, false, key, nullptr))
         return rc;
@@ -207,7 +287,7 @@ long Hive::DeleteKey(const KeyRef& parent, std::wstring_view subKey) {
 }
 
 long Hive::SetValue(const KeyRef& key, std::wstring_view name, const Value& value) {
-    return OnLiveKey(key, [&]() -> long {
+    return OnLiveKeyForChange(key, [&]() -> long {
         if (name.size() > kMaxValueName)
             return kInvalidParameter;
         size_t at = key->FindValue(name);
@@ -239,7 +319,7 @@ long Hive::QueryValue(const KeyRef& key, std::wstring_view name, Value& value) {
 }
 
 long Hive::DeleteValue(const KeyRef& key, std::wstring_view name) {
-    return OnLiveKey(key, [&]() -> long {
+    return OnLiveKeyForChange(key, [&]() -> long {
         size_t at = key->FindValue(name);
         if (at == key->values.size())
             return kNotFound;

@@ -12,6 +12,11 @@
 // program. If it cannot be moved, or cannot be read at all, it stays untouched and every change
 // fails with kWriteFailed rather than replace it.
 //
+// Two processes may share one hive file (the home screen and the program on one device root): a
+// change takes an exclusive lock on "<file>.lock", reads the file again when it differs from what
+// this process last read or wrote and merges it into the tree (keys that stayed keep their handles,
+// keys the other process deleted read as deleted), then applies the change and writes.
+//
 // Thread-safe: one mutex guards the tree and the file. Keys held by the caller (KeyRef) stay valid
 // as objects after their key is deleted; operations on them then return kKeyDeleted.
 #pragma once
@@ -93,6 +98,8 @@ private:
     long CheckLocked(const KeyRef& key) const;
     long WalkLocked(const KeyRef& parent, std::wstring_view subKey, bool create, KeyRef& result, KeyRef* firstNew);
     long CommitLocked();
+    // Takes in what another process wrote to the file since this one last read or wrote it.
+    void RefreshLocked();
     // Runs `operation` under the lock once the hive is loaded and `key` is live.
     template <class Operation> long OnLiveKey(const KeyRef& key, Operation operation) {
         std::lock_guard lock(m_mutex);
@@ -101,6 +108,8 @@ private:
             return rc;
         return operation();
     }
+    // The same for a change: under the file lock, with the file's news taken in first.
+    long OnLiveKeyForChange(const KeyRef& key, const std::function<long()>& operation);
 
     std::mutex m_mutex;
     std::string m_path;
@@ -114,3 +123,4 @@ private:
 };
 
 } // namespace registry
+
