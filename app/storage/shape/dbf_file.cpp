@@ -120,7 +120,7 @@ bool CDbfFile::CheckField(char type, int& width, int& decimals, bool adding) {
     case 'C':
         if (adding)
             decimals = 0;
-        return width >= 1 && width <= 254;
+        return width >= 1 && width <= (adding ? 254 : 255);
     case 'D':
         if (adding) {
             width = 8;
@@ -135,6 +135,10 @@ bool CDbfFile::CheckField(char type, int& width, int& decimals, bool adding) {
         return true;
     case 'N':
     case 'F':
+        // Other programs write wider numbers (GDAL's reals are N24.15): a table is read with any
+        // width its bytes can hold; the narrower rule holds for the fields this program adds.
+        if (!adding)
+            return width >= 1 && decimals >= 0 && decimals < width;
         if (width < 1 || width > 19)
             return false;
         return width == 1 ? decimals == 0 : decimals >= 0 && decimals <= width - 2;
@@ -156,6 +160,10 @@ int CDbfFile::Create(int codePageMode) {
     CMappedFile file(path_);
     if (!file.Create(true, false))
         return 0;
+    // A new table is written in its own code page: a ".cpg" left by an older table goes.
+    const std::wstring cpg = CpgPathFor(path_);
+    if (!cpg.empty())
+        CMappedFile(cpg).DeleteFile();
     if (file.Write(bytes, sizeof bytes) != sizeof bytes) {
         file.Close();
         file.DeleteFile();
@@ -523,22 +531,30 @@ int CDbfFile::Pack(ReplaceSet* packs) {
         head.append(reinterpret_cast<const char*>(descriptor), 32);
     }
     head += static_cast<char>(kTerminator);
-    bool ok = packed.Write(head.data(), static_cast<int64_t>(head.size())) == static_cast<int64_t>(head.size());
+    // Rows are read through a mapped view of the table and written in large blocks.
+    CMappedFile source(path_);
+    bool ok = source.Open(true, true, false, false, false) == 1;
+    std::string out = head;
     int kept = 0;
     std::string row(static_cast<size_t>(recordLength_), ' ');
     for (int i = 0; ok && i < recordCount_; ++i) {
         if (marked_[static_cast<size_t>(i)])
             continue;
-        if (!file_->Seek(headerLength_ + int64_t(recordLength_) * i, recordLength_, CMappedFile::kBegin) ||
-            file_->Read(row.data(), recordLength_) != recordLength_) {
+        if (!source.Seek(headerLength_ + int64_t(recordLength_) * i, recordLength_, CMappedFile::kBegin) ||
+            source.Read(row.data(), recordLength_) != recordLength_) {
             ok = false;
             break;
         }
         if (row[0] == '*')
             continue;
-        ok = packed.Write(row.data(), recordLength_) == recordLength_;
+        out += row;
         ++kept;
+        if (out.size() >= (1 << 20)) {
+            ok = packed.Write(out.data(), static_cast<int64_t>(out.size())) == static_cast<int64_t>(out.size());
+            out.clear();
+        }
     }
+    ok = ok && packed.Write(out.data(), static_cast<int64_t>(out.size())) == static_cast<int64_t>(out.size());
     const uint8_t eof = kEndOfFile;
     uint8_t newHeader[32];
     std::memcpy(newHeader, head.data(), 32);

@@ -385,38 +385,71 @@ int CRecordFile::DeleteRecord(int i) {
 }
 
 int CRecordFile::Pack(ReplaceSet* packs) {
-    if (main_ == nullptr)
+    if (main_ == nullptr || !indexed_)
         return 0;
     ReplaceSet own;
     ReplaceSet& set = packs != nullptr ? *packs : own;
-    const std::wstring temporaryPath = ReplaceSet::TemporaryBeside(path_);
-    CRecordFile packed(temporaryPath);
-    if (!packed.Create(static_cast<int>(words_[1]), true, false, true, 0))
+    // The records are read from a read-only, mapped view of the same files: no copy, no call per
+    // record. The packed files are written in large blocks.
+    CRecordFile source(path_);
+    if (!source.Open(false, true, false))
         return 0;
-    packed.words_[0] = words_[0];
-    packed.indexWords_[0] = words_[0];
-    bool ok = packed.WriteHeaderTail(header_ + 28) == 1;
-    std::vector<uint8_t> buffer(1024);
-    for (int i = 0; ok && i < recordCount_; ++i) {
-        if (IsDeleted(i))
+    const std::wstring mainPath = ReplaceSet::TemporaryBeside(path_);
+    const std::wstring indexPath = IndexPathFor(mainPath);
+    CMappedFile packedMain(mainPath);
+    CMappedFile packedIndex(indexPath);
+    if (!packedMain.Create(true, false))
+        return 0;
+    set.Add(mainPath, path_);
+    if (!packedIndex.Create(true, false)) {
+        set.Abandon();
+        return 0;
+    }
+    set.Add(indexPath, indexPath_);
+    std::string main(kHeaderSize, '\0');
+    std::string index(kHeaderSize, '\0');
+    int64_t position = kHeaderSize;
+    uint32_t kept = 0;
+    bool ok = true;
+    const auto flush = [&packedMain, &main]() {
+        const bool written = packedMain.Write(main.data(), static_cast<int64_t>(main.size())) ==
+                             static_cast<int64_t>(main.size());
+        main.clear();
+        return written;
+    };
+    for (int i = 0; ok && i < recordCount_ && i < source.GetRecordCount(); ++i) {
+        if (marked_[static_cast<size_t>(i)] || source.IsDeleted(i))
             continue;
-        const int length = GetRecordLength(i);
-        if (static_cast<size_t>(length) > buffer.size())
-            buffer.resize(static_cast<size_t>(length) + 1024);
-        if (!ReadRecord(i, buffer.data(), length) && length != 0) {
+        int length = 0;
+        const uint8_t* content = source.GetRecordPointer(i, length);
+        if (content == nullptr) {
             ok = false;
             break;
         }
-        ok = packed.AppendRecord(buffer.data(), length) >= 0;
+        uint8_t head[8];
+        PutBE32(head, kept + 1);
+        PutBE32(head + 4, static_cast<uint32_t>(length / 2));
+        main.append(reinterpret_cast<const char*>(head), 8);
+        main.append(reinterpret_cast<const char*>(content), static_cast<size_t>(length));
+        PutBE32(head, static_cast<uint32_t>(position / 2));
+        index.append(reinterpret_cast<const char*>(head), 8);
+        position += 8 + length;
+        ++kept;
+        if (main.size() >= (1 << 20))
+            ok = flush();
     }
-    ok = ok && packed.WriteHeader(*packed.main_, packed.words_, packed.main_->GetLength()) &&
-         packed.WriteHeader(*packed.index_, packed.indexWords_, packed.index_->GetLength()) &&
-         packed.main_->Flush() && packed.index_->Flush();
-    const std::wstring packedIndex = packed.indexPath_;
-    packed.needsPack_ = false;
-    ok = packed.Close() == 1 && ok;
-    set.Add(temporaryPath, path_);
-    set.Add(packedIndex, indexPath_);
+    ok = ok && flush();
+    // Both headers: the container's words and shape part, each with its own file length.
+    uint32_t words[7];
+    std::memcpy(words, words_, sizeof words);
+    words[2] = 0;
+    ok = ok && packedIndex.Write(index.data(), static_cast<int64_t>(index.size())) ==
+                   static_cast<int64_t>(index.size());
+    ok = ok && WriteHeader(packedMain, words, position) &&
+         WriteHeader(packedIndex, words, static_cast<int64_t>(index.size())) && packedMain.Flush() &&
+         packedIndex.Flush();
+    packedMain.Close();
+    packedIndex.Close();
     if (!ok) {
         set.Abandon();
         return 0;
