@@ -259,10 +259,9 @@ bool CRecordFile::ReadEntry(int i, Entry& entry) {
         entry.length = kDeletedMarker;
         return true;
     }
-    if (length > 0x3FFFFFFF)
-        return false; // no record of a 2 GiB file is that long
-    entry.length = length * 2;
-    return true;
+    entry.length = length * 2ull > 0xFFFFFFFFull ? 0xFFFFFFFFu : length * 2;
+    // The record and its header must lie behind the file header and inside the main file.
+    return entry.offset >= headerPos_ + kHeaderSize && entry.offset + 8 + int64_t(entry.length) <= main_->GetLength();
 }
 
 int CRecordFile::GetRecordLength(int i) {

@@ -12,7 +12,19 @@
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
 
+#include <cstdio>
+
 namespace {
+
+// A plain write: the program's own writers sync every file, which would make each run slow.
+void Put(const std::wstring& devicePath, const std::string& bytes) {
+    std::string host;
+    files::ToHostPath(devicePath, host);
+    if (FILE* file = std::fopen(host.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
 
 bool Setup() {
     char folder[] = "/tmp/veltra-shape-fuzz-XXXXXX";
@@ -32,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const size_t split = std::min<size_t>(size - 4, data[0] | data[1] << 8 | data[2] << 16 | size_t(data[3]) << 24);
     const std::string bytes(reinterpret_cast<const char*>(data) + 4, size - 4);
-    files::WriteBinaryFile(L"\\f.shp", bytes.substr(0, split));
-    files::WriteBinaryFile(L"\\f.shx", bytes.substr(split));
+    Put(L"\\f.shp", bytes.substr(0, split));
+    Put(L"\\f.shx", bytes.substr(split));
     ShapeStorage storage(L"\\f.shp");
     if (!storage.Open())
         return 0;
