@@ -1,5 +1,7 @@
 #include "app/storage/shape/poly_line.h"
 
+#include <algorithm>
+
 #include "app/storage/shape/shape_bytes.h"
 
 using namespace shape_bytes;
@@ -87,6 +89,9 @@ int CPolyLine::Parse(const uint8_t* buffer, int64_t size) {
         mMax = GetLEDouble(at + 8);
         for (int64_t k = 0; k < n; ++k)
             m[static_cast<size_t>(k)] = GetLEDouble(at + 16 + 8 * k);
+    } else if (variant_ == kM) {
+        // No measure part: the measures read as 0, not as those of a record parsed before.
+        std::fill(m.begin(), m.begin() + n, 0.0);
     }
     return 1;
 }

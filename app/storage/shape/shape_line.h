@@ -103,9 +103,8 @@ public:
     }
     int Deserialize(const uint8_t* record, int size) override {
         Guard guard(*this);
-        const int type = record_.shapeType;
-        record_.Clear();
-        record_.shapeType = type;
+        // Parse replaces the whole content and keeps the arrays, so a line refilled feature after
+        // feature allocates only when a record is larger than any before it.
         return record_.Parse(record, size) && record_.partCount != 0 ? 1 : 0;
     }
 
