@@ -10,6 +10,7 @@
 #include "app/storage/csv/csv_token.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/dxf/dxf_map.h"
+#include "app/storage/shape/survey_shape_file.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_ops.h"
 #include "platform/ui/command.h"
@@ -88,15 +89,16 @@ void CKVBDoc::SetReceiver(std::unique_ptr<GpsCom> driver) {
 }
 
 std::unique_ptr<Map> CKVBDoc::CreateJobMap(const std::wstring& path, int typeIndex) {
-    (void)typeIndex; // the shapefile job's geometry, once that job exists
     const std::wstring extension = LowerExtension(path);
     if (extension == L"csv")
         return std::make_unique<SurveyJob>();
+    if (extension == L"shp")
+        return std::make_unique<SurveyShapeFile>(typeIndex);
     if (extension == L"map")
         return std::make_unique<MapFile>();
     if (extension == L"dxf")
         return std::make_unique<DxfMap>(path);
-    // AXF and survey shapefile jobs join here with their storages.
+    // AXF jobs join here with their storage.
     return nullptr;
 }
 

@@ -3,8 +3,10 @@
 #include <cwctype>
 
 #include "app/map/csv_layer.h"
+#include "app/map/shape_layer.h"
 #include "app/storage/mif/mif_layer.h"
 #include "app/storage/osm/osm_layer_imitation.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -29,10 +31,26 @@ int StartOsmLayer(VectorLayer& layer) {
     return static_cast<Osm::LayerImitation&>(layer).StartLoading();
 }
 
-// Shapefile layers are a vector format whose storage is not part of this build yet: their files
-// open as nothing rather than as rasters.
+std::unique_ptr<VectorLayer> MakeShapeLayer(const std::wstring& path) {
+    InstallShapeFileMessages();
+    return std::make_unique<ShapeLayer>(path);
+}
+
+// The new shapefile takes the map's system as its ".prj" (a layer without one still opens).
+int CreateShapeLayer(VectorLayer& layer, int geometryKind, int hasZ, const wchar_t* wkt) {
+    ShapeStorage& storage = static_cast<ShapeLayer&>(layer).Storage();
+    if (storage.Create(geometryKind, hasZ) != 1)
+        return 0;
+    storage.SetCoordinateSystem(wkt);
+    return 1;
+}
+
+void ShowMapViewFailure(const std::wstring& text, const std::wstring& title) {
+    ui::MessageBox(text, ui::MbOk | ui::MbIconInformation, title);
+}
+
 const VectorFormat kFormats[] = {
-    {L".shp", nullptr, nullptr},
+    {L".shp", MakeShapeLayer, CreateShapeLayer},
     {L".csv", MakeCsvLayer, CreateCsvLayer},
     {L".mif", MifLayer::Make, MifLayer::CreateStorage},
     {L".osm", MakeOsmLayer, nullptr, StartOsmLayer},
@@ -47,6 +65,8 @@ bool SameText(const std::wstring& a, const wchar_t* b) {
 }
 
 } // namespace
+
+void InstallShapeFileMessages() { SetMapViewFailureHandler(ShowMapViewFailure); }
 
 const VectorFormat* FindVectorFormat(const std::wstring& extension) {
     for (const VectorFormat& format : kFormats)

@@ -17,7 +17,10 @@ const char* const kDumpFormatHelp =
     "  geometry  GEOMETRY HASZ          GEOMETRY 0 mixed, 1 point, 2 line, 3 area; HASZ 0 or 1\n"
     "  field     NAME TYPE WIDTH DECIMALS   one line a field, in field order; TYPE 0 text,\n"
     "                                       1 numeric, 2 logical, 3 date, 4 date and time, 5 time\n"
-    "  feature   INDEX KIND VERTICES TEXT...  one line a feature, one TEXT a field\n"
+    "  feature   INDEX KIND VERTICES TEXT...  one line a feature, one TEXT a field; a feature the\n"
+    "                                       storage reads as deleted (neither geometry nor\n"
+    "                                       attributes) is left out, one without geometry has\n"
+    "                                       empty VERTICES\n"
     "VERTICES are \"x y z\" triples joined by \";\", parts joined by \"|\"; numbers are printed with\n"
     "%.17g (full precision). TEXT: text as it stands, numbers %.17g, logical 0 or 1, dates\n"
     "YYYY-MM-DD, dates and times YYYY-MM-DD hh:mm:ss, times hh:mm:ss. In names and texts a\n"
@@ -175,18 +178,16 @@ bool DumpLayer(VectorStorage& storage, const std::string& kind, std::ostream& ou
     for (int i = 0; i < storage.GetFeatureCount(); ++i) {
         const int featureKind = storage.GetFeatureKind(i);
         std::string vertices;
+        bool hasGeometry = true;
         if (featureKind == kGeometryPoint) {
             MapPoint p;
-            if (!storage.GetPoint(i, p)) {
-                error = "feature " + std::to_string(i) + ": no point";
-                return false;
-            }
-            vertices = Vertex(p);
+            if (storage.GetPoint(i, p))
+                vertices = Vertex(p);
+            else
+                hasGeometry = false;
+        } else if (line == nullptr || !storage.GetLine(i, *line)) {
+            hasGeometry = false;
         } else {
-            if (line == nullptr || !storage.GetLine(i, *line)) {
-                error = "feature " + std::to_string(i) + ": no line";
-                return false;
-            }
             Line::Guard guard(*line);
             for (int part = 0; part < line->GetPartCount(); ++part) {
                 int first = 0, end = 0;
@@ -200,7 +201,10 @@ bool DumpLayer(VectorStorage& storage, const std::string& kind, std::ostream& ou
                 }
             }
         }
-        if (!storage.ReadAttributes(i, values, nullptr)) {
+        const bool attributes = storage.ReadAttributes(i, values, nullptr) != 0;
+        if (!hasGeometry && !attributes)
+            continue; // a deleted feature
+        if (!attributes) {
             error = "feature " + std::to_string(i) + ": attributes cannot be read";
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "app/storage/csv/csv_gis_storage.h"
 #include "app/storage/csv/survey_storage.h"
+#include "app/storage/shape/shape_storage.h"
 
 #include <cwctype>
 
@@ -28,6 +29,7 @@ const std::vector<StorageKind>& StorageKinds() {
     static const std::vector<StorageKind> kinds = {
         {"survey", L".csv", Make<SurveyStorage>},
         {"csv", L".csv", Make<CsvGisStorage>},
+        {"shape", L".shp", Make<ShapeStorage>},
     };
     return kinds;
 }

@@ -7,6 +7,7 @@
 #include "app/map/tests/fake_layer.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/dxf/dxf_map.h"
+#include "app/storage/shape/survey_shape_file.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
 #include "platform/ui/message_box.h"
@@ -53,7 +54,7 @@ protected:
 TEST(JobFactory, extension_picks_the_map_class_and_the_kind) {
     struct Case {
         std::wstring path;
-        const char* map; // "survey", "mapfile" or null
+        const char* map; // "survey", "mapfile", "shape" or null
         int kind;
     };
     const Case cases[] = {
@@ -63,7 +64,7 @@ TEST(JobFactory, extension_picks_the_map_class_and_the_kind) {
         {L"\\My Documents\\a.csv1", nullptr, CKVBDoc::kMapJob},
         {L".csv", nullptr, CKVBDoc::kMapJob},
         {L"\\My Documents\\noext", nullptr, CKVBDoc::kMapJob},
-        {L"\\My Documents\\a.shp", nullptr, CKVBDoc::kSurveyShapeJob},
+        {L"\\My Documents\\a.shp", "shape", CKVBDoc::kSurveyShapeJob},
         {L"\\My Documents\\a.dxf", "dxf", CKVBDoc::kDxfJob},
         {L"\\My Documents\\a.AXF", nullptr, CKVBDoc::kAxfJob},
     };
@@ -76,6 +77,8 @@ TEST(JobFactory, extension_picks_the_map_class_and_the_kind) {
             EXPECT_NE(dynamic_cast<DxfMap*>(map.get()), nullptr) << label;
         else if (std::string(c.map) == "survey")
             EXPECT_NE(dynamic_cast<SurveyJob*>(map.get()), nullptr) << label;
+        else if (std::string(c.map) == "shape")
+            EXPECT_NE(dynamic_cast<SurveyShapeFile*>(map.get()), nullptr) << label;
         else
             EXPECT_NE(dynamic_cast<MapFile*>(map.get()), nullptr) << label;
         EXPECT_EQ(CKVBDoc::JobKindFromPath(c.path), c.kind) << label;

@@ -1,0 +1,719 @@
+#include "app/storage/shape/dbf_file.h"
+
+#include <cctype>
+#include <cstring>
+#include <cwctype>
+
+#include "app/storage/shape/replace_set.h"
+#include "app/storage/shape/shape_bytes.h"
+#include "platform/files/device_root.h"
+#include "platform/files/file_modes.h"
+#include "platform/text/code_page.h"
+#include "platform/text/format.h"
+#include "platform/text/parse.h"
+#include "platform/time/device_clock.h"
+
+using namespace shape_bytes;
+
+namespace {
+
+constexpr uint8_t kTerminator = 0x0D;
+constexpr uint8_t kEndOfFile = 0x1A;
+constexpr uint8_t kAnsiLanguage = 0x57;
+
+std::wstring CpgPathFor(const std::wstring& path) {
+    const size_t dot = path.find_last_of(L'.');
+    const size_t slash = path.find_last_of(L"\\/");
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return {};
+    std::wstring extension = path.substr(dot);
+    for (wchar_t& c : extension)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    if (extension != L".dbf")
+        return {};
+    return path.substr(0, dot) + L".cpg";
+}
+
+void PutDate(uint8_t* header) {
+    const std::tm now = devclock::LocalTm();
+    header[1] = static_cast<uint8_t>(now.tm_year);
+    header[2] = static_cast<uint8_t>(now.tm_mon + 1);
+    header[3] = static_cast<uint8_t>(now.tm_mday);
+}
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+} // namespace
+
+unsigned CodePageFromCpg(const std::string& text) {
+    std::string upper;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.empty())
+        return 0;
+    if (upper == "UTF-8" || upper == "UTF8" || upper == "65001")
+        return text::kCodePageUtf8;
+    // Windows and OEM code pages by number: "1252", "ANSI 1252", "CP437", "OEM 850", "WINDOWS-1251".
+    std::string digits;
+    size_t i = 0;
+    while (i < upper.size() && !std::isdigit(static_cast<unsigned char>(upper[i])))
+        ++i;
+    const std::string prefix = upper.substr(0, i);
+    if (!(prefix.empty() || prefix == "ANSI" || prefix == "OEM" || prefix == "CP" || prefix == "WINDOWS-" ||
+          prefix == "IBM"))
+        return 0;
+    for (; i < upper.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(upper[i])))
+            return 0;
+        digits += upper[i];
+    }
+    if (digits.empty() || digits.size() > 5)
+        return 0;
+    const unsigned page = static_cast<unsigned>(std::stoul(digits));
+    return text::CodePageToWide(page, "A").has_value() ? page : 0;
+}
+
+CDbfFile::CDbfFile(std::wstring path) : path_(std::move(path)) {}
+
+CDbfFile::~CDbfFile() { Close(); }
+
+void CDbfFile::ChooseCodePage() {
+    fromCpg_ = false;
+    const std::wstring cpg = CpgPathFor(path_);
+    std::string content;
+    if (!cpg.empty() && files::ReadBinaryFile(cpg, content)) {
+        if (const unsigned page = CodePageFromCpg(content)) {
+            codePage_ = page;
+            fromCpg_ = true;
+            return;
+        }
+    }
+    const uint8_t language = header_[29];
+    const bool oem = codePageMode_ == 1 || (codePageMode_ == 0 && language == 0);
+    codePage_ = oem ? text::OemCodePage() : text::AnsiCodePage();
+}
+
+std::wstring CDbfFile::Decode(std::string_view bytes) const {
+    if (std::optional<std::wstring> wide = text::CodePageToWide(codePage_, bytes))
+        return *wide;
+    return text::OemToWide(bytes);
+}
+
+std::string CDbfFile::Encode(const std::wstring& wide, size_t limit, bool* cut) const {
+    std::optional<std::string> bytes = text::WideToCodePage(codePage_, wide);
+    std::string out = bytes ? *bytes : text::WideToOem(wide);
+    if (cut != nullptr)
+        *cut = out.size() > limit;
+    if (out.size() <= limit)
+        return out;
+    size_t end = limit;
+    if (codePage_ == text::kCodePageUtf8)
+        while (end > 0 && (static_cast<uint8_t>(out[end]) & 0xC0) == 0x80)
+            --end;
+    out.resize(end);
+    return out;
+}
+
+bool CDbfFile::CheckField(char type, int& width, int& decimals, bool adding) {
+    switch (type) {
+    case 'C':
+        if (adding)
+            decimals = 0;
+        return width >= 1 && width <= (adding ? 254 : 255);
+    case 'D':
+        if (adding) {
+            width = 8;
+            decimals = 0;
+        }
+        return true;
+    case 'L':
+        if (adding) {
+            width = 1;
+            decimals = 0;
+        }
+        return true;
+    case 'N':
+    case 'F':
+        // Other programs write wider numbers (GDAL's reals are N24.15): a table is read with any
+        // width its bytes can hold; the narrower rule holds for the fields this program adds.
+        if (!adding)
+            return width >= 1 && decimals >= 0 && decimals < width;
+        if (width < 1 || width > 19)
+            return false;
+        return width == 1 ? decimals == 0 : decimals >= 0 && decimals <= width - 2;
+    default:
+        return false;
+    }
+}
+
+int CDbfFile::Create(int codePageMode) {
+    Close();
+    uint8_t bytes[34] = {};
+    bytes[0] = 3;
+    PutDate(bytes);
+    PutLE16(bytes + 8, 33);
+    PutLE16(bytes + 10, 1);
+    bytes[29] = codePageMode == 2 ? kAnsiLanguage : 0;
+    bytes[32] = kTerminator;
+    bytes[33] = kEndOfFile;
+    CMappedFile file(path_);
+    if (!file.Create(true, false))
+        return 0;
+    // A new table is written in its own code page: a ".cpg" left by an older table goes.
+    const std::wstring cpg = CpgPathFor(path_);
+    if (!cpg.empty())
+        CMappedFile(cpg).DeleteFile();
+    if (file.Write(bytes, sizeof bytes) != sizeof bytes) {
+        file.Close();
+        file.DeleteFile();
+        lastError_ = kWriteFailed;
+        return 0;
+    }
+    return 1;
+}
+
+bool CDbfFile::ReadHeader() {
+    if (!file_->Seek(0, 32, CMappedFile::kBegin) || file_->Read(header_, 32) != 32)
+        return false;
+    headerLength_ = GetLE16(header_ + 8);
+    recordLength_ = GetLE16(header_ + 10);
+    const int64_t count = static_cast<int32_t>(GetLE32(header_ + 4));
+    if (headerLength_ < 33 || recordLength_ < 1 || count < 0)
+        return false;
+    const int64_t held = (file_->GetLength() - headerLength_) / recordLength_;
+    recordCount_ = static_cast<int>(count > held ? (held < 0 ? 0 : held) : count);
+    return true;
+}
+
+int CDbfFile::Open(bool readOnly, bool shareWrite, int codePageMode) {
+    Close();
+    codePageMode_ = codePageMode;
+    readOnly_ = readOnly;
+    shareWrite_ = shareWrite;
+    file_ = std::make_unique<CMappedFile>(path_);
+    if (!file_->Open(readOnly, true, shareWrite, false, false) || !ReadHeader()) {
+        file_.reset();
+        return 0;
+    }
+    ChooseCodePage();
+    const int slots = (headerLength_ - 32) / 32;
+    int offset = 1;
+    for (int k = 0; k < slots; ++k) {
+        uint8_t descriptor[32];
+        if (file_->Read(descriptor, 32) != 32) {
+            fields_.clear();
+            file_.reset();
+            return 0;
+        }
+        if (descriptor[0] == kTerminator)
+            break;
+        Field field;
+        field.type = static_cast<char>(descriptor[11]);
+        field.width = descriptor[16];
+        field.decimals = descriptor[17];
+        if (!CheckField(field.type, field.width, field.decimals, false)) {
+            fields_.clear();
+            file_.reset();
+            return 0;
+        }
+        size_t nameLength = 0;
+        while (nameLength < 10 && descriptor[nameLength] != 0)
+            ++nameLength;
+        field.name = Decode(std::string_view(reinterpret_cast<const char*>(descriptor), nameLength));
+        field.offset = offset;
+        offset += field.width;
+        fields_.push_back(field);
+    }
+    if (offset > recordLength_) {
+        fields_.clear();
+        file_.reset();
+        return 0;
+    }
+    record_.assign(static_cast<size_t>(recordLength_), ' ');
+    marked_.assign(static_cast<size_t>(recordCount_), false);
+    currentRecord_ = -1;
+    loadedPosition_ = -1;
+    headerDirty_ = recordDirty_ = appendPending_ = needsPack_ = false;
+    if (!SelectRecord(0))
+        lastError_ = kPastEnd;
+    else
+        lastError_ = 0;
+    return 1;
+}
+
+int CDbfFile::Close(ReplaceSet* packs) {
+    if (file_ == nullptr)
+        return 1;
+    int ok = Commit(packs);
+    file_.reset();
+    fields_.clear();
+    record_.clear();
+    marked_.clear();
+    currentRecord_ = -1;
+    loadedPosition_ = -1;
+    recordCount_ = 0;
+    headerDirty_ = recordDirty_ = appendPending_ = needsPack_ = false;
+    return ok;
+}
+
+int CDbfFile::Commit(ReplaceSet* packs) {
+    if (file_ == nullptr)
+        return 0;
+    int ok = 1;
+    if (recordDirty_ && !WriteRecord()) {
+        lastError_ = kWriteFailed;
+        ok = 0;
+    }
+    if (headerDirty_ && !WriteHeader()) {
+        lastError_ = kWriteFailed;
+        ok = 0;
+    }
+    if (needsPack_ && !Pack(packs)) {
+        lastError_ = kWriteFailed;
+        ok = 0;
+    }
+    return ok;
+}
+
+bool CDbfFile::LoadRecord() {
+    if (currentRecord_ < 0)
+        return false;
+    const int64_t position = headerLength_ + int64_t(recordLength_) * currentRecord_;
+    if (position == loadedPosition_)
+        return true;
+    record_.assign(static_cast<size_t>(recordLength_), ' ');
+    if (!file_->Seek(position, recordLength_, CMappedFile::kBegin) ||
+        file_->Read(record_.data(), recordLength_) != recordLength_) {
+        if (!appendPending_ && currentRecord_ < recordCount_) {
+            loadedPosition_ = -1;
+            return false;
+        }
+        record_.assign(static_cast<size_t>(recordLength_), ' ');
+    }
+    if (static_cast<uint8_t>(record_[0]) == kEndOfFile)
+        record_[0] = ' ';
+    loadedPosition_ = position;
+    return true;
+}
+
+bool CDbfFile::WriteHeader() {
+    PutDate(header_);
+    PutLE32(header_ + 4, static_cast<uint32_t>(recordCount_));
+    headerDirty_ = false;
+    return file_->Seek(0, 0, CMappedFile::kBegin) && file_->Write(header_, 32) == 32;
+}
+
+bool CDbfFile::TakeBackAppend() {
+    // The record never reached the file whole: the table goes back to its size before the append.
+    --recordCount_;
+    marked_.resize(static_cast<size_t>(recordCount_));
+    const int64_t end = headerLength_ + int64_t(recordLength_) * recordCount_;
+    const uint8_t eof = kEndOfFile;
+    file_->SetLength(end);
+    bool ok = file_->Seek(end, 0, CMappedFile::kBegin) && file_->Write(&eof, 1) == 1;
+    ok = WriteHeader() && ok;
+    currentRecord_ = -1;
+    loadedPosition_ = -1;
+    appendPending_ = false;
+    return ok;
+}
+
+bool CDbfFile::WriteRecord() {
+    recordDirty_ = false;
+    if (readOnly_ || currentRecord_ < 0)
+        return false;
+    const int64_t position = headerLength_ + int64_t(recordLength_) * currentRecord_;
+    if (!file_->Seek(position, 0, CMappedFile::kBegin) ||
+        file_->Write(record_.data(), recordLength_) != recordLength_) {
+        if (appendPending_)
+            TakeBackAppend();
+        currentRecord_ = -1;
+        loadedPosition_ = -1;
+        return false;
+    }
+    loadedPosition_ = position;
+    if (appendPending_) {
+        const uint8_t eof = kEndOfFile;
+        if (file_->Write(&eof, 1) != 1) {
+            TakeBackAppend();
+            return false;
+        }
+        appendPending_ = false;
+    }
+    headerDirty_ = true;
+    return true;
+}
+
+int CDbfFile::AddField(const std::wstring& name, char type, int width, int decimals) {
+    if (type == 'C' && width == 255)
+        width = 254;
+    return AddFields({name.substr(0, 10)}, {type}, {width}, {decimals});
+}
+
+int CDbfFile::AddFields(const std::vector<std::wstring>& names, const std::vector<char>& types,
+                        const std::vector<int>& widths, const std::vector<int>& decimals) {
+    Close();
+    if (names.empty())
+        return 1;
+    if (types.size() != names.size() || widths.size() != names.size() || decimals.size() != names.size()) {
+        lastError_ = kBadDescriptor;
+        return 0;
+    }
+    // The header decides the code page new names are written in.
+    {
+        CMappedFile probe(path_);
+        if (!probe.Open(true, true, false, true, false) || probe.Read(header_, 32) != 32) {
+            lastError_ = kCannotAddFields;
+            return 0;
+        }
+    }
+    ChooseCodePage();
+    std::string descriptors;
+    int added = 0;
+    for (size_t k = 0; k < names.size(); ++k) {
+        int width = widths[k];
+        int places = decimals[k];
+        if (names[k].size() > 10 || !CheckField(types[k], width, places, true)) {
+            lastError_ = kBadDescriptor;
+            return 0;
+        }
+        const std::string name = Encode(names[k], 10);
+        uint8_t descriptor[32] = {};
+        std::memcpy(descriptor, name.data(), name.size());
+        descriptor[11] = static_cast<uint8_t>(types[k]);
+        descriptor[16] = static_cast<uint8_t>(width);
+        descriptor[17] = static_cast<uint8_t>(places);
+        descriptors.append(reinterpret_cast<const char*>(descriptor), 32);
+        added += width;
+    }
+    std::string bytes;
+    if (!files::ReadBinaryFile(path_, bytes) || bytes.size() < 32) {
+        lastError_ = kCannotAddFields;
+        return 0;
+    }
+    uint8_t* header = reinterpret_cast<uint8_t*>(bytes.data());
+    if (GetLE32(header + 4) != 0) {
+        lastError_ = kBadDescriptor;
+        return 0;
+    }
+    const int headerLength = GetLE16(header + 8);
+    const int recordLength = GetLE16(header + 10);
+    const size_t terminator = 32 * (1 + static_cast<size_t>(headerLength - 32) / 32);
+    if (headerLength < 33 || terminator > bytes.size() || recordLength + added > 65535 ||
+        headerLength + descriptors.size() > 65535) {
+        lastError_ = kBadDescriptor;
+        return 0;
+    }
+    bytes.resize(terminator);
+    bytes += descriptors;
+    bytes += static_cast<char>(kTerminator);
+    bytes += static_cast<char>(kEndOfFile);
+    header = reinterpret_cast<uint8_t*>(bytes.data());
+    PutLE16(header + 8, static_cast<uint16_t>(headerLength + descriptors.size()));
+    PutLE16(header + 10, static_cast<uint16_t>(recordLength + added));
+    PutDate(header);
+    // The new table replaces the old one whole, so a failed write leaves the old table.
+    std::string host;
+    if (!files::ToHostPath(path_, host) || !files::WriteFileAtomically(host, bytes)) {
+        lastError_ = kWriteFailed;
+        return 0;
+    }
+    lastError_ = 0;
+    return 1;
+}
+
+std::wstring CDbfFile::GetFieldName(int k) const {
+    return k >= 0 && k < GetFieldCount() ? fields_[static_cast<size_t>(k)].name : std::wstring();
+}
+char CDbfFile::GetFieldType(int k) const {
+    return k >= 0 && k < GetFieldCount() ? fields_[static_cast<size_t>(k)].type : '\0';
+}
+int CDbfFile::GetFieldWidth(int k) const {
+    return k >= 0 && k < GetFieldCount() ? fields_[static_cast<size_t>(k)].width : 0;
+}
+int CDbfFile::GetFieldDecimals(int k) const {
+    return k >= 0 && k < GetFieldCount() ? fields_[static_cast<size_t>(k)].decimals : 0;
+}
+
+int CDbfFile::SelectRecord(int i) {
+    if (file_ == nullptr || i < 0 || i >= recordCount_)
+        return 0;
+    // A changed record is written before another one is taken up.
+    if (recordDirty_ && i != currentRecord_ && !WriteRecord()) {
+        lastError_ = kWriteFailed;
+        return 0;
+    }
+    currentRecord_ = i;
+    return 1;
+}
+
+int CDbfFile::AppendRecord() {
+    if (file_ == nullptr || readOnly_)
+        return 0;
+    if (recordDirty_ && !WriteRecord()) {
+        lastError_ = kWriteFailed;
+        return 0;
+    }
+    record_.assign(static_cast<size_t>(recordLength_), ' ');
+    currentRecord_ = recordCount_++;
+    marked_.push_back(false);
+    loadedPosition_ = headerLength_ + int64_t(recordLength_) * currentRecord_;
+    recordDirty_ = appendPending_ = headerDirty_ = true;
+    lastError_ = 0;
+    return 1;
+}
+
+int CDbfFile::DeleteRecord(int i) {
+    if (file_ == nullptr || readOnly_)
+        return 0;
+    if (recordDirty_ && i != currentRecord_ && !WriteRecord()) {
+        lastError_ = kWriteFailed;
+        return 0;
+    }
+    currentRecord_ = i;
+    if (i < 0) {
+        lastError_ = kNegativeRecord;
+        return 0;
+    }
+    if (i >= recordCount_) {
+        lastError_ = kPastEnd;
+        return 0;
+    }
+    if (appendPending_) {
+        --recordCount_;
+        marked_.resize(static_cast<size_t>(recordCount_));
+        recordDirty_ = appendPending_ = false;
+        headerDirty_ = true;
+        currentRecord_ = -1;
+        loadedPosition_ = -1;
+        return 1;
+    }
+    if (!LoadRecord())
+        return 0;
+    if (record_[0] != '*') {
+        marked_[static_cast<size_t>(i)] = true;
+        needsPack_ = true;
+    }
+    return 1;
+}
+
+int CDbfFile::IsRecordDeleted(int i) {
+    if (file_ == nullptr || i < 0 || i >= recordCount_)
+        return 1;
+    if (marked_[static_cast<size_t>(i)])
+        return 1;
+    if (i == currentRecord_ && loadedPosition_ >= 0)
+        return record_[0] == '*' ? 1 : 0;
+    char flag = ' ';
+    if (!file_->Seek(headerLength_ + int64_t(recordLength_) * i, 1, CMappedFile::kBegin) || file_->Read(&flag, 1) != 1)
+        return 1;
+    return flag == '*' ? 1 : 0;
+}
+
+int CDbfFile::Pack(ReplaceSet* packs) {
+    ReplaceSet own;
+    ReplaceSet& set = packs != nullptr ? *packs : own;
+    const std::wstring temporaryPath = ReplaceSet::TemporaryBeside(path_);
+    CMappedFile packed(temporaryPath);
+    if (!packed.Create(true, false))
+        return 0;
+    set.Add(temporaryPath, path_);
+    std::string head(reinterpret_cast<const char*>(header_), 32);
+    PutLE16(reinterpret_cast<uint8_t*>(head.data()) + 8, static_cast<uint16_t>(32 + 32 * fields_.size() + 1));
+    for (const Field& field : fields_) {
+        uint8_t descriptor[32] = {};
+        const std::string name = Encode(field.name, 10);
+        std::memcpy(descriptor, name.data(), name.size());
+        descriptor[11] = static_cast<uint8_t>(field.type);
+        descriptor[16] = static_cast<uint8_t>(field.width);
+        descriptor[17] = static_cast<uint8_t>(field.decimals);
+        head.append(reinterpret_cast<const char*>(descriptor), 32);
+    }
+    head += static_cast<char>(kTerminator);
+    // Rows are read through a mapped view of the table and written in large blocks.
+    CMappedFile source(path_);
+    bool ok = source.Open(true, true, false, false, false) == 1;
+    std::string out = head;
+    int kept = 0;
+    std::string row(static_cast<size_t>(recordLength_), ' ');
+    for (int i = 0; ok && i < recordCount_; ++i) {
+        if (marked_[static_cast<size_t>(i)])
+            continue;
+        if (!source.Seek(headerLength_ + int64_t(recordLength_) * i, recordLength_, CMappedFile::kBegin) ||
+            source.Read(row.data(), recordLength_) != recordLength_) {
+            ok = false;
+            break;
+        }
+        if (row[0] == '*')
+            continue;
+        out += row;
+        ++kept;
+        if (out.size() >= (1 << 20)) {
+            ok = packed.Write(out.data(), static_cast<int64_t>(out.size())) == static_cast<int64_t>(out.size());
+            out.clear();
+        }
+    }
+    ok = ok && packed.Write(out.data(), static_cast<int64_t>(out.size())) == static_cast<int64_t>(out.size());
+    const uint8_t eof = kEndOfFile;
+    uint8_t newHeader[32];
+    std::memcpy(newHeader, head.data(), 32);
+    PutDate(newHeader);
+    PutLE32(newHeader + 4, static_cast<uint32_t>(kept));
+    ok = ok && packed.Write(&eof, 1) == 1 && packed.Seek(0, 0, CMappedFile::kBegin) &&
+         packed.Write(newHeader, 32) == 32 && packed.Flush();
+    packed.Close();
+    if (!ok) {
+        set.Abandon();
+        return 0;
+    }
+    needsPack_ = false;
+    return packs != nullptr ? 1 : own.Commit();
+}
+
+std::string CDbfFile::FieldBytes(int k) {
+    if (k < 0 || k >= GetFieldCount() || !LoadRecord())
+        return {};
+    const Field& field = fields_[static_cast<size_t>(k)];
+    return record_.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.width));
+}
+
+std::wstring CDbfFile::GetText(int k) { return Decode(FieldBytes(k)); }
+
+std::wstring CDbfFile::GetTrimmedText(int k) {
+    std::wstring text = GetText(k);
+    size_t end = text.size();
+    while (end > 1 && text[end - 1] == L' ')
+        --end;
+    text.resize(end);
+    return text;
+}
+
+double CDbfFile::GetDouble(int k) { return text::StrToD(FieldBytes(k).c_str()); }
+
+int CDbfFile::GetInt(int k) { return text::Atoi(FieldBytes(k).c_str()); }
+
+int CDbfFile::GetLogical(int k) {
+    const std::string bytes = FieldBytes(k);
+    if (bytes.empty())
+        return 0;
+    const char c = bytes[0];
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == '1' ? 1 : 0;
+}
+
+std::wstring CDbfFile::GetDateText(int k) { return GetText(k).substr(0, 8); }
+
+int CDbfFile::SetNumber(int k, const std::wstring& text) {
+    const Field& field = fields_[static_cast<size_t>(k)];
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == L'-';
+    if (negative)
+        i = 1;
+    std::wstring whole;
+    std::wstring fraction;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'.' && !point)
+            point = true;
+        else if (IsDigit(c))
+            (point ? fraction : whole) += c;
+        else
+            return lastError_ = kBadValue, 0;
+    }
+    std::wstring digits = whole;
+    if (field.decimals > 0) {
+        if (fraction.size() > static_cast<size_t>(field.decimals))
+            fraction.resize(static_cast<size_t>(field.decimals));
+        fraction.append(static_cast<size_t>(field.decimals) - fraction.size(), L'0');
+        digits += L'.';
+        digits += fraction;
+    }
+    const size_t length = (negative ? 1 : 0) + digits.size();
+    // A number wider than its field is refused: cutting leading digits would store another value.
+    if (length > static_cast<size_t>(field.width))
+        return lastError_ = kBadValue, 0;
+    std::string bytes(static_cast<size_t>(field.width) - length, ' ');
+    if (negative)
+        bytes += '-';
+    for (wchar_t c : digits)
+        bytes += static_cast<char>(c);
+    record_.replace(static_cast<size_t>(field.offset), bytes.size(), bytes);
+    return 1;
+}
+
+int CDbfFile::SetText(int k, const std::wstring& text) {
+    if (k < 0 || k >= GetFieldCount())
+        return lastError_ = kBadField, 0;
+    if (file_ == nullptr || readOnly_ || !LoadRecord() || record_[0] == '*' ||
+        marked_[static_cast<size_t>(currentRecord_)])
+        return lastError_ = kNoRecord, 0;
+    lastError_ = 0;
+    const Field& field = fields_[static_cast<size_t>(k)];
+    const size_t offset = static_cast<size_t>(field.offset);
+    const size_t width = static_cast<size_t>(field.width);
+    switch (field.type) {
+    case 'C': {
+        bool cut = false;
+        std::string bytes = Encode(text, width, &cut);
+        bytes.append(width - bytes.size(), ' ');
+        record_.replace(offset, width, bytes);
+        if (cut)
+            lastError_ = kTextCut;
+        break;
+    }
+    case 'D': {
+        const auto separator = [](wchar_t c) { return c == L'-' || c == L'\\' || c == L'/'; };
+        if (text.size() != 10 || !IsDigit(text[0]) || !IsDigit(text[1]) || !IsDigit(text[2]) || !IsDigit(text[3]) ||
+            !separator(text[4]) || (text[5] != L'0' && text[5] != L'1') || !IsDigit(text[6]) ||
+            !separator(text[7]) || !IsDigit(text[8]) || !IsDigit(text[9]) ||
+            (text[8] == L'3' && text[9] != L'0' && text[9] != L'1'))
+            return lastError_ = kBadValue, 0;
+        std::string bytes;
+        for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+            bytes += static_cast<char>(text[i]);
+        bytes.resize(width, ' ');
+        record_.replace(offset, width, bytes.substr(0, width));
+        break;
+    }
+    case 'L': {
+        const wchar_t c = text.empty() ? L'\0' : text[0];
+        char value;
+        if (c == L'T' || c == L't' || c == L'Y' || c == L'y' || c == L'1')
+            value = 'Y';
+        else if (c == L'F' || c == L'f' || c == L'N' || c == L'n' || c == L'0')
+            value = 'N';
+        else if (c == L' ' || c == L'?')
+            value = '?';
+        else
+            return lastError_ = kBadValue, 0;
+        record_[offset] = value;
+        break;
+    }
+    case 'N':
+    case 'F':
+        if (!SetNumber(k, text))
+            return 0;
+        break;
+    default:
+        return 1;
+    }
+    recordDirty_ = true;
+    return 1;
+}
+
+int CDbfFile::SetDouble(int k, double value) {
+    if (k < 0 || k >= GetFieldCount())
+        return lastError_ = kBadField, 0;
+    return SetText(k, text::Format(L"%1.*lf", fields_[static_cast<size_t>(k)].decimals, value));
+}
+
+int CDbfFile::SetInt(int k, int value) { return SetText(k, text::Format(L"%d", value)); }
+
+int CDbfFile::SetLogical(int k, int flag) { return SetText(k, flag ? L"Y" : L"N"); }
+
+int CDbfFile::SetDate(int k, const std::wstring& digits) {
+    if (digits.size() < 8)
+        return SetText(k, digits);
+    return SetText(k, digits.substr(0, 4) + L"-" + digits.substr(4, 2) + L"-" + digits.substr(6, 2));
+}

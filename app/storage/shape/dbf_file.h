@@ -1,0 +1,132 @@
+// One dBASE III table: the attribute table of a shapefile layer and the survey table beside a
+// survey shapefile. Fields are read and written one at a time in the current record, as text,
+// numbers, integers, logical values and dates.
+//
+// Text is converted with the table's code page: a ".cpg" file beside a ".dbf" that names UTF-8 or
+// a Windows or OEM code page decides it (as other GIS write it); without one the code-page mode
+// does: 1 the OEM code page, 2 the ANSI code page, 0 by the language byte (0 OEM, else ANSI). A
+// table is written back in the code page it is read with, so one file never mixes two.
+//
+// Deleting marks a record in memory; the table is packed into a temporary file beside it that
+// replaces it only when complete (see ReplaceSet). Rows another program marked '*' read as
+// deleted.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/storage/shape/mapped_file.h"
+
+class ReplaceSet;
+
+class CDbfFile {
+public:
+    enum Error {
+        kCannotAddFields = 5,
+        kBadField = 7,
+        kPastEnd = 11,
+        kNegativeRecord = 12,
+        kNoRecord = 14,
+        kWriteFailed = 15,
+        kBadDescriptor = 16,
+        kBadValue = 17,
+        kTextCut = 18
+    };
+
+    explicit CDbfFile(std::wstring path);
+    ~CDbfFile();
+    CDbfFile(const CDbfFile&) = delete;
+    CDbfFile& operator=(const CDbfFile&) = delete;
+
+    int Create(int codePageMode);
+    int Open(bool readOnly, bool shareWrite, int codePageMode);
+    // Writes a changed record and header and packs; packs join `packs` when given.
+    int Close(ReplaceSet* packs = nullptr);
+    int Commit(ReplaceSet* packs = nullptr);
+    int AddField(const std::wstring& name, char type, int width, int decimals);
+    int AddFields(const std::vector<std::wstring>& names, const std::vector<char>& types,
+                  const std::vector<int>& widths, const std::vector<int>& decimals);
+
+    int GetFieldCount() const { return static_cast<int>(fields_.size()); }
+    std::wstring GetFieldName(int k) const;
+    char GetFieldType(int k) const;
+    int GetFieldWidth(int k) const;
+    int GetFieldDecimals(int k) const;
+    int GetRecordCount() const { return recordCount_; }
+    int GetCurrentRecord() const { return currentRecord_; }
+    int GetLastError() const { return lastError_; }
+    bool IsOpen() const { return file_ != nullptr; }
+    bool IsReadOnly() const { return readOnly_; }
+    const std::wstring& GetPath() const { return path_; }
+    // The code page text is read and written with (437, 1252, 65001...).
+    unsigned GetCodePage() const { return codePage_; }
+
+    int SelectRecord(int i);
+    int AppendRecord();
+    int DeleteRecord(int i);
+    // 1 when row i is marked deleted, in the file or in memory, or does not exist.
+    int IsRecordDeleted(int i);
+
+    std::wstring GetText(int k);
+    std::wstring GetTrimmedText(int k);
+    double GetDouble(int k);
+    int GetInt(int k);
+    int GetLogical(int k);
+    std::wstring GetDateText(int k);
+
+    int SetText(int k, const std::wstring& text);
+    int SetDouble(int k, double value);
+    int SetInt(int k, int value);
+    int SetLogical(int k, int flag);
+    // Eight characters: the digits of year, month and day as a D field stores them.
+    int SetDate(int k, const std::wstring& digits);
+
+private:
+    struct Field {
+        std::wstring name;
+        char type;
+        int width;
+        int decimals;
+        int offset;
+    };
+    bool ReadHeader();
+    bool LoadRecord();
+    bool WriteRecord();
+    bool WriteHeader();
+    bool TakeBackAppend();
+    int Pack(ReplaceSet* packs);
+    std::string FieldBytes(int k);
+    std::wstring Decode(std::string_view bytes) const;
+    // Encodes into at most `limit` bytes without splitting a character; `cut` when it did not fit.
+    std::string Encode(const std::wstring& text, size_t limit, bool* cut = nullptr) const;
+    void ChooseCodePage();
+    static bool CheckField(char type, int& width, int& decimals, bool adding);
+    int SetNumber(int k, const std::wstring& text);
+
+    std::wstring path_;
+    std::unique_ptr<CMappedFile> file_;
+    bool readOnly_ = true;
+    bool shareWrite_ = false;
+    std::vector<Field> fields_;
+    uint8_t header_[32] = {};
+    int headerLength_ = 33;
+    int recordLength_ = 1;
+    int recordCount_ = 0;
+    bool headerDirty_ = false;
+    bool recordDirty_ = false;
+    bool appendPending_ = false;
+    bool needsPack_ = false;
+    std::vector<bool> marked_;
+    int currentRecord_ = -1;
+    int64_t loadedPosition_ = -1;
+    int lastError_ = 0;
+    int codePageMode_ = 0;
+    unsigned codePage_ = 437;
+    bool fromCpg_ = false;
+    std::string record_;
+};
+
+// The code page a ".cpg" text names ("UTF-8", "1252", "ANSI 1252", "CP437", "OEM 850"...), or 0.
+unsigned CodePageFromCpg(const std::string& text);

@@ -1,0 +1,25 @@
+// The state of a layer's files before an append: their lengths, the headers a close rewrites and
+// the last byte (a dBASE table's end mark, which the new record overwrites). Restoring cuts off
+// what the change appended and puts those bytes back, so a failed append leaves the files as they
+// were. Appends never touch other bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class FileSnapshot {
+public:
+    void Take(const std::vector<std::wstring>& devicePaths);
+    // 1 when every file is back as it was.
+    int Restore();
+
+private:
+    struct State {
+        std::string hostPath;
+        bool existed = false;
+        long long size = 0;
+        std::string head;
+        std::string last;
+    };
+    std::vector<State> states_;
+};

@@ -1,0 +1,340 @@
+#include "app/storage/shape/mapped_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/device_root.h"
+#include "platform/text/code_page.h"
+
+namespace {
+
+std::atomic<int64_t> g_windowSize{1048576};
+std::atomic<MapViewFailureHandler> g_viewFailure{nullptr};
+
+std::mutex& ErrorTextMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::wstring& ErrorText() {
+    static std::wstring text;
+    return text;
+}
+void AppendErrorText(const std::wstring& text) {
+    std::lock_guard<std::mutex> lock(ErrorTextMutex());
+    ErrorText() += text;
+}
+
+std::wstring SystemText(int error) { return text::AnsiToWide(std::strerror(error)); }
+
+} // namespace
+
+int64_t MappingWindowSize() { return g_windowSize.load(); }
+void SetMappingWindowSize(int64_t bytes) { g_windowSize.store(bytes < 0 ? 0 : bytes); }
+
+std::wstring FileErrorText() {
+    std::lock_guard<std::mutex> lock(ErrorTextMutex());
+    return ErrorText();
+}
+void ClearFileErrorText() {
+    std::lock_guard<std::mutex> lock(ErrorTextMutex());
+    ErrorText().clear();
+}
+void SetMapViewFailureHandler(MapViewFailureHandler handler) { g_viewFailure.store(handler); }
+
+CMappedFile::CMappedFile(std::wstring devicePath) : path_(std::move(devicePath)) {
+    if (!files::ToHostPath(path_, hostPath_))
+        hostPath_.clear();
+}
+
+CMappedFile::~CMappedFile() { Close(); }
+
+void CMappedFile::Unmap() {
+    if (view_ != nullptr)
+        munmap(view_, static_cast<size_t>(viewLength_));
+    view_ = nullptr;
+    current_ = nullptr;
+    viewLength_ = 0;
+}
+
+bool CMappedFile::MapView(int64_t offset, int64_t size) {
+    const int64_t length = size == 0 ? mappedSize_ - offset : size;
+    void* view = mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd_, offset);
+    if (view == MAP_FAILED)
+        return false;
+    view_ = static_cast<uint8_t*>(view);
+    viewOffset_ = offset;
+    viewSize_ = size;
+    viewLength_ = length;
+    return true;
+}
+
+int CMappedFile::Open(bool readOnly, bool shareRead, bool shareWrite, bool noMapping, bool deleteOnClose) {
+    Close();
+    readOnly_ = readOnly;
+    shareRead_ = shareRead;
+    shareWrite_ = shareWrite;
+    struct stat info {};
+    const bool exists = !hostPath_.empty() && stat(hostPath_.c_str(), &info) == 0;
+    if (!exists) {
+        lastError_ = kMissing;
+        return 0;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_size > kMaxFileSize) {
+        lastError_ = kCannotOpen;
+        return 0;
+    }
+    fd_ = ::open(hostPath_.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd_ < 0) {
+        lastError_ = errno == ENOENT ? kMissing : kCannotOpen;
+        return 0;
+    }
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize) {
+        ::close(fd_);
+        fd_ = -1;
+        lastError_ = kCannotOpen;
+        return 0;
+    }
+    position_ = 0;
+    const int64_t window = MappingWindowSize();
+    if (readOnly && !noMapping && window != 0 && !shareWrite && info.st_size > 0) {
+        mappedSize_ = info.st_size;
+        if (MapView(0, mappedSize_ > window ? window : 0))
+            current_ = view_;
+        else
+            mappedSize_ = 0; // stays open unmapped
+
+    }
+    lastError_ = kNoError;
+    deleteOnClose_ = deleteOnClose;
+    return 1;
+}
+
+int CMappedFile::Create(bool truncate, bool deleteOnClose) {
+    Close();
+    if (hostPath_.empty()) {
+        lastError_ = kCannotCreate;
+        return 0;
+    }
+    fd_ = ::open(hostPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_EXCL), 0666);
+    if (fd_ < 0) {
+        lastError_ = kCannotCreate;
+        return 0;
+    }
+    readOnly_ = false;
+    shareRead_ = true;
+    shareWrite_ = false;
+    position_ = 0;
+    deleteOnClose_ = deleteOnClose;
+    lastError_ = kNoError;
+    return 1;
+}
+
+void CMappedFile::Close() {
+    if (fd_ < 0)
+        return;
+    Unmap();
+    ::close(fd_);
+    fd_ = -1;
+    position_ = -1;
+    mappedSize_ = 0;
+    viewSize_ = 0;
+    viewOffset_ = 0;
+    if (deleteOnClose_)
+        ::unlink(hostPath_.c_str());
+    deleteOnClose_ = false;
+}
+
+int CMappedFile::ReopenTruncated() {
+    if (fd_ < 0) {
+        lastError_ = kNotOpen;
+        return 0;
+    }
+    if (view_ != nullptr || readOnly_) {
+        lastError_ = kCannotOpen;
+        return 0;
+    }
+    // The descriptor stays: truncating it in place is the host's form of closing and recreating.
+    if (ftruncate(fd_, 0) != 0) {
+        lastError_ = kCannotCreate;
+        return 0;
+    }
+    lseek(fd_, 0, SEEK_SET);
+    position_ = 0;
+    lastError_ = kNoError;
+    return 1;
+}
+
+int CMappedFile::Seek(int64_t offset, int64_t length, Origin origin) {
+    if (fd_ < 0) {
+        lastError_ = kNotOpen;
+        return 0;
+    }
+    int64_t target = offset;
+    if (origin == kCurrent)
+        target = position_ + offset;
+    else if (origin == kEnd)
+        target = GetLength() + offset;
+    if (target < 0 || length < 0) {
+        lastError_ = kBadSeek;
+        return 0;
+    }
+    if (view_ == nullptr && mappedSize_ == 0) {
+        if (lseek(fd_, target, SEEK_SET) < 0) {
+            lastError_ = kBadSeek;
+            return 0;
+        }
+        position_ = target;
+        return 1;
+    }
+    if (target >= mappedSize_ || target + length > mappedSize_) {
+        lastError_ = kBadSeek;
+        return 0;
+    }
+    const int64_t viewEnd = viewSize_ == 0 ? mappedSize_ : viewOffset_ + viewSize_;
+    if (view_ != nullptr && target >= viewOffset_ && target + length <= viewEnd) {
+        position_ = target;
+        current_ = view_ + (target - viewOffset_);
+        return 1;
+    }
+    Unmap();
+    const int64_t window = MappingWindowSize();
+    int64_t newOffset = target;
+    int64_t newSize = target >= mappedSize_ - window ? 0 : (length > window ? length : window);
+    const int64_t slack = newOffset % kAllocationGranularity;
+    newOffset -= slack;
+    if (newSize != 0) {
+        newSize += slack;
+        if (newOffset + newSize >= mappedSize_)
+            newSize = 0;
+    }
+    if (!MapView(newOffset, newSize)) {
+        const int error = errno;
+        if (MapViewFailureHandler handler = g_viewFailure.load())
+            handler(SystemText(error), L"MapViewOfFile");
+        lastError_ = kBadSeek;
+        return 0;
+    }
+    position_ = target;
+    current_ = view_ + (target - viewOffset_);
+    return 1;
+}
+
+int64_t CMappedFile::Read(void* buffer, int64_t count) {
+    if (fd_ < 0) {
+        lastError_ = kNotOpen;
+        return 0;
+    }
+    if (count <= 0)
+        return 0;
+    if (mappedSize_ == 0) {
+        int64_t done = 0;
+        while (done < count) {
+            const ssize_t got = ::read(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        position_ += done;
+        if (done < count)
+            lastError_ = kShortRead;
+        return done;
+    }
+    if (position_ >= mappedSize_)
+        return 0;
+    if (count > mappedSize_ - position_)
+        count = mappedSize_ - position_;
+    const int64_t viewEnd = viewSize_ == 0 ? mappedSize_ : viewOffset_ + viewSize_;
+    if (view_ == nullptr || position_ < viewOffset_ || position_ + count > viewEnd)
+        if (!Seek(position_, count, kBegin))
+            return 0;
+    std::memcpy(buffer, current_, static_cast<size_t>(count));
+    position_ += count;
+    current_ += count;
+    return count;
+}
+
+int64_t CMappedFile::Write(const void* buffer, int64_t count) {
+    if (view_ != nullptr || (fd_ >= 0 && readOnly_)) {
+        lastError_ = kCannotOpen;
+        return 0;
+    }
+    if (fd_ < 0) {
+        lastError_ = kNotOpen;
+        return 0;
+    }
+    int64_t done = 0;
+    int error = 0;
+    while (done < count) {
+        const ssize_t put = ::write(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0) {
+            error = errno;
+            break;
+        }
+        if (put == 0)
+            break;
+        done += put;
+    }
+    position_ += done;
+    if (done == count)
+        return done;
+    lastError_ = kShortWrite;
+    if (done > 0 || error == 0) {
+        wchar_t counts[96];
+        swprintf(counts, 96, L"\nBytes to write: %lld\nBytes written: %lld\n", static_cast<long long>(count),
+                 static_cast<long long>(done));
+        AppendErrorText(path_ + counts);
+        return done;
+    }
+    AppendErrorText(path_ + L"\n" + SystemText(error));
+    return 0;
+}
+
+int64_t CMappedFile::GetLength() {
+    if (fd_ < 0)
+        return 0;
+    if (mappedSize_ != 0)
+        return mappedSize_;
+    struct stat info {};
+    return fstat(fd_, &info) == 0 ? info.st_size : 0;
+}
+
+int CMappedFile::SetLength(int64_t length) {
+    if (fd_ < 0 || readOnly_ || view_ != nullptr || ftruncate(fd_, length) != 0)
+        return 0;
+    return 1;
+}
+
+int CMappedFile::Flush() { return fd_ >= 0 && fsync(fd_) == 0 ? 1 : 0; }
+
+int CMappedFile::Exists() const {
+    struct stat info {};
+    return !hostPath_.empty() && stat(hostPath_.c_str(), &info) == 0 ? 1 : 0;
+}
+
+int CMappedFile::DeleteFile() { return !hostPath_.empty() && ::unlink(hostPath_.c_str()) == 0 ? 1 : 0; }
+
+int CMappedFile::CopyContent(CMappedFile& source, CMappedFile& destination) {
+    if (!source.Seek(0, 0, kBegin) && source.GetLength() != 0)
+        return 0;
+    if (!destination.ReopenTruncated())
+        return 0;
+    char block[2048];
+    for (;;) {
+        const int64_t got = source.Read(block, sizeof block);
+        if (got <= 0)
+            break;
+        if (destination.Write(block, got) != got)
+            return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,101 @@
+// One file of the shapefile and dBASE classes. Files opened read-only without write sharing are
+// read through a memory-mapped view that moves through the file in windows of MappingWindowSize
+// bytes (1 MiB); every other open uses plain descriptor reads and writes. The view starts at a
+// multiple of the allocation granularity (65,536, the handheld's value, kept so that views fall
+// where they always did). Positions are 64-bit; a file above 2 GiB is refused when opened.
+//
+// Sharing flags are stored but not enforced: the host has no share modes. A CMappedFile belongs to
+// one owner; the process-wide file-error text takes its own lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CMappedFile {
+public:
+    enum Origin { kBegin = 0, kCurrent = 1, kEnd = 2 };
+    enum Error {
+        kNoError = 0,
+        kCloseFailed = 1,
+        kCannotOpen = 2,
+        kMissing = 3,
+        kCannotCreate = 4,
+        kBadSeek = 5,
+        kShortRead = 6,
+        kShortWrite = 7,
+        kNotOpen = 8
+    };
+    static constexpr int64_t kAllocationGranularity = 65536;
+    static constexpr int64_t kMaxFileSize = 2147483648LL; // 2 GiB
+
+    explicit CMappedFile(std::wstring devicePath);
+    ~CMappedFile();
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+
+    int Open(bool readOnly, bool shareRead, bool shareWrite, bool noMapping, bool deleteOnClose);
+    // Creates the file for reading and writing; with truncate an existing file is replaced,
+    // without it an existing file fails with code 4.
+    int Create(bool truncate, bool deleteOnClose);
+    void Close();
+    int ReopenTruncated();
+    int Seek(int64_t offset, int64_t length, Origin origin);
+    int64_t Read(void* buffer, int64_t count);
+    int64_t Write(const void* buffer, int64_t count);
+    int64_t GetLength();
+    // Cuts or extends an open, writable, unmapped file to `length` bytes.
+    int SetLength(int64_t length);
+    int IsMapped() const { return view_ != nullptr ? 1 : 0; }
+    // The byte at the position inside the view; null when not mapped.
+    const uint8_t* GetCurrentAddress() const { return view_ != nullptr ? current_ : nullptr; }
+    int Flush();
+    int Exists() const;
+    int DeleteFile();
+    int IsOpen() const { return fd_ >= 0 ? 1 : 0; }
+    int IsWritable() const { return fd_ >= 0 && !readOnly_ ? 1 : 0; }
+
+    int64_t GetPosition() const { return position_; }
+    int GetLastError() const { return lastError_; }
+    int64_t GetViewOffset() const { return viewOffset_; }
+    int64_t GetViewSize() const { return viewSize_; }
+    const std::wstring& GetPath() const { return path_; }
+    // The host path the device path maps to; empty when it leaves the device root.
+    const std::string& GetHostPath() const { return hostPath_; }
+
+    // Copies the source (from its start) over the destination, which is reopened truncated,
+    // in blocks of 2,048 bytes; 1 when every byte was copied.
+    static int CopyContent(CMappedFile& source, CMappedFile& destination);
+
+private:
+    bool MapView(int64_t offset, int64_t size);
+    void Unmap();
+
+    std::wstring path_;
+    std::string hostPath_;
+    int lastError_ = 0;
+    int fd_ = -1;
+    uint8_t* view_ = nullptr;
+    uint8_t* current_ = nullptr;
+    int64_t position_ = -1;
+    int64_t mappedSize_ = 0;
+    bool deleteOnClose_ = false;
+    int64_t viewSize_ = 0;   // 0: the view runs to the end of the file
+    int64_t viewOffset_ = 0;
+    int64_t viewLength_ = 0; // bytes actually mapped
+    bool readOnly_ = true;
+    bool shareRead_ = false;
+    bool shareWrite_ = false;
+};
+
+// The size of the moving view; 0 maps nothing. Only tests and fuzz targets change it.
+int64_t MappingWindowSize();
+void SetMappingWindowSize(int64_t bytes);
+
+// The texts of every failed write of this run, oldest first.
+std::wstring FileErrorText();
+void ClearFileErrorText();
+
+// Shows the message of a view that could not be mapped (text, title "MapViewOfFile"). The map
+// layer model installs the program's message box; without one the failure is only returned.
+using MapViewFailureHandler = void (*)(const std::wstring& text, const std::wstring& title);
+void SetMapViewFailureHandler(MapViewFailureHandler handler);

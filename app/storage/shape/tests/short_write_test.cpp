@@ -1,0 +1,166 @@
+// Writes that the device cuts short, made real with a file-size limit in a forked child (CI runs
+// as root, so file modes cannot make writes fail).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/storage/shape/dbf_file.h"
+#include "app/storage/shape/mapped_file.h"
+#include "app/storage/shape/shape_storage.h"
+#include "app/storage/shape/survey_shape_storage.h"
+#include "app/storage/shape/tests/shape_test_files.h"
+
+namespace {
+
+class ShortWriteTest : public ShapeFilesTest {
+protected:
+    // Runs `body` in a child whose files cannot grow beyond `limit` bytes; its exit status.
+    static int RunLimited(off_t limit, const std::function<int()>& body) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit r {};
+            getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = static_cast<rlim_t>(limit);
+            setrlimit(RLIMIT_FSIZE, &r);
+            _exit(body());
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    }
+    std::vector<std::string> Snapshot(const std::vector<std::wstring>& paths) const {
+        std::vector<std::string> bytes;
+        for (const std::wstring& path : paths)
+            bytes.push_back(Bytes(path));
+        return bytes;
+    }
+    off_t Size(const std::wstring& path) const { return static_cast<off_t>(Bytes(path).size()); }
+};
+
+TEST_F(ShortWriteTest, a_cut_write_leaves_the_path_and_both_counts_in_the_error_text) {
+    CMappedFile file(L"\\My Documents\\cut.bin");
+    ASSERT_EQ(file.Create(true, false), 1);
+    const int status = RunLimited(1000, [&file] {
+        ClearFileErrorText();
+        const std::string bytes(3000, 'x');
+        if (file.Write(bytes.data(), 3000) != 1000 || file.GetLastError() != CMappedFile::kShortWrite)
+            return 1;
+        const std::wstring text = FileErrorText();
+        if (text != L"\\My Documents\\cut.bin\nBytes to write: 3000\nBytes written: 1000\n")
+            return 2;
+        // Nothing more fits: the system's text for the error follows the path.
+        if (file.Write("y", 1) != 0 || FileErrorText().rfind(L"\\My Documents\\cut.bin\n", text.size()) != text.size())
+            return 3;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(ShortWriteTest, a_failed_append_is_cut_back_from_every_file) {
+    const std::wstring shp = L"\\My Documents\\p.shp";
+    const std::vector<std::wstring> paths = {shp, L"\\My Documents\\p.shx", L"\\My Documents\\p.dbf"};
+    {
+        ShapeStorage storage(shp);
+        ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
+        ASSERT_EQ(storage.AddField(kFieldText, L"NOTE", 254, 0), 1);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(storage.AddPoint({double(i), 0, 0}, nullptr, nullptr), 1);
+    }
+    const std::vector<std::string> before = Snapshot(paths);
+    // The table is the largest file: the limit lets the shapefile grow and cuts the table's record.
+    ASSERT_GT(Size(paths[2]), Size(shp) + 100);
+    const int status = RunLimited(Size(paths[2]) + 100, [&shp] {
+        ShapeStorage storage(shp);
+        if (!storage.Open())
+            return 1;
+        AttributeValues values = {};
+        SetAttributeText(values[0], L"cut");
+        if (storage.AddPoint({9, 9, 0}, values, nullptr) != 0)
+            return 2;
+        return storage.GetFeatureCount() == 3 ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Snapshot(paths), before);
+    ShapeStorage storage(shp);
+    ASSERT_EQ(storage.Open(), 1);
+    ASSERT_EQ(storage.AddPoint({9, 9, 0}, nullptr, nullptr), 1);
+    EXPECT_EQ(storage.GetFeatureCount(), 4);
+    CDbfFile table(paths[2]);
+    ASSERT_EQ(table.Open(true, false, 0), 1);
+    EXPECT_EQ(table.GetRecordCount(), 4);
+}
+
+TEST_F(ShortWriteTest, a_survey_point_whose_gps_row_cannot_be_written_adds_nothing) {
+    const std::wstring shp = L"\\My Documents\\job.shp";
+    const std::vector<std::wstring> paths = {shp, L"\\My Documents\\job.shx", L"\\My Documents\\job.dbf",
+                                             L"\\My Documents\\job.gps"};
+    {
+        SurveyShapeStorage storage(shp);
+        ASSERT_EQ(storage.Create(kGeometryPoint, 1), 1);
+        ASSERT_EQ(storage.AddPoint({1, 2, 3}, nullptr, nullptr), 1);
+    }
+    const std::vector<std::string> before = Snapshot(paths);
+    const int status = RunLimited(Size(paths[3]) + 50, [&shp] {
+        SurveyShapeStorage storage(shp);
+        if (!storage.Open())
+            return 1;
+        GpsData data;
+        data.latitude = 46;
+        return storage.AddPoint({4, 5, 6}, nullptr, &data) == 0 && storage.GetFeatureCount() == 1 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Snapshot(paths), before);
+}
+
+TEST_F(ShortWriteTest, a_deletion_whose_pack_fails_changes_no_file) {
+    const std::wstring shp = L"\\My Documents\\d.shp";
+    const std::vector<std::wstring> paths = {shp, L"\\My Documents\\d.shx", L"\\My Documents\\d.dbf"};
+    {
+        ShapeStorage storage(shp);
+        ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
+        ASSERT_EQ(storage.AddField(kFieldText, L"NOTE", 254, 0), 1);
+        for (int i = 0; i < 6; ++i)
+            ASSERT_EQ(storage.AddPoint({double(i), 0, 0}, nullptr, nullptr), 1);
+    }
+    const std::vector<std::string> before = Snapshot(paths);
+    // The packed table (one record less) does not fit; the packed shapefile and index do.
+    const int status = RunLimited(Size(paths[2]) - 255 - 100, [&shp] {
+        ShapeStorage storage(shp);
+        if (!storage.Open())
+            return 1;
+        return storage.DeleteFeature(1) == 0 && storage.GetFeatureCount() == 6 ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Snapshot(paths), before);
+    EXPECT_EQ(Temporaries(), 0);
+}
+
+TEST_F(ShortWriteTest, a_table_append_that_fails_is_taken_back) {
+    const std::wstring path = L"\\My Documents\\t.dbf";
+    CDbfFile table(path);
+    ASSERT_EQ(table.Create(0), 1);
+    ASSERT_EQ(table.AddField(L"NOTE", 'C', 200, 0), 1);
+    ASSERT_EQ(table.Open(false, false, 0), 1);
+    ASSERT_EQ(table.AppendRecord(), 1);
+    ASSERT_EQ(table.Close(), 1);
+    const std::string before = Bytes(path);
+    const int status = RunLimited(Size(path) + 50, [&path] {
+        CDbfFile limited(path);
+        if (!limited.Open(false, false, 0) || !limited.AppendRecord() || !limited.SetText(0, L"x"))
+            return 1;
+        if (limited.Commit() != 0 || limited.GetLastError() != CDbfFile::kWriteFailed)
+            return 2;
+        return limited.GetRecordCount() == 1 ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0);
+    const std::string after = Bytes(path);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(4), before.substr(4)); // only the header date may be rewritten
+}
+
+} // namespace
