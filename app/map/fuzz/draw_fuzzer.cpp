@@ -15,9 +15,24 @@
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
 
+#include <QGuiApplication>
+
+// Fontconfig and Qt keep their font caches until the process ends; the fuzz runner's leak check
+// at exit is not about them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libQt6Gui.so\nleak:libQt6Core.so\n";
+}
+
 namespace {
 
 bool Prepare() {
+    // Drawing measures text with the application's fonts: an offscreen application must exist.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "veltra_map_draw_fuzzer";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
     std::string pattern = (std::filesystem::temp_directory_path() / "veltra-draw-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         return false;
