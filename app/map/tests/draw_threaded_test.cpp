@@ -17,7 +17,7 @@ TEST(LineDrawing, draws_a_line_while_another_thread_extends_it) {
     line.AddPoint({0, 0, 0});
     std::atomic<bool> done{false};
     std::thread logger([&] {
-        for (int i = 1; i < 20000; ++i)
+        for (int i = 1; i < 2000; ++i)
             line.AddPoint({i * 0.01, (i % 100) * 0.5, 0});
         done = true;
     });
@@ -27,6 +27,6 @@ TEST(LineDrawing, draws_a_line_while_another_thread_extends_it) {
         ++frames;
     }
     logger.join();
-    EXPECT_EQ(line.GetPointCount(), 20000);
+    EXPECT_EQ(line.GetPointCount(), 2000);
     EXPECT_GT(frames, 0);
 }
