@@ -273,9 +273,17 @@ int DxfStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     entity->SetRecord(10, Double(point.x), pool);
     entity->SetRecord(20, Double(point.y), pool);
     entity->SetRecord(30, Double(point.z), pool);
+    if (!AddFeature(entity, point, values, kGeometryPoint))
+        return 0;
+    ExtendExtent(point.x, point.y, point.x, point.y);
+    model_.RescaleAttributes();
+    return 1;
+}
+
+int DxfStorage::AddFeature(DxfEntity* entity, const MapPoint& at, const AttributeValue* values, int kind) {
     DxfInsertEntity* insert = nullptr;
     if (!fieldNames_.empty()) {
-        insert = CreateAttributeInsert(point, values);
+        insert = CreateAttributeInsert(at, values);
         if (insert == nullptr) {
             model_.FreeEntity(entity);
             return 0;
@@ -286,9 +294,7 @@ int DxfStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
         model_.FreeEntity(entity);
         return 0;
     }
-    features_.push_back({entity, insert, kGeometryPoint});
-    ExtendExtent(point.x, point.y, point.x, point.y);
-    model_.RescaleAttributes();
+    features_.push_back({entity, insert, kind});
     return 1;
 }
 
@@ -329,20 +335,8 @@ int DxfStorage::AddLine(Line& line, const AttributeValue* values) {
         return 0;
     }
     polyline->SetSeqend(end);
-    DxfInsertEntity* insert = nullptr;
-    if (!fieldNames_.empty()) {
-        insert = CreateAttributeInsert(points.front(), values);
-        if (insert == nullptr) {
-            model_.FreeEntity(polyline);
-            return 0;
-        }
-    }
-    if (!model_.AddEntities(polyline, insert)) {
-        model_.FreeEntity(insert);
-        model_.FreeEntity(polyline);
+    if (!AddFeature(polyline, points.front(), values, kind))
         return 0;
-    }
-    features_.push_back({polyline, insert, kind});
     double extent[4] = {extent_[0], extent_[1], extent_[2], extent_[3]};
     line.GetExtent(extent);
     ExtendExtent(extent[0], extent[1], extent[2], extent[3]);

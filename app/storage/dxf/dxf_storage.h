@@ -78,6 +78,9 @@ private:
     int AddEntityFeature(DxfEntity* entity);
     int TakeAttributeInsert(DxfInsertEntity* insert);
     DxfInsertEntity* CreateAttributeInsert(const MapPoint& point, const AttributeValue* values);
+    // Adds a made entity with its attribute insert at `at` as a feature of `kind`; on failure frees
+    // both and returns 0.
+    int AddFeature(DxfEntity* entity, const MapPoint& at, const AttributeValue* values, int kind);
     void WriteAttributeValue(int field, const AttributeValue* values, DxfEntity* attribute);
     void ExtendExtent(double minX, double minY, double maxX, double maxY);
     void ResetExtent();
