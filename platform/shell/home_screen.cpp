@@ -32,12 +32,12 @@ HomeScreen::~HomeScreen() {
 
 bool HomeScreen::CreateHost() {
     const ui::ScreenMetrics& screen = ui::Screen();
-    if (!Create(nullptr, ui::Rect(0, 0, screen.width, screen.height)))
+    if (!Create(nullptr, ui::Rect{0, 0, screen.width, screen.height}))
         return false;
     SetText(L"Home");
     settingsButton_.Create(this,
-                           ui::Rect(screen.width - 160, screen.height - kSettingsButtonHeight - 8, screen.width - 8,
-                                    screen.height - 8),
+                           ui::Rect{screen.width - 160, screen.height - kSettingsButtonHeight - 8, screen.width - 8,
+                                    screen.height - 8},
                            kSettingsButtonId, {}, L"Settings");
     OnNotify(kSettingsButtonId, ui::Notify::Clicked, [this] { RunItemSettings(); });
     SetTimer(kRefreshTimer, kRefreshMilliseconds);
@@ -100,7 +100,7 @@ bool HomeScreen::QueryRefresh() {
 
 void HomeScreen::Layout() {
     if (itemWindow_)
-        itemWindow_->Move(ui::Rect(0, 0, GetClientRect().Width(), record_.height));
+        itemWindow_->Move(ui::Rect{0, 0, GetClientRect().Width(), record_.height});
     Invalidate();
 }
 
@@ -108,7 +108,7 @@ std::intptr_t HomeScreen::OnUserMessage(int message, std::intptr_t wParam, std::
     if (message == kHostDrawBackground && wParam) {
         auto* dc = reinterpret_cast<gdi::DeviceContext*>(wParam);
         auto* item = reinterpret_cast<ui::Window*>(lParam);
-        const ui::Rect r = item ? item->GetWindowRect() : ui::Rect();
+        const ui::Rect r = item ? item->GetWindowRect() : ui::Rect{};
         DrawBackground(*dc, r.left, r.top, dc->Target().Width(), dc->Target().Height());
         return 1;
     }
@@ -128,7 +128,7 @@ void HomeScreen::DrawBackground(gdi::DeviceContext& dc, int x, int y, int width,
     const int total = std::max(1, GetClientRect().Height());
     for (int row = 0; row < height; ++row) {
         const int t = std::clamp((y + row) * 255 / total, 0, 255);
-        dc.FillSolidRect(ui::Rect(0, row, width, row + 1), gdi::Rgb(215 - t / 6, 230 - t / 8, 250 - t / 12));
+        dc.FillSolidRect(ui::Rect{0, row, width, row + 1}, gdi::Rgb(215 - t / 6, 230 - t / 8, 250 - t / 12));
     }
     (void)x;
 }

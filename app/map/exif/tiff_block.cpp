@@ -86,7 +86,7 @@ bool Overlap(const Span& a, const Span& b) {
 
 // Directories and arrays of data offsets are rewritten when a GPS directory goes in, and GPS values
 // are written in place: a directory table lying on the header, on another table or on such an array,
-// or a GPS value lying on a table, would break the block's structure, so such a block is unsound.
+// or a GPS value lying on a table or on another GPS value, would break the block's structure, so such a block is unsound.
 bool TiffBlock::StructureIsDisjoint() const {
     std::vector<Span> tables{{0, kHeaderSize}};
     std::vector<Span> offsetArrays;
@@ -108,12 +108,20 @@ bool TiffBlock::StructureIsDisjoint() const {
     if (gps == nullptr) {
         return true;
     }
+    // Two GPS values sharing bytes would each be written over the other (a latitude read back as the
+    // longitude), so they are refused as well.
+    std::vector<Span> values;
     for (const Entry& entry : gps->GetEntries()) {
+        if (entry.IsInline()) {
+            continue;
+        }
         const Span value{entry.offset, std::uint64_t(entry.offset) + entry.size};
-        if (!entry.IsInline() &&
-            std::any_of(tables.begin(), tables.end(), [&](const Span& table) { return Overlap(value, table); })) {
+        const auto overlapsValue = [&](const Span& other) { return Overlap(value, other); };
+        if (std::any_of(tables.begin(), tables.end(), overlapsValue) ||
+            std::any_of(values.begin(), values.end(), overlapsValue)) {
             return false;
         }
+        values.push_back(value);
     }
     return true;
 }

@@ -246,6 +246,11 @@ TEST(ExifBlock, unsound_blocks_are_refused_whole) {
              t.PutIfd(8, {{Exif::kGpsIfdTag, 4, 1, 40}}, 0);
              t.PutIfd(40, {{2, 5, 3, 10}}, -1);
          }},
+        {"latitude and longitude sharing their rationals",
+         [](TestBlock& t) {
+             t.PutIfd(8, {{Exif::kGpsIfdTag, 4, 1, 26}}, 0);
+             t.PutIfd(26, {{2, 5, 3, 56}, {4, 5, 3, 64}}, -1);
+         }},
     };
     for (const Case& c : cases) {
         TestBlock t(false, 100);

@@ -121,6 +121,9 @@ def craft_unsound():
         + b"\0" * 20,
         "unsound_selflink": base + struct.pack("<H", 1) + le_entry(34665, 4, 1, 26) + struct.pack("<I", 0)
         + struct.pack("<H", 1) + le_entry(34665, 4, 1, 26) + struct.pack("<I", 0),
+        # Latitude and longitude rationals sharing bytes: each would be written over the other.
+        "unsound_shared_gps_values": base + struct.pack("<H", 1) + le_entry(34853, 4, 1, 26) + struct.pack("<I", 0)
+        + struct.pack("<H", 2) + le_entry(2, 5, 3, 56) + le_entry(4, 5, 3, 64) + struct.pack("<I", 0) + b"\0" * 32,
     }
 
 
