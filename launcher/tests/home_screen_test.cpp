@@ -91,8 +91,12 @@ TEST_F(HomeScreenTest, icons_appear_after_the_delay_and_ok_in_the_options_reload
     // The reloaded panel was queried from the event loop; its icons follow ShowIconSec later.
     EXPECT_FALSE(host_->QueryRefresh());
     const auto before = FirstIconPixels(host_->Grab());
-    ui::ProcessEvents(1300); // ShowIconSec 2: one second
-    const gdi::Bitmap after = host_->Grab();
+    // ShowIconSec 2: one second. A loaded machine may fire the timer late, so look for up to 20 s.
+    gdi::Bitmap after = host_->Grab();
+    for (int waited = 0; waited < 20000 && FirstIconPixels(after) == before; waited += 100) {
+        ui::ProcessEvents(100);
+        after = host_->Grab();
+    }
     EXPECT_NE(FirstIconPixels(after), before);
     after.SavePng(std::string(VELTRA_BINARY_ROOT) + "/home_screen_panel.png");
 

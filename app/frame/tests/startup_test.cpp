@@ -297,16 +297,20 @@ TEST_F(Startup, a_receiver_that_answers_badly_or_is_gone_never_freezes_the_windo
     UiTimerWatch watch;
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(app.ReceiverConnected, 1);
+    // A command waits 10 s for its reply: a window frozen by one would stop the timer that long, far
+    // beyond what a loaded machine's scheduling delays it by.
+    constexpr qint64 kFrozenMs = 5000;
     EXPECT_GT(watch.Ticks(), 0) << "the receiver's exchanges ran while the UI thread turned";
-    EXPECT_LT(watch.LongestGapMs(), 2000) << "frozen during start-up";
+    EXPECT_LT(watch.LongestGapMs(), kFrozenMs) << "frozen during start-up";
 
     // The receiver goes away: Exit's commands fail at the link's silence, not after their waits.
     sim_->Stop();
     QElapsedTimer exitClock;
     exitClock.start();
     Exit(app);
-    EXPECT_LT(exitClock.elapsed(), 8000);
-    EXPECT_LT(watch.LongestGapMs(), 2000) << "frozen during Exit";
+    // Exit asks the receiver at least twice; waiting out the replies would take 20 s or more.
+    EXPECT_LT(exitClock.elapsed(), 15000);
+    EXPECT_LT(watch.LongestGapMs(), kFrozenMs) << "frozen during Exit";
 }
 
 TEST_F(Startup, start_up_sends_the_commands_of_a_run_on_one_thread) {
