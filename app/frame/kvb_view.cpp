@@ -42,20 +42,20 @@ int Y(float points) {
 
 } // namespace
 
-std::wstring SolutionLabel(int configType, int solutionType, bool twoLines) {
+std::wstring SolutionLabel(const PanelStrings& texts, int configType, int solutionType, bool twoLines) {
     if (configType == 0)
-        return ui::LoadString(561);
+        return texts[PanelText::Base];
     switch (solutionType) {
     case 1:
-        return twoLines ? ui::LoadString(837) : std::wstring();
+        return twoLines ? texts[PanelText::Autonomous] : std::wstring();
     case 2:
-        return ui::LoadString(133);
+        return texts[PanelText::Sdgps];
     case 3:
-        return ui::LoadString(551);
+        return texts[PanelText::Dgps];
     case 4:
-        return ui::LoadString(552);
+        return texts[PanelText::Float];
     case 5:
-        return ui::LoadString(553);
+        return texts[PanelText::Fixed];
     default:
         return {};
     }
@@ -110,6 +110,7 @@ double CKVBView::MapRotation() const {
 }
 
 void CKVBView::OnInitialUpdate() {
+    texts_.Load();
     if (!buttonsCreated_) {
         const ui::Rect r = ui::View::GetClientRect();
         const int left = r.right - X(16.5f);
@@ -584,11 +585,11 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
         const int configType = app != nullptr ? app->ConfigType : 1;
         const std::wstring sats = text::Format(L"%d", record_.satellitesUsed);
         const std::wstring pdop = text::Format(L"%ls: %.1lf", L"PDOP", static_cast<double>(record_.pdop));
-        const std::wstring label = SolutionLabel(configType, record_.fixStatus, extended);
+        const std::wstring label = SolutionLabel(texts_, configType, record_.fixStatus, extended);
         const bool showAge = configType != 0 && record_.correctionAge > 0 && record_.fixStatus >= (extended ? 2 : 3) &&
                              record_.fixStatus <= 5;
-        const std::wstring age = text::Format(L"%ls: %d %ls", ui::LoadString(534).c_str(), record_.correctionAge,
-                                              ui::LoadString(535).c_str());
+        const std::wstring age = text::Format(L"%ls: %d %ls", texts_[PanelText::Age].c_str(), record_.correctionAge,
+                                              texts_[PanelText::Seconds].c_str());
         const std::wstring unit = app != nullptr ? app->ShortUnitName : L"m";
         CKVBDoc* doc = GetKVBDoc();
         auto toUnits = [doc](float metres) { return doc ? doc->MetresToDistUnits(metres) : metres; };
@@ -603,10 +604,10 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
                 dc.TextOut(X(33.0f), y2, age);
             dc.TextOut(
                 X(82.5f), y1,
-                text::Format(L"%ls: %.3lf %ls", ui::LoadString(532).c_str(), toUnits(record_.hrms), unit.c_str()));
+                text::Format(L"%ls: %.3lf %ls", texts_[PanelText::Hrms].c_str(), toUnits(record_.hrms), unit.c_str()));
             dc.TextOut(
                 X(82.5f), y2,
-                text::Format(L"%ls: %.3lf %ls", ui::LoadString(533).c_str(), toUnits(record_.vrms), unit.c_str()));
+                text::Format(L"%ls: %.3lf %ls", texts_[PanelText::Vrms].c_str(), toUnits(record_.vrms), unit.c_str()));
             if (app != nullptr && app->RecRawData)
                 dc.TextOut(X(161.25f), y1, L"REC");
         } else {
@@ -623,7 +624,7 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
     } else {
         // No receiver, or one without a fix: say so rather than leave the panel blank.
         const int y = extended ? panel.top + Y(3.0f) : panel.top + FontPixelHeights.textOffset;
-        dc.TextOut(X(3.0f), y, ui::LoadString(544));
+        dc.TextOut(X(3.0f), y, texts_[PanelText::NoPositionFix]);
     }
     dc.SelectFont(oldFont);
     dc.SetBkColor(oldBk);
@@ -678,7 +679,7 @@ void CKVBView::DrawPositionPanel(gdi::DeviceContext& dc) {
             dc.TextOut(panel.right - X(6.0f) - extent.cx, y1, height);
             if (!filterPassed_) {
                 dc.SetTextColor(gdi::Rgb(255, 0, 0));
-                const std::wstring filter = ui::LoadString(966);
+                const std::wstring& filter = texts_[PanelText::Filter];
                 dc.TextOut(panel.right - X(6.0f) - dc.GetTextExtent(filter).cx, y2, filter);
             }
         } else {
@@ -723,13 +724,13 @@ void CKVBView::DrawStakeoutPanel(gdi::DeviceContext& dc) {
         if (headingUp)
             RotateOffset(de, dn, record_.course);
         const std::wstring first = text::Format(
-            L"%ls %.3lf", ui::LoadString(headingUp ? (de > 0 ? 376 : 375) : (de > 0 ? 541 : 542)).c_str(),
+            L"%ls %.3lf", texts_[headingUp ? (de > 0 ? PanelText::Right : PanelText::Left) : (de > 0 ? PanelText::East : PanelText::West)].c_str(),
             std::fabs(de));
         const std::wstring second = text::Format(
-            L"%ls %.3lf", ui::LoadString(headingUp ? (dn > 0 ? 831 : 832) : (dn > 0 ? 539 : 540)).c_str(),
+            L"%ls %.3lf", texts_[headingUp ? (dn > 0 ? PanelText::In : PanelText::Out) : (dn > 0 ? PanelText::North : PanelText::South)].c_str(),
             std::fabs(dn));
         const std::wstring height =
-            text::Format(L"%ls %.3lf", ui::LoadString(dh > 0 ? 531 : 530).c_str(), std::fabs(dh));
+            text::Format(L"%ls %.3lf", texts_[dh > 0 ? PanelText::Fill : PanelText::Cut].c_str(), std::fabs(dh));
         dc.TextOut(X(6.0f), panel.top + Y(3.0f), first);
         dc.TextOut(X(6.0f), panel.top + Y(1.5f) + Y(3.0f) + FontPixelHeights.textHeight, second);
         dc.TextOut(panel.right - 8 - dc.GetTextExtent(height).cx, panel.top + 4, height);
@@ -790,16 +791,16 @@ void CKVBView::DrawLoggingState(gdi::DeviceContext& dc) {
     if (doc == nullptr)
         return;
     const int slot = doc->currentSlot;
-    int id = 0;
+    PanelText state;
     if (slot >= 0 && slot < GPSProcess::kLoggingSlots && doc->LoggingState(slot).IsActive())
-        id = 543;
+        state = PanelText::Logging;
     else if (slot >= 0 && slot < GPSProcess::kLoggingSlots && doc->slots[slot].layer != nullptr)
-        id = 303;
+        state = PanelText::Pause;
     else if (doc->IsBackgroundBusy())
-        id = 274;
-    if (id == 0)
+        state = PanelText::LoadingData;
+    else
         return;
     const gdi::BkMode oldMode = dc.SetBkMode(gdi::BkMode::Opaque);
-    dc.TextOut(X(1.5f), bottomPanelTop_ - Y(3.0f) - FontPixelHeights.textHeight, ui::LoadString(id));
+    dc.TextOut(X(1.5f), bottomPanelTop_ - Y(3.0f) - FontPixelHeights.textHeight, texts_[state]);
     dc.SetBkMode(oldMode);
 }

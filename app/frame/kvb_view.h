@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/frame/draw_buffer.h"
+#include "app/frame/panel_strings.h"
 #include "app/map/map_point.h"
 #include "app/receiver/gps_records.h"
 #include "platform/gdi/image_list.h"
@@ -22,7 +23,7 @@
 class CKVBDoc;
 
 // The solution label of the status panel (empty when the type has none on that panel).
-std::wstring SolutionLabel(int configType, int solutionType, bool twoLines);
+std::wstring SolutionLabel(const PanelStrings& texts, int configType, int solutionType, bool twoLines);
 
 // The navigation panel's distance: in the long unit from 1000 m (no decimals from 100 km), else in
 // the short unit without decimals.
@@ -97,6 +98,8 @@ public:
     void DrawLoggingState(gdi::DeviceContext& dc);
     void DrawScaleBar(gdi::DeviceContext& dc);
     int BottomPanelTop() const { return bottomPanelTop_; }
+    // The panel texts, loaded at the initial update.
+    const PanelStrings& Texts() const { return texts_; }
     void DrawPositionSymbol(gdi::DeviceContext& dc, double radians);
     void DrawNorthArrow(gdi::DeviceContext& dc, double radians);
 
@@ -121,6 +124,7 @@ private:
     double MapRotation() const;
 
     DrawBuffer buffer_{this};
+    PanelStrings texts_;
     GpsPositionRecord record_{};
     double x_ = 0, y_ = 0, z_ = 0;
     bool valid_ = false;
