@@ -5,7 +5,7 @@
 #   data/demo/seed_demo.sh DEVICE_ROOT
 #
 # \My Documents\Map.bkg names, in EPSG:32633:
-#   demo_points.csv   a survey job of 25 points on a 60 m grid
+#   demo_points.csv   a CSV layer of 25 points on a 60 m grid
 #   demo_lines.shp    three roads through the area
 #   demo_areas.shp    two plots, one with a courtyard (a hole)
 #   demo_ortho.tif    a 1,000 x 1,000 m RGB GeoTIFF with 1 m pixels and overviews
@@ -48,13 +48,11 @@ gdal_translate -q -of GTiff -co TILED=YES -a_srs EPSG:32633 \
     -a_ullr $((cx - 500)) $((cy + 500)) $((cx + 500)) $((cy - 500)) "$tmp/ortho.ppm" "$docs/demo_ortho.tif"
 gdaladdo -q -r nearest "$docs/demo_ortho.tif" 2 4 8
 
-# The survey job: its system on line 1, the survey header, one point a row.
+# The points: a CSV layer with its system on line 1, then the header and one point a row.
 python3 - "$docs/demo_points.csv" "$wkt" "$cx" "$cy" <<'PY'
 import sys
 path, wkt, cx, cy = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
-header = ("Id,Description,X,Y,Z,Latitude,Longitude,Altitude,Delta X ECEF,Delta Y ECEF,Delta Z ECEF,Satellites,"
-          "PDOP,Status,GLONASS,HRMS,VRMS,Year,Month,Day,Hour,Minute,Second,Millisecond,Occupation time,"
-          "Antenna height,Antenna slant,Offset distance,Offset bearing")
+header = "Id,Description,X,Y,Z"
 with open(path, "w", newline="") as out:
     out.write(wkt + "\r\n" + header + "\r\n")
     n = 1
@@ -88,6 +86,12 @@ json.dump(fc(areas), open(d + "/areas.geojson", "w"))
 PY
 ogr2ogr -q -f "ESRI Shapefile" -a_srs EPSG:32633 "$docs/demo_lines.shp" "$tmp/lines.geojson"
 ogr2ogr -q -f "ESRI Shapefile" -a_srs EPSG:32633 "$docs/demo_areas.shp" "$tmp/areas.geojson"
+
+# Display settings (symbol, colour, pen width and style, fill pattern, visibility limit, label field):
+# labelled circles, blue roads two pixels wide, red hatched plots.
+printf '2\n0\n1\n0\n0\n10000000\n0\n' >"$docs/demo_points.drw"
+printf '0\n3\n2\n0\n0\n10000000\n-1\n' >"$docs/demo_lines.drw"
+printf '0\n6\n1\n0\n4\n10000000\n-1\n' >"$docs/demo_areas.drw"
 
 printf '%s\r\ndemo_points.csv\r\ndemo_lines.shp\r\ndemo_areas.shp\r\ndemo_ortho.tif\r\n' "$wkt" >"$docs/Map.bkg"
 echo "seeded the demonstration background map in $docs/Map.bkg"
