@@ -7,6 +7,7 @@
 #   4. starts tools/simreceiver on a pseudo-terminal with a moving track and links the handheld's
 #      internal receiver port to it: the device class 2 handheld's "COM2:", Devices/COM2 in the
 #      device root (the default rover settings use the internal receiver);
+#   4a. seeds the device with a demonstration background map when it has none (data/demo/seed_demo.sh);
 #   5. starts tools/simsensors: the sensor board's drivers in the device root's Devices folder, the
 #      unit turning slowly (the e-compass reads it when UseECompass is set);
 #   6. starts the program: in a window when a display is present ($DISPLAY or $WAYLAND_DISPLAY);
@@ -54,6 +55,9 @@ if [[ "$mode" == home ]]; then
     echo "no display: the home screen after ${RUN_SECONDS:-8} s is in $shot"
     exit 0
 fi
+
+# A small background map around the simulated start: survey points, roads, plots and a GeoTIFF.
+./data/demo/seed_demo.sh "$root"
 
 port_link="$root/Devices/COM2"
 sim_out="$(mktemp)"

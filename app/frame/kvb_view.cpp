@@ -29,8 +29,7 @@ gdi::Font PanelFont() {
     gdi::Font font;
     font.face = L"Arial";
     font.height = -FontPixelHeights.textHeight;
-    // Bold DejaVu Sans (every face is drawn with it) runs the fixed columns into each other.
-    font.weight = 400;
+    font.weight = 700;
     return font;
 }
 
@@ -43,20 +42,20 @@ int Y(float points) {
 
 } // namespace
 
-std::wstring SolutionLabel(int configType, int solutionType, bool twoLines) {
+std::wstring SolutionLabel(const PanelStrings& texts, int configType, int solutionType, bool twoLines) {
     if (configType == 0)
-        return ui::LoadString(561);
+        return texts[PanelText::Base];
     switch (solutionType) {
     case 1:
-        return twoLines ? ui::LoadString(837) : std::wstring();
+        return twoLines ? texts[PanelText::Autonomous] : std::wstring();
     case 2:
-        return ui::LoadString(133);
+        return texts[PanelText::Sdgps];
     case 3:
-        return ui::LoadString(551);
+        return texts[PanelText::Dgps];
     case 4:
-        return ui::LoadString(552);
+        return texts[PanelText::Float];
     case 5:
-        return ui::LoadString(553);
+        return texts[PanelText::Fixed];
     default:
         return {};
     }
@@ -111,6 +110,7 @@ double CKVBView::MapRotation() const {
 }
 
 void CKVBView::OnInitialUpdate() {
+    texts_.Load();
     if (!buttonsCreated_) {
         const ui::Rect r = ui::View::GetClientRect();
         const int left = r.right - X(16.5f);
@@ -232,7 +232,13 @@ void CKVBView::DrawOverlay(gdi::DeviceContext& dc) {
     }
     DrawStatusPanel(dc);
     DrawJobName(dc);
-    DrawPositionPanel(dc);
+    if (doc != nullptr && doc->stakeoutActive)
+        DrawStakeoutPanel(dc);
+    else if (doc != nullptr && doc->navigating)
+        DrawNavigationPanel(dc);
+    else
+        DrawPositionPanel(dc);
+    DrawLoggingState(dc);
 }
 
 void CKVBView::DrawTargetLine(gdi::DeviceContext& dc) {
@@ -579,11 +585,11 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
         const int configType = app != nullptr ? app->ConfigType : 1;
         const std::wstring sats = text::Format(L"%d", record_.satellitesUsed);
         const std::wstring pdop = text::Format(L"%ls: %.1lf", L"PDOP", static_cast<double>(record_.pdop));
-        const std::wstring label = SolutionLabel(configType, record_.fixStatus, extended);
+        const std::wstring label = SolutionLabel(texts_, configType, record_.fixStatus, extended);
         const bool showAge = configType != 0 && record_.correctionAge > 0 && record_.fixStatus >= (extended ? 2 : 3) &&
                              record_.fixStatus <= 5;
-        const std::wstring age = text::Format(L"%ls: %d %ls", ui::LoadString(534).c_str(), record_.correctionAge,
-                                              ui::LoadString(535).c_str());
+        const std::wstring age = text::Format(L"%ls: %d %ls", texts_[PanelText::Age].c_str(), record_.correctionAge,
+                                              texts_[PanelText::Seconds].c_str());
         const std::wstring unit = app != nullptr ? app->ShortUnitName : L"m";
         CKVBDoc* doc = GetKVBDoc();
         auto toUnits = [doc](float metres) { return doc ? doc->MetresToDistUnits(metres) : metres; };
@@ -598,10 +604,10 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
                 dc.TextOut(X(33.0f), y2, age);
             dc.TextOut(
                 X(82.5f), y1,
-                text::Format(L"%ls: %.3lf %ls", ui::LoadString(532).c_str(), toUnits(record_.hrms), unit.c_str()));
+                text::Format(L"%ls: %.3lf %ls", texts_[PanelText::Hrms].c_str(), toUnits(record_.hrms), unit.c_str()));
             dc.TextOut(
                 X(82.5f), y2,
-                text::Format(L"%ls: %.3lf %ls", ui::LoadString(533).c_str(), toUnits(record_.vrms), unit.c_str()));
+                text::Format(L"%ls: %.3lf %ls", texts_[PanelText::Vrms].c_str(), toUnits(record_.vrms), unit.c_str()));
             if (app != nullptr && app->RecRawData)
                 dc.TextOut(X(161.25f), y1, L"REC");
         } else {
@@ -618,7 +624,7 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
     } else {
         // No receiver, or one without a fix: say so rather than leave the panel blank.
         const int y = extended ? panel.top + Y(3.0f) : panel.top + FontPixelHeights.textOffset;
-        dc.TextOut(X(3.0f), y, ui::LoadString(544));
+        dc.TextOut(X(3.0f), y, texts_[PanelText::NoPositionFix]);
     }
     dc.SelectFont(oldFont);
     dc.SetBkColor(oldBk);
@@ -673,7 +679,7 @@ void CKVBView::DrawPositionPanel(gdi::DeviceContext& dc) {
             dc.TextOut(panel.right - X(6.0f) - extent.cx, y1, height);
             if (!filterPassed_) {
                 dc.SetTextColor(gdi::Rgb(255, 0, 0));
-                const std::wstring filter = ui::LoadString(966);
+                const std::wstring& filter = texts_[PanelText::Filter];
                 dc.TextOut(panel.right - X(6.0f) - dc.GetTextExtent(filter).cx, y2, filter);
             }
         } else {
@@ -687,4 +693,114 @@ void CKVBView::DrawPositionPanel(gdi::DeviceContext& dc) {
     dc.SetBkColor(oldBk);
     dc.FillSolidRect(ui::Rect{panel.left, panel.top, panel.right, panel.top + 1}, kGrey);
     bottomPanelTop_ = panel.top;
+}
+
+ui::Rect CKVBView::BeginTwoLinePanel(gdi::DeviceContext& dc) {
+    const ui::Rect client = ui::View::GetClientRect();
+    ui::Rect panel = client;
+    panel.top = client.bottom - 2 * FontPixelHeights.textHeight - Y(7.5f);
+    dc.FillSolidRect(panel, kPanelBackground);
+    return panel;
+}
+
+void CKVBView::EndPanel(gdi::DeviceContext& dc, const ui::Rect& panel) {
+    bottomPanelTop_ = panel.top;
+    dc.FillSolidRect(ui::Rect{panel.left, panel.top, panel.right, panel.top + 1}, kGrey);
+}
+
+void CKVBView::DrawStakeoutPanel(gdi::DeviceContext& dc) {
+    const gdi::Font oldFont = dc.SelectFont(PanelFont());
+    const gdi::ColorRef oldBk = dc.SetBkColor(kPanelBackground);
+    const ui::Rect panel = BeginTwoLinePanel(dc);
+    CKVBDoc* doc = GetKVBDoc();
+    CKVBApp* app = GetKVBApp();
+    if (valid_ && doc != nullptr) {
+        double de = 0, dn = 0, dh = 0;
+        if (doc->CoordSystem().IsGeographic())
+            doc->GetStakeoutDeviation(record_.longitude, record_.latitude, record_.ellipsoidHeight, de, dn, dh);
+        else
+            doc->GetStakeoutDeviation(x_, y_, z_, de, dn, dh);
+        const bool headingUp = app != nullptr && app->MapOrientation != 0;
+        if (headingUp)
+            RotateOffset(de, dn, record_.course);
+        const std::wstring first = text::Format(
+            L"%ls %.3lf", texts_[headingUp ? (de > 0 ? PanelText::Right : PanelText::Left) : (de > 0 ? PanelText::East : PanelText::West)].c_str(),
+            std::fabs(de));
+        const std::wstring second = text::Format(
+            L"%ls %.3lf", texts_[headingUp ? (dn > 0 ? PanelText::In : PanelText::Out) : (dn > 0 ? PanelText::North : PanelText::South)].c_str(),
+            std::fabs(dn));
+        const std::wstring height =
+            text::Format(L"%ls %.3lf", texts_[dh > 0 ? PanelText::Fill : PanelText::Cut].c_str(), std::fabs(dh));
+        dc.TextOut(X(6.0f), panel.top + Y(3.0f), first);
+        dc.TextOut(X(6.0f), panel.top + Y(1.5f) + Y(3.0f) + FontPixelHeights.textHeight, second);
+        dc.TextOut(panel.right - 8 - dc.GetTextExtent(height).cx, panel.top + 4, height);
+    }
+    EndPanel(dc, panel);
+    dc.SelectFont(oldFont);
+    dc.SetBkColor(oldBk);
+}
+
+std::wstring NavigationDistanceText(double metres, double longUnits, double shortUnits, const std::wstring& longName,
+                                    const std::wstring& shortName) {
+    if (metres >= 1000)
+        return text::Format(metres >= 100000 ? L"%.0lf %ls" : L"%.1lf %ls", longUnits, longName.c_str());
+    return text::Format(L"%.0lf %ls", shortUnits, shortName.c_str());
+}
+
+std::wstring TurnArrows(double azimuth, double course) {
+    double t = azimuth - course;
+    if (t > 180)
+        t -= 360;
+    if (t < -180)
+        t += 360;
+    const int count = static_cast<int>(std::fabs(t) * 0.1);
+    return std::wstring(static_cast<size_t>(std::max(count, 0)), t > 0 ? L'>' : L'<');
+}
+
+void CKVBView::DrawNavigationPanel(gdi::DeviceContext& dc) {
+    const gdi::Font oldFont = dc.SelectFont(PanelFont());
+    const gdi::ColorRef oldBk = dc.SetBkColor(kPanelBackground);
+    const ui::Rect panel = BeginTwoLinePanel(dc);
+    CKVBDoc* doc = GetKVBDoc();
+    CKVBApp* app = GetKVBApp();
+    if (valid_ && doc != nullptr) {
+        double azimuth = 0, distance = 0;
+        doc->Target().Get(azimuth, distance);
+        const std::wstring shortName = app != nullptr ? app->ShortUnitName : L"m";
+        const std::wstring longName = app != nullptr ? app->LongUnitName : L"km";
+        const std::wstring d = NavigationDistanceText(distance, doc->MetresToLongDistUnits(distance),
+                                                      doc->MetresToDistUnits(distance), longName, shortName);
+        const int y = panel.top + FontPixelHeights.textOffset;
+        dc.TextOut(X(6.0f), y, ui::LoadString(447) + L": " + d);
+        // Under a metre the target is staked out from the next frame on.
+        if (distance < 1.0)
+            doc->stakeoutActive = 1;
+        dc.TextOut(X(117.0f), y, ui::LoadString(448) + L": " + text::Format(L"%03.0lf\u00B0", azimuth));
+        const std::wstring arrows = TurnArrows(azimuth, record_.course);
+        const int oldAlign = dc.SetTextAlign(gdi::AlignCenter | gdi::AlignTop);
+        dc.TextOut(panel.right / 2, panel.top + Y(1.5f) + Y(3.0f) + FontPixelHeights.textHeight, arrows);
+        dc.SetTextAlign(oldAlign);
+    }
+    EndPanel(dc, panel);
+    dc.SelectFont(oldFont);
+    dc.SetBkColor(oldBk);
+}
+
+void CKVBView::DrawLoggingState(gdi::DeviceContext& dc) {
+    CKVBDoc* doc = GetKVBDoc();
+    if (doc == nullptr)
+        return;
+    const int slot = doc->currentSlot;
+    PanelText state;
+    if (slot >= 0 && slot < GPSProcess::kLoggingSlots && doc->LoggingState(slot).IsActive())
+        state = PanelText::Logging;
+    else if (slot >= 0 && slot < GPSProcess::kLoggingSlots && doc->slots[slot].layer != nullptr)
+        state = PanelText::Pause;
+    else if (doc->IsBackgroundBusy())
+        state = PanelText::LoadingData;
+    else
+        return;
+    const gdi::BkMode oldMode = dc.SetBkMode(gdi::BkMode::Opaque);
+    dc.TextOut(X(1.5f), bottomPanelTop_ - Y(3.0f) - FontPixelHeights.textHeight, texts_[state]);
+    dc.SetBkMode(oldMode);
 }

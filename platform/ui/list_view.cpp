@@ -146,6 +146,11 @@ public:
         beginResetModel();
         endResetModel();
     }
+    // Only the pictures changed: rows, selection and focus stay.
+    void ImagesChanged() {
+        if (rowCount({}) > 0 && columnCount({}) > 0)
+            emit dataChanged(index(0, 0), index(rowCount({}) - 1, columnCount({}) - 1), {Qt::DecorationRole});
+    }
 };
 
 class HeaderView : public QHeaderView {
@@ -726,14 +731,14 @@ void ListView::SetSmallImageList(const gdi::ImageList* list) {
             SetRowHeight(list->CellHeight() + 2);
         if (auto* v = ViewOf(this); v && list)
             v->setIconSize(QSize(list->CellWidth(), list->CellHeight()));
-        m->Reset();
+        m->ImagesChanged();
     }
 }
 
 void ListView::SetStateImageList(const gdi::ImageList* list) {
     if (ListModel* m = ModelOf(this)) {
         m->stateImages = list;
-        m->Reset();
+        m->ImagesChanged();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/kvb_view.h"
+#include "app/frame/panel_strings.h"
 #include "app/frame/scale_bar.h"
 #include "app/frame/tests/frame_fixture.h"
 #include "app/map/view_transform.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/resources.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -114,6 +116,32 @@ TEST(ScaleBar, picks_a_round_length_in_the_short_or_long_unit) {
     // 1 / 2e-5 comes out as 49999.99...: nudged to 50,000.
     EXPECT_DOUBLE_EQ(ScaleBarGroundLength(1.0 / 3.0), 3 * 0.02);
     EXPECT_DOUBLE_EQ(ScaleBarGroundLength(0.001 / 5.0), 5000 * 0.02);
+}
+
+TEST(NavigationPanel, distance_and_turn_texts) {
+    struct Row {
+        double metres;
+        const wchar_t* text;
+    } rows[] = {{999.9, L"1000 m"}, {1000, L"1.0 km"}, {150000, L"150 km"}, {12.3, L"12 m"}};
+    for (const Row& row : rows)
+        EXPECT_EQ(NavigationDistanceText(row.metres, row.metres / 1000, row.metres, L"km", L"m"), row.text);
+    EXPECT_EQ(TurnArrows(35, 0), L">>>");
+    EXPECT_EQ(TurnArrows(0, 9), L"");
+    EXPECT_EQ(TurnArrows(350, 10), L"<<");
+    EXPECT_EQ(TurnArrows(10, 350), L">>");
+}
+
+TEST(StakeoutDeviation, rotates_an_earth_centred_difference_into_east_north_up) {
+    // A target 100 m due east of (0, 0) on the equator: the Y axis.
+    double e, n, u;
+    EcefToLocalDelta(0, 100, 0, 0, 0, e, n, u);
+    EXPECT_NEAR(e, 100, 1e-9);
+    EXPECT_NEAR(n, 0, 1e-9);
+    EXPECT_NEAR(u, 0, 1e-9);
+    // At the north pole, a step along -X is north for longitude 0.
+    EcefToLocalDelta(-10, 0, 0, 90, 0, e, n, u);
+    EXPECT_NEAR(n, 10, 1e-9);
+    EXPECT_NEAR(u, 0, 1e-9);
 }
 
 class MapViewTest : public frame_testing::FreshProgramRoot {
@@ -253,6 +281,34 @@ TEST_F(MapViewTest, course_up_turns_the_map_and_the_north_arrow) {
     EXPECT_NEAR(left.right - left.left, up.bottom - up.top, 2);
     EXPECT_NEAR(left.bottom - left.top, up.right - up.left, 2);
     EXPECT_NEAR(left.tipY, (left.top + left.bottom) / 2, 2);
+}
+
+TEST_F(MapViewTest, panel_texts_are_loaded_at_the_initial_update) {
+    MakeView();
+    const PanelStrings& texts = view_->Texts();
+    std::set<int> ids;
+    for (int i = 0; i < PanelStrings::kCount; ++i) {
+        const auto which = static_cast<PanelText>(i);
+        const int id = PanelStrings::StringId(which);
+        ids.insert(id);
+        EXPECT_FALSE(texts[which].empty()) << id;
+        EXPECT_EQ(texts[which], ui::LoadString(id)) << id;
+    }
+    EXPECT_EQ(ids.size(), 42u);
+    EXPECT_EQ(texts[PanelText::Ready], L"Ready");
+    EXPECT_EQ(texts[PanelText::Filter], L"FILTER");
+    EXPECT_EQ(texts[PanelText::Out], L"Out");
+
+    // The solution label: a base says so; one line shows nothing for an autonomous fix.
+    const struct {
+        int config, type;
+        bool twoLines;
+        const wchar_t* label;
+    } rows[] = {{0, 5, false, L"BASE"}, {1, 1, false, L""},      {1, 1, true, L"Autonomous"}, {1, 2, false, L"SDGPS"},
+                {1, 3, true, L"DGPS"},  {1, 4, false, L"FLOAT"}, {1, 5, true, L"FIXED"},      {1, 0, true, L""},
+                {1, 6, true, L""}};
+    for (const auto& row : rows)
+        EXPECT_EQ(SolutionLabel(texts, row.config, row.type, row.twoLines), row.label) << row.config << " " << row.type;
 }
 
 } // namespace

@@ -159,6 +159,24 @@ TEST(ListView, rows_keep_texts_values_and_sort_by_a_comparison_of_values) {
     EXPECT_EQ(clicked, 1);
 }
 
+TEST(ListView, a_new_image_list_keeps_the_selection_and_focus) {
+    Host host;
+    ui::ListView list;
+    list.Create(&host.window, ui::Rect{0, 0, 300, 200}, 1039, {"REPORT", "SINGLESEL"});
+    list.InsertColumn(0, L"Symbol", 200);
+    for (int i = 0; i < 3; ++i)
+        list.InsertItem(i, L"S" + std::to_wstring(i), i);
+    list.SetSelected(1);
+    list.SetFocusedRow(1);
+    gdi::ImageList images(16, 16);
+    images.Add(gdi::Bitmap(48, 16, gdi::Rgb(0, 0, 255)));
+    list.SetSmallImageList(&images);
+    EXPECT_EQ(list.GetNextSelected(-1), 1);
+    EXPECT_EQ(list.GetFocusedRow(), 1);
+    list.SetSmallImageList(nullptr);
+    EXPECT_EQ(list.GetNextSelected(-1), 1);
+}
+
 TEST(ListView, owner_data_list_asks_only_for_the_rows_it_shows) {
     Host host;
     ui::ListView list;
