@@ -139,7 +139,7 @@ TEST(CReportCtrl, columns_from_a_specification_and_rows_keep_their_texts) {
 
 TEST(CReportCtrl, header_taps_sort_numbers_by_value_and_texts_by_code) {
     Open open;
-    open.list.SetColumns(L"Name,60;Distance,60");
+    open.list.SetColumns(L"Name,110;Distance,130");
     const wchar_t* rows[][2] = {{L"B", L"10"}, {L"a", L"9"}, {L"C", L"100"}, {L"d", L"2.5"},
                                 {L"e", L""},   {L"f", L"abc"}, {L"g", L"-5"}};
     for (int i = 0; i < 7; ++i)
