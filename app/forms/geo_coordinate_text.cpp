@@ -80,9 +80,7 @@ private:
 // Degrees, "°", minutes, "'", seconds and '"', within their limits, as an angle in degrees (above
 // 180 reduced by 360). Degrees and minutes compare as unsigned numbers: a negative one fails. A
 // latitude (maxAngle 90) above the pole fails too.
-bool ScanDms(Scanner& scan, double& angle, double maxAngle) {
-    long long degrees = 0, minutes = 0;
-    double seconds = 0;
+bool ScanNumbers(Scanner& scan, long long& degrees, long long& minutes, double& seconds) {
     scan.Blanks();
     if (!scan.Integer(degrees) || !scan.Literal(L'\u00B0'))
         return false;
@@ -90,7 +88,13 @@ bool ScanDms(Scanner& scan, double& angle, double maxAngle) {
     if (!scan.Integer(minutes) || !scan.Literal(L'\''))
         return false;
     scan.Blanks();
-    if (!scan.Real(seconds) || !scan.Literal(L'"'))
+    return scan.Real(seconds) && scan.Literal(L'"');
+}
+
+bool ScanDms(Scanner& scan, double& angle, double maxAngle) {
+    long long degrees = 0, minutes = 0;
+    double seconds = 0;
+    if (!ScanNumbers(scan, degrees, minutes, seconds))
         return false;
     if (static_cast<unsigned long long>(degrees) > 180 || static_cast<unsigned long long>(minutes) > 59 ||
         !(seconds >= 0.0 && seconds < 60.0))
@@ -172,4 +176,13 @@ int ParseLatLonText(const std::wstring& text, double& angle, wchar_t positiveLet
         return 0;
     angle = value;
     return 1;
+}
+
+bool ScanGeoEditFields(const std::wstring& text, GeoEditFields& fields) {
+    Scanner scan(text);
+    GeoEditFields f;
+    if (!ScanNumbers(scan, f.degrees, f.minutes, f.seconds) || !scan.Character(f.letter))
+        return false;
+    fields = f;
+    return true;
 }

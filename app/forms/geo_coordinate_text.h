@@ -20,3 +20,13 @@ bool ParseGeoEditText(const std::wstring& text, double& angle, wchar_t positiveL
 // reads it; the same limits. 1 on success, 0 on failure. Only the degrees-minutes-seconds form
 // (dms 1) is known: any other value fails.
 int ParseLatLonText(const std::wstring& text, double& angle, wchar_t positiveLetter, wchar_t negativeLetter, int dms);
+
+// The four fields of the display form as they read, without limits: the edit looks at them while
+// the user types to move on from a complete field.
+struct GeoEditFields {
+    long long degrees = 0;
+    long long minutes = 0;
+    double seconds = 0;
+    wchar_t letter = 0;
+};
+bool ScanGeoEditFields(const std::wstring& text, GeoEditFields& fields);

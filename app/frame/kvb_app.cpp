@@ -9,6 +9,7 @@
 #include "app/frame/resource_ids.h"
 #include "app/frame/settings_store.h"
 #include "app/frame/ui_utils.h"
+#include "app/forms/keyboard_setting.h"
 #include "app/map/symbols.h"
 #include "app/receiver/device_serial.h"
 #include "app/receiver/socket_gps_com.h"
@@ -163,6 +164,7 @@ bool CKVBApp::UsesExternalReceiver() const {
 bool CKVBApp::InitInstance() {
     LoadLanguageLibrary();
     LoadSettings();
+    SetLargeKeyboardSetting(&GetUseLargeKeyboard, &SetUseLargeKeyboard);
     if (IsVgaScreen())
         LoadSymbolLibrary(IDB_SYMBOLS_32, 32);
     else

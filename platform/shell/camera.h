@@ -12,7 +12,7 @@ enum class CaptureResult { Ok, Cancelled, Failed };
 
 struct CaptureRequest {
     std::wstring initialFolder;   // device path where the photo goes ("\My Documents\Photos")
-    std::wstring defaultFileName; // file name without folder ("IMG_0001.jpg")
+    std::wstring defaultFileName; // file name without folder ("IMG_0001.jpg"); empty: the first free IMG_nnnn
     std::wstring title;
 };
 

@@ -1,5 +1,6 @@
 // The edit's two readers on any text (bytes taken as UTF-8-free code units): an angle they accept
-// is a number within the limits, and formatting it gives a text that reads back to it.
+// is a number within the limits, and formatting it gives a text that reads back to it. The field
+// scan that the edit makes while the user types reads every text the display reader accepts.
 #include "app/forms/geo_coordinate_text.h"
 
 #include <cmath>
@@ -17,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double angles[2] = {0, 0};
     const bool parsed[2] = {ParseLatLonText(text, angles[0], positive, negative, 1) == 1,
                             ParseGeoEditText(text, angles[1], positive, negative)};
+    GeoEditFields fields;
+    if (ScanGeoEditFields(text, fields) != true && parsed[0])
+        std::abort();
     for (int k = 0; k < 2; ++k) {
         if (!parsed[k])
             continue;

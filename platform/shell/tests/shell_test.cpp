@@ -92,6 +92,9 @@ TEST(CaptureCamera, copies_the_chosen_picture_to_the_requested_name) {
     std::getline(copied, content);
     EXPECT_EQ(content, "JPEG bytes");
     EXPECT_EQ(chosenTitle, L"Camera");
+    // Without a name the photo takes the first free one.
+    EXPECT_EQ(shell::CaptureCamera({L"\\My Documents\\Photos", L"", L""}, out), shell::CaptureResult::Ok);
+    EXPECT_EQ(out, L"\\My Documents\\Photos\\IMG_0002.jpg");
 
     ui::ScopedFileDialogHook cancel([](const ui::FileDialogCall&, std::wstring&) { return false; });
     EXPECT_EQ(shell::CaptureCamera(request, out), shell::CaptureResult::Cancelled);
