@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "app/map/draw_interrupt.h"
+#include "app/map/view_transform.h"
 #include "app/receiver/converter.h"
 #include "app/receiver/position/job_coord_system.h"
 #include "app/storage/osm/tests/osm_test_support.h"
@@ -159,6 +161,14 @@ TEST_F(OsmMapTest, reprojection_moves_nodes_in_place_and_rebuilds_boxes_and_exte
     EXPECT_EQ(map.GetNode(2)->x, -123.0);
     VectorStorage& points = *map.GetRuleLayer(2)->GetStorage();
     const MapPoint* shown = map.GetNode(2);
+    // Drawn in degrees first: each layer indexes its features where they are now.
+    SetDrawTickSource([] { return 0u; });
+    JobIsGeographic = 1;
+    const gdi::Rect client{0, 0, 200, 200};
+    gdi::MemoryContext dc(200, 200);
+    ASSERT_GE(map.DrawWithView(dc, client, 1e-7, -123.0, 40.3, 0), 0);
+    for (int i = 0; i < map.GetVectorLayerCount(); ++i)
+        EXPECT_NE(map.GetRuleLayer(i)->GetSpatialIndex(), nullptr);
 
     ASSERT_EQ(map.SetCoordinateSystem(kUtm10), 1);
     EXPECT_EQ(map.PositionSystem(), kUtm10);
@@ -188,6 +198,18 @@ TEST_F(OsmMapTest, reprojection_moves_nodes_in_place_and_rebuilds_boxes_and_exte
     EXPECT_NEAR(point.y, expected[1].y, 1e-6);
     EXPECT_EQ(Extent(*map.GetRuleLayer(0)->GetStorage()), std::vector<double>(box, box + 4));
     EXPECT_EQ(Extent(points), (std::vector<double>{shown->x, shown->y, shown->x, shown->y}));
+
+    // The indexes went with the old positions: a UTM view finds the moved features.
+    for (int i = 0; i < map.GetVectorLayerCount(); ++i)
+        EXPECT_EQ(map.GetRuleLayer(i)->GetSpatialIndex(), nullptr);
+    JobIsGeographic = 0;
+    JobUnitMetres = 1;
+    ASSERT_GE(map.DrawWithView(dc, client, 1e-5, expected[1].x, expected[1].y, 0), 0);
+    EXPECT_EQ(map.GetRuleLayer(2)->HitTest(expected[1]), 0);
+    MapPoint onRoad{(expected[0].x + expected[1].x) / 2, (expected[0].y + expected[1].y) / 2, 0};
+    ASSERT_GE(map.DrawWithView(dc, client, 1e-5, onRoad.x, onRoad.y, 0), 0);
+    EXPECT_EQ(map.GetRuleLayer(0)->HitTest(onRoad), 0);
+    SetDrawTickSource(nullptr);
 }
 
 } // namespace
