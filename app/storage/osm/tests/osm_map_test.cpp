@@ -46,6 +46,41 @@ protected:
     }
 };
 
+TEST(OsmElement, packed_lists_keep_every_text_whole_in_order) {
+    std::vector<Osm::Tag> sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty.push_back({L"k" + std::to_wstring(i), std::wstring(static_cast<std::size_t>(i), L'v')});
+    const std::vector<std::vector<Osm::Tag>> cases = {
+        {},
+        {{L"", L""}},
+        {{L"", L"value"}, {L"key", L""}},
+        {{std::wstring(L"a\0b", 3), L"\u00e9\U0001F600"}, {L"name", std::wstring(300, L'x')}},
+        sixty,
+    };
+    for (const auto& tags : cases) {
+        const Osm::Element packed(tags);
+        ASSERT_EQ(packed.size(), tags.size());
+        EXPECT_EQ(packed.empty(), tags.empty());
+        std::size_t i = 0;
+        for (const Osm::TagView tag : packed) {
+            ASSERT_LT(i, tags.size());
+            EXPECT_EQ(tag.key, tags[i].key);
+            EXPECT_EQ(tag.value, tags[i].value);
+            EXPECT_EQ(packed[i], tag);
+            ++i;
+        }
+        EXPECT_EQ(i, tags.size());
+        Osm::Element copy(packed);
+        EXPECT_EQ(copy, packed);
+        const Osm::Element moved(std::move(copy));
+        EXPECT_EQ(moved, packed);
+    }
+    // Lists differ by a text, by the cut between key and value, and by length.
+    EXPECT_FALSE(Osm::Element({{L"ab", L"c"}}) == Osm::Element({{L"a", L"bc"}}));
+    EXPECT_FALSE(Osm::Element({{L"a", L"b"}}) == Osm::Element({{L"a", L"b"}, {L"a", L"b"}}));
+    EXPECT_FALSE(Osm::Element({{L"a", L"b"}}) == Osm::Element());
+}
+
 TEST_F(OsmMapTest, the_first_element_of_a_kind_and_id_wins) {
     Osm::Map map(nullptr);
     AddNode(map, 5, 1, 1, {{L"amenity", L"first"}});
@@ -92,11 +127,11 @@ TEST_F(OsmMapTest, a_way_keeps_only_references_to_nodes_read_before_it) {
 
 TEST_F(OsmMapTest, storages_answer_with_tags_as_fields_and_refuse_edits) {
     Osm::Map map(nullptr);
-    Osm::Element many;
+    std::vector<Osm::Tag> many;
     for (int i = 0; i < 60; ++i)
         many.push_back({L"k" + std::to_wstring(i), i == 0 ? std::wstring(300, L'v') : L"v" + std::to_wstring(i)});
     many.insert(many.begin() + 1, {L"amenity", L"bench"});
-    AddNode(map, 1, -3, 50, many);
+    AddNode(map, 1, -3, 50, Osm::Element(many));
     AddNode(map, 2, -1, 51, {{L"amenity", L"bar"}});
     AddNode(map, 3, 1, 52);
     AddWay(map, 9, {1, 2, 3}, {{L"highway", L"primary"}, {L"name", L"Main Street"}});
