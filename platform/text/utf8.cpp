@@ -44,6 +44,12 @@ std::string WideToUtf8(std::wstring_view wide) {
 // maximal prefix of a valid sequence, so a truncated character costs one replacement, not one per byte.
 std::wstring Utf8ToWide(std::string_view utf8) {
     std::wstring out;
+    Utf8ToWide(utf8, out);
+    return out;
+}
+
+void Utf8ToWide(std::string_view utf8, std::wstring& out) {
+    out.clear();
     out.reserve(utf8.size());
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
@@ -94,7 +100,6 @@ std::wstring Utf8ToWide(std::string_view utf8) {
         out += static_cast<wchar_t>(ok ? c : kReplacement);
         i = j;
     }
-    return out;
 }
 
 } // namespace text

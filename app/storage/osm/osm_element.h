@@ -9,7 +9,11 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/map/map_point.h"
@@ -20,14 +24,73 @@ using ElementId = std::int64_t;
 
 enum ElementKind { kNode = 1, kWay = 2 };
 
+// A tag as it is built: the reader's and the tests' form.
 struct Tag {
     std::wstring key;
     std::wstring value;
     bool operator==(const Tag&) const = default;
 };
 
-// The tags of one node or way in file order.
-using Element = std::vector<Tag>;
+// A tag as a list hands it out: views into the list's block, valid while the list lives.
+struct TagView {
+    std::wstring_view key;
+    std::wstring_view value;
+    bool operator==(const TagView&) const = default;
+};
+
+// The tags of one node or way in file order. A loaded file keeps one list per tagged element, so
+// each list is packed into one block: the tag count, the length of each key and value, then the
+// texts one after another. An empty list holds no block.
+class Element {
+public:
+    class Iterator {
+    public:
+        using value_type = TagView;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::input_iterator_tag;
+        using reference = TagView;
+        using pointer = void;
+
+        Iterator(const wchar_t* lengths, const wchar_t* text) : lengths_(lengths), text_(text) {}
+        TagView operator*() const {
+            const auto keyLength = static_cast<std::size_t>(lengths_[0]);
+            return {{text_, keyLength}, {text_ + keyLength, static_cast<std::size_t>(lengths_[1])}};
+        }
+        Iterator& operator++() {
+            text_ += static_cast<std::size_t>(lengths_[0]) + static_cast<std::size_t>(lengths_[1]);
+            lengths_ += 2;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return lengths_ == other.lengths_; }
+
+    private:
+        const wchar_t* lengths_;
+        const wchar_t* text_;
+    };
+
+    Element() = default;
+    Element(std::initializer_list<Tag> tags) : Element(tags.begin(), tags.size()) {}
+    explicit Element(const std::vector<Tag>& tags) : Element(tags.data(), tags.size()) {}
+    Element(const Tag* tags, std::size_t count);
+    Element(const Element& other);
+    Element& operator=(const Element& other);
+    Element(Element&&) noexcept = default;
+    Element& operator=(Element&&) noexcept = default;
+
+    std::size_t size() const { return data_ ? static_cast<std::size_t>(data_[0]) : 0; }
+    bool empty() const { return !data_; }
+    // Tag `index` (below size()); counted from the front.
+    TagView operator[](std::size_t index) const;
+    Iterator begin() const;
+    Iterator end() const;
+    bool operator==(const Element& other) const;
+
+private:
+    // The block's length in characters.
+    std::size_t BlockSize() const;
+
+    std::unique_ptr<wchar_t[]> data_;
+};
 
 // An empty extent: minima at the largest double, maxima at its negative, so that the first point
 // widened into it sets all four.

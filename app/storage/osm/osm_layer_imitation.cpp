@@ -1,5 +1,6 @@
 #include "app/storage/osm/osm_layer_imitation.h"
 
+#include "app/map/view_transform.h"
 #include "app/receiver/position/job_coord_system.h"
 #include "app/storage/csv/csv_token.h"
 #include "platform/files/file_modes.h"
@@ -99,6 +100,12 @@ int LayerImitation::StartLoading() {
         return 0;
     // An earlier load is stopped before its handler is freed, which its thread may still be using.
     StopLoading();
+    {
+        // The hit storage points into the earlier map; both go before a new one can arrive.
+        CriticalSection::Lock lock(mapLock_);
+        storage_.SetHit(nullptr, -1);
+        map_.reset();
+    }
     handler_ = std::make_unique<ThreadHandler>(*this, path_, CurrentJobWkt());
     {
         // Set before the thread starts, so that a quick handover cannot be overtaken.
@@ -147,6 +154,31 @@ bool LayerImitation::UseMap(const std::function<void(Map&)>& use) {
     }
     use(*map_);
     return true;
+}
+
+int LayerImitation::Draw(gdi::DeviceContext& dc, const gdi::Rect& client, double scale, double centreX,
+                         double centreY) {
+    int finished = 1;
+    // The view transform is already set, turned or not: the map's drawing takes no rotation.
+    UseMap([&](Map& map) { finished = map.Draw(dc, client, scale, centreX, centreY, 0) < 0 ? 0 : 1; });
+    return finished;
+}
+
+int LayerImitation::HitTest(const MapPoint& point) {
+    gdi::Point screen;
+    MapPointToScreen(point, screen);
+    Layer* hit = nullptr;
+    int feature = -1;
+    UseMap([&](Map& map) { hit = dynamic_cast<Layer*>(map.HitTest(screen, feature)); });
+    storage_.SetHit(hit, feature);
+    return hit != nullptr ? 0 : -1;
+}
+
+void LayerImitation::DrawFeature(gdi::DeviceContext& dc, int) {
+    UseMap([&](Map&) {
+        if (Layer* hit = storage_.HitLayer())
+            hit->DrawFeature(dc, storage_.HitFeature());
+    });
 }
 
 } // namespace Osm

@@ -76,9 +76,9 @@ public:
     ~LayerImitation() override;
 
     // Starts loading the file in the system of the job the main window shows (CsvToken's current
-    // job system; WGS 84 without a job or job system); 0 when
-    // the file does not open, and no thread is started then. The map and its reader are made here,
-    // on the calling thread (the rules file is read now).
+    // job system; WGS 84 without a job or job system); 0 when the file does not open, and no
+    // thread is started then. The map and its reader are made here, on the calling thread (the
+    // rules file is read now). A map loaded before goes, and with it the hit into it.
     int StartLoading();
 
     std::wstring GetName() override { return title_; }
@@ -87,6 +87,14 @@ public:
     std::wstring GetCoordinateSystem() override { return {}; }
     // Applies the system to the loaded map, or keeps it pending until there is one; 1.
     int SetCoordinateSystem(const std::wstring& wkt) override;
+    // Draws the loaded map (after applying a pending system) under the map lock; without a map
+    // nothing. 0 only when that drawing was interrupted.
+    int Draw(gdi::DeviceContext& dc, const gdi::Rect& client, double scale, double centreX, double centreY) override;
+    // Hit-tests the loaded map at the point's screen position and keeps what was hit (or none)
+    // for the storage: 0, the one feature of this layer, when something was hit, else -1.
+    int HitTest(const MapPoint& point) override;
+    // Highlights the feature last hit, if any, as its own layer draws it; `feature` is not used.
+    void DrawFeature(gdi::DeviceContext& dc, int feature) override;
     VectorStorage* GetStorage() override { return &storage_; }
     std::unique_ptr<::Line> NewLine() override { return nullptr; }
     // 1 while the thread runs and the map is not handed over.

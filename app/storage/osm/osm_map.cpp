@@ -142,8 +142,10 @@ int Map::SetCoordinateSystem(const std::wstring& wkt) {
             converter_->Convert(node.x, node.y, 0, node.x, node.y, node.z);
         for (auto& [id, way] : ways_)
             way->Rebuild();
-        for (auto& layer : layers_)
+        for (auto& layer : layers_) {
             layer->OsmStorage().RebuildExtent();
+            layer->DropSpatialIndex(); // built again from the new positions at the next drawing
+        }
     }
     wkt_ = wkt;
     return 1;

@@ -5,7 +5,8 @@
 // system (the job's; WGS 84 degrees without one). SetCoordinateSystem re-projects everything in
 // place: the nodes, which point storages show directly, each way's points and box (rebuilt from
 // the converted points, since two converted corners do not bound a way in a projected system),
-// and each layer's extent (rebuilt from its features).
+// and each layer's extent (rebuilt from its features); each layer's spatial index is dropped, to be
+// built again at its next drawing.
 //
 // In every table the first element of a kind and id wins; a later one of the same kind and id is
 // not stored and not classified. A node and a way may share an id. Untagged nodes keep no list.

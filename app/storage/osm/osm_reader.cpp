@@ -93,25 +93,29 @@ public:
         } else if (name == "tag") {
             if (!tagsOpen_)
                 return;
-            Tag tag;
+            // The scratch tags keep their texts' buffers from element to element.
+            if (tagCount_ == tags_.size())
+                tags_.emplace_back();
+            Tag& tag = tags_[tagCount_++];
+            tag.key.clear();
+            tag.value.clear();
             if (attributes.Find("k", value_))
-                tag.key = text::Utf8ToWide(value_);
+                text::Utf8ToWide(value_, tag.key);
             if (attributes.Find("v", value_))
-                tag.value = text::Utf8ToWide(value_);
-            tags_.push_back(std::move(tag));
+                text::Utf8ToWide(value_, tag.value);
         }
     }
 
     void EndElement(std::string_view name) override {
         if (name == "node") {
             // An untagged element matches no rule: most nodes skip the classification.
-            const bool tagged = !tags_.empty();
+            const bool tagged = tagCount_ > 0;
             if (nodeOpen_ && map_.AddNode(id_, longitude_, latitude_, TakeTags()) && tagged)
                 map_.Classify(id_, kNode);
             nodeOpen_ = false;
             CloseTags();
         } else if (name == "way") {
-            const bool tagged = !tags_.empty();
+            const bool tagged = tagCount_ > 0;
             if (wayOpen_ && map_.AddWay(id_, TakeWay(), TakeTags()) && tagged)
                 map_.Classify(id_, kWay);
             wayOpen_ = false;
@@ -120,9 +124,10 @@ public:
     }
 
 private:
-    // The lists are gathered in members that keep their capacity and handed on in copies of
-    // their exact size: growing each element's own lists would cost several allocations apiece.
-    Element TakeTags() { return Element(std::make_move_iterator(tags_.begin()), std::make_move_iterator(tags_.end())); }
+    // The lists are gathered in members that keep their capacity and handed on packed or in
+    // copies of their exact size: growing each element's own lists would cost several
+    // allocations apiece.
+    Element TakeTags() { return Element(tags_.data(), tagCount_); }
     std::unique_ptr<Way> TakeWay() {
         auto way = std::make_unique<Way>(&map_);
         way->refs = way_.refs;
@@ -131,11 +136,11 @@ private:
         return way;
     }
     void OpenTags() {
-        tags_.clear();
+        tagCount_ = 0;
         tagsOpen_ = true;
     }
     void CloseTags() {
-        tags_.clear();
+        tagCount_ = 0;
         tagsOpen_ = false;
     }
     // A missing or overlong value leaves the target as it was.
@@ -152,7 +157,8 @@ private:
     }
 
     Map& map_;
-    Element tags_;
+    std::vector<Tag> tags_; // the first tagCount_ are the open element's
+    std::size_t tagCount_ = 0;
     bool tagsOpen_ = false;
     bool nodeOpen_ = false;
     double longitude_ = 0;

@@ -23,7 +23,7 @@ bool Rule::Accept(ElementId id) {
 bool Rule::Match(ElementId id, int kind, const Element& tags) {
     if (!AcceptsKind(kind))
         return false;
-    for (const Tag& tag : tags)
+    for (const TagView tag : tags)
         if (tag.key == key_ && tag.value == value_)
             return Accept(id);
     return false;
@@ -55,7 +55,7 @@ TagRule::TagRule(const std::wstring& layerName, const std::wstring& key, Layer* 
 bool TagRule::Match(ElementId id, int kind, const Element& tags) {
     if (!AcceptsKind(kind))
         return false;
-    for (const Tag& tag : tags)
+    for (const TagView tag : tags)
         if (tag.key == tagKey_)
             return Accept(id);
     return false;

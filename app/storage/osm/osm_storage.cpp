@@ -74,7 +74,7 @@ int Storage::GetFeatureFieldCount(int feature) {
 wchar_t* Storage::GetFeatureFieldName(int feature, int field, wchar_t* buffer, int length) {
     if (length <= 0)
         return buffer;
-    const std::wstring& key = FeatureTags(feature)[static_cast<std::size_t>(field)].key;
+    const std::wstring_view key = FeatureTags(feature)[static_cast<std::size_t>(field)].key;
     const std::size_t count = std::min(key.size(), static_cast<std::size_t>(length - 1));
     std::copy_n(key.data(), count, buffer);
     buffer[count] = L'\0';
@@ -82,10 +82,12 @@ wchar_t* Storage::GetFeatureFieldName(int feature, int field, wchar_t* buffer, i
 }
 
 int Storage::ReadAttributes(int feature, AttributeValue* values, GpsData*) {
-    const Element& tags = FeatureTags(feature);
-    const std::size_t count = std::min(tags.size(), static_cast<std::size_t>(kAttributeSlots));
-    for (std::size_t k = 0; k < count; ++k)
-        SetAttributeText(values[k], tags[k].value);
+    int slot = 0;
+    for (const TagView tag : FeatureTags(feature)) {
+        if (slot == kAttributeSlots)
+            break;
+        SetAttributeText(values[slot++], tag.value);
+    }
     return 1;
 }
 

@@ -26,8 +26,12 @@ TEST(Utf8, decodes_valid_and_replaces_each_malformed_subpart) {
         {"invalid lead byte", "\xFF\xFE", L"\uFFFD\uFFFD"},
         {"embedded nul kept", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
     };
+    // The form that writes into a reused buffer replaces what the buffer held.
+    std::wstring reused = L"a longer text left from before";
     for (const auto& c : cases) {
         EXPECT_EQ(text::Utf8ToWide(c.bytes), c.wide) << c.name;
+        text::Utf8ToWide(c.bytes, reused);
+        EXPECT_EQ(reused, c.wide) << c.name;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "app/map/draw_interrupt.h"
+#include "app/map/view_transform.h"
 #include "app/receiver/converter.h"
 #include "app/receiver/position/job_coord_system.h"
 #include "app/storage/osm/tests/osm_test_support.h"
@@ -43,6 +45,41 @@ protected:
         return {e[0], e[1], e[2], e[3]};
     }
 };
+
+TEST(OsmElement, packed_lists_keep_every_text_whole_in_order) {
+    std::vector<Osm::Tag> sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty.push_back({L"k" + std::to_wstring(i), std::wstring(static_cast<std::size_t>(i), L'v')});
+    const std::vector<std::vector<Osm::Tag>> cases = {
+        {},
+        {{L"", L""}},
+        {{L"", L"value"}, {L"key", L""}},
+        {{std::wstring(L"a\0b", 3), L"\u00e9\U0001F600"}, {L"name", std::wstring(300, L'x')}},
+        sixty,
+    };
+    for (const auto& tags : cases) {
+        const Osm::Element packed(tags);
+        ASSERT_EQ(packed.size(), tags.size());
+        EXPECT_EQ(packed.empty(), tags.empty());
+        std::size_t i = 0;
+        for (const Osm::TagView tag : packed) {
+            ASSERT_LT(i, tags.size());
+            EXPECT_EQ(tag.key, tags[i].key);
+            EXPECT_EQ(tag.value, tags[i].value);
+            EXPECT_EQ(packed[i], tag);
+            ++i;
+        }
+        EXPECT_EQ(i, tags.size());
+        Osm::Element copy(packed);
+        EXPECT_EQ(copy, packed);
+        const Osm::Element moved(std::move(copy));
+        EXPECT_EQ(moved, packed);
+    }
+    // Lists differ by a text, by the cut between key and value, and by length.
+    EXPECT_FALSE(Osm::Element({{L"ab", L"c"}}) == Osm::Element({{L"a", L"bc"}}));
+    EXPECT_FALSE(Osm::Element({{L"a", L"b"}}) == Osm::Element({{L"a", L"b"}, {L"a", L"b"}}));
+    EXPECT_FALSE(Osm::Element({{L"a", L"b"}}) == Osm::Element());
+}
 
 TEST_F(OsmMapTest, the_first_element_of_a_kind_and_id_wins) {
     Osm::Map map(nullptr);
@@ -90,11 +127,11 @@ TEST_F(OsmMapTest, a_way_keeps_only_references_to_nodes_read_before_it) {
 
 TEST_F(OsmMapTest, storages_answer_with_tags_as_fields_and_refuse_edits) {
     Osm::Map map(nullptr);
-    Osm::Element many;
+    std::vector<Osm::Tag> many;
     for (int i = 0; i < 60; ++i)
         many.push_back({L"k" + std::to_wstring(i), i == 0 ? std::wstring(300, L'v') : L"v" + std::to_wstring(i)});
     many.insert(many.begin() + 1, {L"amenity", L"bench"});
-    AddNode(map, 1, -3, 50, many);
+    AddNode(map, 1, -3, 50, Osm::Element(many));
     AddNode(map, 2, -1, 51, {{L"amenity", L"bar"}});
     AddNode(map, 3, 1, 52);
     AddWay(map, 9, {1, 2, 3}, {{L"highway", L"primary"}, {L"name", L"Main Street"}});
@@ -159,6 +196,14 @@ TEST_F(OsmMapTest, reprojection_moves_nodes_in_place_and_rebuilds_boxes_and_exte
     EXPECT_EQ(map.GetNode(2)->x, -123.0);
     VectorStorage& points = *map.GetRuleLayer(2)->GetStorage();
     const MapPoint* shown = map.GetNode(2);
+    // Drawn in degrees first: each layer indexes its features where they are now.
+    SetDrawTickSource([] { return 0u; });
+    JobIsGeographic = 1;
+    const gdi::Rect client{0, 0, 200, 200};
+    gdi::MemoryContext dc(200, 200);
+    ASSERT_GE(map.DrawWithView(dc, client, 1e-7, -123.0, 40.3, 0), 0);
+    for (int i = 0; i < map.GetVectorLayerCount(); ++i)
+        EXPECT_NE(map.GetRuleLayer(i)->GetSpatialIndex(), nullptr);
 
     ASSERT_EQ(map.SetCoordinateSystem(kUtm10), 1);
     EXPECT_EQ(map.PositionSystem(), kUtm10);
@@ -188,6 +233,18 @@ TEST_F(OsmMapTest, reprojection_moves_nodes_in_place_and_rebuilds_boxes_and_exte
     EXPECT_NEAR(point.y, expected[1].y, 1e-6);
     EXPECT_EQ(Extent(*map.GetRuleLayer(0)->GetStorage()), std::vector<double>(box, box + 4));
     EXPECT_EQ(Extent(points), (std::vector<double>{shown->x, shown->y, shown->x, shown->y}));
+
+    // The indexes went with the old positions: a UTM view finds the moved features.
+    for (int i = 0; i < map.GetVectorLayerCount(); ++i)
+        EXPECT_EQ(map.GetRuleLayer(i)->GetSpatialIndex(), nullptr);
+    JobIsGeographic = 0;
+    JobUnitMetres = 1;
+    ASSERT_GE(map.DrawWithView(dc, client, 1e-5, expected[1].x, expected[1].y, 0), 0);
+    EXPECT_EQ(map.GetRuleLayer(2)->HitTest(expected[1]), 0);
+    MapPoint onRoad{(expected[0].x + expected[1].x) / 2, (expected[0].y + expected[1].y) / 2, 0};
+    ASSERT_GE(map.DrawWithView(dc, client, 1e-5, onRoad.x, onRoad.y, 0), 0);
+    EXPECT_EQ(map.GetRuleLayer(0)->HitTest(onRoad), 0);
+    SetDrawTickSource(nullptr);
 }
 
 } // namespace

@@ -74,8 +74,8 @@ inline std::string Coordinate(double degrees) {
 
 inline std::string TagsText(const Osm::Element& tags) {
     std::string text;
-    for (const Osm::Tag& tag : tags)
-        text += (text.empty() ? "" : ",") + Escape(tag.key) + "=" + Escape(tag.value);
+    for (const Osm::TagView tag : tags)
+        text += (text.empty() ? "" : ",") + Escape(std::wstring(tag.key)) + "=" + Escape(std::wstring(tag.value));
     return text;
 }
 
