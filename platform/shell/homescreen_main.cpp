@@ -9,6 +9,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/application.h"
 
+#include <QObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -35,6 +36,18 @@ public:
         const std::wstring library = text::Utf8ToWide(option("library", "homelauncher.dll"));
         if (!host_->LoadItem(library, text::Utf8ToWide(option("item", "Rudizodiv")), !options.count("disabled")))
             std::fprintf(stderr, "homescreen: no item from %ls\n", library.c_str());
+        // Once, after the item: the programs of the Startup folder (the refresher makes it reload).
+        host_->RunStartupPrograms();
+        // Each reload is reported on stdout, for scripts that follow the host.
+        QTimer* watch = new QTimer(&watch_);
+        QObject::connect(watch, &QTimer::timeout, [this] {
+            if (host_ && host_->ReloadCount() != reported_) {
+                reported_ = host_->ReloadCount();
+                std::printf("homescreen: reloads %d\n", reported_);
+                std::fflush(stdout);
+            }
+        });
+        watch->start(100);
         if (options.count("quit-after")) {
             const int ms = static_cast<int>(std::atof(option("quit-after", "8").c_str()) * 1000);
             const std::string shot = option("screenshot", "");
@@ -59,6 +72,8 @@ private:
         HomeScreenApp& app;
     };
     std::unique_ptr<Host> host_;
+    QObject watch_;
+    int reported_ = 0;
 };
 
 } // namespace
