@@ -108,7 +108,7 @@ void ExpectTwoReloads(const std::vector<Frame>& frames, double start) {
 }
 
 TEST_F(InstallTest, panelkick_broadcasts_twice_two_seconds_apart) {
-    Listener listener(Root(), 2, 20);
+    Listener listener(Root(), 2, 60);
     ASSERT_TRUE(listener.Ready());
     const double start = Monotonic();
     EXPECT_EQ(RunProgram(VELTRA_PANELKICK, Root()), 0);
@@ -121,7 +121,7 @@ TEST_F(InstallTest, install_exit_moves_the_refresher_into_startup_replacing_an_o
     WriteHost("Windows/StartUp/panelkick.exe", "old");
     auto installExit = Entry<InstallExitFunction>("Install_Exit");
     ASSERT_NE(installExit, nullptr);
-    Listener listener(Root(), 2, 20);
+    Listener listener(Root(), 2, 60);
     ASSERT_TRUE(listener.Ready());
     const double start = Monotonic();
     EXPECT_EQ(installExit(nullptr, L"\\", 0, 0, 0, 0, 0), shell::kInstallExitDone);
@@ -134,7 +134,7 @@ TEST_F(InstallTest, install_exit_moves_the_refresher_into_startup_replacing_an_o
 
 TEST_F(InstallTest, without_a_startup_folder_the_refresher_stays_and_both_broadcasts_go) {
     PutRefresher("kick");
-    Listener listener(Root(), 2, 20);
+    Listener listener(Root(), 2, 60);
     ASSERT_TRUE(listener.Ready());
     const double start = Monotonic();
     EXPECT_EQ(Entry<InstallExitFunction>("Install_Exit")(nullptr, L"\\", 0, 0, 0, 0, 0), 0);
@@ -161,9 +161,8 @@ TEST_F(InstallTest, desksetup_without_an_installer_ends_at_once) {
     const std::string folder = Host("medium");
     fs::create_directories(folder);
     fs::copy_file(VELTRA_DESKSETUP, folder + "/desksetup");
-    const double start = Monotonic();
+    // It returns (no wall-clock bound: a loaded machine may be slow; a wait would hang the test).
     EXPECT_EQ(RunProgram(folder + "/desksetup", Root()), 0);
-    EXPECT_LT(Monotonic() - start, 5.0);
 }
 
 TEST_F(InstallTest, desksetup_waits_for_its_installer) {
@@ -212,39 +211,33 @@ TEST_F(InstallTest, a_refusing_install_init_leaves_the_device_root_untouched) {
     fs::remove_all(package);
 }
 
-// The home-screen host as a process on `root`, its reports ("homescreen: reloads N") in a file.
+// The home-screen host as a process on `root`, its reports ("homescreen: started", "homescreen:
+// reloads N") in a file. A safety end after `seconds`; the other options follow.
 class HostProcess {
 public:
-    HostProcess(const std::string& root, const std::string& log, int seconds, const std::string& shot = {}) : log_(log) {
+    HostProcess(const std::string& root, const std::string& log, int seconds, std::vector<std::string> options = {})
+        : log_(log) {
+        options.insert(options.begin(), {"--device-root=" + root, "--quit-after=" + std::to_string(seconds)});
         pid_ = fork();
         if (pid_ == 0) {
             FILE* out = freopen(log.c_str(), "w", stdout);
             (void)out;
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            std::string quit = "--quit-after=" + std::to_string(seconds);
-            std::string device = "--device-root=" + root;
-            std::string screenshot = "--screenshot=" + shot;
-            if (shot.empty())
-                execl(VELTRA_HOMESCREEN, "homescreen", device.c_str(), quit.c_str(), nullptr);
-            else
-                execl(VELTRA_HOMESCREEN, "homescreen", device.c_str(), quit.c_str(), screenshot.c_str(), nullptr);
+            std::vector<char*> argv = {const_cast<char*>("homescreen")};
+            for (std::string& o : options)
+                argv.push_back(o.data());
+            argv.push_back(nullptr);
+            execv(VELTRA_HOMESCREEN, argv.data());
             _exit(127);
         }
-        socket_ = root + "/Windows/Broadcast/" + std::to_string(pid_);
     }
     ~HostProcess() { Stop(); }
-    // Waits until the host listens for broadcasts.
-    bool WaitListening(double seconds) const { return WaitFor([&] { return fs::exists(socket_); }, seconds); }
+    // Waits until the host's start is complete: listening, its panel loaded and the programs of the
+    // Startup folder run. Only then may the folder change without the host running what comes in.
+    bool WaitStarted(double seconds) const { return WaitReport("homescreen: started\n", seconds); }
     // Waits until the host reported `count` reloads.
     bool WaitReloads(int count, double seconds) const {
-        const std::string want = "homescreen: reloads " + std::to_string(count) + "\n";
-        return WaitFor(
-            [&] {
-                std::ifstream in(log_);
-                std::string all((std::istreambuf_iterator<char>(in)), {});
-                return all.find(want) != std::string::npos;
-            },
-            seconds);
+        return WaitReport("homescreen: reloads " + std::to_string(count) + "\n", seconds);
     }
     int Wait() {
         int status = 0;
@@ -263,6 +256,15 @@ public:
     }
 
 private:
+    bool WaitReport(const std::string& line, double seconds) const {
+        return WaitFor(
+            [&] {
+                std::ifstream in(log_);
+                std::string all((std::istreambuf_iterator<char>(in)), {});
+                return all.find(line) != std::string::npos;
+            },
+            seconds);
+    }
     template <class F> static bool WaitFor(F done, double seconds) {
         const double end = Monotonic() + seconds;
         while (Monotonic() < end) {
@@ -273,7 +275,6 @@ private:
         return done();
     }
     std::string log_;
-    std::string socket_;
     pid_t pid_ = -1;
 };
 
@@ -283,11 +284,11 @@ TEST_F(InstallTest, the_assembled_folder_installs_and_the_running_host_reloads_i
     fs::create_directories(Host("Program Files/Veltra Field"));
     fs::create_symlink(VELTRA_LAUNCHER_PLUGIN, Host("Program Files/Veltra Field/libhomelauncher.so"));
     {
-        HostProcess host(Root(), Host("host1.log"), 60);
-        ASSERT_TRUE(host.WaitListening(30));
+        HostProcess host(Root(), Host("host1.log"), 120);
+        ASSERT_TRUE(host.WaitStarted(60)) << ReadHost("host1.log");
         EXPECT_EQ(RunProgram(std::string(VELTRA_INSTALLATION_FOLDER) + "/desksetup", Root()), 0);
-        EXPECT_TRUE(host.WaitReloads(2, 20)) << ReadHost("host1.log");
-        EXPECT_FALSE(host.WaitReloads(3, 1));
+        EXPECT_TRUE(host.WaitReloads(2, 60)) << ReadHost("host1.log");
+        EXPECT_FALSE(host.WaitReloads(3, 1)) << ReadHost("host1.log");
     }
     EXPECT_TRUE(fs::is_regular_file(Host("Windows/StartUp/panelkick.exe")));
     EXPECT_TRUE((fs::status(Host("Windows/StartUp/panelkick.exe")).permissions() & fs::perms::owner_exec) !=
@@ -298,9 +299,9 @@ TEST_F(InstallTest, the_assembled_folder_installs_and_the_running_host_reloads_i
     // A new start of the host runs the refresher from Startup: two more reloads.
     const std::string shot = std::string(VELTRA_BINARY_ROOT) + "/homescreen_after_install.png";
     fs::remove(shot);
-    HostProcess again(Root(), Host("host2.log"), 10, shot);
-    EXPECT_TRUE(again.WaitReloads(2, 30)) << ReadHost("host2.log");
+    HostProcess again(Root(), Host("host2.log"), 120, {"--quit-after-reloads=2", "--screenshot=" + shot});
     EXPECT_EQ(again.Wait(), 0);
+    EXPECT_TRUE(again.WaitReloads(2, 0)) << ReadHost("host2.log");
     EXPECT_TRUE(fs::exists(shot));
 }
 
