@@ -39,7 +39,7 @@ program_folder="$root/Program Files/Veltra Field"
 ln -sfn "$here/$build/app/frame/rudizodiv" "$program_folder/Rudizodiv.exe"
 cp -f "$here/app/frame/resources/veltra.png" "$program_folder/veltra.png"
 printf 'ICON 183 "veltra.png"\n' >"$program_folder/Rudizodiv.vrc"
-mkdir -p "$root/Windows"
+mkdir -p "$root/Windows/StartUp"
 
 if [[ "$mode" == home ]]; then
     # The panel plug-in is found in the program folder by its device name, "homelauncher.dll".

@@ -195,6 +195,7 @@ bool CKVBApp::InitInstance() {
     frame->ShowNormal();
     frame->SetForeground();
     frame->UpdateWindow();
+    broadcasts_.Start();
     ReportSettingsStore();
     // Told to end (a session closing, kill, Ctrl+C): the Exit command's way, answering its questions
     // with their default buttons, since no user may be there to answer.

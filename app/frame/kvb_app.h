@@ -5,6 +5,7 @@
 
 #include "app/frame/app_settings.h"
 #include "platform/registry/profile.h"
+#include "platform/shell/broadcast_listener.h"
 #include "platform/ui/application.h"
 #include "platform/ui/locale.h"
 #include "platform/ui/resources.h"
@@ -83,6 +84,8 @@ private:
 
     registry::Profile profile_;
     std::unique_ptr<ui::ResourceModule> language_;
+    // Setting changes broadcast by the other programs on the device reach the windows through it.
+    shell::BroadcastListener broadcasts_;
     std::wstring storeMessage_; // shown once the main window is up
 };
 

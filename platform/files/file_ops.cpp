@@ -28,7 +28,7 @@ bool CopyHostFile(const std::string& from, const std::string& to) {
         close(in);
         return false;
     }
-    bool ok = WriteFileAtomically(to, [in](int out) {
+    bool ok = WriteFileAtomically(to, [in, &st](int out) {
         char buffer[65536];
         for (;;) {
             ssize_t n = read(in, buffer, sizeof buffer);
@@ -37,7 +37,7 @@ bool CopyHostFile(const std::string& from, const std::string& to) {
             if (n < 0)
                 return false;
             if (n == 0)
-                return true;
+                return fchmod(out, st.st_mode & 07777) == 0; // the copy keeps the mode (a program stays one)
             if (!WriteAll(out, buffer, static_cast<size_t>(n)))
                 return false;
         }

@@ -39,7 +39,7 @@ bool RemoveFolder(const std::wstring& devicePath);
 // Deletes a file; false for a folder or a missing file.
 bool DeleteFile(const std::wstring& devicePath);
 
-// Copies a file with its last write time. The copy is written through a temporary file, so an
+// Copies a file with its mode and its last write time. The copy is written through a temporary file, so an
 // existing target stays whole when the copy fails. With failIfExists an existing target fails.
 bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExists);
 

@@ -1,6 +1,9 @@
 #include "platform/shell/home_screen.h"
 
+#include "platform/files/file_find.h"
+#include "platform/shell/broadcast.h"
 #include "platform/shell/setting_change.h"
+#include "platform/shell/special_folders.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/screen.h"
 
@@ -41,7 +44,21 @@ bool HomeScreen::CreateHost() {
                            kSettingsButtonId, {}, L"Settings");
     OnNotify(kSettingsButtonId, ui::Notify::Clicked, [this] { RunItemSettings(); });
     SetTimer(kRefreshTimer, kRefreshMilliseconds);
+    if (!listener_.Start())
+        std::fprintf(stderr, "home screen: no broadcast listener in %s\n", BroadcastFolder().c_str());
     return true;
+}
+
+int HomeScreen::RunStartupPrograms() {
+    std::wstring folder;
+    if (!GetSpecialFolderPath(kCsidlStartup, folder))
+        return 0;
+    int started = 0;
+    for (const files::FindData& entry : files::ListFiles(folder + L"\\*.*"))
+        if (!(entry.attributes & (files::kAttributeDirectory | files::kAttributeHidden)) &&
+            ShellExecute(folder + L"\\" + entry.name, L""))
+            ++started;
+    return started;
 }
 
 bool HomeScreen::LoadItem(const std::wstring& library, const std::wstring& itemName, bool enabled) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/devices/loadable_library.h"
+#include "platform/shell/broadcast_listener.h"
 #include "platform/shell/home_screen_item.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/message_target.h"
@@ -24,8 +25,11 @@ public:
     HomeScreen();
     ~HomeScreen() override;
 
-    // Makes the window at the screen metrics (shown).
+    // Makes the window at the screen metrics (shown) and listens for the broadcasts of the other
+    // processes on the device root.
     bool CreateHost();
+    // Runs every program of the Startup folder once, as the device's shell does at boot; how many.
+    int RunStartupPrograms();
     // Loads the item library `library` (a name for LoadableLibrary) and makes the item; false when
     // the library or its entry 240 cannot be found or the item made no window (disabled).
     bool LoadItem(const std::wstring& library, const std::wstring& itemName, bool enabled);
@@ -64,6 +68,7 @@ private:
     HomeScreenItem record_{};
     ui::Window* itemWindow_ = nullptr;
     ui::Button settingsButton_;
+    BroadcastListener listener_;
     int reloads_ = 0;
     gdi::ColorRef textColour_ = gdi::Rgb(0, 0, 0);
 };

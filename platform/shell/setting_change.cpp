@@ -1,5 +1,6 @@
 #include "platform/shell/setting_change.h"
 
+#include "platform/shell/broadcast.h"
 #include "platform/ui/window.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 namespace shell {
 
 void BroadcastSettingChange(int flag, const std::wstring& section) {
+    // The other processes on the device root (WM_WININICHANGE, wParam = flag, lParam 0).
+    PostBroadcast(kWmWinIniChange, flag, 0);
     // Posted, as the platform's PostMessage to all top-level windows: the windows see it from the
     // event loop, after the caller has returned (a home screen reloading its item library must not
     // unload the code that broadcast).

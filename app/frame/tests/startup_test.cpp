@@ -29,6 +29,7 @@
 #include <csignal>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +144,8 @@ TEST_F(Startup, without_a_receiver_says_so_and_runs_on) {
     ASSERT_NE(doc->Receiver(), nullptr); // the driver exists but is not open
     EXPECT_FALSE(doc->Receiver()->IsOpen());
     EXPECT_FALSE(doc->Process().IsRunning());
+    // The main window listens for the broadcasts of the other programs on the device.
+    EXPECT_TRUE(std::filesystem::exists(Host("Windows/Broadcast/" + std::to_string(getpid()))));
 
     // The status panel says there is no fix instead of staying blank: dark text on the grey panel.
     auto* view = dynamic_cast<CKVBView*>(app.GetMainWindow()->GetActiveView());
