@@ -19,11 +19,11 @@ inline bool Terminated(const wchar_t (&text)[128]) {
 
 template <class Protocol, class Check> void Feed(const std::uint8_t* data, std::size_t size, Check check) {
     Protocol protocol(DeviceTexts::English());
-    for (std::size_t i = 0; i < size; ++i) {
-        typename Protocol::Record record;
+    // One record, as the reader thread keeps one: the parser clears it for every frame.
+    static typename Protocol::Record record;
+    for (std::size_t i = 0; i < size; ++i)
         if (protocol.Feed(data[i]) && protocol.Parse(record))
             check(record);
-    }
 }
 
 // A locator's record: 0 to `limit` entries, every text ended within its 128 characters, and the entries
