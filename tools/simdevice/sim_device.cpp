@@ -165,9 +165,10 @@ void SimDevice::Write(const std::string& bytes) {
         }
         if (n < 0 && errno == EINTR)
             continue;
-        // A full line (nobody reading): wait a little for room, then drop the rest as a line would.
+        // A full line: wait for the reader to make room; only a line nobody has read from for a second
+        // drops the rest, as a device's output does with no one listening.
         pollfd pfd{fd, POLLOUT, 0};
-        if (n < 0 && errno == EAGAIN && ::poll(&pfd, 1, 200) > 0)
+        if (n < 0 && errno == EAGAIN && ::poll(&pfd, 1, 1000) > 0)
             continue;
         return;
     }

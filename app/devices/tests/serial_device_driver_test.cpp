@@ -366,15 +366,22 @@ TEST_F(SimulatedDevice, damaged_and_noisy_readings_cost_only_themselves) {
         EXPECT_EQ(fileIndex(), std::to_wstring(i + 1)) << i;
     }
     // More than a buffer of readings without their end bytes wraps the frame buffer; the reader keeps
-    // matching, and the first whole reading afterwards is read.
+    // matching, and the first whole reading afterwards is read. The LF sent before it closes the frame in
+    // progress, which is published only when it happens to hold just the last reading of the stream.
     device_->SetFaults({0, 0, true});
     for (unsigned i = 0; i < 400; ++i)
         device_->Send(simdevice::GeneratedReading(DeviceKind::Rd8000, 100));
     device_->SetFaults({});
     device_->Send("\r\n");
     device_->Send(simdevice::GeneratedReading(DeviceKind::Rd8000, 7));
-    ASSERT_TRUE(NextRecord(driver, record));
-    EXPECT_EQ(fileIndex(), L"7");
+    std::vector<std::wstring> seen;
+    ASSERT_TRUE(WaitFor([&] {
+        if (driver.GetLatestData(record))
+            seen.push_back(fileIndex());
+        return !seen.empty() && seen.back() == L"7";
+    }));
+    EXPECT_LE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), seen.size() == 1 ? L"7" : L"100");
     driver.Close();
 }
 
