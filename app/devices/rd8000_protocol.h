@@ -1,6 +1,6 @@
 // The RD8000 cable locator's sentences and their record.
 //
-//   $RD8K,1,1,12,1,33000,7,0C340000,1.25,62.5,0.125,45,78,30*3F
+//   $RD8K,1,1,12,1,33000,7,0C340000,1.25,62.5,0.125,45,78,30*2A
 //   fields: 1 "RD8K"; 2 and 3 the layout (1,1 or 2,2); then the layout's fields, one entry each;
 //   "*" and the checksum (XOR of the bytes between "$" and "*", two hexadecimal digits); CR LF.
 //

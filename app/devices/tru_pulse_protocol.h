@@ -1,6 +1,6 @@
 // The laser rangefinder's shot sentences and their record.
 //
-//   $PLTIT,HV,10.0,F,45.2,D,-2.5,D,10.0,F*5C
+//   $PRNGF,HV,10.0,F,45.2,D,-2.5,D,10.0,F*66
 //   field 1 the header (not read); 2 the mode code (NA, HV, ML, HT, DA); 3 to 10 four pairs of a
 //   value and its unit letter (N F Y M I C D G); "*", two hexadecimal digits of the XOR of the bytes
 //   between "$" and "*"; CR (an LF after it is skipped while waiting for the next "$").
