@@ -10,7 +10,10 @@
 #   4a. seeds the device with a demonstration background map when it has none (data/demo/seed_demo.sh);
 #   5. starts tools/simsensors: the sensor board's drivers in the device root's Devices folder, the
 #      unit turning slowly (the e-compass reads it when UseECompass is set);
-#   6. starts the program: in a window when a display is present ($DISPLAY or $WAYLAND_DISPLAY);
+#   6. with RUN_DEVICES=1, starts tools/simdevice four times: the rangefinder on COM4 (4800 baud), the
+#      marker locator on COM5 (9600), the RD8000 on COM6 (19200) and the vLocPro on COM7 (115200), each
+#      from its script, and sets the program's device port settings to them, so start-up opens them;
+#   7. starts the program: in a window when a display is present ($DISPLAY or $WAYLAND_DISPLAY);
 #      otherwise under Qt's offscreen platform for a few seconds (RUN_SECONDS, default 8), writing a
 #      screenshot of the main window and printing its path.
 # `./run.sh home` starts the home-screen host with the launcher panel on the same device root instead
@@ -27,6 +30,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 mode="${1:-}"
 targets=(rudizodiv simreceiver simsensors make_gr3df97a_bin veltra_raster_gdal)
+[[ "${RUN_DEVICES:-0}" == 1 ]] && targets+=(simdevice)
 [[ "$mode" == home ]] && targets+=(homescreen homelauncher)
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
@@ -67,10 +71,10 @@ sim_pid=$!
 sensors_out="$(mktemp)"
 "$build/tools/simsensors/simsensors" --root "$root" --kind 0 --rate 6 >"$sensors_out" &
 sensors_pid=$!
+device_pids=()
 cleanup() {
-    kill "$sim_pid" "$sensors_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
-    wait "$sensors_pid" 2>/dev/null || true
+    kill "$sim_pid" "$sensors_pid" "${device_pids[@]}" 2>/dev/null || true
+    wait "$sim_pid" "$sensors_pid" "${device_pids[@]}" 2>/dev/null || true
     rm -f "$sim_out" "$sensors_out"
 }
 trap cleanup EXIT
@@ -86,6 +90,26 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 echo "simulated sensor board: $(head -n1 "$sensors_out")"
+
+if [[ "${RUN_DEVICES:-0}" == 1 ]]; then
+    # kind, port, baud rate, baud index of the setting (the rangefinder is always read at 4800)
+    devices=("trupulse COM4 4800 0" "marker COM5 9600 1" "rd8000 COM6 19200 2" "vlocpro COM7 115200 5")
+    for device in "${devices[@]}"; do
+        read -r kind port baud _ <<<"$device"
+        "$build/tools/simdevice/simdevice" --kind "$kind" --baud "$baud" --rate 1 \
+            --script "tools/simdevice/scripts/$kind.txt" --link "$root/Devices/$port" >/dev/null &
+        device_pids+=($!)
+    done
+    for port in COM4 COM5 COM6 COM7; do
+        for _ in $(seq 50); do [[ -L "$root/Devices/$port" ]] && break; sleep 0.1; done
+        [[ -L "$root/Devices/$port" ]] || { echo "run.sh: the simulated device on $port did not start"; exit 1; }
+    done
+    tools/simdevice/set_settings.py "$root/Windows/Registry/HKCU.reg" TruPulseDevicePort=COM4 \
+        MarkerLocatorDevicePort=COM5 MarkerLocatorDeviceBaudRateIndex=dword:1 \
+        RD8000LocatorDevicePort=COM6 RD8000LocatorDeviceBaudRateIndex=dword:2 \
+        VLocProLocatorDevicePort=COM7 VLocProLocatorDeviceBaudRateIndex=dword:5
+    echo "simulated devices: rangefinder COM4:, marker locator COM5:, RD8000 COM6:, vLocPro COM7:"
+fi
 
 program="$build/app/frame/rudizodiv"
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then

@@ -1,21 +1,9 @@
-// The driver of the first cable locator on a serial port. Until its protocol is in place the driver opens
-// nothing: Open fails, so start-up reports the device and clears its port setting.
+// The RD8000 cable locator on a serial port (a cable, or its Bluetooth serial port mapped to a COM port).
 #pragma once
 
-#include "app/devices/locator_data.h"
-#include <string>
+#include "app/devices/rd8000_protocol.h"
+#include "app/devices/serial_device_driver.h"
 
-class CLocatorRD8000 {
-public:
-    CLocatorRD8000() = default;
-    ~CLocatorRD8000();
-    CLocatorRD8000(const CLocatorRD8000&) = delete;
-    CLocatorRD8000& operator=(const CLocatorRD8000&) = delete;
+extern template class SerialDeviceDriver<Rd8000Protocol>;
 
-    // Opens the port ("COM4:") with the device baud-rate index and starts the reader thread.
-    bool Open(const std::wstring& port, int baudIndex);
-    void Close();
-    bool IsOpen() const { return false; }
-    // Copies the newest reading once, clearing the new-data flag; false when nothing is new.
-    bool GetLatestData(LocatorData& data);
-};
+class CLocatorRD8000 : public SerialDeviceDriver<Rd8000Protocol> {};

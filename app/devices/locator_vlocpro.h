@@ -1,21 +1,9 @@
-// The driver of the second cable locator on a serial port. Until its protocol is in place the driver opens
-// nothing: Open fails, so start-up reports the device and clears its port setting.
+// The vLocPro cable locator on a serial port.
 #pragma once
 
-#include "app/devices/locator_data.h"
-#include <string>
+#include "app/devices/serial_device_driver.h"
+#include "app/devices/vlocpro_protocol.h"
 
-class CLocatorVLocPro {
-public:
-    CLocatorVLocPro() = default;
-    ~CLocatorVLocPro();
-    CLocatorVLocPro(const CLocatorVLocPro&) = delete;
-    CLocatorVLocPro& operator=(const CLocatorVLocPro&) = delete;
+extern template class SerialDeviceDriver<VLocProProtocol>;
 
-    // Opens the port ("COM4:") with the device baud-rate index and starts the reader thread.
-    bool Open(const std::wstring& port, int baudIndex);
-    void Close();
-    bool IsOpen() const { return false; }
-    // Copies the newest reading once, clearing the new-data flag; false when nothing is new.
-    bool GetLatestData(LocatorData& data);
-};
+class CLocatorVLocPro : public SerialDeviceDriver<VLocProProtocol> {};

@@ -1,21 +1,9 @@
-// The driver of the marker locator on a serial port. Until its protocol is in place the driver opens
-// nothing: Open fails, so start-up reports the device and clears its port setting.
+// The marker locator on a serial port.
 #pragma once
 
-#include "app/devices/locator_data.h"
-#include <string>
+#include "app/devices/marker_protocol.h"
+#include "app/devices/serial_device_driver.h"
 
-class MarkerLocator {
-public:
-    MarkerLocator() = default;
-    ~MarkerLocator();
-    MarkerLocator(const MarkerLocator&) = delete;
-    MarkerLocator& operator=(const MarkerLocator&) = delete;
+extern template class SerialDeviceDriver<MarkerLocatorProtocol>;
 
-    // Opens the port ("COM4:") with the device baud-rate index and starts the reader thread.
-    bool Open(const std::wstring& port, int baudIndex);
-    void Close();
-    bool IsOpen() const { return false; }
-    // Copies the newest reading once, clearing the new-data flag; false when nothing is new.
-    bool GetLatestData(LocatorData& data);
-};
+class MarkerLocator : public SerialDeviceDriver<MarkerLocatorProtocol> {};

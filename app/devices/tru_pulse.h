@@ -1,18 +1,9 @@
-// The driver of the laser rangefinder on a serial port. Until its protocol is in place the driver opens
-// nothing: Open fails, so start-up reports the device and clears its port setting.
+// The laser rangefinder on a serial port; always read at 4800 baud (index 0).
 #pragma once
 
-#include <string>
+#include "app/devices/serial_device_driver.h"
+#include "app/devices/tru_pulse_protocol.h"
 
-class TruPulse {
-public:
-    TruPulse() = default;
-    ~TruPulse();
-    TruPulse(const TruPulse&) = delete;
-    TruPulse& operator=(const TruPulse&) = delete;
+extern template class SerialDeviceDriver<TruPulseProtocol>;
 
-    // Opens the port ("COM4:") with the device baud-rate index and starts the reader thread.
-    bool Open(const std::wstring& port, int baudIndex);
-    void Close();
-    bool IsOpen() const { return false; }
-};
+class TruPulse : public SerialDeviceDriver<TruPulseProtocol> {};

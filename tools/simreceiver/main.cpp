@@ -7,9 +7,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "tools/simline/port_link.h"
 #include "tools/simreceiver/sim_receiver.h"
 
 namespace {
@@ -167,15 +166,9 @@ int main(int argc, char** argv) {
     if (!receiver.Start(error))
         return Fail(error);
     const std::string slave = receiver.SlavePath();
-    if (!link.empty()) {
-        struct stat existing {};
-        // Replace an old link of an earlier run, never a real file.
-        if (lstat(link.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode))
-            ::unlink(link.c_str());
-        if (::symlink(slave.c_str(), link.c_str()) != 0) {
-            receiver.Stop();
-            return Fail("cannot create link " + link + ": " + std::strerror(errno));
-        }
+    if (!link.empty() && !simline::LinkPort(link, slave, error)) {
+        receiver.Stop();
+        return Fail(error);
     }
     std::printf("%s\n", slave.c_str());
     std::fflush(stdout);
@@ -184,6 +177,6 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     receiver.Stop();
     if (!link.empty())
-        ::unlink(link.c_str());
+        simline::UnlinkPort(link);
     return 0;
 }

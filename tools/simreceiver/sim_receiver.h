@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/simreceiver/pseudo_terminal.h"
+#include "tools/simline/pseudo_terminal.h"
 #include "tools/simreceiver/receiver_protocol.h"
 #include "tools/simreceiver/replay_file.h"
 #include "tools/simreceiver/sim_track.h"
@@ -110,7 +110,7 @@ private:
     SimTrack track_;
     ReplayEpochs replay_;
     size_t replayNext_ = 0;
-    PseudoTerminal pty_;
+    simline::PseudoTerminal pty_;
     std::vector<std::string> received_;
     std::string pendingLine_;
     bool sirfBinary_ = false;

@@ -9,7 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "tools/simreceiver/pseudo_terminal.h"
+#include "tools/simline/pseudo_terminal.h"
 
 namespace simreceiver::testing {
 
@@ -32,7 +32,7 @@ public:
         if (fd_ < 0 || tcgetattr(fd_, &mode) != 0)
             return false;
         cfmakeraw(&mode);
-        cfsetspeed(&mode, SpeedFromBaud(baud));
+        cfsetspeed(&mode, simline::SpeedFromBaud(baud));
         return tcsetattr(fd_, TCSANOW, &mode) == 0;
     }
 

@@ -1,4 +1,4 @@
-#include "tools/simreceiver/pseudo_terminal.h"
+#include "tools/simline/pseudo_terminal.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace simreceiver {
+namespace simline {
 
 namespace {
 
@@ -102,4 +102,4 @@ int PseudoTerminal::CurrentBaudRate() const {
     return BaudFromSpeed(out);
 }
 
-} // namespace simreceiver
+} // namespace simline

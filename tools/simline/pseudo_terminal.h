@@ -1,4 +1,4 @@
-// The simulated receiver's end of a serial line: a pseudo-terminal pair whose slave path a driver opens
+// The simulated device's end of a serial line: a pseudo-terminal pair whose slave path a driver opens
 // as its serial port.
 //
 // The line speed that the driver sets on the slave with tcsetattr is read back on the master with
@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace simreceiver {
+namespace simline {
 
 class PseudoTerminal {
 public:
@@ -45,4 +45,4 @@ private:
 int BaudFromSpeed(unsigned speed);
 unsigned SpeedFromBaud(int baud);
 
-} // namespace simreceiver
+} // namespace simline
