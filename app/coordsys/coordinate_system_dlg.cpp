@@ -1,6 +1,7 @@
 #include "app/coordsys/coordinate_system_dlg.h"
 
 #include "app/coordsys/coordsys_resources.h"
+#include "app/coordsys/definition_sheet.h"
 #include "platform/files/device_folders.h"
 #include "platform/ui/screen.h"
 
@@ -11,6 +12,9 @@ CCoordinateSystemDlg::CCoordinateSystemDlg(JobCoordSystem& system, int distUnits
     OnNotify(IDC_CS_DATUM, ui::Notify::CloseUp, [this] { chooser_.OnDatumCloseUp(); });
     OnNotify(IDC_CS_PROJECTION, ui::Notify::CloseUp, [this] { chooser_.OnProjectionCloseUp(); });
     OnNotify(IDC_CS_VERTICAL, ui::Notify::CloseUp, [this] { chooser_.OnVerticalDatumCloseUp(); });
+    chooser_.showDefinitionSheet = [](SystemChooser& chooser, bool isNew) {
+        return ShowDefinitionSheet(chooser, isNew);
+    };
     OnCommand(IDC_CS_NEW, [this] { chooser_.OnNew(); });
     OnCommand(IDC_CS_PROPERTIES, [this] { chooser_.OnProperties(); });
 }

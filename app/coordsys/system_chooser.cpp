@@ -484,8 +484,11 @@ void SystemChooser::OnCancel() {
     const std::wstring& incoming = catalogue_.Incoming();
     if (incoming.empty())
         return;
-    // The incoming system comes back with its own vertical datum, whatever the box shows now.
+    // The incoming system comes back with its own vertical datum, whatever the box shows now; the
+    // name the system carries now stays, so that the shortcut of an unchanged system is not taken.
+    const std::wstring current = verticalDatumName_;
     ChooseVerticalDatum(coordsys::VerticalDatumName(incoming, kEllipsoidDatum));
+    verticalDatumName_ = current;
     catalogue_.Selected() = incoming;
     ApplySelectedSystem();
 }

@@ -75,6 +75,8 @@ public:
 
     // After the sheet: takes its system and transformation, names it USER/datum[/label], restarts,
     // sets the vertical datum, saves it and shows it in the boxes. False when the restart failed.
+    // The system the definition sheet left in the record (a class choice replaces it at once).
+    void AdoptSystem(const CS_CoordinateSystem* system) { system_ = system; }
     bool TakeOverUserSystem(const CS_CoordinateSystem* system, const std::wstring& datumName,
                             const std::wstring& projectionLabel);
 
