@@ -75,7 +75,9 @@ const Template kTemplates[] = {
       {L"L9", L"3.79919"},
       {L"L10", L"5.9155"},
       {L"L11", L"44"}}},
-    // The datum name "ADG66-ACT" elsewhere and the axis "4681" here are the system's own text.
+    // The datum name "ADG66-ACT" elsewhere and the axis "4681" here are the system's own text. Our
+    // oblique Mercator class adds false easting to the 650 km axis (EPSG:23700's easting), so EOV
+    // needs 650000 there and 200000 as false northing.
     {L"Oblique_Mercator", L"HUNGARY/HD72/EOV", L"HD72", L"GRS 1967", L"6378160", L"298.2471674",
      L"56,-75.77,-15.31,-0.37,-0.2,-0.21,1.01",
      {{L"latitude_of_center", L"47.1443937222222"},
@@ -83,8 +85,8 @@ const Template kTemplates[] = {
       {L"azimuth", L"90"},
       {L"rectified_grid_angle", L"90"},
       {L"scale_factor", L"0.99993"},
-      {L"false_easting", L"200000"},
-      {L"false_northing", L"650000"}},
+      {L"false_easting", L"650000"},
+      {L"false_northing", L"200000"}},
      L"UNIT[\"Radians\",1]", L"Long", L"4681"},
     {L"Oblique_Mercator_27", L"USA/NAD27/Alaska (Zone 1)", L"NAD27-AK", L"Clarke 1866", L"6378206.4",
      L"294.9786982", L"-5,135,172,0,0,0,0",

@@ -4,6 +4,7 @@
 
 #include "app/coordsys/system_names.h"
 #include "coordinates/objects/coordinate_system_factory.h"
+#include "coordinates/transform/engine/coordinate_system.h"
 
 namespace coordsys {
 namespace {
@@ -62,6 +63,25 @@ TEST(ProjectionTemplates, every_class_parses_with_its_parameters) {
         EXPECT_TRUE(IsSupportedSystem(system)) << kProjectionClasses[k];
         EXPECT_NE(wkt.find(L"PROJECTION[\"" + std::wstring(kProjectionClasses[k]) + L"\"]"), std::wstring::npos);
     }
+}
+
+
+// The EOV example converts like EPSG:23700 with the same datum shift (PROJ, somerc with the same
+// shift: echo "19.05 47.5 0" | cs2cs +proj=longlat +datum=WGS84 +to +proj=somerc
+// +lat_0=47.1443937222222 +lon_0=19.0485717777778 +k_0=0.99993 +x_0=650000 +y_0=200000 +ellps=GRS67
+// +towgs84=56,-75.77,-15.31,-0.37,-0.2,-0.21,1.01 gives 650192.4758 239562.7564).
+TEST(ProjectionTemplates, eov_example_converts_with_easting_first) {
+    CTULMCoordinateSystemFactory factory;
+    const std::wstring wkt = BuildProjectionTemplate(L"Oblique_Mercator");
+    const CS_CoordinateSystem* system = factory.CreateFromWKT(wkt.c_str());
+    ASSERT_NE(system, nullptr);
+    CKRAVCoordinateSystem transformation;
+    ASSERT_NE(transformation.StartTransfo(system), 0);
+    CKRAVGeoPos wgs(47.5 * 0.017453292519943295, 19.05 * 0.017453292519943295, 0.0);
+    CKRAVGeoPosTrans out;
+    ASSERT_NE(transformation.TransFromLGWGS84(wgs, out), 0);
+    EXPECT_NEAR(out.x, 650192.4758, 0.05); // our seven-parameter path and PROJ's differ by 3 cm here
+    EXPECT_NEAR(out.y, 239562.7564, 0.05);
 }
 
 } // namespace
