@@ -49,6 +49,8 @@ void ClearValues(AttributeValue* values) {
 CKVBDoc::CKVBDoc()
     : jobMap_(std::make_unique<MapFile>()),
       process_(nullptr, &jobSystem_, logStates_, &distanceAzimuth_, areas_, &compass_, &magnetic_) {
+    // The coordinate-system forms change the job system under the lock the position thread converts with.
+    jobSystem_.SetTransformationLock(&process_.Handler().TransformationLock);
     ClearValues(currentValues_);
     SetAttributeText(currentValues_[0], L"0001");
     // The column tokens convert and choose their decimals in the job system of the document the
@@ -191,12 +193,9 @@ int CKVBDoc::CreateJob(const std::wstring& path, int typeIndex) {
     ReplaceJobMap(std::move(map));
     if (extension == L"csv" || extension == L"shp") {
         const CKVBApp* app = GetKVBApp();
+        // The dialog takes the transformation lock itself for each change of the job system.
         CCoordinateSystemDlg dialog(jobSystem_, app != nullptr ? app->DistUnits : 0);
-        {
-            // The dialog edits the job system: the position thread waits meanwhile.
-            CriticalSection::Lock lock(process_.Handler().TransformationLock);
-            dialog.DoModal();
-        }
+        dialog.DoModal();
         ApplyJobCoordinateSystem();
     }
     // Layers of a new map job come from the layer commands; a new map job starts without layers.
@@ -237,12 +236,7 @@ bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
             if (wkt.empty()) {
                 const CKVBApp* app = GetKVBApp();
                 CCoordinateSystemDlg dialog(jobSystem_, app != nullptr ? app->DistUnits : 0);
-                int answer;
-                {
-                    CriticalSection::Lock lock(process_.Handler().TransformationLock);
-                    answer = dialog.DoModal();
-                }
-                if (answer == ui::IdOk) {
+                if (dialog.DoModal() == ui::IdOk) {
                     jobMap_->SetCoordinateSystem(jobSystem_.GetWkt());
                     jobReady = 1;
                 }

@@ -11,6 +11,7 @@
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/modal_hooks.h"
 
 namespace {
@@ -110,6 +111,37 @@ TEST_F(JobDocumentTest, new_job_is_logged_into_and_reopens_with_the_next_point_n
     EXPECT_EQ(std::wstring(reopened.CurrentValues()[0].text), L"0100");
     EXPECT_EQ(std::wstring(reopened.CurrentValues()[1].text), L"");
     EXPECT_EQ(app_.Profile().GetString(L"File", L"Recent"), path);
+}
+
+TEST_F(JobDocumentTest, new_job_takes_the_system_chosen_in_the_coordinate_system_dialog) {
+    // One delivered system: the UTM zone of the WGS 84 datum around 3 degrees east.
+    const std::string utm =
+        "COMPD_CS[\"UTM/WGS 84/UTM zone 31N\",PROJCS[\"\",GEOGCS[\"\",DATUM[\"WGS 84\",SPHEROID[\"WGS 84\",6378137,"
+        "298.257223563] ,TOWGS84[0,0,0,0,0,0,0]],PRIMEM[\"Greenwich\",0],UNIT[\"Radians\",1],AXIS[\"Long\",East],"
+        "AXIS[\"Lat\",North]],PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER["
+        "\"central_meridian\",3],PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],PARAMETER["
+        "\"false_northing\",0],UNIT[\"Meters\",1],AXIS[\"East\",East],AXIS[\"North\",North]],VERT_CS[\"\",VERT_DATUM["
+        "\"Ellipsoid\",2002],UNIT[\"Meters\",1],AXIS[\"Ellips height\",Up]]];\n";
+    ASSERT_TRUE(files::CreateFolders(L"\\Program Files\\Veltra Field"));
+    ASSERT_TRUE(files::WriteBinaryFile(L"\\Program Files\\Veltra Field\\Predefined.csl", utm));
+    CKVBDoc doc;
+    ui::ScopedFileDialogHook files([](const ui::FileDialogCall&, std::wstring& chosen) {
+        chosen = L"\\My Documents\\utm.csv";
+        return true;
+    });
+    ui::ScopedModalHook forms([](ui::Dialog& shown) {
+        auto* group = shown.ItemAs<ui::ComboBox>(1000);
+        ASSERT_NE(group, nullptr);
+        group->PickByUser(group->FindStringExact(-1, L"UTM"));
+        shown.PressButton(ui::IdOk);
+    });
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.CoordSystem().GetWkt().find(L"COMPD_CS[\"UTM/WGS 84/UTM zone 31N\""), 0u);
+    EXPECT_FALSE(doc.CoordSystem().IsGeographic());
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(doc.CoordSystem().FromWgs84(0.0, 3.0, 0.0, x, y, z));
+    EXPECT_NEAR(x, 500000.0, 1e-6);
+    EXPECT_EQ(std::wstring(doc.GetJobMap().GetCoordinateSystem()), doc.CoordSystem().GetWkt());
 }
 
 TEST_F(JobDocumentTest, cancelled_new_keeps_the_job_and_a_refused_one_leaves_an_empty_map) {

@@ -19,6 +19,7 @@
 
 class CS_CoordinateSystem;
 class CTULMCoordinateSystemFactory;
+class CriticalSection;
 
 class JobCoordSystem {
 public:
@@ -62,6 +63,21 @@ public:
     // The receiver delivers positions in the local system sent with its corrections.
     void SetReceiverLocal(bool on) { receiverLocal_ = on ? 1 : 0; }
 
+    // The parts the coordinate-system forms work on. They keep the references of the object they
+    // write back (the holder releases the last one), restart the transformation on it, and do all of
+    // it holding TransformationLock when there is one. Null as system: no job system.
+    const CS_CoordinateSystem* SystemObject() const { return jobSystem_; }
+    void SetSystemObject(const CS_CoordinateSystem* system) {
+        jobSystem_ = system;
+        receiverLocalBuilt_ = 0;
+    }
+    CKRAVCoordinateSystem* Transformation() { return transformation_.get(); }
+    CTULMCoordinateSystemFactory* Factory() { return factory_.get(); }
+    // The lock every conversion through this holder takes (the position processor's); null for a
+    // holder used by one thread only.
+    CriticalSection* TransformationLock() const { return transformationLock_; }
+    void SetTransformationLock(CriticalSection* lock) { transformationLock_ = lock; }
+
 private:
     void BuildReceiverLocalSystem();
     bool ReceiverLocalToWgs84(double latitude, double longitude, double height, CKRAVGeoPos& wgs);
@@ -72,6 +88,7 @@ private:
     std::unique_ptr<CKRAVCoordinateSystem> transformation_;
     std::unique_ptr<CTULMCoordinateSystemFactory> factory_;
     unsigned char receiverLocal_ = 0;
+    CriticalSection* transformationLock_ = nullptr;
     CKRAVCoordinateSystem receiverLocalTransformation_;
     unsigned char receiverLocalBuilt_ = 0;
     unsigned char receiverLocalInRadians_ = 0;

@@ -1,0 +1,117 @@
+#include "app/coordsys/definition_sheet.h"
+
+#include "app/coordsys/system_chooser.h"
+#include "app/coordsys/system_names.h"
+#include "app/receiver/position/job_coord_system.h"
+#include "app/receiver/win_thread.h"
+#include "coordinates/objects/tulm.h"
+#include "coordinates/transform/engine/coordinate_system.h"
+#include "platform/ui/types.h"
+
+namespace {
+
+const CS_HorizontalDatum* DatumOf(const CS_CoordinateSystem* horizontal) {
+    switch (CS_CoordinateSystem::GetSafeSystemType(horizontal)) {
+    case TULM_ST_GEOGRAPHIC:
+    case TULM_ST_PROJECTED:
+        return static_cast<const CS_HorizontalCoordinateSystem*>(horizontal)->GetHorizontalDatum();
+    case TULM_ST_GEOCENTRIC:
+        return static_cast<const CS_GeocentricCoordinateSystem*>(horizontal)->GetHorizontalDatum();
+    case TULM_ST_FITTED_HORIZONTAL:
+        return DatumOf(static_cast<const CS_FittedCoordinateSystem*>(horizontal)->GetBaseCoordinateSystem());
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+CSheetSystemData::CSheetSystemData(bool withFittedHorizontal, bool withFittedVertical, const std::wstring& caption,
+                                   ui::Window* parent, int firstPage)
+    : ui::PropertySheet(caption, parent, firstPage), withFittedHorizontal_(withFittedHorizontal),
+      withFittedVertical_(withFittedVertical) {
+    AddPage(projectionPage);
+    AddPage(datumPage);
+}
+
+CSheetSystemData::~CSheetSystemData() = default;
+
+void CSheetSystemData::Teardown() {
+    const bool wasShown = IsCreated();
+    ui::PropertySheet::Teardown();
+    if (wasShown)
+        OnDestroy();
+}
+
+void CSheetSystemData::OnDestroy() {
+    if (!datumPage.accepted)
+        return;
+    CriticalSection* lock = record != nullptr ? record->TransformationLock() : nullptr;
+    if (lock != nullptr)
+        lock->Enter();
+    if (projectionPage.changed && projectionPage.transformation != nullptr)
+        datumPage.datum = DatumOf(projectionPage.transformation->GetHorizontalSystem());
+    auto* datum = const_cast<CTULMHorizontalDatum*>(dynamic_cast<const CTULMHorizontalDatum*>(datumPage.datum));
+    if (datum != nullptr) {
+        datum->SetName(datumPage.datumName.c_str());
+        if (auto* ellipsoid = const_cast<CTULMEllipsoid*>(dynamic_cast<const CTULMEllipsoid*>(datum->GetEllipsoid()))) {
+            ellipsoid->SetName(L"Ellipsoid parameters");
+            ellipsoid->SetSemiMajorAxis(datumPage.values[CPage2Datum::SemiMajorAxis]);
+            ellipsoid->SetInverseFlattening(datumPage.values[CPage2Datum::InverseFlattening]);
+            datum->SetEllipsoid(ellipsoid);
+        }
+        CTULMWGS84ConversionInfo shift(datum->GetWGS84Parameters());
+        shift.SetDx(datumPage.values[CPage2Datum::DX]);
+        shift.SetDy(datumPage.values[CPage2Datum::DY]);
+        shift.SetDz(datumPage.values[CPage2Datum::DZ]);
+        shift.SetEx(datumPage.values[CPage2Datum::RX]);
+        shift.SetEy(datumPage.values[CPage2Datum::RY]);
+        shift.SetEz(datumPage.values[CPage2Datum::RZ]);
+        shift.SetPpm(datumPage.values[CPage2Datum::Scale]);
+        datum->SetWGS84Parameters(&shift);
+    }
+    if (lock != nullptr)
+        lock->Leave();
+}
+
+bool ShowDefinitionSheet(SystemChooser& chooser, bool isNew, bool fittedHorizontal, bool fittedVertical) {
+    CKRAVCoordinateSystem* transformation = chooser.Transformation();
+    const CS_CoordinateSystem* horizontal = transformation->GetHorizontalSystem();
+    const int type = CS_CoordinateSystem::GetSafeSystemType(horizontal);
+    const CS_CoordinateSystem* defining = horizontal;
+    if (type == TULM_ST_FITTED_HORIZONTAL)
+        defining = static_cast<const CS_FittedCoordinateSystem*>(horizontal)->GetBaseCoordinateSystem();
+    const int definingType = CS_CoordinateSystem::GetSafeSystemType(defining);
+    if (definingType != TULM_ST_GEOGRAPHIC && definingType != TULM_ST_GEOCENTRIC && definingType != TULM_ST_PROJECTED)
+        return false;
+    auto sheet = std::make_unique<CSheetSystemData>(fittedHorizontal, fittedVertical,
+                                                    isNew ? L"New Coordinate System" : L"Properties");
+    sheet->record = &chooser.Record();
+    CPage1Grid& projection = sheet->projectionPage;
+    CPage2Datum& datum = sheet->datumPage;
+    projection.record = &chooser.Record();
+    projection.system = chooser.System();
+    projection.transformation = transformation;
+    projection.factory = chooser.Factory();
+    projection.isNew = isNew;
+    projection.predefined = chooser.IsPredefined();
+    datum.isNew = isNew;
+    datum.predefined = chooser.IsPredefined();
+    datum.systemList = &chooser.Catalogue().List();
+    datum.datum = DatumOf(defining);
+    if (definingType == TULM_ST_PROJECTED) {
+        projection.projection = static_cast<const CS_ProjectedCoordinateSystem*>(defining)->GetProjection();
+        projection.zoneLabel =
+            coordsys::GetProjectionLevel(coordsys::GetSystemName(chooser.Catalogue().Selected()));
+    } else {
+        projection.parameterCount = -1;
+    }
+    datum.datumName = isNew ? std::wstring(coordsys::kNewDatumName)
+                            : (datum.datum != nullptr ? std::wstring(datum.datum->GetName()) : std::wstring());
+    const bool ok = sheet->DoModal() == ui::IdOk;
+    // A class chosen on the projection page replaced the system already, whatever the end.
+    chooser.AdoptSystem(projection.system);
+    if (ok && (isNew || !chooser.IsPredefined()) && datum.datumName != coordsys::kNewDatumName)
+        return chooser.TakeOverUserSystem(projection.system, datum.datumName, projection.zoneLabel);
+    return false;
+}
