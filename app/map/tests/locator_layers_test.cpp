@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cwchar>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "app/map/shape_layer.h"
 #include "app/receiver/position/tests/device_root_fixture.h"
 #include "platform/files/file_modes.h"
+#include "platform/time/device_clock.h"
 #include "platform/ui/modal_hooks.h"
 
 namespace {
@@ -48,6 +50,7 @@ protected:
             ASSERT_EQ(static_cast<ShapeLayer*>(layer)->GetStorage()->AddField(kFieldText, field, 128, 0), 1);
     }
     static std::wstring LayerName(MapFile& map, int index) { return map.GetVectorLayer(index)->GetName(); }
+    static int SecondOfDay(const devclock::SystemTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
 };
 
 TEST_F(LocatorLayersTest, a_cable_reading_makes_its_layer_once_and_fills_the_values) {
@@ -55,7 +58,9 @@ TEST_F(LocatorLayersTest, a_cable_reading_makes_its_layer_once_and_fills_the_val
     ui::MessageBoxRecorder boxes;
     const LocatorData reading = Reading(L"Site_loc", {{L"Depth", L"1.25"}, {L"Signal Strength", L"87"}});
     AttributeValues values = {};
+    const int before = SecondOfDay(devclock::GetLocalTime());
     ASSERT_EQ(FindOrCreateRD8000Layer(reading, map, values, job_), 0);
+    const int after = SecondOfDay(devclock::GetLocalTime());
     EXPECT_TRUE(files::FileExists(L"\\My Documents\\Site_loc.shp"));
     VectorStorage* storage = static_cast<ShapeLayer*>(map.GetVectorLayer(0))->GetStorage();
     ASSERT_EQ(storage->GetFieldCount(), 6);
@@ -73,7 +78,13 @@ TEST_F(LocatorLayersTest, a_cable_reading_makes_its_layer_once_and_fills_the_val
     EXPECT_EQ(values[2].date[0], 9);
     EXPECT_EQ(values[2].date[1], 3);
     EXPECT_EQ(values[2].date[2], 2016);
-    EXPECT_EQ(std::wstring(values[3].text), L"14:05:07");
+    // The device clock's local time of the call: set to 14:05:07, it runs on while the call works.
+    int hour = -1, minute = -1, second = -1;
+    ASSERT_EQ(swscanf(values[3].text, L"%2d:%2d:%2d", &hour, &minute, &second), 3) << values[3].text;
+    EXPECT_EQ(std::wstring(values[3].text).size(), 8u);
+    EXPECT_GE(hour * 3600 + minute * 60 + second, before);
+    EXPECT_LE(hour * 3600 + minute * 60 + second, after);
+    EXPECT_GE(before, 14 * 3600 + 5 * 60 + 7);
     EXPECT_EQ(std::wstring(values[4].text), L"");
     // The job was saved and lists the layer.
     std::string listing;
