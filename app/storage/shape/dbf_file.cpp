@@ -235,6 +235,9 @@ int CDbfFile::Open(bool readOnly, bool shareWrite, int codePageMode) {
     currentRecord_ = -1;
     loadedPosition_ = -1;
     headerDirty_ = recordDirty_ = appendPending_ = needsPack_ = false;
+    settledCount_ = recordCount_;
+    if (!readOnly)
+        file_->SetWriteBuffering(true);
     if (!SelectRecord(0))
         lastError_ = kPastEnd;
     else
@@ -265,7 +268,11 @@ int CDbfFile::Commit(ReplaceSet* packs) {
         lastError_ = kWriteFailed;
         ok = 0;
     }
-    if (headerDirty_ && !WriteHeader()) {
+    if (!SettleAppends()) {
+        lastError_ = kWriteFailed;
+        ok = 0;
+    }
+    if (headerDirty_ && (!WriteHeader() || !file_->FlushBuffer())) {
         lastError_ = kWriteFailed;
         ok = 0;
     }
@@ -282,6 +289,8 @@ bool CDbfFile::LoadRecord() {
     const int64_t position = headerLength_ + int64_t(recordLength_) * currentRecord_;
     if (position == loadedPosition_)
         return true;
+    if (!SettleAppends())
+        return false;
     record_.assign(static_cast<size_t>(recordLength_), ' ');
     if (!file_->Seek(position, recordLength_, CMappedFile::kBegin) ||
         file_->Read(record_.data(), recordLength_) != recordLength_) {
@@ -304,18 +313,32 @@ bool CDbfFile::WriteHeader() {
     return file_->Seek(0, 0, CMappedFile::kBegin) && file_->Write(header_, 32) == 32;
 }
 
-bool CDbfFile::TakeBackAppend() {
-    // The record never reached the file whole: the table goes back to its size before the append.
-    --recordCount_;
-    marked_.resize(static_cast<size_t>(recordCount_));
+bool CDbfFile::SettleAppends() {
+    if (file_ == nullptr || readOnly_)
+        return true;
+    if (!file_->FlushBuffer()) {
+        TakeBackAppends();
+        return false;
+    }
+    settledCount_ = recordCount_ - (appendPending_ ? 1 : 0);
+    return true;
+}
+
+bool CDbfFile::TakeBackAppends() {
+    // Records that never reached the file whole go, with any appended after the last write-out:
+    // the table ends as it did then, with its end mark and its count.
+    file_->DiscardBuffer();
+    if (recordCount_ > settledCount_) {
+        recordCount_ = settledCount_;
+        marked_.resize(static_cast<size_t>(recordCount_));
+    }
     const int64_t end = headerLength_ + int64_t(recordLength_) * recordCount_;
     const uint8_t eof = kEndOfFile;
-    file_->SetLength(end);
-    bool ok = file_->Seek(end, 0, CMappedFile::kBegin) && file_->Write(&eof, 1) == 1;
-    ok = WriteHeader() && ok;
+    bool ok = file_->SetLength(end) && file_->Seek(end, 0, CMappedFile::kBegin) && file_->Write(&eof, 1) == 1;
+    ok = WriteHeader() && file_->FlushBuffer() && ok;
     currentRecord_ = -1;
     loadedPosition_ = -1;
-    appendPending_ = false;
+    appendPending_ = recordDirty_ = false;
     return ok;
 }
 
@@ -324,23 +347,19 @@ bool CDbfFile::WriteRecord() {
     if (readOnly_ || currentRecord_ < 0)
         return false;
     const int64_t position = headerLength_ + int64_t(recordLength_) * currentRecord_;
+    // A full buffer is written out before the record joins it, so a failed write-out takes back
+    // whole records.
+    if (file_->GetBufferRoom() < recordLength_ + 1 && !SettleAppends())
+        return false;
+    const uint8_t eof = kEndOfFile;
     if (!file_->Seek(position, 0, CMappedFile::kBegin) ||
-        file_->Write(record_.data(), recordLength_) != recordLength_) {
-        if (appendPending_)
-            TakeBackAppend();
-        currentRecord_ = -1;
-        loadedPosition_ = -1;
+        file_->Write(record_.data(), recordLength_) != recordLength_ ||
+        (appendPending_ && file_->Write(&eof, 1) != 1)) {
+        TakeBackAppends();
         return false;
     }
     loadedPosition_ = position;
-    if (appendPending_) {
-        const uint8_t eof = kEndOfFile;
-        if (file_->Write(&eof, 1) != 1) {
-            TakeBackAppend();
-            return false;
-        }
-        appendPending_ = false;
-    }
+    appendPending_ = false;
     headerDirty_ = true;
     return true;
 }
@@ -505,6 +524,8 @@ int CDbfFile::IsRecordDeleted(int i) {
         return 1;
     if (i == currentRecord_ && loadedPosition_ >= 0)
         return record_[0] == '*' ? 1 : 0;
+    if (!SettleAppends() || i >= recordCount_)
+        return 1;
     char flag = ' ';
     if (!file_->Seek(headerLength_ + int64_t(recordLength_) * i, 1, CMappedFile::kBegin) || file_->Read(&flag, 1) != 1)
         return 1;

@@ -10,6 +10,10 @@
 // Deleting marks a record in memory; the table is packed into a temporary file beside it that
 // replaces it only when complete (see ReplaceSet). Rows another program marked '*' read as
 // deleted.
+//
+// Records of a writable table are written through a buffer, written out when full, before a read
+// and at Commit. When a write-out fails, every record appended since the last one that succeeded
+// is taken back: count, end mark and header.
 #pragma once
 
 #include <cstdint>
@@ -95,7 +99,10 @@ private:
     bool LoadRecord();
     bool WriteRecord();
     bool WriteHeader();
-    bool TakeBackAppend();
+    // Writes the buffered records out; when that fails, TakeBackAppends. True when written.
+    bool SettleAppends();
+    // The table goes back to the records it held after the last write-out.
+    bool TakeBackAppends();
     int Pack(ReplaceSet* packs);
     std::string FieldBytes(int k);
     std::wstring Decode(std::string_view bytes) const;
@@ -114,6 +121,7 @@ private:
     int headerLength_ = 33;
     int recordLength_ = 1;
     int recordCount_ = 0;
+    int settledCount_ = 0; // records in the file after the last write-out
     bool headerDirty_ = false;
     bool recordDirty_ = false;
     bool appendPending_ = false;

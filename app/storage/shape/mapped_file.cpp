@@ -101,6 +101,7 @@ int CMappedFile::Open(bool readOnly, bool shareRead, bool shareWrite, bool noMap
         return 0;
     }
     position_ = 0;
+    diskLength_ = info.st_size;
     const int64_t window = MappingWindowSize();
     if (readOnly && !noMapping && window != 0 && !shareWrite && info.st_size > 0) {
         mappedSize_ = info.st_size;
@@ -130,14 +131,19 @@ int CMappedFile::Create(bool truncate, bool deleteOnClose) {
     shareRead_ = true;
     shareWrite_ = false;
     position_ = 0;
+    diskLength_ = 0;
     deleteOnClose_ = deleteOnClose;
     lastError_ = kNoError;
     return 1;
 }
 
-void CMappedFile::Close() {
+int CMappedFile::Close() {
     if (fd_ < 0)
-        return;
+        return 1;
+    if (deleteOnClose_)
+        DiscardBuffer();
+    const int written = FlushBuffer();
+    buffered_ = false;
     Unmap();
     ::close(fd_);
     fd_ = -1;
@@ -148,6 +154,7 @@ void CMappedFile::Close() {
     if (deleteOnClose_)
         ::unlink(hostPath_.c_str());
     deleteOnClose_ = false;
+    return written;
 }
 
 int CMappedFile::ReopenTruncated() {
@@ -160,11 +167,12 @@ int CMappedFile::ReopenTruncated() {
         return 0;
     }
     // The descriptor stays: truncating it in place is the host's form of closing and recreating.
+    DiscardBuffer();
     if (ftruncate(fd_, 0) != 0) {
         lastError_ = kCannotCreate;
         return 0;
     }
-    lseek(fd_, 0, SEEK_SET);
+    diskLength_ = 0;
     position_ = 0;
     lastError_ = kNoError;
     return 1;
@@ -185,11 +193,7 @@ int CMappedFile::Seek(int64_t offset, int64_t length, Origin origin) {
         return 0;
     }
     if (view_ == nullptr && mappedSize_ == 0) {
-        if (lseek(fd_, target, SEEK_SET) < 0) {
-            lastError_ = kBadSeek;
-            return 0;
-        }
-        position_ = target;
+        position_ = target; // unmapped reads and writes go to the position
         return 1;
     }
     if (target >= mappedSize_ || target + length > mappedSize_) {
@@ -233,9 +237,12 @@ int64_t CMappedFile::Read(void* buffer, int64_t count) {
     if (count <= 0)
         return 0;
     if (mappedSize_ == 0) {
+        if (!FlushBuffer())
+            return 0;
         int64_t done = 0;
         while (done < count) {
-            const ssize_t got = ::read(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
+            const ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done),
+                                        position_ + done);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
@@ -261,19 +268,12 @@ int64_t CMappedFile::Read(void* buffer, int64_t count) {
     return count;
 }
 
-int64_t CMappedFile::Write(const void* buffer, int64_t count) {
-    if (view_ != nullptr || (fd_ >= 0 && readOnly_)) {
-        lastError_ = kCannotOpen;
-        return 0;
-    }
-    if (fd_ < 0) {
-        lastError_ = kNotOpen;
-        return 0;
-    }
+int64_t CMappedFile::WriteAt(const void* buffer, int64_t count, int64_t offset) {
     int64_t done = 0;
     int error = 0;
     while (done < count) {
-        const ssize_t put = ::write(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+        const ssize_t put =
+            ::pwrite(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done), offset + done);
         if (put < 0 && errno == EINTR)
             continue;
         if (put < 0) {
@@ -284,7 +284,8 @@ int64_t CMappedFile::Write(const void* buffer, int64_t count) {
             break;
         done += put;
     }
-    position_ += done;
+    if (offset + done > diskLength_)
+        diskLength_ = offset + done;
     if (done == count)
         return done;
     lastError_ = kShortWrite;
@@ -293,10 +294,72 @@ int64_t CMappedFile::Write(const void* buffer, int64_t count) {
         swprintf(counts, 96, L"\nBytes to write: %lld\nBytes written: %lld\n", static_cast<long long>(count),
                  static_cast<long long>(done));
         AppendErrorText(path_ + counts);
-        return done;
+    } else {
+        AppendErrorText(path_ + L"\n" + SystemText(error));
     }
-    AppendErrorText(path_ + L"\n" + SystemText(error));
+    return done;
+}
+
+int64_t CMappedFile::Write(const void* buffer, int64_t count) {
+    if (view_ != nullptr || (fd_ >= 0 && readOnly_)) {
+        lastError_ = kCannotOpen;
+        return 0;
+    }
+    if (fd_ < 0) {
+        lastError_ = kNotOpen;
+        return 0;
+    }
+    if (count <= 0)
+        return 0;
+    if (buffered_) {
+        const int64_t end = pendingStart_ + static_cast<int64_t>(pending_.size());
+        const bool joins = !pending_.empty() && position_ >= pendingStart_ && position_ <= end &&
+                           position_ + count - pendingStart_ <= kWriteBufferSize;
+        if (!pending_.empty() && !joins && !FlushBuffer())
+            return 0;
+        if (pending_.empty() && count < kWriteBufferSize)
+            pendingStart_ = position_;
+        if (!pending_.empty() || count < kWriteBufferSize) {
+            const size_t at = static_cast<size_t>(position_ - pendingStart_);
+            if (at + static_cast<size_t>(count) > pending_.size())
+                pending_.resize(at + static_cast<size_t>(count));
+            std::memcpy(pending_.data() + at, buffer, static_cast<size_t>(count));
+            position_ += count;
+            return count;
+        }
+    }
+    const int64_t done = WriteAt(buffer, count, position_);
+    position_ += done;
+    return done;
+}
+
+void CMappedFile::SetWriteBuffering(bool on) {
+    if (!on)
+        FlushBuffer();
+    buffered_ = on && fd_ >= 0 && !readOnly_;
+    if (buffered_ && pending_.capacity() < static_cast<size_t>(kWriteBufferSize))
+        pending_.reserve(static_cast<size_t>(kWriteBufferSize));
+}
+
+int CMappedFile::FlushBuffer() {
+    if (pending_.empty())
+        return 1;
+    const int64_t before = diskLength_;
+    const int64_t count = static_cast<int64_t>(pending_.size());
+    const int64_t done = WriteAt(pending_.data(), count, pendingStart_);
+    pending_.clear();
+    if (done == count)
+        return 1;
+    // Taken back: the file ends where it ended before, without a piece of what was buffered.
+    if (diskLength_ > before && ftruncate(fd_, before) == 0)
+        diskLength_ = before;
     return 0;
+}
+
+int64_t CMappedFile::GetBufferRoom() const {
+    if (!buffered_)
+        return 0;
+    return kWriteBufferSize - static_cast<int64_t>(pending_.size());
 }
 
 int64_t CMappedFile::GetLength() {
@@ -304,17 +367,22 @@ int64_t CMappedFile::GetLength() {
         return 0;
     if (mappedSize_ != 0)
         return mappedSize_;
+    if (!readOnly_) {
+        const int64_t end = pending_.empty() ? 0 : pendingStart_ + static_cast<int64_t>(pending_.size());
+        return end > diskLength_ ? end : diskLength_;
+    }
     struct stat info {};
     return fstat(fd_, &info) == 0 ? info.st_size : 0;
 }
 
 int CMappedFile::SetLength(int64_t length) {
-    if (fd_ < 0 || readOnly_ || view_ != nullptr || ftruncate(fd_, length) != 0)
+    if (fd_ < 0 || readOnly_ || view_ != nullptr || !FlushBuffer() || ftruncate(fd_, length) != 0)
         return 0;
+    diskLength_ = length;
     return 1;
 }
 
-int CMappedFile::Flush() { return fd_ >= 0 && fsync(fd_) == 0 ? 1 : 0; }
+int CMappedFile::Flush() { return fd_ >= 0 && FlushBuffer() && fsync(fd_) == 0 ? 1 : 0; }
 
 int CMappedFile::Exists() const {
     struct stat info {};
@@ -336,5 +404,5 @@ int CMappedFile::CopyContent(CMappedFile& source, CMappedFile& destination) {
         if (destination.Write(block, got) != got)
             return 0;
     }
-    return 1;
+    return destination.FlushBuffer();
 }

@@ -6,10 +6,19 @@
 //
 // Sharing flags are stored but not enforced: the host has no share modes. A CMappedFile belongs to
 // one owner; the process-wide file-error text takes its own lock.
+//
+// A writable file can gather its writes in a buffer (SetWriteBuffering): writes that continue or
+// overlap the buffered run join it, anything else (a write elsewhere, a read, a length change,
+// Flush, Close) writes the buffer out first. A buffer that cannot be written whole is taken back:
+// the bytes it added past the file's end are cut off again, so the file ends where it ended
+// before, and the failure goes to the call that wrote it out. Its owner, which knows what the
+// buffered bytes were, takes its own appends back too. The descriptor is the file's only writer
+// while it is open.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CMappedFile {
 public:
@@ -27,6 +36,7 @@ public:
     };
     static constexpr int64_t kAllocationGranularity = 65536;
     static constexpr int64_t kMaxFileSize = 2147483648LL; // 2 GiB
+    static constexpr int64_t kWriteBufferSize = 65536;
 
     explicit CMappedFile(std::wstring devicePath);
     ~CMappedFile();
@@ -37,7 +47,8 @@ public:
     // Creates the file for reading and writing; with truncate an existing file is replaced,
     // without it an existing file fails with code 4.
     int Create(bool truncate, bool deleteOnClose);
-    void Close();
+    // 0 when buffered writes could not be written out (they are taken back).
+    int Close();
     int ReopenTruncated();
     int Seek(int64_t offset, int64_t length, Origin origin);
     int64_t Read(void* buffer, int64_t count);
@@ -48,7 +59,17 @@ public:
     int IsMapped() const { return view_ != nullptr ? 1 : 0; }
     // The byte at the position inside the view; null when not mapped.
     const uint8_t* GetCurrentAddress() const { return view_ != nullptr ? current_ : nullptr; }
+    // Writes the buffer out and syncs the file to the disk.
     int Flush();
+    // Writes of this writable file gather in a buffer from now on.
+    void SetWriteBuffering(bool on);
+    // Writes the buffered bytes out; 0 when they could not all be written (then they are taken
+    // back, the error text tells, and nothing stays buffered).
+    int FlushBuffer();
+    // Forgets the buffered bytes.
+    void DiscardBuffer() { pending_.clear(); }
+    // How many more bytes a write at the end of the buffered run can add without writing it out.
+    int64_t GetBufferRoom() const;
     int Exists() const;
     int DeleteFile();
     int IsOpen() const { return fd_ >= 0 ? 1 : 0; }
@@ -69,6 +90,8 @@ public:
 private:
     bool MapView(int64_t offset, int64_t size);
     void Unmap();
+    // Writes `count` bytes at `offset`; the bytes written. A failure is noted in the error text.
+    int64_t WriteAt(const void* buffer, int64_t count, int64_t offset);
 
     std::wstring path_;
     std::string hostPath_;
@@ -85,6 +108,10 @@ private:
     bool readOnly_ = true;
     bool shareRead_ = false;
     bool shareWrite_ = false;
+    int64_t diskLength_ = 0; // of a writable file: its length without the buffered bytes
+    bool buffered_ = false;
+    std::vector<uint8_t> pending_;
+    int64_t pendingStart_ = 0;
 };
 
 // The size of the moving view; 0 maps nothing. Only tests and fuzz targets change it.

@@ -110,7 +110,38 @@ int CRecordFile::Create(int creatorWord, bool writable, bool temporary, bool ind
             return 0;
         }
     }
+    StartBuffering();
     return 1;
+}
+
+void CRecordFile::StartBuffering() {
+    main_->SetWriteBuffering(true);
+    if (index_ != nullptr)
+        index_->SetWriteBuffering(true);
+    settled_ = {recordCount_, main_->GetLength(), index_ != nullptr ? index_->GetLength() : 0};
+}
+
+bool CRecordFile::SettleAppends() {
+    if (!writable_ || main_ == nullptr)
+        return true;
+    if (!main_->FlushBuffer() || (index_ != nullptr && !index_->FlushBuffer())) {
+        TakeBackAppends();
+        return false;
+    }
+    settled_ = {recordCount_, main_->GetLength(), index_ != nullptr ? index_->GetLength() : 0};
+    return true;
+}
+
+void CRecordFile::TakeBackAppends() {
+    main_->DiscardBuffer();
+    main_->SetLength(settled_.main);
+    if (index_ != nullptr) {
+        index_->DiscardBuffer();
+        index_->SetLength(settled_.index);
+    }
+    recordCount_ = settled_.count;
+    marked_.resize(static_cast<size_t>(recordCount_));
+    currentRecord_ = -1;
 }
 
 int CRecordFile::Open(bool writable, bool useIndex, bool shareWrite) {
@@ -197,6 +228,8 @@ int CRecordFile::Open(bool writable, bool useIndex, bool shareWrite) {
     currentRecord_ = -1;
     currentEmpty_ = false;
     needsPack_ = false;
+    if (writable)
+        StartBuffering();
     return 1;
 }
 
@@ -207,9 +240,12 @@ int CRecordFile::Close(ReplaceSet* packs) {
     }
     int ok = 1;
     if (writable_ && !temporary_) {
-        if (!WriteHeader(*main_, words_, main_->GetLength()))
+        // Appends that cannot be written out are taken back; the headers then tell what is left.
+        if (!SettleAppends())
             ok = 0;
-        if (index_ != nullptr && !WriteHeader(*index_, indexWords_, index_->GetLength()))
+        if (!WriteHeader(*main_, words_, main_->GetLength()) || !main_->FlushBuffer())
+            ok = 0;
+        if (index_ != nullptr && (!WriteHeader(*index_, indexWords_, index_->GetLength()) || !index_->FlushBuffer()))
             ok = 0;
         if (needsPack_ && !Pack(packs))
             ok = 0;
@@ -231,14 +267,17 @@ int CRecordFile::WriteHeaderTail(const uint8_t tail[72]) {
     currentRecord_ = -1;
     if (main_ == nullptr || !writable_)
         return 0;
-    int ok = WriteHeader(*main_, words_, int64_t(words_[6]) * 2) ? 1 : 0;
-    if (index_ != nullptr && !WriteHeader(*index_, indexWords_, int64_t(indexWords_[6]) * 2))
+    if (!SettleAppends())
+        return 0;
+    int ok = WriteHeader(*main_, words_, int64_t(words_[6]) * 2) && main_->FlushBuffer() ? 1 : 0;
+    if (index_ != nullptr &&
+        (!WriteHeader(*index_, indexWords_, int64_t(indexWords_[6]) * 2) || !index_->FlushBuffer()))
         ok = 0;
     return ok;
 }
 
 bool CRecordFile::ReadEntry(int i, Entry& entry) {
-    if (main_ == nullptr || i < 0 || i >= recordCount_)
+    if (main_ == nullptr || !SettleAppends() || i < 0 || i >= recordCount_)
         return false;
     if (words_[2] > 0) {
         entry.length = 2 * words_[2];
@@ -342,22 +381,26 @@ int CRecordFile::WriteRecord(int i, const uint8_t* content, int byteCount) {
         position = entry.offset;
         currentRecord_ = -1;
     } else {
+        // Appends of both files are written out together, so a failed write-out takes back whole
+        // records from both.
+        if ((main_->GetBufferRoom() < 8 + byteCount || index_->GetBufferRoom() < 8) && !SettleAppends())
+            return 0;
         position = main_->GetLength();
         if (position % 2 != 0 || position + 8 + byteCount > CMappedFile::kMaxFileSize)
             return 0;
     }
-    std::unique_ptr<uint8_t[]> record(new uint8_t[8 + static_cast<size_t>(byteCount)]);
-    PutBE32(record.get(), uint32_t(i) + 1);
-    PutBE32(record.get() + 4, uint32_t(byteCount / 2));
-    if (byteCount > 0)
-        std::memcpy(record.get() + 8, content, static_cast<size_t>(byteCount));
-    if (!main_->Seek(position, 0, CMappedFile::kBegin) || main_->Write(record.get(), 8 + byteCount) != 8 + byteCount)
-        return 0;
+    uint8_t head[8];
+    PutBE32(head, uint32_t(i) + 1);
+    PutBE32(head + 4, uint32_t(byteCount / 2));
     uint8_t entry[8];
     PutBE32(entry, uint32_t(position / 2));
     PutBE32(entry + 4, uint32_t(byteCount / 2));
-    if (!index_->Seek(kHeaderSize + int64_t(i) * 8, 0, CMappedFile::kBegin) || index_->Write(entry, 8) != 8)
+    if (!main_->Seek(position, 0, CMappedFile::kBegin) || main_->Write(head, 8) != 8 ||
+        (byteCount > 0 && main_->Write(content, byteCount) != byteCount) ||
+        !index_->Seek(kHeaderSize + int64_t(i) * 8, 0, CMappedFile::kBegin) || index_->Write(entry, 8) != 8) {
+        TakeBackAppends();
         return 0;
+    }
     if (i == recordCount_) {
         ++recordCount_;
         marked_.push_back(false);

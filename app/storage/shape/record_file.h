@@ -8,6 +8,10 @@
 //
 // Deleting marks a record in memory; Close (or a ReplaceSet the owner passes) writes the packed
 // files beside the originals and renames them over them only when every file is complete.
+//
+// Appends to a writable file are buffered and written out in both files together, when a buffer
+// is full, before a read, and at Close. When a write-out fails, every append since the last one
+// that succeeded is taken back from both files and from the count, so the files always agree.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +72,11 @@ private:
         uint32_t length = 0; // content length in bytes, or kDeletedMarker
     };
     bool ReadEntry(int i, Entry& entry);
+    // Writes both files' buffered bytes out; when that fails, TakeBackAppends. True when written.
+    bool SettleAppends();
+    // Both files and the count go back to where the last write-out left them.
+    void TakeBackAppends();
+    void StartBuffering();
     bool WriteHeader(CMappedFile& file, const uint32_t words[7], int64_t lengthBytes);
     uint32_t Word(const uint8_t* p) const;
     void Reset();
@@ -89,6 +98,11 @@ private:
     bool temporary_ = false;
     bool needsPack_ = false;
     std::vector<bool> marked_; // deletions not yet packed
+    struct Settled {
+        int count = 0;
+        int64_t main = 0;
+        int64_t index = 0;
+    } settled_; // what the files held after the last write-out
     // The index of a read-only file, mapped whole.
     const uint8_t* memoryIndex_ = nullptr;
     size_t memoryIndexLength_ = 0;
