@@ -52,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::unique_ptr<sqlce::Rowset> table;
+    // The provider opens no table without a name, even where SQLite would make one.
+    if (utf8.empty()) {
+        Check(source.OpenRowset(utf8, table) == sqlce::kFail);
+        return 0;
+    }
     Check(source.OpenRowset(utf8, table) == sqlce::kOk);
     sqlce::Binding binding{1, 8, 0, 4, 4, sqlce::kTypeI4, 0, 0};
     uint8_t buffer[12] = {};
@@ -65,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(table->CreateAccessor(&binding, 1, sizeof buffer, accessor) == sqlce::kOk);
     Check(table->InsertRow(accessor, buffer) == sqlce::kOk && table->Update(key) == sqlce::kOk && key == 1);
 
-    SqlCompact::Statement sql(L"select v from ? where 1=?");
+    SqlCompact::Statement sql(L"select v from ? where v=?");
     sql.BindIdentifier(name);
-    sql.BindInt(1);
+    sql.BindInt(7);
     SqlCompact::Query query(sql.GetSql(), source);
     Check(query.GetRowBinder() != nullptr && query.Next() == 1);
     int32_t v = 0;
