@@ -170,7 +170,7 @@ void RawReadBack(benchmark::State& state) {
         for (int key = 1; key <= kPoints; ++key) {
             // The same queries, each prepared for its one feature as the storage does.
             const std::string k = std::to_string(key);
-            for (const std::string sql :
+            for (const std::string& sql :
                  {"select \"shape_x\", \"shape_y\" from \"Trees\" where \"axf_objectid\"='" + k + "'",
                   "select  \"Species\", \"Height\", \"Girth\", \"Planted\", \"Checked\", \"Surface\", \"Hollow\", "
                   "\"Size\", \"Notes\", \"Seen\", \"Leaves\" from \"Trees\" where \"axf_objectid\"='" + k + "'",

@@ -37,6 +37,13 @@ protected:
     std::unique_ptr<SqlCompact::Map> map_;
 };
 
+std::string LocalDate() {
+    char text[16];
+    const std::tm now = devclock::LocalTm();
+    std::strftime(text, sizeof text, "%Y-%m-%d", &now);
+    return text;
+}
+
 enum { kTrees, kWells, kRoads, kParcels, kOdd };
 
 TEST_F(AxfJobTest, the_catalog_gives_the_layers_in_order_with_their_kinds_and_extents) {
@@ -197,18 +204,18 @@ TEST_F(AxfJobTest, added_features_carry_their_key_status_time_and_exact_texts) {
     SetAttributeText(values[6], L"nothing such");
     values[7].number = 2; // a code of the numeric domain, written as a number
     values[9].time[0] = 30, values[9].time[1] = 20, values[9].time[2] = 10;
+    // The row's date is the device's local date, read on either side of the insert (midnight).
+    const std::string before = LocalDate();
     ASSERT_EQ(trees.AddPoint({1.5, 2.5, 9}, values, nullptr), 1);
     ASSERT_EQ(trees.GetFeatureCount(), 4);
     const SqlCompact::FeatureRow added = trees.Features().back();
     EXPECT_EQ(added.key, 5);
     EXPECT_EQ(added.status, 1);
-    char today[16];
-    const std::tm now = devclock::LocalTm();
-    std::strftime(today, sizeof today, "%Y-%m-%d", &now);
-    EXPECT_EQ(Query("select axf_objectid, objectid is null, axf_status, date(axf_timestamp), shape_x, shape_y, "
-                    "Species, Height is null, Girth, Planted is null, Checked, Surface, Hollow is null, Seen "
-                    "from Trees where axf_objectid=5"),
-              "5|1|1|" + std::string(today) + "|1.5|2.5|O'?\"Ünï ✓|1|7|1|2017-02-01 13:04:05|3|1|10:20:30\n");
+    const std::string row = Query("select axf_objectid, objectid is null, axf_status, date(axf_timestamp), shape_x, "
+                                  "shape_y, Species, Height is null, Girth, Planted is null, Checked, Surface, "
+                                  "Hollow is null, Seen from Trees where axf_objectid=5");
+    const std::string rest = "|1.5|2.5|O'?\"Ünï ✓|1|7|1|2017-02-01 13:04:05|3|1|10:20:30\n";
+    EXPECT_TRUE(row == "5|1|1|" + before + rest || row == "5|1|1|" + LocalDate() + rest) << row;
     double extent[4];
     trees.GetExtent(extent);
     EXPECT_EQ(extent[0], 1.5);
