@@ -8,6 +8,7 @@
 #include "app/frame/resource_ids.h"
 #include "app/frame/ui_utils.h"
 #include "app/storage/csv/csv_token.h"
+#include "app/storage/axf/axf_map.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/shape/survey_shape_file.h"
@@ -100,7 +101,8 @@ std::unique_ptr<Map> CKVBDoc::CreateJobMap(const std::wstring& path, int typeInd
         return std::make_unique<MapFile>();
     if (extension == L"dxf")
         return std::make_unique<DxfMap>(path);
-    // AXF jobs join here with their storage.
+    if (extension == L"axf")
+        return std::make_unique<SqlCompact::Map>(path);
     return nullptr;
 }
 

@@ -72,7 +72,7 @@ int VectorLayer::IsFieldMandatory(int field) {
     return std::find(mandatoryFields_.begin(), mandatoryFields_.end(), field) != mandatoryFields_.end() ? 1 : 0;
 }
 
-std::unique_ptr<FileMenuAttribute> VectorLayer::CreateFieldMenu(int field) {
+std::unique_ptr<MenuAttribute> VectorLayer::CreateFieldMenu(int field) {
     VectorStorage* storage = GetStorage();
     if (storage == nullptr || field < 0 || field >= storage->GetFieldCount())
         return nullptr;

@@ -48,7 +48,7 @@ public:
     virtual int IsFieldMandatory(int field);
     // A new pick list of field `field` (the storage file's "<name><field>.mnu"); null for an
     // index at or above the field count.
-    virtual std::unique_ptr<FileMenuAttribute> CreateFieldMenu(int field);
+    virtual std::unique_ptr<MenuAttribute> CreateFieldMenu(int field);
     // 1 while the layer is still loading.
     virtual int IsBusy() { return 0; }
 

@@ -5,6 +5,7 @@
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
 #include "app/map/tests/fake_layer.h"
+#include "app/storage/axf/axf_map.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/shape/survey_shape_file.h"
@@ -55,7 +56,7 @@ protected:
 TEST(JobFactory, extension_picks_the_map_class_and_the_kind) {
     struct Case {
         std::wstring path;
-        const char* map; // "survey", "mapfile", "shape" or null
+        const char* map; // "survey", "mapfile", "shape", "dxf", "axf" or null
         int kind;
     };
     const Case cases[] = {
@@ -67,7 +68,7 @@ TEST(JobFactory, extension_picks_the_map_class_and_the_kind) {
         {L"\\My Documents\\noext", nullptr, CKVBDoc::kMapJob},
         {L"\\My Documents\\a.shp", "shape", CKVBDoc::kSurveyShapeJob},
         {L"\\My Documents\\a.dxf", "dxf", CKVBDoc::kDxfJob},
-        {L"\\My Documents\\a.AXF", nullptr, CKVBDoc::kAxfJob},
+        {L"\\My Documents\\a.AXF", "axf", CKVBDoc::kAxfJob},
     };
     for (const Case& c : cases) {
         const std::string label(c.path.begin(), c.path.end());
@@ -76,6 +77,8 @@ TEST(JobFactory, extension_picks_the_map_class_and_the_kind) {
             EXPECT_EQ(map, nullptr) << label;
         else if (std::string(c.map) == "dxf")
             EXPECT_NE(dynamic_cast<DxfMap*>(map.get()), nullptr) << label;
+        else if (std::string(c.map) == "axf")
+            EXPECT_NE(dynamic_cast<SqlCompact::Map*>(map.get()), nullptr) << label;
         else if (std::string(c.map) == "survey")
             EXPECT_NE(dynamic_cast<SurveyJob*>(map.get()), nullptr) << label;
         else if (std::string(c.map) == "shape")
@@ -151,7 +154,9 @@ TEST_F(JobDocumentTest, cancelled_new_keeps_the_job_and_a_refused_one_leaves_an_
         EXPECT_TRUE(doc.OnNewDocument());
         EXPECT_EQ(doc.ready, 1);
     }
+    // An AXF job is a database the program never creates: a new one is refused with a message.
     for (const wchar_t* refused : {L"\\My Documents\\job.AXF"}) {
+        ui::MessageBoxRecorder boxes;
         ui::ScopedFileDialogHook files([refused](const ui::FileDialogCall&, std::wstring& chosen) {
             chosen = refused;
             return true;

@@ -135,9 +135,10 @@ TEST_F(VectorLayerTest, copy_takes_fields_pick_lists_and_look_but_no_features) {
     EXPECT_EQ(ReadText(L"\\My Documents\\out\\treesSpecies.mnu"), "Oak\nBirch\n");
     EXPECT_EQ(ReadText(L"\\My Documents\\out\\treesNoteOld.mnu"), "dry\n");
 
-    std::unique_ptr<FileMenuAttribute> menu = destination.CreateFieldMenu(0);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->GetPath(), L"\\My Documents\\out\\treesSpecies.mnu");
+    std::unique_ptr<MenuAttribute> menu = destination.CreateFieldMenu(0);
+    auto* fileMenu = dynamic_cast<FileMenuAttribute*>(menu.get());
+    ASSERT_NE(fileMenu, nullptr);
+    EXPECT_EQ(fileMenu->GetPath(), L"\\My Documents\\out\\treesSpecies.mnu");
     EXPECT_EQ(destination.CreateFieldMenu(3), nullptr);
 }
 
