@@ -34,6 +34,11 @@ extern int FirstNewDocument;
 extern unsigned char JobIsGeographic;
 extern double JobUnitMetres;
 
+// Rotates an earth-centred difference (metres) into east, north and up at a latitude and longitude
+// in degrees.
+void EcefToLocalDelta(double dX, double dY, double dZ, double latitude, double longitude, double& east,
+                      double& north, double& up);
+
 // The background map's file.
 extern const wchar_t* const BackgroundMapPath;
 
@@ -143,6 +148,12 @@ public:
     // The point navigated to or staked out (job coordinates); stakeout is running.
     MapPoint navigationTarget{};
     int stakeoutActive = 0;
+    // The target in earth-centred coordinates (metres) for a geographic job; 0 otherwise.
+    double targetEcef[3] = {0, 0, 0};
+    // Target minus the position (x, y, z in job coordinates; longitude, latitude, height for a
+    // geographic job) in east, north and up, in the display distance unit.
+    void GetStakeoutDeviation(double x, double y, double z, double& east, double& north, double& up);
+    bool IsBackgroundBusy() { return backgroundMap_.IsBusy() == 1; }
     // The logging slot whose line a tap selected; -1 for none.
     int selectedLoggingSlot = -1;
 

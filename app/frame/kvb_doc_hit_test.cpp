@@ -1,6 +1,10 @@
 // The document's side of a tap on the map view.
 #include "app/frame/kvb_doc.h"
 
+#include "app/receiver/position/geodetic.h"
+
+#include <cmath>
+
 void CKVBDoc::HitTest(const gdi::Point& screen) {
     // A line being logged is not selected by a tap: its slot has no geometry kind to test it by.
     selectedLoggingSlot = -1;
@@ -20,4 +24,30 @@ void CKVBDoc::HitTest(const gdi::Point& screen) {
         selectionFromBackground = 1;
         selectionNotOfJob = 1;
     }
+}
+
+void EcefToLocalDelta(double dX, double dY, double dZ, double latitude, double longitude, double& east,
+                      double& north, double& up) {
+    const double phi = latitude * 0.0174532925199433, lambda = longitude * 0.0174532925199433;
+    const double sp = std::sin(phi), cp = std::cos(phi), sl = std::sin(lambda), cl = std::cos(lambda);
+    east = -sl * dX + cl * dY;
+    north = -sp * (cl * dX + sl * dY) + cp * dZ;
+    up = cp * (cl * dX + sl * dY) + sp * dZ;
+}
+
+void CKVBDoc::GetStakeoutDeviation(double x, double y, double z, double& east, double& north, double& up) {
+    const double unit = jobSystem_.MetresToLinearUnit(1.0);
+    if (jobSystem_.IsGeographic()) {
+        double X, Y, Z;
+        GeodeticToEcef(y, x, z, X, Y, Z);
+        double e, n, u;
+        EcefToLocalDelta(targetEcef[0] - X, targetEcef[1] - Y, targetEcef[2] - Z, y, x, e, n, u);
+        east = MetresToDistUnits(e);
+        north = MetresToDistUnits(n);
+        up = MetresToDistUnits(u / unit);
+        return;
+    }
+    east = MetresToDistUnits((navigationTarget.x - x) / unit);
+    north = MetresToDistUnits((navigationTarget.y - y) / unit);
+    up = MetresToDistUnits((navigationTarget.z - z) / unit);
 }

@@ -29,8 +29,7 @@ gdi::Font PanelFont() {
     gdi::Font font;
     font.face = L"Arial";
     font.height = -FontPixelHeights.textHeight;
-    // Bold DejaVu Sans (every face is drawn with it) runs the fixed columns into each other.
-    font.weight = 400;
+    font.weight = 700;
     return font;
 }
 
@@ -232,7 +231,13 @@ void CKVBView::DrawOverlay(gdi::DeviceContext& dc) {
     }
     DrawStatusPanel(dc);
     DrawJobName(dc);
-    DrawPositionPanel(dc);
+    if (doc != nullptr && doc->stakeoutActive)
+        DrawStakeoutPanel(dc);
+    else if (doc != nullptr && doc->navigating)
+        DrawNavigationPanel(dc);
+    else
+        DrawPositionPanel(dc);
+    DrawLoggingState(dc);
 }
 
 void CKVBView::DrawTargetLine(gdi::DeviceContext& dc) {
@@ -687,4 +692,114 @@ void CKVBView::DrawPositionPanel(gdi::DeviceContext& dc) {
     dc.SetBkColor(oldBk);
     dc.FillSolidRect(ui::Rect{panel.left, panel.top, panel.right, panel.top + 1}, kGrey);
     bottomPanelTop_ = panel.top;
+}
+
+ui::Rect CKVBView::BeginTwoLinePanel(gdi::DeviceContext& dc) {
+    const ui::Rect client = ui::View::GetClientRect();
+    ui::Rect panel = client;
+    panel.top = client.bottom - 2 * FontPixelHeights.textHeight - Y(7.5f);
+    dc.FillSolidRect(panel, kPanelBackground);
+    return panel;
+}
+
+void CKVBView::EndPanel(gdi::DeviceContext& dc, const ui::Rect& panel) {
+    bottomPanelTop_ = panel.top;
+    dc.FillSolidRect(ui::Rect{panel.left, panel.top, panel.right, panel.top + 1}, kGrey);
+}
+
+void CKVBView::DrawStakeoutPanel(gdi::DeviceContext& dc) {
+    const gdi::Font oldFont = dc.SelectFont(PanelFont());
+    const gdi::ColorRef oldBk = dc.SetBkColor(kPanelBackground);
+    const ui::Rect panel = BeginTwoLinePanel(dc);
+    CKVBDoc* doc = GetKVBDoc();
+    CKVBApp* app = GetKVBApp();
+    if (valid_ && doc != nullptr) {
+        double de = 0, dn = 0, dh = 0;
+        if (doc->CoordSystem().IsGeographic())
+            doc->GetStakeoutDeviation(record_.longitude, record_.latitude, record_.ellipsoidHeight, de, dn, dh);
+        else
+            doc->GetStakeoutDeviation(x_, y_, z_, de, dn, dh);
+        const bool headingUp = app != nullptr && app->MapOrientation != 0;
+        if (headingUp)
+            RotateOffset(de, dn, record_.course);
+        const std::wstring first = text::Format(
+            L"%ls %.3lf", ui::LoadString(headingUp ? (de > 0 ? 376 : 375) : (de > 0 ? 541 : 542)).c_str(),
+            std::fabs(de));
+        const std::wstring second = text::Format(
+            L"%ls %.3lf", ui::LoadString(headingUp ? (dn > 0 ? 831 : 832) : (dn > 0 ? 539 : 540)).c_str(),
+            std::fabs(dn));
+        const std::wstring height =
+            text::Format(L"%ls %.3lf", ui::LoadString(dh > 0 ? 531 : 530).c_str(), std::fabs(dh));
+        dc.TextOut(X(6.0f), panel.top + Y(3.0f), first);
+        dc.TextOut(X(6.0f), panel.top + Y(1.5f) + Y(3.0f) + FontPixelHeights.textHeight, second);
+        dc.TextOut(panel.right - 8 - dc.GetTextExtent(height).cx, panel.top + 4, height);
+    }
+    EndPanel(dc, panel);
+    dc.SelectFont(oldFont);
+    dc.SetBkColor(oldBk);
+}
+
+std::wstring NavigationDistanceText(double metres, double longUnits, double shortUnits, const std::wstring& longName,
+                                    const std::wstring& shortName) {
+    if (metres >= 1000)
+        return text::Format(metres >= 100000 ? L"%.0lf %ls" : L"%.1lf %ls", longUnits, longName.c_str());
+    return text::Format(L"%.0lf %ls", shortUnits, shortName.c_str());
+}
+
+std::wstring TurnArrows(double azimuth, double course) {
+    double t = azimuth - course;
+    if (t > 180)
+        t -= 360;
+    if (t < -180)
+        t += 360;
+    const int count = static_cast<int>(std::fabs(t) * 0.1);
+    return std::wstring(static_cast<size_t>(std::max(count, 0)), t > 0 ? L'>' : L'<');
+}
+
+void CKVBView::DrawNavigationPanel(gdi::DeviceContext& dc) {
+    const gdi::Font oldFont = dc.SelectFont(PanelFont());
+    const gdi::ColorRef oldBk = dc.SetBkColor(kPanelBackground);
+    const ui::Rect panel = BeginTwoLinePanel(dc);
+    CKVBDoc* doc = GetKVBDoc();
+    CKVBApp* app = GetKVBApp();
+    if (valid_ && doc != nullptr) {
+        double azimuth = 0, distance = 0;
+        doc->Target().Get(azimuth, distance);
+        const std::wstring shortName = app != nullptr ? app->ShortUnitName : L"m";
+        const std::wstring longName = app != nullptr ? app->LongUnitName : L"km";
+        const std::wstring d = NavigationDistanceText(distance, doc->MetresToLongDistUnits(distance),
+                                                      doc->MetresToDistUnits(distance), longName, shortName);
+        const int y = panel.top + FontPixelHeights.textOffset;
+        dc.TextOut(X(6.0f), y, ui::LoadString(447) + L": " + d);
+        // Under a metre the target is staked out from the next frame on.
+        if (distance < 1.0)
+            doc->stakeoutActive = 1;
+        dc.TextOut(X(117.0f), y, ui::LoadString(448) + L": " + text::Format(L"%03.0lf\u00B0", azimuth));
+        const std::wstring arrows = TurnArrows(azimuth, record_.course);
+        const int oldAlign = dc.SetTextAlign(gdi::AlignCenter | gdi::AlignTop);
+        dc.TextOut(panel.right / 2, panel.top + Y(1.5f) + Y(3.0f) + FontPixelHeights.textHeight, arrows);
+        dc.SetTextAlign(oldAlign);
+    }
+    EndPanel(dc, panel);
+    dc.SelectFont(oldFont);
+    dc.SetBkColor(oldBk);
+}
+
+void CKVBView::DrawLoggingState(gdi::DeviceContext& dc) {
+    CKVBDoc* doc = GetKVBDoc();
+    if (doc == nullptr)
+        return;
+    const int slot = doc->currentSlot;
+    int id = 0;
+    if (slot >= 0 && slot < GPSProcess::kLoggingSlots && doc->LoggingState(slot).IsActive())
+        id = 543;
+    else if (slot >= 0 && slot < GPSProcess::kLoggingSlots && doc->slots[slot].layer != nullptr)
+        id = 303;
+    else if (doc->IsBackgroundBusy())
+        id = 274;
+    if (id == 0)
+        return;
+    const gdi::BkMode oldMode = dc.SetBkMode(gdi::BkMode::Opaque);
+    dc.TextOut(X(1.5f), bottomPanelTop_ - Y(3.0f) - FontPixelHeights.textHeight, ui::LoadString(id));
+    dc.SetBkMode(oldMode);
 }

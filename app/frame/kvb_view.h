@@ -24,6 +24,13 @@ class CKVBDoc;
 // The solution label of the status panel (empty when the type has none on that panel).
 std::wstring SolutionLabel(int configType, int solutionType, bool twoLines);
 
+// The navigation panel's distance: in the long unit from 1000 m (no decimals from 100 km), else in
+// the short unit without decimals.
+std::wstring NavigationDistanceText(double metres, double longUnits, double shortUnits, const std::wstring& longName,
+                                    const std::wstring& shortName);
+// The turn from the course to the azimuth as one ">" (right) or "<" (left) per full 10 degrees.
+std::wstring TurnArrows(double azimuth, double course);
+
 class CKVBView : public ui::View, public DrawHost {
 public:
     static constexpr int kTickTimer = 1;
@@ -85,7 +92,11 @@ public:
     void DrawStatusPanel(gdi::DeviceContext& dc);
     void DrawPositionPanel(gdi::DeviceContext& dc);
     void DrawJobName(gdi::DeviceContext& dc);
+    void DrawStakeoutPanel(gdi::DeviceContext& dc);
+    void DrawNavigationPanel(gdi::DeviceContext& dc);
+    void DrawLoggingState(gdi::DeviceContext& dc);
     void DrawScaleBar(gdi::DeviceContext& dc);
+    int BottomPanelTop() const { return bottomPanelTop_; }
     void DrawPositionSymbol(gdi::DeviceContext& dc, double radians);
     void DrawNorthArrow(gdi::DeviceContext& dc, double radians);
 
@@ -102,6 +113,9 @@ private:
     // The map offset from `from` to the map point under `p`, and its addition to the pan offset.
     static MapPoint ScreenToMapDelta(ui::Point p, const MapPoint& from);
     void AddPan(const MapPoint& delta);
+    // The two-line bottom panel's rectangle, filled; its top edge recorded and its grey line drawn.
+    ui::Rect BeginTwoLinePanel(gdi::DeviceContext& dc);
+    void EndPanel(gdi::DeviceContext& dc, const ui::Rect& panel);
     void ShowTappedPosition(ui::Point p);
     // The course-up rotation in degrees (0 for north up).
     double MapRotation() const;

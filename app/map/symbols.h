@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Symbols {
 public:
@@ -33,10 +34,26 @@ public:
     // The image index of the first file symbol named `name` (compared exactly); 0 when none is.
     int FindSymbol(const std::wstring& name) const;
 
+    // The icons folder beside the program ("...\icons\"); made by LoadFileSymbols.
+    static std::wstring IconsFolder();
+    // Adds every ".bmp" file of the icons folder (made when missing), in name order; a file that
+    // cannot be loaded is passed over.
+    void LoadFileSymbols();
+    // Adds a bitmap file of the icons folder, scaled into one cell when it is another size, black
+    // transparent; its image index, or -1.
+    int AddSymbolFile(const std::wstring& path);
+    // Copies a bitmap file into the icons folder (never over a file there) and adds it; its image
+    // index, or -1.
+    int AddSymbolFromFile(const std::wstring& path);
+    // Removes file symbol `listIndex` and deletes its file; later symbols move down by one. Nothing
+    // for a built-in symbol or an index beyond the list.
+    void RemoveSymbol(int listIndex);
+
 private:
     std::unique_ptr<gdi::ImageList> images_;
     int firstFileImage_ = kBuiltInCount;
     int fileSymbols_ = 0;
+    std::vector<std::wstring> fileNames_;
 };
 
 extern Symbols TheSymbols;

@@ -57,20 +57,40 @@ void EnsureFonts() {
                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"};
         for (const char* f : files)
             QFontDatabase::addApplicationFont(QString::fromLatin1(f));
+        const char* liberation[] = {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+                                    "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
+                                    "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf"};
+        for (const char* f : liberation)
+            if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) >= 0)
+                LiberationSansLoaded() = true;
     });
 }
 
-QFont ToQFont(const Font& f, int defaultHeight) {
+bool& LiberationSansLoaded() {
+    static bool loaded = false;
+    return loaded;
+}
+
+bool DrawsWithLiberationSans(const Font& f) {
     EnsureFonts();
-    QFont q(QStringLiteral("DejaVu Sans"));
+    return LiberationSansLoaded() && QString::fromWCharArray(f.face.c_str()).compare(QStringLiteral("Arial"),
+                                                                                     Qt::CaseInsensitive) == 0;
+}
+
+QFont ToQFont(const Font& f, int defaultHeight) {
+    // Arial is drawn with Liberation Sans, whose widths are Arial's; every other face with DejaVu.
+    const bool arial = DrawsWithLiberationSans(f);
+    QFont q(arial ? QStringLiteral("Liberation Sans") : QStringLiteral("DejaVu Sans"));
     q.setStyleStrategy(QFont::NoFontMerging);
     q.setHintingPreference(QFont::PreferFullHinting);
     int h = f.height == 0 ? defaultHeight : f.height;
     if (h < 0) {
         q.setPixelSize(-h);
     } else {
-        // A positive height is the cell (ascent + descent); DejaVu Sans has 2384 cell units per 2048 em.
-        int em = static_cast<int>(h * 2048.0 / 2384.0 + 0.5);
+        // A positive height is the cell (ascent + descent); per 2048 em units DejaVu Sans has 2384 cell
+        // units and Liberation Sans 2288.
+        int em = static_cast<int>(h * 2048.0 / (arial ? 2288.0 : 2384.0) + 0.5);
         q.setPixelSize(em > 0 ? em : 1);
     }
     int weight = f.weight <= 0 ? 400 : (f.weight > 900 ? 900 : f.weight);

@@ -44,8 +44,9 @@ struct Brush {
 
 // A logical font. `height` < 0 is the character (em) height in pixels, > 0 the cell height, 0 the
 // default (the dialog font's size). `weight` 100..900 (400 normal, 700 bold). `escapement` in tenths
-// of a degree, counter-clockwise. Every face name is drawn with DejaVu Sans, bundled with the
-// build's fonts, so that text measures the same on every machine.
+// of a degree, counter-clockwise. "Arial" is drawn with Liberation Sans (fonts-liberation2), whose
+// widths are Arial's; every other face name with DejaVu Sans, so that text measures the same on
+// every machine.
 struct Font {
     std::wstring face = L"MS Shell Dlg";
     int height = 0;

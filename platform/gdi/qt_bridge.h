@@ -24,6 +24,9 @@ QColor ToQColor(ColorRef c);
 ColorRef FromQColor(const QColor& c);
 // Registers the bundled DejaVu faces once; every face name maps to them.
 void EnsureFonts();
+// Whether Liberation Sans (fonts-liberation2) was found; faces named "Arial" are drawn with it then.
+bool& LiberationSansLoaded();
+bool DrawsWithLiberationSans(const Font& f);
 // The Qt font for a logical font; `defaultHeight` (pixels, negative = em) stands in for height 0.
 QFont ToQFont(const Font& f, int defaultHeight = -21);
 QImage& ImageOf(Bitmap& b);

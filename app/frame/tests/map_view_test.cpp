@@ -116,6 +116,32 @@ TEST(ScaleBar, picks_a_round_length_in_the_short_or_long_unit) {
     EXPECT_DOUBLE_EQ(ScaleBarGroundLength(0.001 / 5.0), 5000 * 0.02);
 }
 
+TEST(NavigationPanel, distance_and_turn_texts) {
+    struct Row {
+        double metres;
+        const wchar_t* text;
+    } rows[] = {{999.9, L"1000 m"}, {1000, L"1.0 km"}, {150000, L"150 km"}, {12.3, L"12 m"}};
+    for (const Row& row : rows)
+        EXPECT_EQ(NavigationDistanceText(row.metres, row.metres / 1000, row.metres, L"km", L"m"), row.text);
+    EXPECT_EQ(TurnArrows(35, 0), L">>>");
+    EXPECT_EQ(TurnArrows(0, 9), L"");
+    EXPECT_EQ(TurnArrows(350, 10), L"<<");
+    EXPECT_EQ(TurnArrows(10, 350), L">>");
+}
+
+TEST(StakeoutDeviation, rotates_an_earth_centred_difference_into_east_north_up) {
+    // A target 100 m due east of (0, 0) on the equator: the Y axis.
+    double e, n, u;
+    EcefToLocalDelta(0, 100, 0, 0, 0, e, n, u);
+    EXPECT_NEAR(e, 100, 1e-9);
+    EXPECT_NEAR(n, 0, 1e-9);
+    EXPECT_NEAR(u, 0, 1e-9);
+    // At the north pole, a step along -X is north for longitude 0.
+    EcefToLocalDelta(-10, 0, 0, 90, 0, e, n, u);
+    EXPECT_NEAR(n, 10, 1e-9);
+    EXPECT_NEAR(u, 0, 1e-9);
+}
+
 class MapViewTest : public frame_testing::FreshProgramRoot {
 protected:
     void SetUp() override {
