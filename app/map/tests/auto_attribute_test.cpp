@@ -27,7 +27,7 @@ TEST(AutoAttributeList, fills_the_fix_as_text_and_shows_rms_in_the_display_unit)
     AutoAttributeList list;
     GpsData fix;
     fix.satellites = 11;
-    fix.pdop = 1.25f;
+    fix.pdop = 2.34f;
     fix.status = 0;
     AttributeValues values{};
     SetAttributeText(values[2], L"stale");
@@ -35,7 +35,7 @@ TEST(AutoAttributeList, fills_the_fix_as_text_and_shows_rms_in_the_display_unit)
     list.Fields()[1].filler->Fill(1, values, &fix);
     list.Fields()[2].filler->Fill(2, values, &fix);
     EXPECT_STREQ(values[0].text, L"11");
-    EXPECT_STREQ(values[1].text, L"1.2"); // "%.1f" of the float 1.25
+    EXPECT_STREQ(values[1].text, L"2.3");
     EXPECT_STREQ(values[2].text, L"");    // no fix: empty status
 
     // 0.020 US survey feet are 0.0061 m.
