@@ -67,6 +67,7 @@ CKVBDoc::CKVBDoc()
             app->MapOrientation = 0;
     }
     RefreshJobGlobals();
+    RegisterLoggingCommands();
 }
 
 CKVBDoc::~CKVBDoc() {
@@ -362,19 +363,14 @@ void CKVBDoc::AdjustSettingsForJob() {
 }
 
 bool CKVBDoc::ConfirmStopLogging() {
-    if (!logStates_[currentSlot].IsActive())
+    if (slots[0].layer == nullptr && slots[1].layer == nullptr)
         return true;
     if (ui::MessageBoxById(IDS_STOP_LOGGING, ui::MbYesNo | ui::MbIconQuestion) != ui::IdYes)
         return false;
+    // A line its storage refuses keeps its recovery file, which the next Open of the job stores.
     StopLogging(1);
-    if (logStates_[0].IsActive())
-        StopLogging(0);
+    StopLogging(0);
     return true;
-}
-
-void CKVBDoc::StopLogging(int slot) {
-    if (slot >= 0 && slot < GPSProcess::kLoggingSlots)
-        logStates_[slot].Stop(false);
 }
 
 void CKVBDoc::ApplyJobCoordinateSystem() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/devices/e_compass.h"
+#include "app/frame/app_settings.h"
 #include "app/devices/locator_rd8000.h"
 #include "app/devices/locator_vlocpro.h"
 #include "app/devices/marker_locator.h"
@@ -26,6 +27,7 @@
 #include "app/receiver/position/magnetic_declination.h"
 #include "platform/ui/document.h"
 
+#include <functional>
 #include <memory>
 
 // Makes the framework's start-up New succeed without asking for a job; cleared by New and Open.
@@ -103,8 +105,13 @@ public:
     // so there is nothing to show.
     void ShowFeatureProperties() {}
 
-    // "Stop logging?" when the current slot logs a feature; false when the user keeps logging.
+    // "Stop logging?" when a slot holds a feature, logging or paused; false when the user keeps
+    // logging.
     bool ConfirmStopLogging();
+    // Ends logging in the current slot / in `slot` and stores its line or area. A line the storage
+    // refuses stays in the slot, paused, with its recovery file written, so that Stop can be tried
+    // again; a stored line's recovery file goes.
+    void StopLogging() { StopLogging(currentSlot); }
     void StopLogging(int slot);
     // Gives the job map the job system's WKT and refreshes JobIsGeographic and JobUnitMetres.
     void ApplyJobCoordinateSystem();
@@ -148,6 +155,8 @@ public:
     // The point navigated to or staked out (job coordinates); stakeout is running.
     MapPoint navigationTarget{};
     int stakeoutActive = 0;
+    // The staked point's name (slot 0 of its values).
+    std::wstring targetName;
     // The target in earth-centred coordinates (metres) for a geographic job; 0 otherwise.
     double targetEcef[3] = {0, 0, 0};
     // Target minus the position (x, y, z in job coordinates; longitude, latitude, height for a
@@ -160,11 +169,13 @@ public:
     // Selects the feature under a screen point of the view: the job map first, then the
     // background map (view transform of the last drawing).
     void HitTest(const gdi::Point& screen);
-    // The view's per-tick work, in the order the tick calls it.
+    // The view's per-tick work, in the order the tick calls it (kvb_doc_tick.cpp).
     void ProcessLocatorRecords() {}
     void AnnounceFixChange() {}
     void CheckStatusAlerts() {}
     void CheckInitialisationEnd() {}
+    // Clears the processor's recording-failure flag and re-arms the raw-data alert.
+    void ResetRawDataAlert();
     struct LoggingSlot {
         VectorLayer* layer = nullptr;
         std::unique_ptr<Line> line;
@@ -174,6 +185,36 @@ public:
     LoggingSlot slots[GPSProcess::kLoggingSlots];
     double pointOffsetDistance = 0;
     double pointOffsetBearing = 0;
+
+    // Logging (kvb_doc_logging.cpp): the Log, Stop and Pause commands with their menu states.
+    void OnLog();
+    void OnUpdateLog(ui::CommandState& state);
+    void OnUpdateStop(ui::CommandState& state);
+    void OnPause();
+    void OnUpdatePause(ui::CommandState& state);
+    // The tolerance and accuracy questions for the current position / a given one; false when the
+    // user declined.
+    bool CheckTolerances();
+    bool CheckTolerancesAt(double x, double y, double z, const GpsPositionRecord& record);
+    // Refreshes the time fields of a new feature's values and empties its picture and sound fields.
+    void PrepareFeatureValues(VectorLayer* layer, AttributeValue* values, int geometryKind);
+    // The logging sheet: 0 when confirmed and applied, -1 when cancelled or the antenna was refused.
+    int ShowLoggingSheet();
+    // Stores a point or starts a line, an area or a point trajectory in vector layer `layerIndex`.
+    int LogFeature(int layerIndex);
+    // The automatic fields of a feature from a fix and the current slot's lengths and area.
+    void FillAutoAttributes(VectorLayer* layer, int geometryKind, AttributeValue* values,
+                            const GpsPositionRecord& record);
+    // "T12 E1.250 S0.034 Cut 0.105": the target's name and its deviation from the position.
+    std::wstring FormatStakeoutNote(double x, double y, double z);
+    // The receiver's model number as it identified itself; 0 without a receiver.
+    int ReceiverModel() const;
+    // Runs receiver commands behind the wait form; false (nothing run) without a receiver.
+    bool WithReceiver(const std::function<void(GpsCom&)>& work);
+    // The settings: the application's, or the document's own where there is no application.
+    AppSettings& Settings();
+    // Makes `map` the job map, of job kind `kind`, ready to log into (tests bring maps of their own).
+    void SetJobMap(std::unique_ptr<Map> map, int kind);
 
 private:
     void RefreshJobGlobals();
@@ -203,6 +244,23 @@ private:
     MagneticDeclination magnetic_;
     FileMenuAttribute featureCodes_{L"\\My Documents\\FeatureCodes", L""};
     AttributeValues currentValues_{};
+    AppSettings ownSettings_;
+    // Raw data: the alert was shown for the present recording failure.
+    bool rawDataAlertShown_ = false;
+    // The stop-and-go area of a slot got its closing vertex from a Stop that could not store it.
+    bool areaClosed_[GPSProcess::kLoggingSlots] = {false, false};
+    // The layer's recovery file of `slot` (without ".log").
+    static std::wstring RecoveryName(VectorLayer& layer, int slot);
+    // Starts raw-data recording for the first occupation of a post-processing survey.
+    void StartRawRecording();
+    // Takes an averaged fix for `seconds` through the averaging form; false when it cannot run.
+    void AverageFix(int seconds, const std::wstring& caption, double& x, double& y, double& z,
+                    GpsPositionRecord& record, int& remaining);
+    void AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot);
+    void AddStaticPoint(VectorLayer* layer, LoggingSlot& slot);
+    void StartContinuous(VectorLayer* layer, int slotIndex);
+    void FillGpsData(GpsData& data, const GpsPositionRecord& record, int occupationSeconds);
+    void RegisterLoggingCommands();
     // Last: stopped first when the document goes, before the driver, the slots' lines and the job
     // map that its thread uses.
     GPSProcess process_;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kStepsPerRewrite = 601; // ten minutes of epochs at one a second, then the rewrite
+constexpr int kStepsPerRewrite = 10; // ten seconds of epochs at one a second, then the rewrite
 
 // Logs vertex k at (k + 1, 2 (k + 1), (k + 1) / 2) by time, one each epoch, and after each rewrite
 // reports on `report` how many vertices it wrote. Never returns.

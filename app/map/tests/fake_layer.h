@@ -42,8 +42,14 @@ public:
     std::unique_ptr<Line> NewLine() override {
         return kind == kGeometryPoint ? nullptr : std::make_unique<MemoryLine>();
     }
-    int AddPoint(const MapPoint& point, const AttributeValue*, const GpsData*) override {
+    int AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData*) override {
+        if (!acceptPoints)
+            return 0;
         points.push_back(point);
+        if (values != nullptr) {
+            names.emplace_back(values[0].text);
+            descriptions.emplace_back(values[1].text);
+        }
         return 1;
     }
     int AddLine(Line& line, const AttributeValue*) override {
@@ -72,6 +78,8 @@ public:
 
     int kind = kGeometryPoint;
     bool acceptLines = true;
+    bool acceptPoints = true;
+    std::vector<std::wstring> names, descriptions; // slots 0 and 1 of each point added
     std::vector<Field> fields;
     std::vector<MapPoint> points;
     std::vector<std::vector<MapPoint>> lines;
