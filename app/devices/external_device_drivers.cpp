@@ -16,13 +16,3 @@ VELTRA_CLOSED_DRIVER(MarkerLocator)
 VELTRA_CLOSED_DRIVER(CLocatorRD8000)
 VELTRA_CLOSED_DRIVER(CLocatorVLocPro)
 VELTRA_CLOSED_DRIVER(TruPulse)
-
-bool MarkerLocator::GetLatestData(LocatorData&) {
-    return false;
-}
-bool CLocatorRD8000::GetLatestData(LocatorData&) {
-    return false;
-}
-bool CLocatorVLocPro::GetLatestData(LocatorData&) {
-    return false;
-}

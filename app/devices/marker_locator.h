@@ -17,5 +17,10 @@ public:
     void Close();
     bool IsOpen() const { return false; }
     // Copies the newest reading once, clearing the new-data flag; false when nothing is new.
-    bool GetLatestData(LocatorData& data);
+    bool GetLatestData(LocatorData& data) { return latest_.Take(data); }
+    // The reader's side: a complete reading becomes the newest one.
+    void Deliver(const LocatorData& data) { latest_.Store(data); }
+
+private:
+    LatestLocatorData latest_;
 };

@@ -72,3 +72,9 @@ public:
 private:
     std::function<void()> onTick_;
 };
+
+// The averaging form of a locator reading's point: the same run as the averaging form above.
+class CAveragingDlg : public CSurveyLoggingDlg {
+public:
+    explicit CAveragingDlg(int secs, ui::Window* parent = nullptr) : CSurveyLoggingDlg(L"Averaging", secs, L"", parent) {}
+};

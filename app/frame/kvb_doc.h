@@ -13,6 +13,7 @@
 #include "app/devices/locator_rd8000.h"
 #include "app/devices/locator_vlocpro.h"
 #include "app/devices/marker_locator.h"
+#include "app/devices/text_to_speech.h"
 #include "app/devices/tru_pulse.h"
 #include "app/map/attribute_value.h"
 #include "app/map/map_file.h"
@@ -43,6 +44,14 @@ void EcefToLocalDelta(double dX, double dY, double dZ, double latitude, double l
 
 // The background map's file.
 extern const wchar_t* const BackgroundMapPath;
+
+class SearchResult;
+
+// The point to navigate to for feature `feature` of `storage` seen from (x, y): a point itself, the
+// vertex of a line or area nearest to (x, y); false for any other kind.
+bool GetFeatureTargetPoint(VectorStorage& storage, int feature, double x, double y, MapPoint& point);
+// The first vertex of `line` nearest to (x, y) in the plane; false for a line without points.
+bool FindNearestVertex(Line& line, double x, double y, MapPoint& point);
 
 class CKVBDoc : public ui::Document {
 public:
@@ -157,6 +166,13 @@ public:
     int stakeoutActive = 0;
     // The staked point's name (slot 0 of its values).
     std::wstring targetName;
+    // RTK initialisation: monitored until a fix after an unfixed one; a known-point occupation is
+    // open; the initialisation point is to be stored when it completes; when a bar one began.
+    bool initialisationMonitoring = false;
+    bool initialisationSeenUnfixed = false;
+    bool initialisationOccupationOpen = false;
+    bool initialisationPointPending = false;
+    long long initialisationStartTime = 0;
     // The target in earth-centred coordinates (metres) for a geographic job; 0 otherwise.
     double targetEcef[3] = {0, 0, 0};
     // Target minus the position (x, y, z in job coordinates; longitude, latitude, height for a
@@ -169,11 +185,23 @@ public:
     // Selects the feature under a screen point of the view: the job map first, then the
     // background map (view transform of the last drawing).
     void HitTest(const gdi::Point& screen);
-    // The view's per-tick work, in the order the tick calls it (kvb_doc_tick.cpp).
-    void ProcessLocatorRecords() {}
-    void AnnounceFixChange() {}
-    void CheckStatusAlerts() {}
-    void CheckInitialisationEnd() {}
+    // The view's per-tick work, in the order the tick calls it (kvb_doc_tick.cpp): a new locator
+    // reading becomes a point, a fix change is spoken, the status alerts come once per change of
+    // their conditions, and an RTK initialisation ends at a fix after an unfixed one.
+    void ProcessLocatorRecords();
+    void AnnounceFixChange();
+    void CheckStatusAlerts();
+    void CheckPointLimit();
+    void CheckRawDataAlert();
+    void CheckAntennaAlerts();
+    void CheckLossOfLock();
+    void CheckInitialisationEnd();
+    // Spoken guidance, paced by one call counter (kvb_doc_speech.cpp): offsets target minus
+    // position in the display unit; distance in metres and turn in degrees (-180 to 180).
+    void SpeakStakeoutOffsets(double east, double north, bool headingUp);
+    void SpeakNavigation(double distance, double turn);
+    TextToSpeech& Voice() { return *voice_; }
+    void SetVoice(std::unique_ptr<TextToSpeech> voice) { voice_ = std::move(voice); }
     // Clears the processor's recording-failure flag and re-arms the raw-data alert.
     void ResetRawDataAlert();
     struct LoggingSlot {
@@ -213,6 +241,30 @@ public:
     bool WithReceiver(const std::function<void(GpsCom&)>& work);
     // The settings: the application's, or the document's own where there is no application.
     AppSettings& Settings();
+    // RTK initialisation (kvb_doc_initialise.cpp) and the receiver's initial position.
+    void OnInitOnTheFly();
+    void OnInitStatically();
+    void OnInitFromBar();
+    void OnInitFromKnownPoint();
+    void OnInitFromKnownPoint2();
+    void OnGpsInitPosition();
+    // Stores the initialisation point at a position / at the current one, closing its occupation.
+    void StoreInitialisationPoint(double x, double y, double z, const GpsPositionRecord& record);
+    void StoreCurrentInitialisationPoint();
+
+    // Find, Go To and Stakeout (kvb_doc_navigation.cpp).
+    void OnFind();
+    void OnGoTo();
+    void OnStakeout();
+    void OnUpdateFind(ui::CommandState& state);
+    void OnUpdateGoTo(ui::CommandState& state);
+    void OnUpdateStakeout(ui::CommandState& state);
+    // The index of `layer` among the job map's vector layers; -1 when it is not one of them.
+    int IndexOfVectorLayer(const MapLayer* layer);
+    // Go To's last picked layer, and whether its last target was a feature.
+    MapLayer* lastGoToLayer = nullptr;
+    bool lastTargetWasFeature = false;
+
     // Makes `map` the job map, of job kind `kind`, ready to log into (tests bring maps of their own).
     void SetJobMap(std::unique_ptr<Map> map, int kind);
 
@@ -245,6 +297,18 @@ private:
     FileMenuAttribute featureCodes_{L"\\My Documents\\FeatureCodes", L""};
     AttributeValues currentValues_{};
     AppSettings ownSettings_;
+    // The alerts' flags: each set before its message shows, so a nested tick shows nothing again.
+    bool pointLimitBusy_ = false;
+    bool antennaConnectedShown_ = true;
+    bool noAntennaShown_ = false;
+    bool antennaShortedShown_ = false;
+    bool lossOfLockShown_ = true;
+    bool locatorBusy_ = false;
+    int lastAnnouncedFix_ = 0;
+    int guidanceCounter_ = 0;
+    AttributeValues knownPointValues_{};
+    LocatorData markerRecord_, cableRecord_, vlocRecord_;
+    std::unique_ptr<TextToSpeech> voice_ = std::make_unique<TextToSpeech>();
     // Raw data: the alert was shown for the present recording failure.
     bool rawDataAlertShown_ = false;
     // The stop-and-go area of a slot got its closing vertex from a Stop that could not store it.
@@ -261,6 +325,20 @@ private:
     void StartContinuous(VectorLayer* layer, int slotIndex);
     void FillGpsData(GpsData& data, const GpsPositionRecord& record, int occupationSeconds);
     void RegisterLoggingCommands();
+    // The fix status of the current position; 0 while the position is not valid.
+    int CurrentFixStatus();
+    void RegisterInitialisationCommands();
+    void RegisterNavigationCommands();
+    // Closes an open known-point occupation and stores a pending initialisation point.
+    void CloseInitialisationOccupation();
+    void InitialiseRealTime(int dynamics);
+    // Stores an initialisation point in vector layer 0 and advances the point name.
+    void StoreInitialisationFeature(double x, double y, double z, const GpsData& data);
+    // The point list: a point of the job; false unless a readable point feature was chosen.
+    bool ChooseKnownPoint(MapPoint& point, int& layerIndex, int& feature);
+    bool JobToWgs84(const MapPoint& point, double& latitude, double& longitude, double& height);
+    // The search result of Find; owned here.
+    std::unique_ptr<SearchResult> searchResult_;
     // Last: stopped first when the document goes, before the driver, the slots' lines and the job
     // map that its thread uses.
     GPSProcess process_;
