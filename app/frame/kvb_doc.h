@@ -28,6 +28,7 @@
 #include "app/receiver/position/magnetic_declination.h"
 #include "platform/ui/document.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -309,8 +310,9 @@ private:
     AttributeValues knownPointValues_{};
     LocatorData markerRecord_, cableRecord_, vlocRecord_;
     std::unique_ptr<TextToSpeech> voice_ = std::make_unique<TextToSpeech>();
-    // Raw data: the alert was shown for the present recording failure.
-    bool rawDataAlertShown_ = false;
+    // Raw data: the alert was shown for the present recording failure. Re-armed also by the
+    // receiver configuration on the wait form's worker.
+    std::atomic<bool> rawDataAlertShown_{false};
     // The stop-and-go area of a slot got its closing vertex from a Stop that could not store it.
     bool areaClosed_[GPSProcess::kLoggingSlots] = {false, false};
     // The layer's recovery file of `slot` (without ".log").

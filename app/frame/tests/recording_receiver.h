@@ -63,6 +63,10 @@ public:
     bool IsRecordingStopped() override { return recordingStopped; }
     void ClearRecordingFlag() override { Note("ClearRecordingFlag", ""); }
 
+protected:
+    // Notes `command` with its arguments; false when the command is refused.
+    bool NoteCommand(const std::string& command, const std::string& arguments) { return Note(command, arguments); }
+
 private:
     static std::string Words(int kind, const std::wstring& name, const std::wstring& description) {
         return text::Format("%d %s %s", kind, text::WideToAnsi(name).c_str(), text::WideToAnsi(description).c_str());
