@@ -76,7 +76,9 @@ protected:
     }
     // Epoch k of a walk east along the equator.
     static GpsPositionRecord Walk(int k) { return Epoch(0.0, 15.0 + 0.0001 * k, 10.0 + k); }
-    void Fix(int k) { gps_->Publish(Walk(k)); }
+    void Fix(int k) { gps_->Publish(epochAt(k)); }
+    // The epochs Fix publishes.
+    std::function<GpsPositionRecord(int)> epochAt = Walk;
 
     // The forms: the sheet (edited by `sheetEdit`, answered `sheetAnswer`), each averaging form after
     // the epochs of `averagingWalk` are published, the feature and static forms with OK.

@@ -2,6 +2,9 @@
 // is stored, what the receiver is sent, and what a refused store keeps.
 #include "app/frame/tests/logging_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using frame_testing::kUtm33;
@@ -328,6 +331,65 @@ TEST_F(LoggingValuesTest, stakeout_note_and_tolerances_on_a_projected_job) {
         ui::MessageBoxRecorder no(ui::IdNo);
         EXPECT_EQ(doc.CheckTolerancesAt(0, 0, 0, record), c.questions == 0) << c.label;
         EXPECT_EQ(static_cast<int>(no.Calls().size()), c.questions) << c.label;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class LoggingThreadsTest : public frame_testing::DocumentOnReceiver {};
+
+// Log, Pause, Resume and Stop over and over while the position thread adds vertices and the
+// interface thread reads the line as the view draws it; run under ThreadSanitizer too.
+TEST_F(LoggingThreadsTest, commands_cycle_while_the_position_thread_logs) {
+    FakeLayer& layer = UseLayer(kGeometryArea);
+    app_.SurveyType = 2;
+    Fix(0);
+    std::atomic<bool> done{false};
+    std::atomic<int> published{0};
+    std::thread feed([&] {
+        for (int k = 1; !done.load(); ++k) {
+            gps_->Publish(Walk(k));
+            published.store(k);
+        }
+    });
+    auto drawLine = [&] {
+        double sum = 0;
+        if (doc_->slots[0].line) {
+            Line& line = *doc_->slots[0].line;
+            Line::Guard guard(line);
+            for (int i = 0; i < line.GetPointCount(); ++i) {
+                MapPoint p;
+                line.GetPoint(i, p);
+                sum += p.x;
+            }
+        }
+        return sum;
+    };
+    auto waitEpochs = [&](int count) {
+        const int target = published.load() + count;
+        while (published.load() < target)
+            std::this_thread::yield();
+    };
+    constexpr int kCycles = 20;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        doc_->OnLog();
+        waitEpochs(2);
+        drawLine();
+        doc_->OnPause();
+        drawLine();
+        doc_->OnPause();
+        waitEpochs(2);
+        drawLine();
+        doc_->StopLogging();
+    }
+    done.store(true);
+    feed.join();
+    ASSERT_EQ(layer.storage.lines.size(), static_cast<size_t>(kCycles));
+    for (const auto& stored : layer.storage.lines) {
+        ASSERT_GE(stored.size(), 2u);
+        EXPECT_EQ(stored.back().x, stored.front().x) << "stopped while active: closed";
     }
 }
 
