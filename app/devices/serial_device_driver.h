@@ -77,6 +77,9 @@ public:
     // Copies the newest record once, clearing the new-data flag; false, with `record` unchanged, when
     // nothing newer than the last copy arrived.
     bool GetLatestData(Record& record) { return handler_.TakePublished(record); }
+    // Makes `record` the newest one, as the reader does with a parsed frame: for callers that hold a
+    // record from elsewhere (a test, a replay); the driver needs not be open.
+    void Publish(const Record& record) { handler_.Publish(record); }
 
     class ReadThreadHandler : public IThreadHandler {
     public:
@@ -102,17 +105,20 @@ public:
                 std::uint32_t got = 0;
                 if (!port_.Read(&byte, 1, got, kReadTimeoutMs) || stopRequested_)
                     break;
-                if (got == 1 && protocol.Feed(byte) && protocol.Parse(working)) {
-                    CriticalSection::Lock lock(lock_);
-                    published_ = working;
-                    hasNewData_ = true;
-                }
+                if (got == 1 && protocol.Feed(byte) && protocol.Parse(working))
+                    Publish(working);
             }
             stopRequested_ = false;
             return 0;
         }
 
         void RequestStop() override { stopRequested_ = true; }
+
+        void Publish(const Record& record) {
+            CriticalSection::Lock lock(lock_);
+            published_ = record;
+            hasNewData_ = true;
+        }
 
         bool TakePublished(Record& record) {
             CriticalSection::Lock lock(lock_);

@@ -226,7 +226,7 @@ void ReceiverSetup::Run(GpsCom& gps, CKVBDoc* doc) {
         Check(gps.SetRecordingInterval(base ? BaseRawDataIntervalExtended : RawDataIntervalExtended),
               IDS_RAW_INTERVAL_FAILED);
         Check(gps.SetMemory(base ? BaseRawDataStorage : RawDataStorage), IDS_RAW_STORAGE_FAILED);
-        doc->Process().Handler().ResetRecordingFlag();
+        doc->ResetRawDataAlert();
     }
     if (base && !RecRawData)
         gps.StartOccupation1Ex();

@@ -2,6 +2,7 @@
 
 #include "app/config/survey_layer_property_sheet.h"
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/forms/navigation_forms.h"
 #include "app/forms/save_job_dialog.h"
 #include "app/frame/display_units.h"
 #include "app/frame/kvb_app.h"
@@ -70,6 +71,9 @@ CKVBDoc::CKVBDoc()
             app->MapOrientation = 0;
     }
     RefreshJobGlobals();
+    RegisterLoggingCommands();
+    RegisterInitialisationCommands();
+    RegisterNavigationCommands();
 }
 
 CKVBDoc::~CKVBDoc() {
@@ -358,19 +362,14 @@ void CKVBDoc::AdjustSettingsForJob() {
 }
 
 bool CKVBDoc::ConfirmStopLogging() {
-    if (!logStates_[currentSlot].IsActive())
+    if (slots[0].layer == nullptr && slots[1].layer == nullptr)
         return true;
     if (ui::MessageBoxById(IDS_STOP_LOGGING, ui::MbYesNo | ui::MbIconQuestion) != ui::IdYes)
         return false;
+    // A line its storage refuses keeps its recovery file, which the next Open of the job stores.
     StopLogging(1);
-    if (logStates_[0].IsActive())
-        StopLogging(0);
+    StopLogging(0);
     return true;
-}
-
-void CKVBDoc::StopLogging(int slot) {
-    if (slot >= 0 && slot < GPSProcess::kLoggingSlots)
-        logStates_[slot].Stop(false);
 }
 
 void CKVBDoc::ApplyJobCoordinateSystem() {

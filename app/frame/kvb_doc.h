@@ -9,9 +9,11 @@
 #pragma once
 
 #include "app/devices/e_compass.h"
+#include "app/frame/app_settings.h"
 #include "app/devices/locator_rd8000.h"
 #include "app/devices/locator_vlocpro.h"
 #include "app/devices/marker_locator.h"
+#include "app/devices/text_to_speech.h"
 #include "app/devices/tru_pulse.h"
 #include "app/map/attribute_value.h"
 #include "app/map/map_file.h"
@@ -26,6 +28,8 @@
 #include "app/receiver/position/magnetic_declination.h"
 #include "platform/ui/document.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 // Makes the framework's start-up New succeed without asking for a job; cleared by New and Open.
@@ -41,6 +45,14 @@ void EcefToLocalDelta(double dX, double dY, double dZ, double latitude, double l
 
 // The background map's file.
 extern const wchar_t* const BackgroundMapPath;
+
+class SearchResult;
+
+// The point to navigate to for feature `feature` of `storage` seen from (x, y): a point itself, the
+// vertex of a line or area nearest to (x, y); false for any other kind.
+bool GetFeatureTargetPoint(VectorStorage& storage, int feature, double x, double y, MapPoint& point);
+// The first vertex of `line` nearest to (x, y) in the plane; false for a line without points.
+bool FindNearestVertex(Line& line, double x, double y, MapPoint& point);
 
 class CKVBDoc : public ui::Document {
 public:
@@ -103,8 +115,13 @@ public:
     // so there is nothing to show.
     void ShowFeatureProperties() {}
 
-    // "Stop logging?" when the current slot logs a feature; false when the user keeps logging.
+    // "Stop logging?" when a slot holds a feature, logging or paused; false when the user keeps
+    // logging.
     bool ConfirmStopLogging();
+    // Ends logging in the current slot / in `slot` and stores its line or area. A line the storage
+    // refuses stays in the slot, paused, with its recovery file written, so that Stop can be tried
+    // again; a stored line's recovery file goes.
+    void StopLogging() { StopLogging(currentSlot); }
     void StopLogging(int slot);
     // Gives the job map the job system's WKT and refreshes JobIsGeographic and JobUnitMetres.
     void ApplyJobCoordinateSystem();
@@ -148,6 +165,15 @@ public:
     // The point navigated to or staked out (job coordinates); stakeout is running.
     MapPoint navigationTarget{};
     int stakeoutActive = 0;
+    // The staked point's name (slot 0 of its values).
+    std::wstring targetName;
+    // RTK initialisation: monitored until a fix after an unfixed one; a known-point occupation is
+    // open; the initialisation point is to be stored when it completes; when a bar one began.
+    bool initialisationMonitoring = false;
+    bool initialisationSeenUnfixed = false;
+    bool initialisationOccupationOpen = false;
+    bool initialisationPointPending = false;
+    long long initialisationStartTime = 0;
     // The target in earth-centred coordinates (metres) for a geographic job; 0 otherwise.
     double targetEcef[3] = {0, 0, 0};
     // Target minus the position (x, y, z in job coordinates; longitude, latitude, height for a
@@ -160,11 +186,25 @@ public:
     // Selects the feature under a screen point of the view: the job map first, then the
     // background map (view transform of the last drawing).
     void HitTest(const gdi::Point& screen);
-    // The view's per-tick work, in the order the tick calls it.
-    void ProcessLocatorRecords() {}
-    void AnnounceFixChange() {}
-    void CheckStatusAlerts() {}
-    void CheckInitialisationEnd() {}
+    // The view's per-tick work, in the order the tick calls it (kvb_doc_tick.cpp): a new locator
+    // reading becomes a point, a fix change is spoken, the status alerts come once per change of
+    // their conditions, and an RTK initialisation ends at a fix after an unfixed one.
+    void ProcessLocatorRecords();
+    void AnnounceFixChange();
+    void CheckStatusAlerts();
+    void CheckPointLimit();
+    void CheckRawDataAlert();
+    void CheckAntennaAlerts();
+    void CheckLossOfLock();
+    void CheckInitialisationEnd();
+    // Spoken guidance, paced by one call counter (kvb_doc_speech.cpp): offsets target minus
+    // position in the display unit; distance in metres and turn in degrees (-180 to 180).
+    void SpeakStakeoutOffsets(double east, double north, bool headingUp);
+    void SpeakNavigation(double distance, double turn);
+    TextToSpeech& Voice() { return *voice_; }
+    void SetVoice(std::unique_ptr<TextToSpeech> voice) { voice_ = std::move(voice); }
+    // Clears the processor's recording-failure flag and re-arms the raw-data alert.
+    void ResetRawDataAlert();
     struct LoggingSlot {
         VectorLayer* layer = nullptr;
         std::unique_ptr<Line> line;
@@ -174,6 +214,60 @@ public:
     LoggingSlot slots[GPSProcess::kLoggingSlots];
     double pointOffsetDistance = 0;
     double pointOffsetBearing = 0;
+
+    // Logging (kvb_doc_logging.cpp): the Log, Stop and Pause commands with their menu states.
+    void OnLog();
+    void OnUpdateLog(ui::CommandState& state);
+    void OnUpdateStop(ui::CommandState& state);
+    void OnPause();
+    void OnUpdatePause(ui::CommandState& state);
+    // The tolerance and accuracy questions for the current position / a given one; false when the
+    // user declined.
+    bool CheckTolerances();
+    bool CheckTolerancesAt(double x, double y, double z, const GpsPositionRecord& record);
+    // Refreshes the time fields of a new feature's values and empties its picture and sound fields.
+    void PrepareFeatureValues(VectorLayer* layer, AttributeValue* values, int geometryKind);
+    // The logging sheet: 0 when confirmed and applied, -1 when cancelled or the antenna was refused.
+    int ShowLoggingSheet();
+    // Stores a point or starts a line, an area or a point trajectory in vector layer `layerIndex`.
+    int LogFeature(int layerIndex);
+    // The automatic fields of a feature from a fix and the current slot's lengths and area.
+    void FillAutoAttributes(VectorLayer* layer, int geometryKind, AttributeValue* values,
+                            const GpsPositionRecord& record);
+    // "T12 E1.250 S0.034 Cut 0.105": the target's name and its deviation from the position.
+    std::wstring FormatStakeoutNote(double x, double y, double z);
+    // The receiver's model number as it identified itself; 0 without a receiver.
+    int ReceiverModel() const;
+    // Runs receiver commands behind the wait form; false (nothing run) without a receiver.
+    bool WithReceiver(const std::function<void(GpsCom&)>& work);
+    // The settings: the application's, or the document's own where there is no application.
+    AppSettings& Settings();
+    // RTK initialisation (kvb_doc_initialise.cpp) and the receiver's initial position.
+    void OnInitOnTheFly();
+    void OnInitStatically();
+    void OnInitFromBar();
+    void OnInitFromKnownPoint();
+    void OnInitFromKnownPoint2();
+    void OnGpsInitPosition();
+    // Stores the initialisation point at a position / at the current one, closing its occupation.
+    void StoreInitialisationPoint(double x, double y, double z, const GpsPositionRecord& record);
+    void StoreCurrentInitialisationPoint();
+
+    // Find, Go To and Stakeout (kvb_doc_navigation.cpp).
+    void OnFind();
+    void OnGoTo();
+    void OnStakeout();
+    void OnUpdateFind(ui::CommandState& state);
+    void OnUpdateGoTo(ui::CommandState& state);
+    void OnUpdateStakeout(ui::CommandState& state);
+    // The index of `layer` among the job map's vector layers; -1 when it is not one of them.
+    int IndexOfVectorLayer(const MapLayer* layer);
+    // Go To's last picked layer, and whether its last target was a feature.
+    MapLayer* lastGoToLayer = nullptr;
+    bool lastTargetWasFeature = false;
+
+    // Makes `map` the job map, of job kind `kind`, ready to log into (tests bring maps of their own).
+    void SetJobMap(std::unique_ptr<Map> map, int kind);
 
 private:
     void RefreshJobGlobals();
@@ -203,6 +297,50 @@ private:
     MagneticDeclination magnetic_;
     FileMenuAttribute featureCodes_{L"\\My Documents\\FeatureCodes", L""};
     AttributeValues currentValues_{};
+    AppSettings ownSettings_;
+    // The alerts' flags: each set before its message shows, so a nested tick shows nothing again.
+    bool pointLimitBusy_ = false;
+    bool antennaConnectedShown_ = true;
+    bool noAntennaShown_ = false;
+    bool antennaShortedShown_ = false;
+    bool lossOfLockShown_ = true;
+    bool locatorBusy_ = false;
+    int lastAnnouncedFix_ = 0;
+    int guidanceCounter_ = 0;
+    AttributeValues knownPointValues_{};
+    LocatorData markerRecord_, cableRecord_, vlocRecord_;
+    std::unique_ptr<TextToSpeech> voice_ = std::make_unique<TextToSpeech>();
+    // Raw data: the alert was shown for the present recording failure. Re-armed also by the
+    // receiver configuration on the wait form's worker.
+    std::atomic<bool> rawDataAlertShown_{false};
+    // The stop-and-go area of a slot got its closing vertex from a Stop that could not store it.
+    bool areaClosed_[GPSProcess::kLoggingSlots] = {false, false};
+    // The layer's recovery file of `slot` (without ".log").
+    static std::wstring RecoveryName(VectorLayer& layer, int slot);
+    // Starts raw-data recording for the first occupation of a post-processing survey.
+    void StartRawRecording();
+    // Takes an averaged fix for `seconds` through the averaging form; false when it cannot run.
+    void AverageFix(int seconds, const std::wstring& caption, double& x, double& y, double& z,
+                    GpsPositionRecord& record, int& remaining);
+    void AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot);
+    void AddStaticPoint(VectorLayer* layer, LoggingSlot& slot);
+    void StartContinuous(VectorLayer* layer, int slotIndex);
+    void FillGpsData(GpsData& data, const GpsPositionRecord& record, int occupationSeconds);
+    void RegisterLoggingCommands();
+    // The fix status of the current position; 0 while the position is not valid.
+    int CurrentFixStatus();
+    void RegisterInitialisationCommands();
+    void RegisterNavigationCommands();
+    // Closes an open known-point occupation and stores a pending initialisation point.
+    void CloseInitialisationOccupation();
+    void InitialiseRealTime(int dynamics);
+    // Stores an initialisation point in vector layer 0 and advances the point name.
+    void StoreInitialisationFeature(double x, double y, double z, const GpsData& data);
+    // The point list: a point of the job; false unless a readable point feature was chosen.
+    bool ChooseKnownPoint(MapPoint& point, int& layerIndex, int& feature);
+    bool JobToWgs84(const MapPoint& point, double& latitude, double& longitude, double& height);
+    // The search result of Find; owned here.
+    std::unique_ptr<SearchResult> searchResult_;
     // Last: stopped first when the document goes, before the driver, the slots' lines and the job
     // map that its thread uses.
     GPSProcess process_;

@@ -1,13 +1,22 @@
 // The document's side of a tap on the map view.
 #include "app/frame/kvb_doc.h"
 
+#include "app/map/view_transform.h"
 #include "app/receiver/position/geodetic.h"
 
 #include <cmath>
 
 void CKVBDoc::HitTest(const gdi::Point& screen) {
-    // A line being logged is not selected by a tap: its slot has no geometry kind to test it by.
+    // A line being logged is hit by its layer's geometry: the view then draws it highlighted.
     selectedLoggingSlot = -1;
+    MapPoint tapped;
+    ScreenPointToMap(screen, tapped);
+    for (int i = 0; i < GPSProcess::kLoggingSlots && selectedLoggingSlot < 0; ++i) {
+        LoggingSlot& slot = slots[i];
+        if (slot.layer != nullptr && slot.line &&
+            HitTestShape(tapped, *slot.line, slot.layer->GetStorage()->GetGeometryType()) != 0)
+            selectedLoggingSlot = i;
+    }
     selectionNotOfJob = jobKind_ == kSurveyShapeJob ? 1 : 0;
     selectionFromBackground = 0;
     selectedLayer = nullptr;

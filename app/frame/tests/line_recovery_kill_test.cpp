@@ -14,12 +14,16 @@
 
 #include "app/frame/kvb_doc.h"
 #include "app/map/tests/fake_layer.h"
+#include "app/receiver/position/tests/scripted_receiver.h"
+#include "app/storage/shape/survey_shape_file.h"
+#include "coordinates/transform/engine/library_state.h"
+#include "platform/files/device_folders.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/tests/temp_root.h"
 
 namespace {
 
-constexpr int kStepsPerRewrite = 601; // ten minutes of epochs at one a second, then the rewrite
+constexpr int kStepsPerRewrite = 10; // ten seconds of epochs at one a second, then the rewrite
 
 // Logs vertex k at (k + 1, 2 (k + 1), (k + 1) / 2) by time, one each epoch, and after each rewrite
 // reports on `report` how many vertices it wrote. Never returns.
@@ -110,6 +114,103 @@ TEST_F(LineRecoveryKillTest, recovery_holds_the_last_completed_rewrite) {
         EXPECT_FALSE(files::FileExists(layerPath + L".log")) << label;
     }
     std::printf("runs with a completed rewrite: %d of 25, longest line %d vertices\n", reportedRuns, largest);
+}
+
+// The document logging a line by time into a line shapefile job, one vertex per epoch of the
+// position thread; after each epoch it reports the vertices logged so far. Never returns.
+[[noreturn]] void LogJobUntilKilled(const std::wstring& jobPath, int report) {
+    CKVBDoc doc;
+    if (!doc.OnOpenDocument(jobPath) || doc.jobReady != 1)
+        _exit(3);
+    AppSettings& settings = doc.Settings();
+    settings.SurveyMode = 0;
+    settings.SurveyType = 2;
+    settings.LogMode = 0;
+    settings.LogTimeInterval = 1;
+    settings.RecRawData = false;
+    auto receiver = std::make_unique<ScriptedReceiver>();
+    ScriptedReceiver* feed = receiver.get();
+    doc.SetReceiver(std::move(receiver));
+    feed->HoldIdle(true);
+    doc.Process().Start();
+    feed->Publish(Epoch(0, 15, 10));
+    if (doc.LogFeature(0) != 0 || !doc.LoggingState(0).IsActive())
+        _exit(4);
+    for (int k = 1;; ++k) {
+        feed->Publish(Epoch(0, 15 + k * 1e-5, 10 + k));
+        const int32_t logged = doc.slots[0].line->GetPointCount();
+        if (write(report, &logged, sizeof logged) != sizeof logged)
+            _exit(2);
+    }
+}
+
+class DocumentKillTest : public files::testing::TempRoot {};
+
+TEST_F(DocumentKillTest, reopened_job_stores_the_last_rewrite_at_most_ten_seconds_behind) {
+    KRAVStartLibrary(Root().c_str(), files::kProgramFile);
+    ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delay(0, 400);
+    int recoveredRuns = 0;
+    for (int run = 0; run < 12; ++run) {
+        const std::wstring jobPath = L"\\My Documents\\track" + std::to_wstring(run) + L".shp";
+        {
+            SurveyShapeFile job(kGeometryLine);
+            job.SetCoordinateSystem(GetWgs84Wkt());
+            ASSERT_EQ(job.Save(jobPath), 1);
+        }
+        int pipes[2];
+        ASSERT_EQ(pipe(pipes), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipes[0]);
+            LogJobUntilKilled(jobPath, pipes[1]);
+        }
+        close(pipes[1]);
+        // The kill comes once the child has logged a first vertex, at a random moment after.
+        int32_t logged = 0, lastReported = -1;
+        if (read(pipes[0], &logged, sizeof logged) == sizeof logged)
+            lastReported = logged;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        while (read(pipes[0], &logged, sizeof logged) == sizeof logged)
+            lastReported = logged;
+        close(pipes[0]);
+        const std::string label = "seed " + std::to_string(seed) + " run " + std::to_string(run) + ", last reported " +
+                                  std::to_string(lastReported);
+        ASSERT_TRUE(WIFSIGNALED(status)) << label << ", child status " << status;
+        ASSERT_GT(lastReported, 0) << label;
+
+        CKVBDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(jobPath)) << label;
+        VectorStorage* storage = static_cast<VectorLayer*>(reopened.GetJobMap().GetVectorLayer(0))->GetStorage();
+        if (lastReported < kStepsPerRewrite) {
+            // No rewrite completed before the kill could be seen: at most the first one's line.
+            ASSERT_LE(storage->GetFeatureCount(), 1) << label;
+        } else {
+            ASSERT_EQ(storage->GetFeatureCount(), 1) << label;
+        }
+        if (storage->GetFeatureCount() == 0)
+            continue;
+        ++recoveredRuns;
+        std::unique_ptr<Line> line = storage->NewLine();
+        ASSERT_EQ(storage->GetLine(0, *line), 1) << label;
+        const int recovered = line->GetPointCount();
+        // A rewrite holds the vertices before its epoch's: 9, 19, 29... at one epoch a second.
+        EXPECT_EQ(recovered % kStepsPerRewrite, kStepsPerRewrite - 1) << label << ", recovered " << recovered;
+        EXPECT_LE(lastReported - recovered, kStepsPerRewrite) << label << ", recovered " << recovered;
+        for (int k = 0; k < recovered; ++k) {
+            MapPoint p;
+            line->GetPoint(k, p);
+            ASSERT_NEAR(p.x, 15 + (k + 1) * 1e-5, 1e-9) << label << " vertex " << k;
+        }
+        EXPECT_FALSE(files::FileExists(jobPath + L".log")) << label;
+    }
+    std::printf("runs with a recovered line: %d of 12\n", recoveredRuns);
 }
 
 } // namespace

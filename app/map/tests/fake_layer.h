@@ -42,8 +42,12 @@ public:
     std::unique_ptr<Line> NewLine() override {
         return kind == kGeometryPoint ? nullptr : std::make_unique<MemoryLine>();
     }
-    int AddPoint(const MapPoint& point, const AttributeValue*, const GpsData*) override {
+    int AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData*) override {
+        if (!acceptPoints)
+            return 0;
         points.push_back(point);
+        names.emplace_back(values != nullptr ? values[0].text : L"");
+        descriptions.emplace_back(values != nullptr ? values[1].text : L"");
         return 1;
     }
     int AddLine(Line& line, const AttributeValue*) override {
@@ -67,11 +71,20 @@ public:
     int GetFieldWidth(int field) override { return fields.at(static_cast<size_t>(field)).width; }
     void GetFieldRange(int, double&, double&) override {}
     int GetFieldDecimals(int field) override { return fields.at(static_cast<size_t>(field)).decimals; }
-    int ReadAttributes(int, AttributeValue*, GpsData*) override { return 0; }
+    // Slots 0 and 1 of a point added with values; nothing for any other feature.
+    int ReadAttributes(int feature, AttributeValue* values, GpsData*) override {
+        if (feature < 0 || static_cast<size_t>(feature) >= names.size())
+            return 0;
+        SetAttributeText(values[0], names[static_cast<size_t>(feature)]);
+        SetAttributeText(values[1], descriptions[static_cast<size_t>(feature)]);
+        return 1;
+    }
     int WriteAttributes(int, const AttributeValue*) override { return 0; }
 
     int kind = kGeometryPoint;
     bool acceptLines = true;
+    bool acceptPoints = true;
+    std::vector<std::wstring> names, descriptions; // slots 0 and 1 of each point added
     std::vector<Field> fields;
     std::vector<MapPoint> points;
     std::vector<std::vector<MapPoint>> lines;

@@ -16,8 +16,8 @@ namespace {
 // The WGS 84 semi-major axis times pi/180: metres per degree on the equatorial sphere.
 constexpr double kMetresPerDegree = 111319.49079327358;
 constexpr double kDegToRad = 0.017453292519943295;
-// The recovery file is rewritten after this many seconds of logging.
-constexpr int kRecoverySeconds = 600;
+// The recovery file is rewritten after this many seconds of logging: a crash loses at most as much.
+constexpr int kRecoverySeconds = 10;
 
 } // namespace
 
@@ -106,7 +106,7 @@ bool LogState::Step(double x, double y, double z, bool geographic, const GpsData
 
     if (line != nullptr) {
         ++epochsSinceSave_;
-        if (epochsSinceSave_ / epochsPerSecond_ > kRecoverySeconds) {
+        if (epochsSinceSave_ / epochsPerSecond_ >= kRecoverySeconds) {
             SaveRecovery();
             epochsSinceSave_ = 0;
         }

@@ -142,13 +142,13 @@ TEST(LogState, point_logging_stores_names_and_honours_fixed_only) {
 
 class LogStateRecoveryTest : public DeviceRootTest {};
 
-TEST_F(LogStateRecoveryTest, recovery_file_after_ten_minutes_of_logging) {
+TEST_F(LogStateRecoveryTest, recovery_file_after_ten_seconds_of_logging) {
     struct Case {
         int epochsPerSecond, slot;
         int firstSave;
         std::wstring file;
     };
-    const Case cases[] = {{1, 0, 601, L"\\My Documents\\job.shp.log"}, {2, 1, 1202, L"\\My Documents\\job.shp.1.log"}};
+    const Case cases[] = {{1, 0, 10, L"\\My Documents\\job.shp.log"}, {2, 1, 20, L"\\My Documents\\job.shp.1.log"}};
     ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
     for (const Case& c : cases) {
         MemoryLayer layer(L"\\My Documents\\job.shp");

@@ -1,0 +1,269 @@
+// The document's tick: the status alerts once per change of their conditions (also when a tick
+// comes inside an alert's own message), the end of an initialisation, the spoken fix status and
+// guidance, and locator readings turned into points.
+#include "app/frame/tests/logging_fixture.h"
+
+#include "app/coordsys/coordinate_system_dlg.h"
+#include "app/map/map_file.h"
+
+#include <cwchar>
+
+namespace {
+
+using frame_testing::Sent;
+
+// A voice that notes what it is asked to say; `speaking` makes it busy.
+class RecordingVoice : public TextToSpeech {
+public:
+    bool IsSpeaking() override { return speaking; }
+    void SpeakPhrase(int phrase) override { said.push_back("phrase " + std::to_string(phrase)); }
+    void SpeakOffsets(int unit, double east, double north, bool, int) override {
+        said.push_back(text::Format("offsets %d %.1f %.1f", unit, east, north));
+    }
+    void SpeakValue(int unit, double value, int flag) override {
+        said.push_back(text::Format("value %d %.4f %d", unit, value, flag));
+    }
+    bool speaking = false;
+    std::vector<std::string> said;
+};
+
+class TickTest : public frame_testing::DocumentOnReceiver {
+protected:
+    // Runs `ticks` ticks of alerts; each message box runs one more tick inside it, as its nested
+    // message loop does. Returns the texts shown.
+    std::vector<std::wstring> Alerts(int ticks = 2) {
+        std::vector<std::wstring> shown;
+        int depth = 0;
+        ui::ScopedMessageBoxHook hook([&](const ui::MessageBoxCall& call) {
+            shown.push_back(call.text);
+            if (depth++ == 0)
+                doc_->CheckStatusAlerts();
+            --depth;
+            return ui::IdOk;
+        });
+        for (int i = 0; i < ticks; ++i)
+            doc_->CheckStatusAlerts();
+        return shown;
+    }
+    RecordingVoice& UseVoice() {
+        auto voice = std::make_unique<RecordingVoice>();
+        RecordingVoice& kept = *voice;
+        doc_->SetVoice(std::move(voice));
+        return kept;
+    }
+};
+
+using Texts = std::vector<std::wstring>;
+
+TEST_F(TickTest, line_of_ten_thousand_points_is_stopped_and_stored_once) {
+    for (int count : {9999, 10000}) {
+        FakeLayer& layer = UseLayer(kGeometryLine);
+        doc_->slots[0].layer = &layer;
+        doc_->slots[0].line = std::make_unique<MemoryLine>(20000);
+        for (int i = 0; i < count; ++i)
+            doc_->slots[0].line->AddPoint({double(i), 0, 0});
+        const Texts shown = Alerts();
+        if (count < 10000) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_TRUE(layer.storage.lines.empty());
+            continue;
+        }
+        EXPECT_EQ(shown, Texts{L"Cannot log more than 10000 points to a single feature.\nLogging stopped."});
+        ASSERT_EQ(layer.storage.lines.size(), 1u);
+        EXPECT_EQ(layer.storage.lines[0].size(), 10000u);
+        EXPECT_EQ(doc_->slots[0].layer, nullptr);
+    }
+}
+
+TEST_F(TickTest, antenna_alerts_come_once_per_change) {
+    gps_->antennaReported = true;
+    EXPECT_EQ(Alerts(), Texts{L"No external antenna"});
+    gps_->antennaConnected = true;
+    EXPECT_EQ(Alerts(), Texts{L"External antenna connected"});
+    gps_->antennaShorted = true;
+    EXPECT_EQ(Alerts(), Texts{L"External antenna shorted"});
+    gps_->antennaShorted = false;
+    EXPECT_EQ(Alerts(), Texts{});
+    gps_->antennaConnected = false;
+    gps_->antennaShorted = true;
+    EXPECT_EQ(Alerts(), (Texts{L"No external antenna", L"External antenna shorted"}));
+}
+
+TEST_F(TickTest, connected_antenna_at_start_shows_nothing) {
+    gps_->antennaReported = true;
+    gps_->antennaConnected = true;
+    EXPECT_EQ(Alerts(), Texts{});
+}
+
+TEST_F(TickTest, loss_of_lock_is_armed_by_four_satellites_and_told_once) {
+    EXPECT_EQ(Alerts(), Texts{}) << "no position seen yet";
+    gps_->Publish(Epoch(0, 15, 10, 5, 3));
+    EXPECT_EQ(Alerts(), Texts{}) << "three satellites before a good position";
+    gps_->Publish(Epoch(0, 15, 10, 5, 4));
+    EXPECT_EQ(Alerts(), Texts{});
+    gps_->Publish(Epoch(0, 15, 10, 5, 3));
+    EXPECT_EQ(Alerts(), Texts{L"Loss of lock.\nPlease initialize."});
+    gps_->Publish(Epoch(0, 15, 10, 5, 9));
+    EXPECT_EQ(Alerts(), Texts{});
+    gps_->Publish(Epoch(0, 15, 10, 5, 2));
+    EXPECT_EQ(Alerts(), Texts{L"Loss of lock.\nPlease initialize."});
+}
+
+TEST_F(TickTest, raw_data_failure_stops_recording_with_the_message_of_its_storage) {
+    Fix(0);
+    struct Case {
+        int configType, roverStorage, baseStorage;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {1, 0, 1, L"Cannot record raw data.\nPlease check if there is enough free memory available."},
+        {1, 1, 0, L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
+                  L"memory available."},
+        {0, 0, 1, L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
+                  L"memory available."},
+    };
+    for (const Case& c : cases) {
+        app_.ConfigType = c.configType;
+        app_.RawDataStorage = c.roverStorage;
+        app_.BaseRawDataStorage = c.baseStorage;
+        app_.RecRawData = true;
+        doc_->ResetRawDataAlert();
+        gps_->recordingStopped = true;
+        EXPECT_EQ(Alerts(), Texts{c.text});
+        EXPECT_FALSE(app_.RecRawData);
+        gps_->recordingStopped = false;
+    }
+}
+
+TEST_F(TickTest, initialisation_ends_at_a_fix_after_an_unfixed_one) {
+    struct Case {
+        int model;
+        std::vector<int> fixes;
+        int completedAt; // index into fixes, -1 for never
+        Sent sent;
+    };
+    const Case cases[] = {
+        {4, {4, 4, 5, 5}, 2, {"SetArrayMode 0", "SetDynamics 8"}},
+        {4, {5, 4, 5}, 2, {"SetArrayMode 0", "SetDynamics 8"}}, // already fixed: must lose the fix first
+        {9, {1, 5}, 1, {"SetDynamics 8"}},
+        {10, {5, 5, 5}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        gps_->model = c.model;
+        gps_->ClearSent();
+        doc_->initialisationMonitoring = true;
+        doc_->initialisationSeenUnfixed = false;
+        int completedAt = -1;
+        ui::MessageBoxRecorder boxes;
+        for (size_t i = 0; i < c.fixes.size(); ++i) {
+            gps_->Publish(Epoch(0, 15, 10, c.fixes[i]));
+            doc_->CheckInitialisationEnd();
+            if (!boxes.Calls().empty() && completedAt < 0)
+                completedAt = static_cast<int>(i);
+        }
+        EXPECT_EQ(completedAt, c.completedAt) << c.model;
+        EXPECT_EQ(gps_->Sent(), c.sent) << c.model;
+        EXPECT_LE(boxes.Calls().size(), 1u);
+        if (!boxes.Calls().empty()) {
+            EXPECT_EQ(boxes.LastText(), L"Initialization completed.");
+        }
+    }
+}
+
+TEST_F(TickTest, fix_changes_are_spoken_when_the_voice_is_free) {
+    RecordingVoice& voice = UseVoice();
+    app_.EnableVoiceGuidance = true;
+    for (int fix : {5, 0, 5, 4}) {
+        gps_->Publish(Epoch(0, 15, 10, fix));
+        doc_->AnnounceFixChange();
+    }
+    EXPECT_EQ(voice.said, (std::vector<std::string>{"phrase 107", "phrase 107", "phrase 106"}));
+    voice.said.clear();
+    voice.speaking = true;
+    gps_->Publish(Epoch(0, 15, 10, 1));
+    doc_->AnnounceFixChange();
+    EXPECT_TRUE(voice.said.empty());
+    voice.speaking = false;
+    doc_->AnnounceFixChange();
+    EXPECT_EQ(voice.said, std::vector<std::string>{"phrase 103"});
+}
+
+TEST_F(TickTest, guidance_is_paced_by_one_counter) {
+    RecordingVoice& voice = UseVoice();
+    auto offsetsAfter15 = [&](double east, double north) {
+        voice.said.clear();
+        for (int i = 0; i < 15; ++i)
+            doc_->SpeakStakeoutOffsets(east, north, false);
+        return voice.said;
+    };
+    using Said = std::vector<std::string>;
+    EXPECT_EQ(offsetsAfter15(100.5, 3), Said{"offsets 0 100.5 0.0"});
+    EXPECT_EQ(offsetsAfter15(150, 3), Said{});
+    EXPECT_EQ(offsetsAfter15(-2, 2), Said{"offsets 0 0.0 2.0"});
+
+    struct Case {
+        double distance, turn;
+        Said said; // at calls 15 and 91
+    };
+    const Case cases[] = {
+        {50, 10, {"phrase 102", "value 0 50.0000 1"}},
+        {50, -30, {"phrase 101", "value 0 50.0000 1"}},
+        {100, 9.9, {"value 0 100.0000 1"}},
+        {100.1, 0, {"value 3 0.1001 0"}},
+    };
+    for (const Case& c : cases) {
+        voice.said.clear();
+        for (int i = 0; i < 91; ++i)
+            doc_->SpeakNavigation(c.distance, c.turn);
+        // At call 90 (a multiple of 15) the turn again, then the distance at 91.
+        Said expected;
+        for (const std::string& s : c.said)
+            if (s.rfind("phrase", 0) == 0)
+                expected.insert(expected.end(), 6, s);
+        for (const std::string& s : c.said)
+            if (s.rfind("value", 0) == 0)
+                expected.push_back(s);
+        EXPECT_EQ(voice.said, expected) << c.distance << " " << c.turn;
+    }
+}
+
+TEST_F(TickTest, a_locator_reading_becomes_an_averaged_point_and_other_readings_are_consumed) {
+    const std::wstring job = L"\\My Documents\\site.map";
+    auto map = std::make_unique<MapFile>();
+    ASSERT_EQ(map->Save(job), 1);
+    doc_->SetJobMap(std::move(map), CKVBDoc::kMapJob);
+    doc_->SetPathName(job);
+    Fix(0);
+    app_.AveragingTime = 1;
+    LocatorData reading;
+    std::wcscpy(reading.name, L"Marker");
+    reading.count = 1;
+    std::wcscpy(reading.entries[0].label, L"Depth");
+    std::wcscpy(reading.entries[0].value, L"1.25");
+    int systemForms = 0;
+    otherForm = [&](ui::Dialog& shown) {
+        if (dynamic_cast<CCoordinateSystemDlg*>(&shown) == nullptr)
+            return false;
+        ++systemForms;
+        shown.PressButton(ui::IdOk);
+        return true;
+    };
+    doc_->Marker().Publish(reading);
+    doc_->CableLocator1().Publish(reading);
+    averagingWalk = {1};
+    doc_->ProcessLocatorRecords();
+    EXPECT_EQ(systemForms, 1) << "a job without layers asks for its coordinate system";
+    EXPECT_EQ(averagings, 1);
+    ASSERT_EQ(doc_->GetJobMap().GetVectorLayerCount(), 1);
+    auto* layer = static_cast<VectorLayer*>(doc_->GetJobMap().GetVectorLayer(0));
+    EXPECT_EQ(layer->GetStorage()->GetFeatureCount(), 1);
+    MapPoint stored;
+    ASSERT_EQ(layer->GetStorage()->GetPoint(0, stored), 1);
+    EXPECT_NEAR(stored.x, 15.00005, 1e-9) << "the mean of the two epochs";
+    // The cable locator's reading of the same tick was consumed.
+    doc_->ProcessLocatorRecords();
+    EXPECT_EQ(averagings, 1);
+    EXPECT_EQ(layer->GetStorage()->GetFeatureCount(), 1);
+}
+
+} // namespace
