@@ -1,6 +1,7 @@
 #include "app/coordsys/datum_page.h"
 
 #include "app/coordsys/coordsys_resources.h"
+#include "app/coordsys/horizontal_datum.h"
 #include "app/coordsys/system_names.h"
 #include "coordinates/objects/tulm.h"
 #include "coordinates/transform/engine/coordinate_system.h"
@@ -25,20 +26,6 @@ struct Range {
 constexpr Range kRanges[CPage2Datum::ValueCount] = {{true, 6377000, 6379000}, {true, 290, 310}, {false, 0, 0},
                                                     {false, 0, 0},             {false, 0, 0},    {true, -60, 60},
                                                     {true, -60, 60},           {true, -60, 60},  {true, -100, 100}};
-
-const CS_HorizontalDatum* DatumOfSystem(const CS_CoordinateSystem* horizontal) {
-    switch (CS_CoordinateSystem::GetSafeSystemType(horizontal)) {
-    case TULM_ST_GEOGRAPHIC:
-    case TULM_ST_PROJECTED:
-        return static_cast<const CS_HorizontalCoordinateSystem*>(horizontal)->GetHorizontalDatum();
-    case TULM_ST_GEOCENTRIC:
-        return static_cast<const CS_GeocentricCoordinateSystem*>(horizontal)->GetHorizontalDatum();
-    case TULM_ST_FITTED_HORIZONTAL:
-        return DatumOfSystem(static_cast<const CS_FittedCoordinateSystem*>(horizontal)->GetBaseCoordinateSystem());
-    default:
-        return nullptr;
-    }
-}
 
 } // namespace
 
@@ -154,7 +141,7 @@ void CPage2Datum::OnCloseupDatum() {
         if (system != nullptr) {
             CKRAVCoordinateSystem transformation;
             if (transformation.StartTransfo(system) != 0)
-                if (const CS_HorizontalDatum* found = DatumOfSystem(transformation.GetHorizontalSystem())) {
+                if (const CS_HorizontalDatum* found = HorizontalDatumOf(transformation.GetHorizontalSystem())) {
                     datumName = found->GetName();
                     ellipsoidTitle = ui::LoadString(IDS_ELLIPSOID_PARAMETERS);
                     LoadValues(*found);

@@ -1,5 +1,6 @@
 #include "app/coordsys/definition_sheet.h"
 
+#include "app/coordsys/horizontal_datum.h"
 #include "app/coordsys/system_chooser.h"
 #include "app/coordsys/system_names.h"
 #include "app/receiver/position/job_coord_system.h"
@@ -7,24 +8,6 @@
 #include "coordinates/objects/tulm.h"
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "platform/ui/types.h"
-
-namespace {
-
-const CS_HorizontalDatum* DatumOf(const CS_CoordinateSystem* horizontal) {
-    switch (CS_CoordinateSystem::GetSafeSystemType(horizontal)) {
-    case TULM_ST_GEOGRAPHIC:
-    case TULM_ST_PROJECTED:
-        return static_cast<const CS_HorizontalCoordinateSystem*>(horizontal)->GetHorizontalDatum();
-    case TULM_ST_GEOCENTRIC:
-        return static_cast<const CS_GeocentricCoordinateSystem*>(horizontal)->GetHorizontalDatum();
-    case TULM_ST_FITTED_HORIZONTAL:
-        return DatumOf(static_cast<const CS_FittedCoordinateSystem*>(horizontal)->GetBaseCoordinateSystem());
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
 
 CSheetSystemData::CSheetSystemData(bool withFittedHorizontal, bool withFittedVertical, const std::wstring& caption,
                                    ui::Window* parent, int firstPage)
@@ -50,7 +33,7 @@ void CSheetSystemData::OnDestroy() {
     if (lock != nullptr)
         lock->Enter();
     if (projectionPage.changed && projectionPage.transformation != nullptr)
-        datumPage.datum = DatumOf(projectionPage.transformation->GetHorizontalSystem());
+        datumPage.datum = HorizontalDatumOf(projectionPage.transformation->GetHorizontalSystem());
     auto* datum = const_cast<CTULMHorizontalDatum*>(dynamic_cast<const CTULMHorizontalDatum*>(datumPage.datum));
     if (datum != nullptr) {
         datum->SetName(datumPage.datumName.c_str());
@@ -98,7 +81,7 @@ bool ShowDefinitionSheet(SystemChooser& chooser, bool isNew, bool fittedHorizont
     datum.isNew = isNew;
     datum.predefined = chooser.IsPredefined();
     datum.systemList = &chooser.Catalogue().List();
-    datum.datum = DatumOf(defining);
+    datum.datum = HorizontalDatumOf(defining);
     if (definingType == TULM_ST_PROJECTED) {
         projection.projection = static_cast<const CS_ProjectedCoordinateSystem*>(defining)->GetProjection();
         projection.zoneLabel =

@@ -4,6 +4,7 @@
 
 #include "app/coordsys/coordsys_resources.h"
 #include "app/coordsys/geoid_list.h"
+#include "app/coordsys/horizontal_datum.h"
 #include "app/coordsys/system_names.h"
 #include "app/receiver/position/job_coord_system.h"
 #include "app/receiver/win_thread.h"
@@ -44,23 +45,6 @@ std::wstring SelectedText(const ui::ComboBox* box) {
         return {};
     const int index = box->GetCurSel();
     return index < 0 ? std::wstring() : box->GetLBText(index);
-}
-
-// The horizontal datum of a started system's horizontal part; of a fitted system, its base's.
-const CS_HorizontalDatum* HorizontalDatumOf(const CS_CoordinateSystem* horizontal) {
-    if (horizontal == nullptr)
-        return nullptr;
-    switch (horizontal->GetSystemType()) {
-    case TULM_ST_GEOGRAPHIC:
-    case TULM_ST_PROJECTED:
-        return static_cast<const CS_HorizontalCoordinateSystem*>(horizontal)->GetHorizontalDatum();
-    case TULM_ST_GEOCENTRIC:
-        return static_cast<const CS_GeocentricCoordinateSystem*>(horizontal)->GetHorizontalDatum();
-    case TULM_ST_FITTED_HORIZONTAL:
-        return HorizontalDatumOf(static_cast<const CS_FittedCoordinateSystem*>(horizontal)->GetBaseCoordinateSystem());
-    default:
-        return nullptr;
-    }
 }
 
 } // namespace
