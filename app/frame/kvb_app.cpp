@@ -355,6 +355,10 @@ void CKVBApp::OnExit() {
     CKVBDoc* doc = GetDocument();
     if (doc != nullptr && !doc->ConfirmStopLogging())
         return;
+    // The receiver is closed and the processor stopped while the wait form turns the event loop:
+    // the view's tick must not take that for a loss of lock, so it waits from here on.
+    if (doc != nullptr)
+        doc->ready = 0;
     if (doc != nullptr && doc->Receiver() != nullptr) {
         GpsCom* receiver = doc->Receiver();
         const bool recordingOff = RecRawData && !UsesExternalReceiver();

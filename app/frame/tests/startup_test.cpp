@@ -102,7 +102,7 @@ TEST_F(Startup, connects_the_internal_receiver_and_saves_the_settings_at_exit) {
     EXPECT_TRUE(doc->Receiver()->IsOpen());
     EXPECT_EQ(doc->Receiver()->GetNmeaRate(), 2);
     EXPECT_TRUE(doc->Process().IsRunning());
-    EXPECT_TRUE(Texts(boxes).empty());
+    EXPECT_EQ(Texts(boxes), std::vector<std::wstring>{});
 
     // The view's tick brings the live position.
     auto* view = dynamic_cast<CKVBView*>(app.GetMainWindow()->GetActiveView());
@@ -123,7 +123,7 @@ TEST_F(Startup, connects_the_internal_receiver_and_saves_the_settings_at_exit) {
     app.NtripPassword = L"caster password";
     app.BaseAntennaVerticalOffset = -0.02;
     Exit(app);
-    EXPECT_TRUE(Texts(boxes).empty());
+    EXPECT_EQ(Texts(boxes), std::vector<std::wstring>{});
 
     const AppSettings saved = Saved();
     EXPECT_EQ(saved.MaxPDOP, 9);
