@@ -7,27 +7,12 @@
 
 #include "app/storage/shape/dbf_file.h"
 #include "app/storage/shape/mapped_file.h"
-#include "platform/files/device_root.h"
-#include "platform/files/file_modes.h"
-
-#include <cstdio>
+#include "tests/support/fuzz_device_root.h"
 
 namespace {
 
-// A plain write: the program's own writers sync every file, which would make each run slow.
-void Put(const std::wstring& devicePath, const std::string& bytes) {
-    std::string host;
-    files::ToHostPath(devicePath, host);
-    if (FILE* file = std::fopen(host.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-}
-
 bool Setup() {
-    char folder[] = "/tmp/veltra-dbf-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr || !files::SetDeviceRoot(folder))
-        std::abort();
+    fuzz_support::DeviceRoot();
     SetMappingWindowSize(4096);
     return true;
 }
@@ -37,7 +22,7 @@ bool Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = Setup();
     (void)ready;
-    Put(L"\\t.dbf", std::string(reinterpret_cast<const char*>(data), size));
+    fuzz_support::WriteDeviceFile(L"\\t.dbf", std::string(reinterpret_cast<const char*>(data), size));
     for (bool readOnly : {true, false}) {
         CDbfFile table(L"\\t.dbf");
         if (!table.Open(readOnly, false, 0))

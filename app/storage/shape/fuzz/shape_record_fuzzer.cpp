@@ -9,27 +9,12 @@
 #include "app/storage/shape/dbf_file.h"
 #include "app/storage/shape/mapped_file.h"
 #include "app/storage/shape/shape_storage.h"
-#include "platform/files/device_root.h"
-#include "platform/files/file_modes.h"
-
-#include <cstdio>
+#include "tests/support/fuzz_device_root.h"
 
 namespace {
 
-// A plain write: the program's own writers sync every file, which would make each run slow.
-void Put(const std::wstring& devicePath, const std::string& bytes) {
-    std::string host;
-    files::ToHostPath(devicePath, host);
-    if (FILE* file = std::fopen(host.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-}
-
 bool Setup() {
-    char folder[] = "/tmp/veltra-shape-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr || !files::SetDeviceRoot(folder))
-        std::abort();
+    fuzz_support::DeviceRoot();
     SetMappingWindowSize(4096);
     CDbfFile(L"\\f.dbf").Create(0);
     return true;
@@ -44,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const size_t split = std::min<size_t>(size - 4, data[0] | data[1] << 8 | data[2] << 16 | size_t(data[3]) << 24);
     const std::string bytes(reinterpret_cast<const char*>(data) + 4, size - 4);
-    Put(L"\\f.shp", bytes.substr(0, split));
-    Put(L"\\f.shx", bytes.substr(split));
+    fuzz_support::WriteDeviceFile(L"\\f.shp", bytes.substr(0, split));
+    fuzz_support::WriteDeviceFile(L"\\f.shx", bytes.substr(split));
     ShapeStorage storage(L"\\f.shp");
     if (!storage.Open())
         return 0;
