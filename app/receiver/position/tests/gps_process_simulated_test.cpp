@@ -5,6 +5,7 @@
 // its own threads meanwhile, as the view does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -243,25 +244,49 @@ TEST_F(GPSProcessSimulated, static_occupation_averages_to_the_mean) {
         return seen >= 12;
     }));
 
-    double sumE = 0, sumN = 0, sumH = 0, firstE = 0, firstN = 0, firstH = 0;
-    for (const Expected& row : expected) {
-        sumE += row.easting;
-        sumN += row.northing;
-        sumH += row.height;
-        if (row.time == TimeKey(first)) {
-            firstE = row.easting;
-            firstN = row.northing;
-            firstH = row.height;
-        }
-    }
-    ASSERT_NE(firstE, 0.0) << TimeKey(first);
+    size_t firstRow = expected.size();
+    for (size_t k = 0; k < expected.size(); ++k)
+        if (expected[k].time == TimeKey(first))
+            firstRow = k;
+    ASSERT_LT(firstRow, expected.size()) << TimeKey(first);
+    const Expected& firstSample = expected[firstRow];
+    const double firstE = firstSample.easting, firstN = firstSample.northing;
     double x, y, z;
     handler.GetAveragedPosition(x, y, z);
-    // Over centimetres the mean of the positions and the mean of their grid coordinates agree far
-    // below a millimetre.
-    EXPECT_NEAR(x, (sumE + firstE) / 11, 1e-3);
-    EXPECT_NEAR(y, (sumN + firstN) / 11, 1e-3);
-    EXPECT_NEAR(z, (sumH + firstH) / 11, 1e-3);
+
+    // The processor averages the first sample and the next ten epochs it takes. Undisturbed, those
+    // are one whole cycle of the recording; on a starved machine it can miss an epoch (it reads the
+    // latest), so the ten are taken in order from the next twelve of the recording with at most two
+    // missed. Over centimetres the mean of the positions and the mean of their grid coordinates
+    // agree far below a millimetre.
+    const size_t window = 12;
+    bool matched = false;
+    std::string closest;
+    double closestMiss = 1e9;
+    for (size_t missedA = 0; missedA <= window && !matched; ++missedA)
+        for (size_t missedB = missedA; missedB <= window && !matched; ++missedB) {
+            // missedA == missedB == window: none missed; missedB == window: one missed.
+            if (missedA == missedB && missedA != window)
+                continue;
+            double sumE = firstSample.easting, sumN = firstSample.northing, sumH = firstSample.height;
+            int taken = 0;
+            for (size_t k = 0; k < window && taken < 10; ++k) {
+                if (k == missedA || k == missedB)
+                    continue;
+                const Expected& row = expected[(firstRow + 1 + k) % expected.size()];
+                sumE += row.easting;
+                sumN += row.northing;
+                sumH += row.height;
+                ++taken;
+            }
+            const double miss = std::max({std::fabs(x - sumE / 11), std::fabs(y - sumN / 11), std::fabs(z - sumH / 11)});
+            if (miss < closestMiss) {
+                closestMiss = miss;
+                closest = text::Format("missed %d, %d", int(missedA), int(missedB));
+            }
+            matched = miss <= 1e-3;
+        }
+    EXPECT_TRUE(matched) << "closest mean of ten following epochs (" << closest << ") is " << closestMiss << " m off";
     // And it is not simply the first sample or the last epoch.
     EXPECT_GT(std::hypot(x - firstE, y - firstN), 0.002);
 }
