@@ -323,7 +323,7 @@ TEST_F(ReceiverPageTest, the_radio_buttons_enable_the_port_or_the_device_control
     page_.receiverKind = 1;
     page_.usesBluetooth = 1;
     page_.externalComPort = L"COM3";
-    Run(page_, [&](ui::Dialog& sheet) {
+    Run(page_, [&](ui::Dialog&) {
         EXPECT_EQ(Entries(page_, IDC_RECEIVER_PORT).size(), 10u);
         EXPECT_EQ(page_.ItemAs<ui::ComboBox>(IDC_RECEIVER_PORT)->GetCurSel(), 3);
         EXPECT_TRUE(Enabled(page_, IDC_RECEIVER_DEVICES));
