@@ -5,7 +5,7 @@
 #include "app/frame/kvb_doc.h"
 #include "app/frame/kvb_view.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/receiver_exchange.h"
+#include "app/forms/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/frame/settings_store.h"
 #include "app/frame/ui_utils.h"

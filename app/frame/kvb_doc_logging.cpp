@@ -6,7 +6,7 @@
 #include "app/forms/logging_forms.h"
 #include "app/frame/feature_photos.h"
 #include "app/frame/kvb_app.h"
-#include "app/frame/receiver_exchange.h"
+#include "app/forms/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/map/auto_attribute.h"
 #include "app/receiver/position/geodetic.h"

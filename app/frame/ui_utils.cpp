@@ -34,17 +34,6 @@ void SetUseLargeKeyboard(bool large) {
         app->UseLargeKeyboard = large;
 }
 
-int SplitString(std::vector<std::wstring>& list, const std::wstring& text, wchar_t delimiter) {
-    std::size_t start = 0;
-    std::size_t found = text.find(delimiter);
-    while (found != std::wstring::npos && found > start) {
-        list.push_back(text.substr(start, found - start));
-        start = found + 1;
-        found = text.find(delimiter, start);
-    }
-    return static_cast<int>(list.size());
-}
-
 std::wstring GetPathFolder(const std::wstring& path) {
     const std::size_t last = path.rfind(L'\\');
     if (last == std::wstring::npos)

@@ -3,6 +3,7 @@
 // folder, and the combo box whose list opens to a useful height. UI thread only.
 #pragma once
 
+#include "app/forms/split_string.h"
 #include "platform/ui/combo_box.h"
 
 #include <cstddef>
@@ -22,9 +23,6 @@ bool IsVgaScreen();
 bool GetUseLargeKeyboard();
 void SetUseLargeKeyboard(bool large);
 
-// Appends the pieces of `text` that a delimiter closes; the first empty piece ends the split and
-// text after the last delimiter is dropped. Returns the list's size afterwards.
-int SplitString(std::vector<std::wstring>& list, const std::wstring& text, wchar_t delimiter);
 
 // The folder of a device path, beginning and ending with a backslash; empty without a backslash.
 std::wstring GetPathFolder(const std::wstring& path);

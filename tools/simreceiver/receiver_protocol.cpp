@@ -672,6 +672,24 @@ bool SetAntennaHeight(Exchange& x) {
     return true;
 }
 
+// "$PZEBS,ANT,<slant height>,<radius>,<vertical offset>": the height is kept as a slant one, the
+// antenna's geometry beside it.
+bool SetAntennaGeometry(Exchange& x) {
+    if (x.ArgCount() != 3)
+        return false;
+    double values[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string text(x.Arg(i));
+        char* end = nullptr;
+        values[i] = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0')
+            return false;
+    }
+    x.state.settings["ANH"] = Format("%.3f,S", values[0]);
+    x.state.settings["ANT"] = Format("%.4f,%.4f", values[1], values[2]);
+    return true;
+}
+
 // "$PZEBS,ANR,OFF|ON|ARP"
 bool SetReduction(Exchange& x) {
     return KeepWord(x, {"OFF", "ON", "ARP"});
@@ -897,6 +915,7 @@ constexpr ProtocolRow kProtocol[] = {
     {"DRI", -1, nullptr, QuerySetting, SetNumber},
     {"REC", -1, nullptr, QuerySetting, SetRecording},
     {"ANH", -1, nullptr, QuerySetting, SetAntennaHeight},
+    {"ANT", -1, nullptr, nullptr, SetAntennaGeometry},
     {"ANR", -1, nullptr, QuerySetting, SetReduction},
     {"ANP", -1, nullptr, QuerySetting, SetName},
     {"STI", -1, nullptr, QuerySetting, SetName},

@@ -1,4 +1,4 @@
-#include "app/frame/receiver_exchange.h"
+#include "app/forms/receiver_exchange.h"
 
 #include "app/receiver/command_observer.h"
 #include "platform/text/code_page.h"

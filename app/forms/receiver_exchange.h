@@ -1,4 +1,4 @@
-// Receiver exchanges of the UI (start-up, the configuration, Exit): they run behind the wait form, so
+// Receiver exchanges of the UI (start-up, the configuration and its pages, Exit): they run behind the wait form, so
 // the window keeps painting and its timers keep firing while the receiver answers, slowly or not at
 // all. The form shows the caption (a string id) and each command as the worker sends it.
 #pragma once
