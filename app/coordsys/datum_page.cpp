@@ -2,6 +2,7 @@
 
 #include "app/coordsys/coordsys_resources.h"
 #include "app/coordsys/horizontal_datum.h"
+#include "app/coordsys/page_fields.h"
 #include "app/coordsys/system_names.h"
 #include "coordinates/objects/tulm.h"
 #include "coordinates/transform/engine/coordinate_system.h"
@@ -26,10 +27,14 @@ struct Range {
 constexpr Range kRanges[CPage2Datum::ValueCount] = {{true, 6377000, 6379000}, {true, 290, 310}, {false, 0, 0},
                                                     {false, 0, 0},             {false, 0, 0},    {true, -60, 60},
                                                     {true, -60, 60},           {true, -60, 60},  {true, -100, 100}};
+// The fields the large keyboard serves; the lower ones are DY, DZ, RY, RZ and the scale.
+const coordsys::PageFields kFields{{kNameField, 1011, 1012, 1013, 1015, 1014, 1016, 1017, 1018, 1019},
+                                   {1015, 1014, 1017, 1018, 1019},
+                                   kCombo};
 
 } // namespace
 
-CPage2Datum::CPage2Datum() : ui::PropertyPage(IDD_DATUM_PAGE) {
+CPage2Datum::CPage2Datum() : CScrollPropertyPage(IDD_DATUM_PAGE) {
     OnNotify(kCombo, ui::Notify::CloseUp, [this] { OnCloseupDatum(); });
 }
 
@@ -86,7 +91,7 @@ bool CPage2Datum::OnInitDialog() {
             if (auto* edit = ItemAs<ui::Edit>(id))
                 edit->SetReadOnly(predefined);
     }
-    ui::PropertyPage::OnInitDialog();
+    CScrollPropertyPage::OnInitDialog();
     auto* combo = ItemAs<ui::ComboBox>(kCombo);
     if ((isNew || !predefined) && combo != nullptr) {
         combo->ResetContent();
@@ -102,6 +107,8 @@ bool CPage2Datum::OnInitDialog() {
         const int chosen = datumName.empty() ? -1 : combo->FindStringExact(-1, datumName);
         combo->SetCurSel(chosen >= 0 ? chosen : 0);
     }
+    coordsys::BindPageFieldFocus(*this, kFields, [this](bool lower) { SetScrollDownOnPanel(lower); });
+    CreateScrollBar();
     return true;
 }
 
@@ -170,8 +177,13 @@ bool CPage2Datum::NameInUse() const {
     return false;
 }
 
+bool CPage2Datum::PreTranslateInput(const ui::InputEvent& event) {
+    return coordsys::PageFieldInput(*this, kFields, event, keyboardOpen_) || CScrollPropertyPage::PreTranslateInput(event);
+}
+
 bool CPage2Datum::OnKillActive() {
-    if (!UpdateData(true))
+    // Lowers the input panel, then takes the values.
+    if (!CScrollPropertyPage::OnKillActive())
         return false;
     if (!isNew && predefined)
         return true;

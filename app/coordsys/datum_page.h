@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/property_sheet.h"
+#include "app/forms/scroll_property_page.h"
 
 class CS_HorizontalDatum;
 
-class CPage2Datum : public ui::PropertyPage {
+class CPage2Datum : public CScrollPropertyPage {
 public:
     enum Value { SemiMajorAxis, InverseFlattening, DX, DY, DZ, RX, RY, RZ, Scale, ValueCount };
 
@@ -23,6 +23,8 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& dx) override;
     bool OnKillActive() override;
+    // With the large keyboard on, a tap on a field opens it (see page_fields.h).
+    bool PreTranslateInput(const ui::InputEvent& event) override;
     void OnOK() override;
     void OnCancel() override;
     void OnCloseupDatum();
@@ -42,6 +44,8 @@ public:
     double remembered[ValueCount] = {};
 
 private:
+    static inline bool keyboardOpen_ = false;
+
     // Fills the nine values from a datum's ellipsoid and shift record.
     void LoadValues(const CS_HorizontalDatum& from);
     void LoadNewValues();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/coordsys/coordsys_resources.h"
+#include "app/coordsys/page_fields.h"
 #include "app/coordsys/projection_templates.h"
 #include "app/coordsys/system_names.h"
 #include "app/receiver/position/job_coord_system.h"
@@ -26,6 +27,13 @@ constexpr int kRowLabel = 1054;    // 1054 to 1060
 constexpr int kUnitLabel = 1312;   // 1312 to 1318
 constexpr int kCompactValue = 1061; // 1061 to 1071
 constexpr int kCompactLabel = 1072; // 1072 to 1082
+// The fields the large keyboard serves: the name, the zone label and the values; the lower ones are
+// the last four rows and the lowest of the compact columns.
+const coordsys::PageFields kFields{
+    {kProjectionName, kZoneLabel, 1047, 1048, 1049, 1050, 1051, 1052, 1053, 1061, 1062, 1063, 1064, 1065, 1066, 1067,
+     1068, 1069, 1070, 1071},
+    {1050, 1051, 1052, 1053, 1064, 1065, 1069, 1070, 1071},
+    0};
 
 const wchar_t* const kParameterNames[] = {
     L"latitude_of_origin",  L"central_meridian",   L"scale_factor",       L"false_easting",
@@ -60,7 +68,7 @@ const CS_CoordinateSystem* HorizontalOf(CKRAVCoordinateSystem* transformation) {
 
 } // namespace
 
-CPage1Grid::CPage1Grid() : ui::PropertyPage(IDD_PROJECTION_PAGE) {
+CPage1Grid::CPage1Grid() : CScrollPropertyPage(IDD_PROJECTION_PAGE) {
     OnNotify(kCombo, ui::Notify::CloseUp, [this] { OnCloseupProjection(); });
 }
 
@@ -231,7 +239,7 @@ bool CPage1Grid::OnInitDialog() {
     } else if (ui::Control* name = Item(kProjectionName)) {
         name->Show(false);
     }
-    ui::PropertyPage::OnInitDialog();
+    CScrollPropertyPage::OnInitDialog();
     if (isNew)
         if (auto* combo = ItemAs<ui::ComboBox>(kCombo)) {
             combo->ResetContent();
@@ -241,7 +249,13 @@ bool CPage1Grid::OnInitDialog() {
             selectedClass = coordsys::kProjectionClasses[k >= 0 ? k : 0];
             combo->SetCurSel(k >= 0 ? k : 0);
         }
+    coordsys::BindPageFieldFocus(*this, kFields, [this](bool lower) { SetScrollDownOnPanel(lower); });
+    CreateScrollBar();
     return true;
+}
+
+bool CPage1Grid::PreTranslateInput(const ui::InputEvent& event) {
+    return coordsys::PageFieldInput(*this, kFields, event, keyboardOpen_) || CScrollPropertyPage::PreTranslateInput(event);
 }
 
 void CPage1Grid::DoDataExchange(ui::DataExchange& dx) {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/ui/property_sheet.h"
+#include "app/forms/scroll_property_page.h"
 
 class CKRAVCoordinateSystem;
 class CS_CoordinateSystem;
@@ -17,7 +17,7 @@ class CS_Projection;
 class CTULMCoordinateSystemFactory;
 class JobCoordSystem;
 
-class CPage1Grid : public ui::PropertyPage {
+class CPage1Grid : public CScrollPropertyPage {
 public:
     static constexpr int kMaxParameters = 11;
 
@@ -25,6 +25,8 @@ public:
 
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& dx) override;
+    // With the large keyboard on, a tap on a field opens it (see page_fields.h).
+    bool PreTranslateInput(const ui::InputEvent& event) override;
     void OnOK() override;
     void OnCancel() override;
     void OnCloseupProjection();
@@ -60,6 +62,8 @@ public:
     double unitFactor = 1.0;
 
 private:
+    static inline bool keyboardOpen_ = false;
+
     void SetUnitLabels();
     void SetParameterLabels();
     void ShowParameterRows();

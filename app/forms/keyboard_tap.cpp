@@ -7,11 +7,26 @@
 
 #include <memory>
 
-int OpenKeyboardOnTap(const ui::InputEvent& event, ui::Edit& edit, bool& keyboardOpen) {
-    if (event.kind != ui::InputEvent::StylusDown || event.target != &edit || keyboardOpen || !LargeKeyboardOn() ||
-        edit.IsReadOnly() || !edit.IsEnabled())
-        return 0;
+namespace {
+
+// Runs `keyboard` with the open flag set meanwhile; IdOk or IdCancel.
+int RunKeyboard(CKeyboardDlg& keyboard, bool& keyboardOpen) {
     keyboardOpen = true;
+    const int result = keyboard.DoModal() == ui::IdOk ? ui::IdOk : ui::IdCancel;
+    keyboardOpen = false;
+    return result;
+}
+
+bool OpensKeyboard(const ui::InputEvent& event, const ui::Control& control, bool keyboardOpen) {
+    return event.kind == ui::InputEvent::StylusDown && event.target == &control && !keyboardOpen &&
+           LargeKeyboardOn() && control.IsEnabled();
+}
+
+} // namespace
+
+int OpenKeyboardOnTap(const ui::InputEvent& event, ui::Edit& edit, bool& keyboardOpen) {
+    if (!OpensKeyboard(event, edit, keyboardOpen) || edit.IsReadOnly())
+        return 0;
     std::unique_ptr<CKeyboardDlg> keyboard;
     auto* geo = dynamic_cast<CGeoEdit*>(&edit);
     if (geo && geo->PositiveLetter() == L'N')
@@ -20,8 +35,7 @@ int OpenKeyboardOnTap(const ui::InputEvent& event, ui::Edit& edit, bool& keyboar
         keyboard = std::make_unique<CLonKeyboardDlg>(edit.GetText(), true, edit.GetTopLevel());
     else
         keyboard = std::make_unique<CKeyboardDlg>(edit.GetText(), edit.GetTopLevel());
-    const int result = keyboard->DoModal() == ui::IdOk ? ui::IdOk : ui::IdCancel;
-    keyboardOpen = false;
+    const int result = RunKeyboard(*keyboard, keyboardOpen);
     if (result == ui::IdOk) {
         edit.SetText(keyboard->GetText());
         edit.SetModify(true);
@@ -29,8 +43,23 @@ int OpenKeyboardOnTap(const ui::InputEvent& event, ui::Edit& edit, bool& keyboar
     return result;
 }
 
-void ShowInputPanelOnFocus(ui::Window& form, int editId) {
-    form.OnNotify(editId, ui::Notify::SetFocus, [] {
+int OpenKeyboardOnTap(const ui::InputEvent& event, ui::ComboBox& combo, bool& keyboardOpen) {
+    if (!OpensKeyboard(event, combo, keyboardOpen) || combo.IsDropDownList())
+        return 0;
+    const ui::Rect box = combo.GetWindowRect();
+    if (event.point.x >= box.Width() - box.Height())
+        return 0;
+    CKeyboardDlg keyboard(combo.GetText(), combo.GetTopLevel());
+    const int result = RunKeyboard(keyboard, keyboardOpen);
+    if (result == ui::IdOk)
+        combo.SetText(keyboard.GetText());
+    return result;
+}
+
+void ShowInputPanelOnFocus(ui::Window& form, int editId, std::function<void()> onFocus) {
+    form.OnNotify(editId, ui::Notify::SetFocus, [onFocus = std::move(onFocus)] {
+        if (onFocus)
+            onFocus();
         if (!LargeKeyboardOn())
             ShowInputPanel(true);
     });

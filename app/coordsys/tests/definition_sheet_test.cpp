@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "app/coordsys/coord_system_page.h"
+#include "app/forms/form_ids.h"
+#include "app/forms/keyboard_setting.h"
 #include "app/coordsys/coordinate_system_dlg.h"
 #include "app/coordsys/coordsys_resources.h"
 #include "app/coordsys/projection_templates.h"
@@ -16,7 +18,9 @@
 #include "platform/files/device_folders.h"
 #include "platform/files/tests/temp_root.h"
 #include "platform/ui/combo_box.h"
+#include "platform/shell/input_panel.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/input_simulation.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/resources.h"
@@ -195,6 +199,67 @@ TEST_F(DefinitionSheetTest, predefined_system_is_read_only_and_ok_changes_nothin
         });
     });
     EXPECT_STREQ(record.SystemObject()->GetName(), L"FRANCE/ED50/EuroLambert");
+}
+
+// With the large keyboard on, a tap on a field of a user system's page opens the keyboard with
+// its text; the field takes the text on OK. The datum box's edit does too, its button does not,
+// and a read-only field is its own. Focus on a lower field scrolls the page when the panel rises.
+TEST_F(DefinitionSheetTest, the_large_keyboard_serves_the_page_fields) {
+    StoreLargeKeyboard(true);
+    auto centre = [](ui::Window& control) {
+        const ui::Rect r = control.GetClientRect();
+        return ui::Point{r.Width() / 2, r.Height() / 2};
+    };
+    for (const bool readOnly : {false, true}) {
+        JobCoordSystem record;
+        RunDialog(record, -1, [&](CCoordinateSystemDlg& dialog) {
+            if (readOnly) {
+                auto* group = dialog.ItemAs<ui::ComboBox>(IDC_CS_GROUP);
+                group->PickByUser(group->FindStringExact(-1, L"FRANCE"));
+            }
+            RunSheet(dialog, readOnly ? IDC_CS_PROPERTIES : IDC_CS_NEW, [&](CSheetSystemData& sheet) {
+                ASSERT_TRUE(sheet.SetActivePage(1));
+                CPage2Datum& datum = sheet.datumPage;
+                std::vector<std::wstring> shown;
+                ui::ScopedModalHook keyboard([&](ui::Dialog& d) {
+                    shown.push_back(d.Item(IDC_KEYBOARD_EDIT)->GetText());
+                    d.Item(IDC_KEYBOARD_EDIT)->SetText(L"1.5");
+                    d.PressButton(ui::IdOk);
+                });
+                auto* rx = datum.ItemAs<ui::Edit>(1016);
+                ui::SimulateTap(*rx, centre(*rx));
+                if (readOnly) {
+                    EXPECT_TRUE(shown.empty());
+                    EXPECT_EQ(rx->GetText(), L"-0");
+                    sheet.PressButton(ui::IdCancel);
+                    return;
+                }
+                EXPECT_EQ(shown, (std::vector<std::wstring>{L"0"}));
+                EXPECT_EQ(rx->GetText(), L"1.5");
+                EXPECT_TRUE(rx->GetModify());
+                auto* combo = datum.ItemAs<ui::ComboBox>(kDatumCombo);
+                const ui::Rect box = combo->GetClientRect();
+                ui::SimulateTap(*combo, {box.Width() - 2, box.Height() / 2}); // the button
+                EXPECT_EQ(shown.size(), 1u);
+                ui::SimulateTap(*combo, {4, box.Height() / 2});
+                EXPECT_EQ(shown, (std::vector<std::wstring>{L"0", L"NEW"}));
+                EXPECT_EQ(combo->GetText(), L"1.5");
+                // DY lies under the panel: the page scrolls when it rises, and not for DX.
+                StoreLargeKeyboard(false);
+                sheet.SetForeground();
+                for (const int field : {1015, 1013}) {
+                    datum.Item(field)->SetFocus();
+                    ui::ProcessEvents();
+                    shell::InputPanel::Show(true);
+                    EXPECT_EQ(datum.ScrollPosition() > 0, field == 1015) << field;
+                    shell::InputPanel::Show(false);
+                }
+                StoreLargeKeyboard(true);
+                sheet.PressButton(ui::IdCancel);
+            });
+        });
+    }
+    shell::InputPanel::Show(false);
 }
 
 TEST_F(DefinitionSheetTest, datum_names_in_use_are_refused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/coordsys/system_names.h"
+#include "app/coordsys/tests/peer_rows.h"
 #include "coordinates/objects/coordinate_system_factory.h"
 #include "coordinates/transform/engine/coordinate_system.h"
 
@@ -82,6 +83,28 @@ TEST(ProjectionTemplates, eov_example_converts_with_easting_first) {
     ASSERT_NE(transformation.TransFromLGWGS84(wgs, out), 0);
     EXPECT_NEAR(out.x, 650192.4758, 0.05); // our seven-parameter path and PROJ's differ by 3 cm here
     EXPECT_NEAR(out.y, 239562.7564, 0.05);
+}
+
+// The templates of plain classes with an EPSG twin convert like PROJ's twin projection on the
+// template's own ellipsoid and seven parameters (tests/data/template_peer.csv), to a millimetre.
+// EOV stays 3 cm east of PROJ through the template's seven parameters, though the delivered EOV
+// system (the same projection through EPSG's HD72 translations) agrees to the millimetre.
+TEST(ProjectionTemplates, twins_convert_like_proj) {
+    const std::vector<testing::PeerRow> rows = testing::ReadPeerRows(VELTRA_TEST_DATA "/template_peer.csv");
+    ASSERT_EQ(rows.size(), 24u);
+    for (const testing::PeerRow& row : rows) {
+        CTULMCoordinateSystemFactory factory;
+        const std::wstring className(row.key.begin(), row.key.end());
+        const CS_CoordinateSystem* system = factory.CreateFromWKT(BuildProjectionTemplate(className).c_str());
+        ASSERT_NE(system, nullptr) << row.key;
+        CKRAVCoordinateSystem transformation;
+        ASSERT_NE(transformation.StartTransfo(system), 0) << row.key;
+        double x = 0.0, y = 0.0;
+        ASSERT_TRUE(testing::ConvertPeerPoint(transformation, row, x, y)) << row.key;
+        const double tolerance = className == L"Oblique_Mercator" ? 0.035 : 0.001;
+        EXPECT_NEAR(x, row.x, tolerance) << row.key << " at " << row.longitude << " " << row.latitude;
+        EXPECT_NEAR(y, row.y, tolerance) << row.key << " at " << row.longitude << " " << row.latitude;
+    }
 }
 
 } // namespace
