@@ -150,6 +150,11 @@ TEST(DeviceContext, block_copies_honour_transparency_stretch_and_monochrome_colo
         EXPECT_EQ(target.GetPixel(0, 0), Rgb(1, 2, 3));    // logical (1, -2): source (1, 0) is white
         EXPECT_EQ(target.GetPixel(1, 1), Rgb(1, 2, 3));    // logical (2, -1): clipped
         EXPECT_EQ(target.GetPixel(0, 3), Rgb(1, 2, 3));    // below the copy
+        // A plain copy there, from source (0, 1): rows beyond the bitmap come as black.
+        shifted.BitBlt(0, -2, 3, 2, src, 0, 1, gdi::Rop::SrcCopy);
+        EXPECT_EQ(target.GetPixel(0, 0), Rgb(40, 50, 60)); // logical (1, -2): source (1, 1)
+        EXPECT_EQ(target.GetPixel(0, 1), Rgb(0, 0, 0));    // logical (1, -1): source (1, 2), beyond
+        EXPECT_EQ(target.GetPixel(1, 0), Rgb(1, 2, 3));    // logical (2, -2): clipped
     }
 
     dc.BitBlt(4, 4, 2, 2, src, 0, 0, gdi::Rop::SrcInvert);
