@@ -354,12 +354,17 @@ void VectorLayer::DrawArea(gdi::DeviceContext& dc, Line& line) {
     }
     if (rings.empty())
         return;
-    int maxX = 0, maxY = 0;
+    int maxX = 0, maxY = 0, minX = kMaxScreenCoordinate, minY = kMaxScreenCoordinate;
     for (const Ring& r : rings)
-        for (const gdi::Point& p : r.points)
+        for (const gdi::Point& p : r.points) {
             maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+            minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        }
     const int width = std::min(maxX, kMaxScreenCoordinate) + penWidth + 1;
     const int height = std::min(maxY, kMaxScreenCoordinate) + penWidth + 1;
+    // Outside the rings' box (widened by the pen) the bitmap stays white: only the box is copied.
+    const int boxX = std::clamp(minX - penWidth - 1, 0, width - 1);
+    const int boxY = std::clamp(minY - penWidth - 1, 0, height - 1);
     gdi::MemoryContext memory(width, height, kWhite, dc.GetDeviceCaps(gdi::LogPixelsY));
     uint16_t rows[8];
     GetFillPattern(rows);
@@ -376,7 +381,8 @@ void VectorLayer::DrawArea(gdi::DeviceContext& dc, Line& line) {
         memory.SelectBrush(r.filled ? pattern : white);
         memory.Polygon(r.points);
     }
-    dc.TransparentBlt(0, 0, width, height, memory.GetBitmap(), 0, 0, width, height, kWhite);
+    dc.TransparentBlt(boxX, boxY, width - boxX, height - boxY, memory.GetBitmap(), boxX, boxY, width - boxX,
+                      height - boxY, kWhite);
 }
 
 void VectorLayer::DrawLine(gdi::DeviceContext& dc, Line& line, const AttributeValue* values) {

@@ -602,28 +602,38 @@ void DeviceContext::StretchBlt(int x, int y, int width, int height, const Bitmap
     const std::uint32_t brushColour = ToQColor(brush_.color).rgb() & kRgbMask;
     QImage& dst = ImageOf(*target_);
     const QImage& s = ImageOf(src);
+    // Source rows are read in place when they hold 32-bit pixels (every bitmap made here does).
+    const bool rows = s.format() == QImage::Format_RGB32 || s.format() == QImage::Format_ARGB32;
+    // The columns that land on the target and inside the clip are the same on every row.
+    const int left = x + origin_.x;
+    int first = std::max(0, -left), last = std::min(width, dst.width() - left);
+    if (clipped_) {
+        first = std::max(first, clip_.left - x);
+        last = std::min(last, clip_.right - x);
+    }
+    if (first >= last)
+        return;
     for (int j = 0; j < height; ++j) {
         int ty = y + j + origin_.y;
         if (ty < 0 || ty >= dst.height() || (clipped_ && (y + j < clip_.top || y + j >= clip_.bottom)))
             continue;
         int syy = sy + static_cast<int>(static_cast<long long>(j) * sh / height);
+        const bool rowInside = syy >= 0 && syy < s.height();
+        const auto* row = rows && rowInside ? reinterpret_cast<const QRgb*>(s.constScanLine(syy)) : nullptr;
         auto* d = reinterpret_cast<QRgb*>(dst.scanLine(ty));
-        for (int i = 0; i < width; ++i) {
-            int tx = x + i + origin_.x;
-            if (tx < 0 || tx >= dst.width() || (clipped_ && (x + i < clip_.left || x + i >= clip_.right)))
-                continue;
+        for (int i = first; i < last; ++i) {
             int sxx = sx + static_cast<int>(static_cast<long long>(i) * sw / width);
             std::uint32_t sp;
             if (rop == Rop::PatCopy)
                 sp = brushColour;
-            else if (!s.valid(sxx, syy))
+            else if (!rowInside || sxx < 0 || sxx >= s.width())
                 sp = 0;
             else {
-                sp = s.pixel(sxx, syy) & kRgbMask;
+                sp = (row != nullptr ? row[sxx] : s.pixel(sxx, syy)) & kRgbMask;
                 if (mono)
                     sp = sp ? back : fore;
             }
-            d[tx] = 0xFF000000u | Raster(rop, sp, d[tx] & kRgbMask);
+            d[left + i] = 0xFF000000u | Raster(rop, sp, d[left + i] & kRgbMask);
         }
     }
 }
@@ -635,21 +645,33 @@ void DeviceContext::TransparentBlt(int x, int y, int width, int height, const Bi
     QImage& dst = ImageOf(*target_);
     const QImage& s = ImageOf(src);
     const std::uint32_t key = ToQColor(transparent).rgb() & kRgbMask;
+    // Source rows are read in place when they hold 32-bit pixels (every bitmap made here does).
+    const bool rows = s.format() == QImage::Format_RGB32 || s.format() == QImage::Format_ARGB32;
+    // The columns that land on the target and inside the clip are the same on every row.
+    const int left = x + origin_.x;
+    int first = std::max(0, -left), last = std::min(width, dst.width() - left);
+    if (clipped_) {
+        first = std::max(first, clip_.left - x);
+        last = std::min(last, clip_.right - x);
+    }
+    if (first >= last)
+        return;
     for (int j = 0; j < height; ++j) {
         int ty = y + j + origin_.y;
         if (ty < 0 || ty >= dst.height() || (clipped_ && (y + j < clip_.top || y + j >= clip_.bottom)))
             continue;
         int syy = sy + static_cast<int>(static_cast<long long>(j) * sh / height);
-        for (int i = 0; i < width; ++i) {
-            int tx = x + i + origin_.x;
-            if (tx < 0 || tx >= dst.width() || (clipped_ && (x + i < clip_.left || x + i >= clip_.right)))
-                continue;
+        if (syy < 0 || syy >= s.height())
+            continue;
+        auto* d = reinterpret_cast<QRgb*>(dst.scanLine(ty));
+        const auto* row = rows ? reinterpret_cast<const QRgb*>(s.constScanLine(syy)) : nullptr;
+        for (int i = first; i < last; ++i) {
             int sxx = sx + static_cast<int>(static_cast<long long>(i) * sw / width);
-            if (!s.valid(sxx, syy))
+            if (sxx < 0 || sxx >= s.width())
                 continue;
-            std::uint32_t sp = s.pixel(sxx, syy) & kRgbMask;
+            std::uint32_t sp = (row != nullptr ? row[sxx] : s.pixel(sxx, syy)) & kRgbMask;
             if (sp != key)
-                dst.setPixel(tx, ty, 0xFF000000u | sp);
+                d[left + i] = 0xFF000000u | sp;
         }
     }
 }

@@ -1,5 +1,6 @@
-// The stakeout deviation and an averaged stop-and-go point against the peers' values of the same
-// cases (GeographicLib's CartConvert, PROJ's cs2cs), made by tests/data/make_peer_data.sh.
+// The stakeout deviation, an averaged stop-and-go point and the vertices of a line logged by
+// distance against the peers' values of the same cases (GeographicLib's CartConvert and GeodSolve,
+// PROJ's cs2cs), made by tests/data/make_peer_data.sh.
 #include "app/frame/tests/logging_fixture.h"
 
 #include "app/storage/shape/survey_shape_file.h"
@@ -7,7 +8,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,69 @@ TEST_F(PeerCheckTest, five_second_point_in_a_utm_job_is_the_projected_mean_of_it
     EXPECT_NEAR(layer.storage.points[0].x, x, 0.001);
     EXPECT_NEAR(layer.storage.points[0].y, y, 0.001);
     EXPECT_NEAR(layer.storage.points[0].z, z, 0.001);
+}
+
+// A straight walk logged by distance into a UTM job: consecutive vertices lie the interval apart
+// on the ground, plus less than the last epoch's step, by GeodSolve's distances between the epochs
+// they were logged at (times the grid scale, 0.9996 this close to the central meridian).
+TEST_F(PeerCheckTest, vertices_logged_by_distance_lie_the_interval_apart_by_geodsolve) {
+    struct WalkEpoch {
+        double lat, lon, h, east, north;
+    };
+    std::vector<WalkEpoch> walk;
+    {
+        std::ifstream in(PeerData("distance_walk.txt"));
+        int k;
+        WalkEpoch e;
+        while (in >> k >> e.lat >> e.lon >> e.h >> e.east >> e.north)
+            walk.push_back(e);
+    }
+    std::map<std::pair<int, int>, double> geodesic;
+    {
+        std::ifstream in(PeerData("distance_geodesics.txt"));
+        int i, j;
+        double s;
+        while (in >> i >> j >> s)
+            geodesic[{i, j}] = s;
+    }
+    ASSERT_EQ(walk.size(), 61u);
+    ASSERT_FALSE(geodesic.empty());
+    {
+        CriticalSection::Lock lock(doc_->Process().Handler().TransformationLock);
+        ASSERT_TRUE(doc_->CoordSystem().SetWkt(frame_testing::kUtm33, false));
+    }
+    FakeLayer& layer = UseLayer(kGeometryLine);
+    app_.SurveyType = 2;
+    app_.LogMode = 1;
+    app_.LogDistInterval = 5;
+    epochAt = [&walk](int k) { return Epoch(walk[k].lat, walk[k].lon, walk[k].h); };
+    Fix(0);
+    doc_->OnLog();
+    for (int k = 1; k < static_cast<int>(walk.size()); ++k)
+        Fix(k);
+    doc_->StopLogging();
+    ASSERT_EQ(layer.storage.lines.size(), 1u);
+    const std::vector<MapPoint>& vertices = layer.storage.lines[0];
+    ASSERT_GE(vertices.size(), 6u);
+    // The epoch each vertex was logged at, by its position (ours within 1 mm of cs2cs's).
+    std::vector<int> at;
+    for (const MapPoint& v : vertices) {
+        int found = -1;
+        for (size_t k = 0; k < walk.size(); ++k)
+            if (std::abs(v.x - walk[k].east) < 0.001 && std::abs(v.y - walk[k].north) < 0.001)
+                found = static_cast<int>(k);
+        ASSERT_GE(found, 0) << v.x << " " << v.y;
+        at.push_back(found);
+    }
+    constexpr double kGridScale = 0.9996, kInterval = 5;
+    for (size_t n = 1; n < at.size(); ++n) {
+        const int a = at[n - 1], b = at[n];
+        ASSERT_LT(a, b);
+        ASSERT_TRUE(geodesic.count({a, b})) << a << " " << b;
+        const double apart = geodesic[{a, b}] * kGridScale, step = geodesic[{b - 1, b}] * kGridScale;
+        EXPECT_GE(apart, kInterval - 1e-4) << a << " " << b;
+        EXPECT_LT(apart, kInterval + step) << a << " " << b;
+    }
 }
 
 } // namespace

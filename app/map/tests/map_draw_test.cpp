@@ -316,6 +316,29 @@ TEST_F(DrawTest, area_hole_is_neither_filled_nor_hit) {
     EXPECT_EQ(dc.GetPixel(5, 5), kBeneath);   // beside the area
 }
 
+// The off-screen picture of an area is copied over the ring's box only: a wide outline still reaches
+// past the box on every side, and nothing beyond it changes.
+TEST_F(DrawTest, wide_outline_of_an_area_is_copied_whole) {
+    View();
+    DrawLayer layer;
+    layer.storage.kind = kGeometryArea;
+    layer.penWidth = 3;
+    layer.storage.AddLineFeature(kGeometryArea, {{3, 3, 0}, {3, 7, 0}, {7, 7, 0}, {7, 3, 0}, {3, 3, 0}});
+    gdi::MemoryContext dc(100, 100, kBeneath);
+    EXPECT_EQ(layer.Draw(dc, client_, 0.001, 5, 5), 1);
+    int left, top, right, bottom, midX, midY;
+    MapToScreenXY(3, 7, left, top);
+    MapToScreenXY(7, 3, right, bottom);
+    MapToScreenXY(5, 5, midX, midY);
+    ASSERT_GT(left, 3);
+    ASSERT_GT(top, 3);
+    for (const gdi::Point& p : {gdi::Point{left - 1, midY}, gdi::Point{right + 1, midY}, gdi::Point{midX, top - 1},
+                                gdi::Point{midX, bottom + 1}})
+        EXPECT_EQ(dc.GetPixel(p.x, p.y), kBlack) << p.x << "," << p.y;
+    for (const gdi::Point& p : {gdi::Point{left - 3, midY}, gdi::Point{midX, top - 3}, gdi::Point{0, 0}})
+        EXPECT_EQ(dc.GetPixel(p.x, p.y), kBeneath) << p.x << "," << p.y;
+}
+
 TEST_F(DrawTest, area_beyond_the_view_is_clipped_and_filled) {
     for (double rotation : {0.0, 30.0}) {
         View(rotation);

@@ -137,6 +137,26 @@ TEST(DeviceContext, block_copies_honour_transparency_stretch_and_monochrome_colo
     EXPECT_EQ(canvas.GetPixel(3, 0), Rgb(1, 2, 3));    // white left alone
     EXPECT_EQ(canvas.GetPixel(3, 3), Rgb(40, 50, 60));
 
+    // Partly off the canvas, under a viewport origin and a clip: only what lands inside both changes.
+    {
+        gdi::Bitmap target(6, 6, Rgb(1, 2, 3));
+        gdi::DeviceContext shifted(target);
+        shifted.SetViewportOrg(-1, 2);
+        shifted.SetClipRect({0, -2, 2, 3});
+        shifted.TransparentBlt(-1, -3, 4, 4, src, 0, 0, 2, 2, Rgb(255, 255, 255));
+        // Logical (x, y) lands on (x - 1, y + 2); the clip keeps logical x 0 and 1, y -2 to 2.
+        EXPECT_EQ(target.GetPixel(0, 1), Rgb(40, 50, 60)); // logical (1, -1): source (1, 1)
+        EXPECT_EQ(target.GetPixel(0, 2), Rgb(40, 50, 60)); // logical (1, 0): source (1, 1)
+        EXPECT_EQ(target.GetPixel(0, 0), Rgb(1, 2, 3));    // logical (1, -2): source (1, 0) is white
+        EXPECT_EQ(target.GetPixel(1, 1), Rgb(1, 2, 3));    // logical (2, -1): clipped
+        EXPECT_EQ(target.GetPixel(0, 3), Rgb(1, 2, 3));    // below the copy
+        // A plain copy there, from source (0, 1): rows beyond the bitmap come as black.
+        shifted.BitBlt(0, -2, 3, 2, src, 0, 1, gdi::Rop::SrcCopy);
+        EXPECT_EQ(target.GetPixel(0, 0), Rgb(40, 50, 60)); // logical (1, -2): source (1, 1)
+        EXPECT_EQ(target.GetPixel(0, 1), Rgb(0, 0, 0));    // logical (1, -1): source (1, 2), beyond
+        EXPECT_EQ(target.GetPixel(1, 0), Rgb(1, 2, 3));    // logical (2, -2): clipped
+    }
+
     dc.BitBlt(4, 4, 2, 2, src, 0, 0, gdi::Rop::SrcInvert);
     EXPECT_EQ(canvas.GetPixel(4, 4), Rgb(10 ^ 1, 20 ^ 2, 30 ^ 3));
 
