@@ -3,6 +3,9 @@
 #include "platform/text/c_locale.h"
 
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +21,17 @@ template <class Char> bool IsDigit(Char c) {
     return c >= '0' && c <= '9';
 }
 
+// The ASCII form of a number: optional '-', digits with an optional '.', optional "e" exponent.
+double Round(const char* number, std::size_t length) {
+    // from_chars rounds as strtod does, without its locale. Values outside the normal range, and
+    // zeros, take strtod's own answer, which may set errno (HUGE_VAL, a denormal, 0).
+    double value = 0;
+    const std::from_chars_result result = std::from_chars(number, number + length, value);
+    if (result.ec == std::errc() && result.ptr == number + length && std::fabs(value) >= DBL_MIN)
+        return value;
+    return strtod_l(std::string(number, length).c_str(), nullptr, CLocale());
+}
+
 template <class Char> double ParseDouble(const Char* text, const Char** end) {
     if (end)
         *end = text;
@@ -26,36 +40,52 @@ template <class Char> double ParseDouble(const Char* text, const Char** end) {
     const Char* p = text;
     while (IsBlank(*p))
         ++p;
-    // Collect the number in ASCII, with "e" for any exponent marker, and let strtod_l round it.
-    std::string number;
-    if (*p == '+' || *p == '-')
-        number += static_cast<char>(*p++);
+    // Collect the number in ASCII, with "e" for any exponent marker; a '+' sign is dropped (the
+    // rounding reads none). Numbers of any length are kept whole.
+    char shortNumber[64];
+    std::string longNumber;
+    std::size_t length = 0;
+    const auto put = [&](char c) {
+        if (length < sizeof shortNumber) {
+            shortNumber[length++] = c;
+            return;
+        }
+        if (longNumber.empty())
+            longNumber.assign(shortNumber, length);
+        longNumber += c;
+        ++length;
+    };
+    if (*p == '+' || *p == '-') {
+        if (*p == '-')
+            put('-');
+        ++p;
+    }
     bool digits = false;
     for (; IsDigit(*p); ++p, digits = true)
-        number += static_cast<char>(*p);
+        put(static_cast<char>(*p));
     if (*p == '.') {
-        number += '.';
+        put('.');
         for (++p; IsDigit(*p); ++p, digits = true)
-            number += static_cast<char>(*p);
+            put(static_cast<char>(*p));
     }
     if (!digits)
         return 0;
     if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
         const Char* q = p + 1;
-        std::string exponent = "e";
         if (*q == '+' || *q == '-')
-            exponent += static_cast<char>(*q++);
+            ++q;
         if (IsDigit(*q)) {
+            put('e');
+            if (q[-1] == '-')
+                put('-');
             for (; IsDigit(*q); ++q)
-                exponent += static_cast<char>(*q);
-            number += exponent;
+                put(static_cast<char>(*q));
             p = q;
         }
     }
     if (end)
         *end = p;
-    const double value = strtod_l(number.c_str(), nullptr, CLocale());
-    return value;
+    return Round(longNumber.empty() ? shortNumber : longNumber.data(), length);
 }
 
 template <class Char> int DigitValue(Char c) {

@@ -1,5 +1,7 @@
 #include "app/storage/dxf/dxf_small_heap.h"
 
+#include "app/storage/large_page_resource.h"
+
 #include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,13 +15,31 @@
 namespace dxfheap {
 
 SlabHeap::~SlabHeap() {
-    for (void* slab : slabs_)
-        std::free(slab);
+    for (void* chunk : chunks_)
+        LargePageResource::Instance()->deallocate(chunk, kChunkSize, kGranule);
 }
 
 std::size_t SlabHeap::SlabCount() const {
     std::lock_guard<std::mutex> guard(lock_);
-    return slabs_.size();
+    return slabCount_;
+}
+
+char* SlabHeap::NewSlab() noexcept {
+    if (static_cast<std::size_t>(chunkEnd_ - chunkBump_) < kSlabSize) {
+        try {
+            chunks_.reserve(chunks_.size() + 1);
+            auto* chunk = static_cast<char*>(LargePageResource::Instance()->allocate(kChunkSize, kGranule));
+            chunks_.push_back(chunk);
+            chunkBump_ = chunk;
+            chunkEnd_ = chunk + kChunkSize;
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    char* slab = chunkBump_;
+    chunkBump_ += kSlabSize;
+    ++slabCount_;
+    return slab;
 }
 
 void* SlabHeap::Allocate(std::size_t size) noexcept {
@@ -34,15 +54,9 @@ void* SlabHeap::Allocate(std::size_t size) noexcept {
         return first;
     }
     if (static_cast<std::size_t>(c.end - c.bump) < chunk) {
-        auto* slab = static_cast<char*>(std::aligned_alloc(kGranule, kSlabSize));
+        char* slab = NewSlab();
         if (slab == nullptr)
             return nullptr;
-        try {
-            slabs_.push_back(slab);
-        } catch (...) {
-            std::free(slab);
-            return nullptr;
-        }
         c.bump = slab;
         c.end = slab + kSlabSize;
     }

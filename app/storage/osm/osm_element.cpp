@@ -7,15 +7,16 @@ namespace Osm {
 // Lengths are kept as characters of the block, which hold any text length a file can give.
 static_assert(sizeof(wchar_t) >= 4);
 
-Element::Element(const Tag* tags, std::size_t count) {
-    if (count == 0)
-        return;
+std::size_t Element::PackedSize(const Tag* tags, std::size_t count) {
     std::size_t size = 1 + 2 * count;
     for (std::size_t i = 0; i < count; ++i)
         size += tags[i].key.size() + tags[i].value.size();
-    data_.reset(new wchar_t[size]);
-    data_[0] = static_cast<wchar_t>(count);
-    wchar_t* lengths = data_.get() + 1;
+    return size;
+}
+
+void Element::Pack(const Tag* tags, std::size_t count, wchar_t* block) {
+    block[0] = static_cast<wchar_t>(count);
+    wchar_t* lengths = block + 1;
     wchar_t* text = lengths + 2 * count;
     for (std::size_t i = 0; i < count; ++i) {
         *lengths++ = static_cast<wchar_t>(tags[i].key.size());
@@ -23,6 +24,22 @@ Element::Element(const Tag* tags, std::size_t count) {
         text = std::copy(tags[i].key.begin(), tags[i].key.end(), text);
         text = std::copy(tags[i].value.begin(), tags[i].value.end(), text);
     }
+}
+
+Element::Element(const Tag* tags, std::size_t count) {
+    if (count == 0)
+        return;
+    data_.reset(new wchar_t[PackedSize(tags, count)]);
+    Pack(tags, count, data_.get());
+}
+
+Element::Element(const Tag* tags, std::size_t count, std::pmr::memory_resource& arena) {
+    if (count == 0)
+        return;
+    const std::size_t size = PackedSize(tags, count);
+    auto* block = static_cast<wchar_t*>(arena.allocate(size * sizeof(wchar_t), alignof(wchar_t)));
+    data_ = std::unique_ptr<wchar_t[], BlockRelease>(block, BlockRelease{false});
+    Pack(tags, count, block);
 }
 
 Element::Element(const Element& other) {

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,15 @@ namespace Osm {
 using ElementId = std::int64_t;
 
 enum ElementKind { kNode = 1, kWay = 2 };
+
+// Frees a tag list's block unless an arena holds it.
+struct BlockRelease {
+    bool owned = true;
+    void operator()(wchar_t* block) const {
+        if (owned)
+            delete[] block;
+    }
+};
 
 // A tag as it is built: the reader's and the tests' form.
 struct Tag {
@@ -40,7 +50,10 @@ struct TagView {
 
 // The tags of one node or way in file order. A loaded file keeps one list per tagged element, so
 // each list is packed into one block: the tag count, the length of each key and value, then the
-// texts one after another. An empty list holds no block.
+// texts one after another. An empty list holds no block. The block is the list's own, or, in the
+// arena form, memory of an arena that outlives the list (a map packs the lists it keeps in its
+// own arena, since hundreds of thousands of separate blocks cost a load more than the parse); a
+// copy always owns its block.
 class Element {
 public:
     class Iterator {
@@ -72,6 +85,8 @@ public:
     Element(std::initializer_list<Tag> tags) : Element(tags.begin(), tags.size()) {}
     explicit Element(const std::vector<Tag>& tags) : Element(tags.data(), tags.size()) {}
     Element(const Tag* tags, std::size_t count);
+    // The arena form: the block comes from `arena` and is never released by the list.
+    Element(const Tag* tags, std::size_t count, std::pmr::memory_resource& arena);
     Element(const Element& other);
     Element& operator=(const Element& other);
     Element(Element&&) noexcept = default;
@@ -88,8 +103,10 @@ public:
 private:
     // The block's length in characters.
     std::size_t BlockSize() const;
+    static void Pack(const Tag* tags, std::size_t count, wchar_t* block);
+    static std::size_t PackedSize(const Tag* tags, std::size_t count);
 
-    std::unique_ptr<wchar_t[]> data_;
+    std::unique_ptr<wchar_t[], BlockRelease> data_;
 };
 
 // An empty extent: minima at the largest double, maxima at its negative, so that the first point
@@ -129,7 +146,11 @@ public:
 // (osmium's "simple" extracts keep such references) is dropped with its point.
 class Way {
 public:
-    explicit Way(Host* host) : host_(host) { ClearExtent(box); }
+    // The lists take their memory from `memory`: a map's arena for the ways it keeps.
+    explicit Way(Host* host, std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : refs(memory), points(memory), host_(host) {
+        ClearExtent(box);
+    }
     Way(const Way&) = delete;
     Way& operator=(const Way&) = delete;
 
@@ -140,8 +161,8 @@ public:
     // the nodes were re-projected).
     void Rebuild();
 
-    std::vector<ElementId> refs;
-    std::vector<MapPoint> points;
+    std::pmr::vector<ElementId> refs;
+    std::pmr::vector<MapPoint> points;
     double box[4];
 
 private:

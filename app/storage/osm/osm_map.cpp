@@ -65,9 +65,17 @@ bool Map::GetMatched(std::size_t index, ElementId& id, int& kind) {
 
 const MapPoint* Map::GetNode(ElementId id) {
     if (nodesAscending_) {
+        const std::size_t next = lastFound_ + 1;
+        if (next < nodeIndex_.size() && nodeIndex_[next].first == id) {
+            lastFound_ = next;
+            return nodeIndex_[next].second;
+        }
         auto at = std::lower_bound(nodeIndex_.begin(), nodeIndex_.end(), id,
                                    [](const auto& entry, ElementId key) { return entry.first < key; });
-        return at != nodeIndex_.end() && at->first == id ? at->second : nullptr;
+        if (at == nodeIndex_.end() || at->first != id)
+            return nullptr;
+        lastFound_ = static_cast<std::size_t>(at - nodeIndex_.begin());
+        return at->second;
     }
     auto it = nodes_.find(id);
     return it == nodes_.end() ? nullptr : &it->second;
@@ -97,7 +105,8 @@ bool Map::AddNode(ElementId id, double longitude, double latitude, Element&& tag
             nodeIndex_.emplace_back(id, &it->second);
         } else {
             nodesAscending_ = false;
-            std::vector<std::pair<ElementId, const MapPoint*>>().swap(nodeIndex_);
+            nodeIndex_.clear();
+            nodeIndex_.shrink_to_fit();
         }
     }
     if (!tags.empty())

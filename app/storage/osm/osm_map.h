@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/map/map.h"
+#include "app/storage/large_page_resource.h"
 #include "app/storage/osm/osm_element.h"
 #include "app/storage/osm/osm_rule.h"
 #include "app/storage/osm/osm_storage.h"
@@ -33,7 +34,8 @@ namespace Osm {
 
 class Map : public Host, public ::Map {
 public:
-    // The tables live in one arena that grows while the file loads and is freed with the map.
+    // The tables, the tag lists the reader packs (Element's arena form) and the index live in
+    // memory of the map's own, on huge pages where the system has them, freed with the map.
     using NodeMap = std::pmr::map<ElementId, MapPoint>;
     using WayMap = std::pmr::map<ElementId, std::unique_ptr<Way>>;
     using TagMap = std::pmr::map<std::pair<int, ElementId>, Element>;
@@ -61,6 +63,9 @@ public:
     bool AddWay(ElementId id, std::unique_ptr<Way> way, Element&& tags);
     // Offers the element to the rules in order; the first that accepts takes it.
     void Classify(ElementId id, int kind);
+
+    // The arena of the map's tables: tag lists packed there live as long as the map.
+    std::pmr::memory_resource* Arena() { return &arena_; }
 
     // Every node and way read, by id.
     const NodeMap& Nodes() const { return nodes_; }
@@ -90,14 +95,17 @@ private:
     std::vector<std::unique_ptr<Rule>> rules_;
     std::vector<std::unique_ptr<Layer>> layers_;
     std::vector<std::pair<ElementId, int>> matched_;
-    std::pmr::monotonic_buffer_resource arena_; // before the tables, which it outlives
+    // Before the tables, which it outlives.
+    std::pmr::monotonic_buffer_resource arena_{LargePageResource::kSmallest, LargePageResource::Instance()};
     NodeMap nodes_{&arena_};
     WayMap ways_{&arena_};
     TagMap tags_{&arena_};
     // The node positions by id while the nodes came in ascending order, as files have them: a
     // binary search here touches far less memory than the tree. Emptied at the first node out of
-    // order, after which the tree answers.
-    std::vector<std::pair<ElementId, const MapPoint*>> nodeIndex_;
+    // order, after which the tree answers. A way mostly lists nodes that were read one after
+    // another, so the entry after the last one found is tried before the search.
+    std::pmr::vector<std::pair<ElementId, const MapPoint*>> nodeIndex_{LargePageResource::Instance()};
+    std::size_t lastFound_ = 0;
     bool nodesAscending_ = true;
     std::wstring wkt_;
     std::unique_ptr<Converter> converter_;

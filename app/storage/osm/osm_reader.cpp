@@ -124,14 +124,14 @@ public:
     }
 
 private:
-    // The lists are gathered in members that keep their capacity and handed on packed or in
-    // copies of their exact size: growing each element's own lists would cost several
-    // allocations apiece.
-    Element TakeTags() { return Element(tags_.data(), tagCount_); }
+    // The lists are gathered in members that keep their capacity and handed on packed (into the
+    // map's arena) or in copies of their exact size: growing each element's own lists would cost
+    // several allocations apiece.
+    Element TakeTags() { return Element(tags_.data(), tagCount_, *map_.Arena()); }
     std::unique_ptr<Way> TakeWay() {
-        auto way = std::make_unique<Way>(&map_);
-        way->refs = way_.refs;
-        way->points = way_.points;
+        auto way = std::make_unique<Way>(&map_, map_.Arena());
+        way->refs.assign(way_.refs.begin(), way_.refs.end());
+        way->points.assign(way_.points.begin(), way_.points.end());
         std::copy_n(way_.box, 4, way->box);
         return way;
     }

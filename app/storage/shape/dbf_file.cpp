@@ -96,7 +96,7 @@ void CDbfFile::ChooseCodePage() {
 
 std::wstring CDbfFile::Decode(std::string_view bytes) const {
     if (std::optional<std::wstring> wide = text::CodePageToWide(codePage_, bytes))
-        return *wide;
+        return std::move(*wide);
     return text::OemToWide(bytes);
 }
 
@@ -592,11 +592,16 @@ int CDbfFile::Pack(ReplaceSet* packs) {
     return packs != nullptr ? 1 : own.Commit();
 }
 
-std::string CDbfFile::FieldBytes(int k) {
+std::string_view CDbfFile::FieldBytes(int k) {
     if (k < 0 || k >= GetFieldCount() || !LoadRecord())
         return {};
     const Field& field = fields_[static_cast<size_t>(k)];
-    return record_.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.width));
+    return std::string_view(record_).substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.width));
+}
+
+const char* CDbfFile::FieldCString(int k) {
+    scratch_.assign(FieldBytes(k));
+    return scratch_.c_str();
 }
 
 std::wstring CDbfFile::GetText(int k) { return Decode(FieldBytes(k)); }
@@ -610,19 +615,24 @@ std::wstring CDbfFile::GetTrimmedText(int k) {
     return text;
 }
 
-double CDbfFile::GetDouble(int k) { return text::StrToD(FieldBytes(k).c_str()); }
+double CDbfFile::GetDouble(int k) { return text::StrToD(FieldCString(k)); }
 
-int CDbfFile::GetInt(int k) { return text::Atoi(FieldBytes(k).c_str()); }
+int CDbfFile::GetInt(int k) { return text::Atoi(FieldCString(k)); }
 
 int CDbfFile::GetLogical(int k) {
-    const std::string bytes = FieldBytes(k);
+    const std::string_view bytes = FieldBytes(k);
     if (bytes.empty())
         return 0;
     const char c = bytes[0];
     return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == '1' ? 1 : 0;
 }
 
-std::wstring CDbfFile::GetDateText(int k) { return GetText(k).substr(0, 8); }
+std::wstring CDbfFile::GetDateText(int k) {
+    std::wstring text = GetText(k);
+    if (text.size() > 8)
+        text.resize(8);
+    return text;
+}
 
 int CDbfFile::SetNumber(int k, const std::wstring& text) {
     const Field& field = fields_[static_cast<size_t>(k)];

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/storage/shape/mapped_file.h"
@@ -104,7 +105,10 @@ private:
     // The table goes back to the records it held after the last write-out.
     bool TakeBackAppends();
     int Pack(ReplaceSet* packs);
-    std::string FieldBytes(int k);
+    // Field k of the current record: a view into the record buffer, valid until the next load.
+    std::string_view FieldBytes(int k);
+    // The same bytes ended by a NUL, in a scratch buffer of the table.
+    const char* FieldCString(int k);
     std::wstring Decode(std::string_view bytes) const;
     // Encodes into at most `limit` bytes without splitting a character; `cut` when it did not fit.
     std::string Encode(const std::wstring& text, size_t limit, bool* cut = nullptr) const;
@@ -134,6 +138,7 @@ private:
     unsigned codePage_ = 437;
     bool fromCpg_ = false;
     std::string record_;
+    std::string scratch_;
 };
 
 // The code page a ".cpg" text names ("UTF-8", "1252", "ANSI 1252", "CP437", "OEM 850"...), or 0.

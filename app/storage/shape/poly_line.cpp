@@ -74,21 +74,18 @@ int CPolyLine::Parse(const uint8_t* buffer, int64_t size) {
         parts[static_cast<size_t>(k)] = start;
     }
     at += 4 * p;
-    for (int64_t k = 0; k < 2 * n; ++k)
-        xy[static_cast<size_t>(k)] = GetLEDouble(at + 8 * k);
+    GetLEDoubles(xy.data(), at, static_cast<size_t>(2 * n));
     at += 16 * n;
     partCount = static_cast<int>(p);
     pointCount = static_cast<int>(n);
     if (variant_ == kZ) {
         zMin = GetLEDouble(at);
         zMax = GetLEDouble(at + 8);
-        for (int64_t k = 0; k < n; ++k)
-            z[static_cast<size_t>(k)] = GetLEDouble(at + 16 + 8 * k);
+        GetLEDoubles(z.data(), at + 16, static_cast<size_t>(n));
     } else if (variant_ == kM && size - (44 + 4 * p + 16 * n) >= (n + 2) * 8) {
         mMin = GetLEDouble(at);
         mMax = GetLEDouble(at + 8);
-        for (int64_t k = 0; k < n; ++k)
-            m[static_cast<size_t>(k)] = GetLEDouble(at + 16 + 8 * k);
+        GetLEDoubles(m.data(), at + 16, static_cast<size_t>(n));
     } else if (variant_ == kM) {
         // No measure part: the measures read as 0, not as those of a record parsed before.
         std::fill(m.begin(), m.begin() + n, 0.0);

@@ -2,6 +2,7 @@
 // wide forms of each reader must agree on the value and on where the number ends, the short forms
 // must equal the long ones, and the fixed formats the program reads its files with must store only
 // into the arguments given.
+#include "platform/text/c_locale.h"
 #include "platform/text/parse.h"
 #include "platform/text/scan.h"
 #include "tests/support/fuzz_check.h"
@@ -32,8 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const char* end = nullptr;
     const wchar_t* wideEnd = nullptr;
+    errno = 0;
     const double value = text::StrToD(narrow.c_str(), &end);
+    const bool range = errno == ERANGE;
     Check(end >= narrow.c_str() && end <= narrow.c_str() + narrow.size());
+    // The number read is the C library's rounding of the text consumed ("d" exponents as "e"),
+    // with its range error.
+    if (end != narrow.c_str()) {
+        std::string consumed(narrow.c_str(), end);
+        for (char& c : consumed)
+            if (c == 'd' || c == 'D')
+                c = 'e';
+        errno = 0;
+        Check(Same(strtod_l(consumed.c_str(), nullptr, text::CLocale()), value));
+        Check((errno == ERANGE) == range);
+    }
     Check(Same(text::StrToD(wide.c_str(), &wideEnd), value));
     Check(wideEnd - wide.c_str() == end - narrow.c_str());
     Check(!std::isnan(value));

@@ -1,5 +1,7 @@
 #include "platform/text/parse.h"
 
+#include "platform/text/c_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -59,6 +61,41 @@ TEST(StrToD, overflow_gives_huge_value_and_erange) {
     errno = 0;
     EXPECT_EQ(text::Atof(L"2.5"), 2.5);
     EXPECT_EQ(errno, 0);
+}
+
+TEST(StrToD, rounds_as_the_c_library_for_short_long_and_extreme_numbers) {
+    const std::string digits100(100, '7');
+    const std::string cases[] = {
+        "0.1",
+        "9007199254740993", // halfway between two doubles
+        "1.00000000000000011102230246251565404236316680908203125",
+        "1.00000000000000011102230246251565404236316680908203126",
+        digits100,
+        "0." + std::string(80, '0') + "123456789",
+        digits100 + "e-150",
+        "123456789012345678901234567890e-10",
+        "2.2250738585072011e-308", // below the normal range
+        "4.9e-324",
+        "1e-400",
+        "1e309",
+        "-0.0",
+        "0",
+        "-1.7976931348623157e308",
+    };
+    for (const std::string& c : cases) {
+        errno = 0;
+        const double expected = strtod_l(c.c_str(), nullptr, text::CLocale());
+        const bool expectedRange = errno == ERANGE;
+        errno = 0;
+        const char* end = nullptr;
+        const double value = text::StrToD(c.c_str(), &end);
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << c;
+        EXPECT_EQ(value, expected) << c;
+        EXPECT_EQ(errno == ERANGE, expectedRange) << c;
+        EXPECT_EQ(end - c.c_str(), static_cast<std::ptrdiff_t>(c.size())) << c;
+        const std::wstring wide = Widen(c);
+        EXPECT_EQ(text::StrToD(wide.c_str()), expected) << c;
+    }
 }
 
 struct LongCase {

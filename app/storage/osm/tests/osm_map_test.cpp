@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <memory_resource>
+#include <optional>
 
 #include "app/map/draw_interrupt.h"
 #include "app/map/view_transform.h"
@@ -74,6 +76,19 @@ TEST(OsmElement, packed_lists_keep_every_text_whole_in_order) {
         EXPECT_EQ(copy, packed);
         const Osm::Element moved(std::move(copy));
         EXPECT_EQ(moved, packed);
+        // The arena form: the same list, its block never freed by the list; a copy owns its own
+        // block and outlives the arena, and an owned list assigned the arena form frees its old one.
+        std::optional<Osm::Element> kept;
+        {
+            std::pmr::monotonic_buffer_resource arena;
+            const Osm::Element inArena(tags.data(), tags.size(), arena);
+            EXPECT_EQ(inArena, packed);
+            kept.emplace(inArena);
+            Osm::Element assigned(tags);
+            assigned = Osm::Element(tags.data(), tags.size(), arena);
+            EXPECT_EQ(assigned, packed);
+        }
+        EXPECT_EQ(*kept, packed);
     }
     // Lists differ by a text, by the cut between key and value, and by length.
     EXPECT_FALSE(Osm::Element({{L"ab", L"c"}}) == Osm::Element({{L"a", L"bc"}}));
@@ -119,7 +134,7 @@ TEST_F(OsmMapTest, a_way_keeps_only_references_to_nodes_read_before_it) {
     AddNode(map, 2, 11, 21);
     AddWay(map, 1, {1, 404, 2, 1}, {{L"highway", L"path"}});
     const Osm::Way& way = *map.GetWay(1);
-    EXPECT_EQ(way.refs, (std::vector<Osm::ElementId>{1, 2, 1}));
+    EXPECT_EQ(way.refs, (std::pmr::vector<Osm::ElementId>{1, 2, 1}));
     ASSERT_EQ(way.points.size(), 3u);
     EXPECT_EQ(way.points[2].x, 10);
     EXPECT_EQ(std::vector<double>(way.box, way.box + 4), (std::vector<double>{10, 20, 11, 21}));

@@ -106,7 +106,7 @@ TEST_F(OsmReaderTest, keeps_tags_of_nodes_and_ways_only) {
     EXPECT_EQ(map->GetTags(Osm::kNode, 2), nodeTags);
     // The way shares id 1 with a node and keeps its own tags; it has node 1 twice.
     EXPECT_EQ(map->GetTags(Osm::kWay, 1), wayTags);
-    EXPECT_EQ(map->GetWay(1)->refs, (std::vector<Osm::ElementId>{1, 2, 1}));
+    EXPECT_EQ(map->GetWay(1)->refs, (std::pmr::vector<Osm::ElementId>{1, 2, 1}));
     EXPECT_EQ(map->GetWay(1)->points.size(), 3u);
     EXPECT_EQ(osm_test::DumpLayers(*map)[0], "Roads 1");
     EXPECT_EQ(osm_test::DumpLayers(*map)[6], "Amenities 2");
