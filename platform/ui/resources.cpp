@@ -320,11 +320,45 @@ private:
         while (Next(t)) {
             if (t[0].text == "END")
                 return true;
+            if (!t[0].quoted && t[0].text == "TRANSLATION") {
+                int language = 0, codePage = 0;
+                if (t.size() != 3 || !Number(t[1], language) || !Number(t[2], codePage) || language < 0 ||
+                    language > 0xFFFF || codePage < 0 || codePage > 0xFFFF)
+                    return Fail("expected: TRANSLATION language codepage");
+                module_.versionTranslations.emplace_back(language, codePage);
+                continue;
+            }
+            if (!t[0].quoted && t[0].text == "BLOCK") {
+                if (t.size() != 2 || !t[1].quoted)
+                    return Fail("expected: BLOCK \"name\"");
+                if (!VersionBlock(module_.versionBlocks[LowerAscii(Wide(t[1].text))]))
+                    return false;
+                continue;
+            }
             if (t.size() != 2 || t[0].quoted || !t[1].quoted)
                 return Fail("expected: Key \"value\"");
             module_.version[Wide(t[0].text)] = Wide(t[1].text);
         }
         return Fail("VERSION without END");
+    }
+
+    bool VersionBlock(std::map<std::wstring, std::wstring>& block) {
+        std::vector<Token> t;
+        while (Next(t)) {
+            if (t[0].text == "END" && !t[0].quoted)
+                return true;
+            if (t.size() != 2 || t[0].quoted || !t[1].quoted)
+                return Fail("expected: Key \"value\"");
+            block[Wide(t[0].text)] = Wide(t[1].text);
+        }
+        return Fail("BLOCK without END");
+    }
+
+    static std::wstring LowerAscii(std::wstring text) {
+        for (wchar_t& c : text)
+            if (c >= L'A' && c <= L'Z')
+                c = static_cast<wchar_t>(c - L'A' + L'a');
+        return text;
     }
 
     ResourceModule& module_;
@@ -470,6 +504,18 @@ gdi::Bitmap ResourceModule::LoadIcon(int id) const {
 std::wstring ResourceModule::VersionValue(const std::wstring& key) const {
     auto it = version.find(key);
     return it == version.end() ? std::wstring() : it->second;
+}
+
+const std::wstring* ResourceModule::FindVersionString(const std::wstring& block, const std::wstring& key) const {
+    std::wstring name = block;
+    for (wchar_t& c : name)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    auto it = versionBlocks.find(name);
+    if (it == versionBlocks.end())
+        return nullptr;
+    auto value = it->second.find(key);
+    return value == it->second.end() ? nullptr : &value->second;
 }
 
 void SetProgramResources(ResourceModule* module) {
