@@ -1,15 +1,21 @@
 #include "app/forms/program_version.h"
 
-#include "platform/text/format.h"
 #include "platform/ui/resources.h"
+
+#include <sstream>
 
 std::wstring GetFileVersionString(const ui::ResourceModule* module, const std::wstring& key) {
     std::wstring result;
     if (module == nullptr)
         return result;
-    for (const auto& [language, codePage] : module->versionTranslations)
-        if (const std::wstring* value = module->FindVersionString(text::Format(L"%04x%04x", language, codePage), key))
-            result = *value;
+    // As the platform's version query: each translation's string block, the last holding the key.
+    std::wistringstream translations(module->VersionValue(L"\\VarFileInfo\\Translation"));
+    std::wstring translation;
+    while (translations >> translation) {
+        const std::wstring path = L"\\StringFileInfo\\" + translation + L"\\" + key;
+        if (module->version.count(path) != 0)
+            result = module->VersionValue(path);
+    }
     return result;
 }
 

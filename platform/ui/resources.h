@@ -14,7 +14,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace ui {
@@ -99,9 +98,6 @@ public:
     gdi::Bitmap LoadIcon(int id) const;
     // A value of the version block ("FileVersion"); empty when absent.
     std::wstring VersionValue(const std::wstring& key) const;
-    // A value of the version block's string block of one translation ("040904e4", the language and
-    // code page as 4 + 4 hexadecimal digits, either case); null when the block or the key is absent.
-    const std::wstring* FindVersionString(const std::wstring& block, const std::wstring& key) const;
 
     // Image file contents the module may reference by name (filled by the embedding step).
     void AddFile(const std::string& name, std::vector<std::uint8_t> bytes);
@@ -112,10 +108,6 @@ public:
     std::map<int, std::string> bitmaps; // id -> file name
     std::map<int, std::string> icons;
     std::map<std::wstring, std::wstring> version;
-    // The version block's translations in order (language, code page) and its string blocks by
-    // lower-case name.
-    std::vector<std::pair<int, int>> versionTranslations;
-    std::map<std::wstring, std::map<std::wstring, std::wstring>> versionBlocks;
 
 private:
     gdi::Bitmap LoadImageFile(const std::string& name) const;

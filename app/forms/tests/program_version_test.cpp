@@ -7,7 +7,7 @@ namespace {
 
 TEST(ProgramVersion, the_last_translation_holding_the_key_gives_the_text) {
     std::string error;
-    auto module = ui::ResourceModule::Parse(R"(VERSION
+    auto module = ui::ResourceModule::Parse(R"vrc(VERSION
     FileVersion "0.0.0.1"
     TRANSLATION 0x0409 0x04E4
     TRANSLATION 0x0407 0x04e4
@@ -20,7 +20,7 @@ TEST(ProgramVersion, the_last_translation_holding_the_key_gives_the_text) {
         FileVersion "3.7.0 (de)"
     END
 END
-)",
+)vrc",
                                             {}, &error);
     ASSERT_NE(module, nullptr) << error;
     // The French translation has no block: the German one, the last that holds the key, wins.
