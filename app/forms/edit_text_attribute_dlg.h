@@ -1,20 +1,21 @@
-// The text editor of one attribute value ("Edit"): a label, the value and its maximum length are
-// set before it runs; on OK the value holds the text. OK refuses a value holding a comma with
-// "An attribute value cannot contain comma.", since a comma would split a CSV record. Until its own
-// layout comes, the form shows its caption with OK and Cancel and gives the value back.
+// The text editor of one attribute value ("Edit", template 201): the field's name above the value.
+// The caller sets the label, the value and the field's width as the maximum; on OK the value holds
+// the text. OK refuses a text holding a comma with "An attribute value cannot contain comma." and
+// keeps the editor open on the box, since a comma would split a CSV record; the framework's length
+// check refuses a text longer than the maximum.
 #pragma once
+
+#include "app/forms/attribute_editor_dlg.h"
 
 #include <string>
 
-#include "platform/ui/dialog.h"
-
-class CEditTextAttributeDlg : public ui::Dialog {
+class CEditTextAttributeDlg : public CAttributeEditorDlg {
 public:
     explicit CEditTextAttributeDlg(ui::Window* parent = nullptr);
 
+    void DoDataExchange(ui::DataExchange& dx) override;
     void OnOK() override;
 
-    std::wstring label;
     std::wstring value;
     int maxLength = 0; // 0 for no limit
 };

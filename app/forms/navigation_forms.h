@@ -4,6 +4,7 @@
 // back what its caller set as its choice.
 #pragma once
 
+#include "app/forms/search_result.h"
 #include "app/map/attribute_value.h"
 #include "platform/ui/dialog.h"
 
@@ -11,20 +12,6 @@
 
 class Map;
 class VectorStorage;
-
-// The features of one storage that matched a search.
-class SearchResult {
-public:
-    // Keeps the features of `storage` whose used slots equal the criteria (texts without regard to
-    // case; numbers, logical values and dates exactly).
-    void Search(VectorStorage* storage, const AttributeValue* criteria, const int* used);
-    int GetCount() const { return static_cast<int>(features_.size()); }
-    int GetFeatureIndex(int position) const { return features_.at(static_cast<size_t>(position)); }
-    VectorStorage* storage = nullptr;
-
-private:
-    std::vector<int> features_;
-};
 
 // The point list: a layer and a feature chosen among the map's features.
 class CGotoDlg : public ui::Dialog {
@@ -65,7 +52,7 @@ public:
     Map* const map;
     int layerIndex = 0;
     AttributeValues criteria{};
-    int used[kAttributeSlots] = {};
+    unsigned char used[kAttributeSlots] = {};
 };
 
 // The result list: ends with an action (1 navigate, 2 show on the map, 3 search again) and, for 1

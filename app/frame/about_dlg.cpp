@@ -1,5 +1,6 @@
 #include "app/frame/about_dlg.h"
 
+#include "app/forms/program_version.h"
 #include "app/frame/resource_ids.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/screen.h"
@@ -11,10 +12,7 @@ constexpr int kAboutSoftKeys = 286; // the OK soft key
 CAboutDlg::CAboutDlg(ui::Window* parent) : ui::Dialog(IDD_ABOUTBOX, parent) {}
 
 std::wstring AboutVersionText() {
-    std::wstring version;
-    if (ui::ResourceModule* program = ui::ProgramResources())
-        version = program->VersionValue(L"FileVersion");
-    return ui::FormatMessageText(ui::LoadString(IDS_VERSION), {version});
+    return ui::FormatMessageText(ui::LoadString(IDS_VERSION), {GetProgramFileVersion()});
 }
 
 bool CAboutDlg::OnInitDialog() {

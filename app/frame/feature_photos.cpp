@@ -1,26 +1,15 @@
 #include "app/frame/feature_photos.h"
 
+#include "app/forms/attribute_text.h"
 #include "app/frame/resource_ids.h"
 #include "app/map/exif/jpeg_file.h"
 #include "app/map/line.h"
 #include "app/map/vector_storage.h"
-#include "platform/text/parse.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/wait_cursor.h"
 
 bool IsPictureField(const std::wstring& fieldName) {
-    const std::wstring picture = ui::LoadString(IDS_PICTURE);
-    if (fieldName.compare(0, picture.size(), picture) != 0) {
-        return false;
-    }
-    if (fieldName.size() == picture.size()) {
-        return true;
-    }
-    if (fieldName.size() != picture.size() + 2) {
-        return false;
-    }
-    const int number = text::Atol(fieldName.c_str() + picture.size());
-    return number >= 1 && number <= 4;
+    return IsPictureName(fieldName, ui::LoadString(IDS_PICTURE));
 }
 
 bool GetFeatureGeotagPoint(VectorStorage& storage, int feature, MapPoint& point) {

@@ -315,16 +315,62 @@ private:
         return true;
     }
 
+    // The version block keeps its values by the paths the platform's version query takes:
+    // "\VarFileInfo\Translation" lists the translations ("040904e4", blank-separated, in order),
+    // and "\StringFileInfo\<translation>\<key>" holds a value of that translation's block.
     bool Version() {
         std::vector<Token> t;
         while (Next(t)) {
             if (t[0].text == "END")
                 return true;
+            if (!t[0].quoted && t[0].text == "TRANSLATION") {
+                int language = 0, codePage = 0;
+                if (t.size() != 3 || !Number(t[1], language) || !Number(t[2], codePage) || language < 0 ||
+                    language > 0xFFFF || codePage < 0 || codePage > 0xFFFF)
+                    return Fail("expected: TRANSLATION language codepage");
+                std::wstring& list = module_.version[L"\\VarFileInfo\\Translation"];
+                list += (list.empty() ? L"" : L" ") + HexWord(language) + HexWord(codePage);
+                continue;
+            }
+            if (!t[0].quoted && t[0].text == "BLOCK") {
+                if (t.size() != 2 || !t[1].quoted)
+                    return Fail("expected: BLOCK \"translation\"");
+                if (!VersionBlock(L"\\StringFileInfo\\" + LowerAscii(Wide(t[1].text)) + L"\\"))
+                    return false;
+                continue;
+            }
             if (t.size() != 2 || t[0].quoted || !t[1].quoted)
                 return Fail("expected: Key \"value\"");
             module_.version[Wide(t[0].text)] = Wide(t[1].text);
         }
         return Fail("VERSION without END");
+    }
+
+    bool VersionBlock(const std::wstring& prefix) {
+        std::vector<Token> t;
+        while (Next(t)) {
+            if (t[0].text == "END" && !t[0].quoted)
+                return true;
+            if (t.size() != 2 || t[0].quoted || !t[1].quoted)
+                return Fail("expected: Key \"value\"");
+            module_.version[prefix + Wide(t[0].text)] = Wide(t[1].text);
+        }
+        return Fail("BLOCK without END");
+    }
+
+    static std::wstring HexWord(int value) {
+        static const wchar_t digits[] = L"0123456789abcdef";
+        std::wstring word(4, L'0');
+        for (int i = 3; i >= 0; --i, value >>= 4)
+            word[static_cast<size_t>(i)] = digits[value & 0xF];
+        return word;
+    }
+
+    static std::wstring LowerAscii(std::wstring text) {
+        for (wchar_t& c : text)
+            if (c >= L'A' && c <= L'Z')
+                c = static_cast<wchar_t>(c - L'A' + L'a');
+        return text;
     }
 
     ResourceModule& module_;

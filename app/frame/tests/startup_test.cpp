@@ -379,7 +379,7 @@ TEST_F(Startup, main_window_and_about_box_grab_to_png) {
             shown = true;
             EXPECT_EQ(dialog.Caption(), L"About Veltra Field");
             ASSERT_NE(dialog.Item(1270), nullptr);
-            EXPECT_EQ(dialog.Item(1270)->GetText(), L"Version: 1.0.0.1");
+            EXPECT_EQ(dialog.Item(1270)->GetText(), L"Version: 3.7.0");
             EXPECT_EQ(app.GetDocument()->ready, 0); // the view's tick waits while the box is open
             EXPECT_TRUE(dialog.GrabToPng(folder + "/about_box.png"));
             dialog.EndDialog(ui::IdOk);

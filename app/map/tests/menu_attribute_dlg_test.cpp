@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/edit_text_attribute_dlg.h"
+#include "app/forms/form_ids.h"
 #include "app/map/menu_attribute_dlg.h"
 #include "app/map/tests/map_fixture.h"
 #include "platform/ui/message_box.h"
@@ -49,7 +50,7 @@ ui::ScopedModalHook TypeIntoEditor(const std::wstring& text) {
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->label, L"Species");
         EXPECT_EQ(editor->maxLength, 10);
-        editor->value = text;
+        shown.Item(IDC_ATTRIBUTE_EDIT)->SetText(text);
         shown.PressButton(ui::IdOk);
     });
 }
@@ -123,10 +124,10 @@ TEST_F(MenuAttributeDlgTest, editor_refuses_a_comma) {
     ui::MessageBoxRecorder boxes;
     CEditTextAttributeDlg editor;
     ui::ScopedModalHook hook([&](ui::Dialog& shown) {
-        editor.value = L"a,b";
+        shown.Item(IDC_ATTRIBUTE_EDIT)->SetText(L"a,b");
         shown.PressButton(ui::IdOk);
         EXPECT_FALSE(shown.IsEnded());
-        editor.value = L"ab";
+        shown.Item(IDC_ATTRIBUTE_EDIT)->SetText(L"ab");
         shown.PressButton(ui::IdOk);
     });
     EXPECT_EQ(editor.DoModal(), ui::IdOk);
