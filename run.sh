@@ -3,7 +3,8 @@
 #   1. installs the Debian packages that are missing (.ci/install_packages.sh);
 #   2. builds the program and the simulated receiver (Release, in build/run);
 #   3. prepares a device root (build/run/device, or $VELTRA_DEVICE_ROOT) and installs the program's
-#      data into it (data/install.sh: only what is missing, so a second run is quick);
+#      data into it (data/install.sh: only what is missing, so a second run is quick), with the voice
+#      bases made by tools/voicebase/make_voice_base.sh when they are missing;
 #   4. starts tools/simreceiver on a pseudo-terminal with a moving track and links the handheld's
 #      internal receiver port to it: the device class 2 handheld's "COM2:", Devices/COM2 in the
 #      device root (the default rover settings use the internal receiver);
@@ -36,6 +37,14 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 root="${VELTRA_DEVICE_ROOT:-$here/$build/device}"
 ./data/install.sh "$root" "$build"
+
+# The voice bases of spoken guidance are made on the machine (espeak-ng and sox), once: only the
+# languages whose base is missing.
+missing=()
+for language in English French German Russian; do
+    [[ -f "$root/Program Files/TTSBase/${language}TTSBase.dat" ]] || missing+=("$language")
+done
+((${#missing[@]} == 0)) || ./tools/voicebase/make_voice_base.sh "$root" "${missing[@]}"
 
 # The program file as the device's shell sees it: a link to the built program, with its icon module
 # beside it, so the launcher panel can start it and show its icon.

@@ -74,6 +74,7 @@ CKVBDoc::CKVBDoc()
     RegisterLoggingCommands();
     RegisterInitialisationCommands();
     RegisterNavigationCommands();
+    RegisterStatusCommands();
 }
 
 CKVBDoc::~CKVBDoc() {

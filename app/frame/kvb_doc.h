@@ -246,6 +246,9 @@ public:
     void OnInitOnTheFly();
     void OnInitStatically();
     void OnInitFromBar();
+    // Status... and the satellite tracking dialog.
+    void OnStatus();
+    void OnGpsStatus();
     void OnInitFromKnownPoint();
     void OnInitFromKnownPoint2();
     void OnGpsInitPosition();
@@ -331,6 +334,7 @@ private:
     int CurrentFixStatus();
     void RegisterInitialisationCommands();
     void RegisterNavigationCommands();
+    void RegisterStatusCommands();
     // Closes an open known-point occupation and stores a pending initialisation point.
     void CloseInitialisationOccupation();
     void InitialiseRealTime(int dynamics);

@@ -65,6 +65,7 @@ enum CommandId {
     ID_ZOOM_OUT = 32779,
     ID_OPTIONS = 32783,
     ID_STATUS = 32845,
+    ID_GPS_STATUS = 32790, // the receiver's satellite tracking dialog
     ID_CONFIGURATION = 32846,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

@@ -1,5 +1,5 @@
 // Reads the samples of a 16-bit PCM WAV file held in memory: RIFF "WAVE" with a "fmt " chunk
-// (format 1, 16 bits a sample, 1 to 8 channels, a rate above 0) before the "data" chunk; other
+// (format 1, 16 bits a sample, mono or stereo) before the "data" chunk, as ReadWavHeader reads it; other
 // chunks are skipped (each padded to an even size). A data chunk that claims more bytes than the
 // file holds gives the whole frames that are there.
 #pragma once

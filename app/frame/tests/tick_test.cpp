@@ -16,12 +16,17 @@ using frame_testing::Sent;
 class RecordingVoice : public TextToSpeech {
 public:
     bool IsSpeaking() override { return speaking; }
-    void SpeakPhrase(int phrase) override { said.push_back("phrase " + std::to_string(phrase)); }
-    void SpeakOffsets(int unit, double east, double north, bool, int) override {
-        said.push_back(text::Format("offsets %d %.1f %.1f", unit, east, north));
+    bool SpeakPhrase(int phrase) override {
+        said.push_back("phrase " + std::to_string(phrase));
+        return true;
     }
-    void SpeakValue(int unit, double value, int flag) override {
-        said.push_back(text::Format("value %d %.4f %d", unit, value, flag));
+    bool SpeakOffsets(int unit, double east, double north, bool, bool) override {
+        said.push_back(text::Format("offsets %d %.1f %.1f", unit, east, north));
+        return true;
+    }
+    bool SpeakValue(int unit, double value, bool flag) override {
+        said.push_back(text::Format("value %d %.4f %d", unit, value, flag ? 1 : 0));
+        return true;
     }
     bool speaking = false;
     std::vector<std::string> said;
