@@ -262,6 +262,20 @@ TEST_F(ReceiverPagesTest, a_bad_interval_keeps_the_recording_page_with_the_recei
     EXPECT_FLOAT_EQ(page.interval, 0.05f);
 }
 
+TEST_F(ReceiverPagesTest, the_advanced_page_carries_the_rtcm_transformation_choice_both_ways) {
+    CRoverAdvancedConfigPage page;
+    page.rtcmCoordTransform = 1;
+    Run(page, [&](ui::Dialog& sheet) {
+        auto* check = page.ItemAs<ui::CheckBox>(IDC_RTCM_COORD_TRANSFORM);
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->GetCheck(), 1);
+        ASSERT_TRUE(sheet.GrabToPng(VELTRA_BINARY_ROOT "/rover_advanced_page.png"));
+        check->Click();
+        sheet.PressButton(ui::IdOk);
+    });
+    EXPECT_EQ(page.rtcmCoordTransform, 0);
+}
+
 // --- receiver page --------------------------------------------------------------------------------
 
 class ReceiverPageTest : public ReceiverPagesTest {
