@@ -6,6 +6,7 @@
 #include "app/config/raw_data_page.h"
 #include "app/config/receiver_config_resources.h"
 #include "app/forms/keyboard_setting.h"
+#include "app/forms/tests/page_picture.h"
 #include "app/receiver/tests/test_link.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edit.h"
@@ -86,7 +87,7 @@ TEST_F(ReceiverPagesTest, leaving_the_antenna_page_sets_a_slant_ktr205_in_the_si
         EXPECT_FALSE(Shown(page, IDC_ANTENNA_VIRTUAL));
         EXPECT_EQ(page.Item(IDC_ANTENNA_UNIT)->GetText(), L"m");
         Type(page, IDC_ANTENNA_HEIGHT, L"1.5");
-        ASSERT_TRUE(sheet.GrabToPng(VELTRA_BINARY_ROOT "/antenna_height_page.png"));
+        ASSERT_TRUE(TakePicture(sheet, "antenna_height_page.png"));
         sheet.PressButton(ui::IdOk);
     });
     EXPECT_EQ(result, ui::IdOk);
@@ -206,7 +207,7 @@ TEST_F(ReceiverPagesTest, the_recording_page_offers_the_model_s_memories_and_sho
         EXPECT_EQ(page.Item(IDC_RAW_FOLDER)->GetText(), L"None");
         EXPECT_EQ(page.Item(IDC_RAW_LOCATION)->GetText(), L"USB");
         EXPECT_TRUE(Shown(page, IDC_RAW_LOCATION_LABEL));
-        ASSERT_TRUE(sheet.GrabToPng(VELTRA_BINARY_ROOT "/raw_data_page.png"));
+        ASSERT_TRUE(TakePicture(sheet, "raw_data_page.png"));
         sheet.PressButton(ui::IdOk);
     });
     EXPECT_EQ(page.storage, 2);
@@ -260,6 +261,20 @@ TEST_F(ReceiverPagesTest, a_bad_interval_keeps_the_recording_page_with_the_recei
     ASSERT_EQ(boxes.Calls().size(), 3u);
     EXPECT_EQ(boxes.LastText(), L"Bad raw data\noutput interval\nInterval can be 0.05s,0.1s,0.2s,\n0.5s,1-999s ");
     EXPECT_FLOAT_EQ(page.interval, 0.05f);
+}
+
+TEST_F(ReceiverPagesTest, the_advanced_page_carries_the_rtcm_transformation_choice_both_ways) {
+    CRoverAdvancedConfigPage page;
+    page.rtcmCoordTransform = 1;
+    Run(page, [&](ui::Dialog& sheet) {
+        auto* check = page.ItemAs<ui::CheckBox>(IDC_RTCM_COORD_TRANSFORM);
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->GetCheck(), 1);
+        ASSERT_TRUE(TakePicture(sheet, "rover_advanced_page.png"));
+        check->Click();
+        sheet.PressButton(ui::IdOk);
+    });
+    EXPECT_EQ(page.rtcmCoordTransform, 0);
 }
 
 // --- receiver page --------------------------------------------------------------------------------
@@ -373,7 +388,7 @@ TEST_F(ReceiverPageTest, add_and_del_keep_a_selection_and_the_known_devices_foll
         Click(page_, IDC_RECEIVER_ADD);
         EXPECT_EQ(offered, std::vector<std::wstring>{kRoverA});
         EXPECT_EQ(SelectedDevice(), 1);
-        ASSERT_TRUE(sheet.GrabToPng(VELTRA_BINARY_ROOT "/gps_receiver_page.png"));
+        ASSERT_TRUE(TakePicture(sheet, "gps_receiver_page.png"));
         Click(page_, IDC_RECEIVER_DELETE);
         Click(page_, IDC_RECEIVER_DELETE);
         EXPECT_TRUE(Devices().empty());

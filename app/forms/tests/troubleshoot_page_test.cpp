@@ -7,6 +7,7 @@
 #include "app/config/tests/recording_gps.h"
 #include "app/forms/command_history.h"
 #include "app/forms/troubleshoot_resources.h"
+#include "app/forms/tests/page_picture.h"
 #include "app/receiver/tests/test_link.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/message_box.h"
@@ -150,7 +151,7 @@ TEST_F(TroubleshootPageTest, send_keeps_each_answered_command_once_at_the_top) {
             EXPECT_EQ(Entries(page, IDC_TROUBLESHOOT_COMMAND),
                       (std::vector<std::wstring>{std::wstring(383, L'A'), L"$PZEBS,MDM,PAR,PIN,1234,PTC,0", L"$PZEBQ,NTR",
                                                  L"$PZEBQ,RID", L"$PZEBQ,MEM"}));
-            ASSERT_TRUE(sheet.GrabToPng(VELTRA_BINARY_ROOT "/troubleshoot_page.png"));
+            ASSERT_TRUE(TakePicture(sheet, "troubleshoot_page.png"));
         },
         ui::IdCancel);
     const std::vector<std::string> sent = gps.Sent();
