@@ -39,6 +39,9 @@ const char kUsage[] =
     "                         fault on every Nth sentence sent\n"
     "  --silent               send nothing at all\n"
     "  --never-answer         stream but ignore every command\n"
+    "  --reply-delay MS       answer every command this many milliseconds late\n"
+    "  --caster-fetch         load the NTRIP source table from the caster the receiver was given\n"
+    "                         (loopback casters only) instead of the built-in table\n"
     "  --seed N               seed of the random bytes (default 1)\n"
     "  --link PATH            make PATH a symbolic link to the pty slave while running\n";
 
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool takesValue = option != "--once" && option != "--local-datum" && option != "--quiet-start" &&
-                                option != "--no-banner" && option != "--silent" && option != "--never-answer" &&
+                                option != "--no-banner" && option != "--silent" && option != "--never-answer" && option != "--caster-fetch" &&
                                 option != "--help";
         if (takesValue && i + 1 >= argc)
             return Fail(option + " needs a value\n" + kUsage);
@@ -138,6 +141,10 @@ int main(int argc, char** argv) {
             config.faults.silent = true;
         } else if (option == "--never-answer") {
             config.faults.neverAnswers = true;
+        } else if (option == "--reply-delay") {
+            ok = ParseInt(value, config.replyDelayMs) && config.replyDelayMs <= 600000;
+        } else if (option == "--caster-fetch") {
+            config.casterFetch = true;
         } else if (option == "--seed") {
             ok = ParseInt(value, number);
             config.seed = static_cast<unsigned>(number);

@@ -529,7 +529,7 @@ bool SetNtrip(Exchange& x) {
     }
     if (what == "LOD" && x.ArgCount() == 1) {
         Acknowledge(x);
-        x.replies.push_back(Reply(l.casterHost.empty() ? "NTR,FAIL" : "NTR,OK"));
+        x.replies.push_back(Reply(l.casterHost.empty() || l.loadFails ? "NTR,FAIL" : "NTR,OK"));
         return true;
     }
     if (what == "MTP" && x.ArgCount() == 2) {

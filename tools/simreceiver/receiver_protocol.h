@@ -39,6 +39,7 @@ struct LinkState {
                               "STR;SIM1;Berlin;RTCM 3.2;1004(1),1006(10);2;GPS;SIM;DEU;52.52;13.40;0;0;sim;none;N;N;9600;\r\n"
                               "STR;SIM2;Potsdam;RTCM 3.2;1074(1);2;GPS+GLO;SIM;DEU;52.40;13.06;1;1;sim;none;B;Y;4800;\r\n"
                               "ENDSOURCETABLE\r\n";
+    bool loadFails = false; // the last fetch of the caster's table failed
     bool radioOn = false;
     struct Radio {
         std::string model = "NONE";

@@ -1,4 +1,11 @@
 #include "tools/simreceiver/sim_receiver.h"
+#include "tools/simreceiver/caster_fetch.h"
+
+#include <arpa/inet.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -253,6 +260,98 @@ TEST(SimReceiver, refuses_a_configuration_it_cannot_run) {
         EXPECT_FALSE(error.empty()) << row.name;
         EXPECT_FALSE(receiver.IsRunning()) << row.name;
     }
+}
+
+// A caster on a loopback port that serves `table` to one "GET /" and keeps the request it got.
+class LoopbackCaster {
+public:
+    explicit LoopbackCaster(std::string table) : table_(std::move(table)) {
+        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listen_, 1) == 0 &&
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~LoopbackCaster() {
+        ::shutdown(listen_, SHUT_RDWR);
+        thread_.join();
+        ::close(listen_);
+    }
+    int Port() const { return port_; }
+    std::string Request() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return request_;
+    }
+
+private:
+    void Serve() {
+        const int client = ::accept(listen_, nullptr, nullptr);
+        if (client < 0)
+            return;
+        std::string request;
+        char buffer[512];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            request.append(buffer, static_cast<size_t>(n));
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            request_ = request;
+        }
+        ::send(client, table_.data(), table_.size(), MSG_NOSIGNAL);
+        ::close(client);
+    }
+    std::string table_;
+    int listen_ = -1;
+    int port_ = 0;
+    std::mutex lock_;
+    std::string request_;
+    std::thread thread_;
+};
+
+TEST(SimReceiver, caster_fetch_loads_the_table_of_a_loopback_caster_with_the_login_and_refuses_others) {
+    LoopbackCaster caster("SOURCETABLE 200 OK\r\nSTR;LOOP1;Here;RTCM 3.3;1005(10);2;GPS;NET;SVN;46.05;14.50;1;0;sim;none;B;N;4800;\r\n"
+                          "ENDSOURCETABLE\r\n");
+    ASSERT_GT(caster.Port(), 0);
+    SimConfig config = FastConfig();
+    config.casterFetch = true;
+    Running sim(config);
+    ASSERT_TRUE(sim.started);
+    SlaveLine line(sim.receiver.SlavePath(), 57600);
+    ASSERT_TRUE(line.Write("$PZEBS,NTR,PAR,ADD,127.0.0.1,PRT," + std::to_string(caster.Port()) +
+                           ",LGN,user,PWD,secret,TYP,0\r\n$PZEBS,NTR,LOD\r\n"));
+    EXPECT_FALSE(line.ReadLineWith("$PZEBR,NTR,OK", 15000ms).empty());
+    // "user:secret" in base64.
+    EXPECT_NE(caster.Request().find("GET / HTTP/1.0\r\n"), std::string::npos);
+    EXPECT_NE(caster.Request().find("Authorization: Basic dXNlcjpzZWNyZXQ=\r\n"), std::string::npos);
+    ASSERT_TRUE(line.Write("$PZEBQ,NTR,TBL\r\n"));
+    EXPECT_FALSE(line.ReadLineWith("STR;LOOP1;Here;", 5000ms).empty());
+    EXPECT_FALSE(line.ReadLineWith("ENDSOURCETABLE", 5000ms).empty());
+
+    // An address off the machine is never reached: the load fails at once.
+    ASSERT_TRUE(line.Write("$PZEBS,NTR,PAR,ADD,192.0.2.1,PRT,2101,LGN,,PWD,,TYP,0\r\n$PZEBS,NTR,LOD\r\n"));
+    EXPECT_FALSE(line.ReadLineWith("$PZEBR,NTR,FAIL", 5000ms).empty());
+}
+
+TEST(SimReceiver, a_reply_delay_holds_every_answer_back) {
+    SimConfig config = FastConfig();
+    config.replyDelayMs = 500;
+    Running sim(config);
+    ASSERT_TRUE(sim.started);
+    SlaveLine line(sim.receiver.SlavePath(), 57600);
+    line.ReadLineWith("$GPGGA");
+    ASSERT_TRUE(line.Write("$PZEBQ,PRT\r\n"));
+    EXPECT_TRUE(line.ReadLineWith("$PZEBR,PRT", 200ms).empty()) << "not before the delay";
+    EXPECT_FALSE(line.ReadLineWith("$PZEBR,PRT", 5000ms).empty());
+    EXPECT_EQ(Base64(""), "");
+    EXPECT_EQ(Base64("a"), "YQ==");
+    EXPECT_EQ(Base64("ab"), "YWI=");
 }
 
 } // namespace
