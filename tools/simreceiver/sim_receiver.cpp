@@ -87,6 +87,8 @@ bool SimReceiver::Start(std::string& error) {
     state_.ownPort = config_.port;
     state_.model = config_.model;
     state_.localDatum = config_.localDatum;
+    if (config_.preset)
+        config_.preset(state_);
     state_.ports[config_.port].baudCode = CodeForBaud(config_.baudRate);
     if (config_.streamAtPowerUp)
         state_.outputs[config_.port] = StandardOutputs(config_.model, config_.rate);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -62,6 +63,9 @@ struct SimConfig {
     // "$PZEBS,NTR,LOD" fetches the source table from the caster of the last "$PZEBS,NTR,PAR" (a
     // loopback one only) instead of serving the built-in table; no table within 10 s fails the load.
     bool casterFetch = false;
+    // Changes to the receiver's state at power-up (radio presets, a modem script, the devices of the
+    // Bluetooth scan...), applied after the defaults.
+    std::function<void(ReceiverState&)> preset;
     unsigned seed = 1; // of the random bytes (garbage, wrong speed), so runs repeat exactly
 };
 

@@ -1,10 +1,8 @@
 #include "app/config/links/ntrip_station_rows.h"
 
 #include "platform/text/code_page.h"
+#include "platform/text/format.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cwchar>
 
 namespace ntrip_rows {
 
@@ -17,10 +15,8 @@ std::wstring Text(const char* text) {
     return text::AnsiToWide(text);
 }
 
-std::wstring Format(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return text::AnsiToWide(buffer);
+std::wstring Number(const wchar_t* format, double value) {
+    return text::Format(format, value);
 }
 
 } // namespace
@@ -39,15 +35,11 @@ int WholeDistance(double metres, bool miles) {
 }
 
 std::wstring DistanceCell(int whole, bool miles) {
-    wchar_t number[16];
-    std::swprintf(number, 16, L"%d", whole);
-    wchar_t cell[48];
-    std::swprintf(cell, 48, L"%5ls %ls", number, UnitText(miles));
-    return cell;
+    return text::Format(L"%5ls %ls", text::Format(L"%d", whole).c_str(), UnitText(miles));
 }
 
 std::vector<std::pair<std::wstring, std::wstring>> DetailRows(const NtripStation& s, bool miles) {
-    const std::wstring distance = Format("%.0f", s.distance) + L" " + UnitText(miles);
+    const std::wstring distance = Number(L"%.0f", s.distance) + L" " + UnitText(miles);
     return {
         {L"Station", Text(s.mountPoint)},
         {L"Name", Text(s.identifier)},
@@ -56,8 +48,8 @@ std::vector<std::pair<std::wstring, std::wstring>> DetailRows(const NtripStation
         {L"Network", Text(s.network)},
         {L"Carrier", s.carrier == 0 ? L"No" : s.carrier == 1 ? L"L1" : L"L1&L2"},
         {L"System", Text(s.navSystem)},
-        {L"Latitude", Format("%.2f", s.latitude)},
-        {L"Longitude", Format("%.2f", s.longitude)},
+        {L"Latitude", Number(L"%.2f", s.latitude)},
+        {L"Longitude", Number(L"%.2f", s.longitude)},
         {L"Country", Text(s.country)},
         {L"Solution", s.solution == 0 ? L"Single Base" : L"Network"},
         {L"NMEA", s.nmea == 0 ? L"No" : L"Yes"},
