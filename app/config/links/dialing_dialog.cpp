@@ -29,7 +29,7 @@ bool CDialingDialog::OnInitDialog() {
         Show(IDS_DIALING, false);
     else
         Show(IDS_DIALING_NAME, true);
-    SetTimer(kTimerId, kTickMs);
+    SetTimer(kTimerId, tickMs);
     return true;
 }
 

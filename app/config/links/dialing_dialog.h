@@ -29,6 +29,10 @@ public:
     // Applies a finished read; false while none has finished.
     bool Collect();
 
+    // True while a read of the modem state runs.
+    bool Reading() const { return poll_.Running(); }
+
+    int tickMs = kTickMs; // tests drive the ticks themselves with a longer one
     int state = 4;     // last modem state read; 5 means on line
     std::wstring name; // what is dialled (the phone number)
 

@@ -8,7 +8,6 @@
 #include "platform/ui/modal_hooks.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <deque>
@@ -102,14 +101,14 @@ DialRun Dial(ScriptedModem& modem, const std::wstring& name, int ticks) {
     DialRun run;
     CDialingDialog dialog(&modem, nullptr);
     dialog.name = name;
+    dialog.tickMs = 24 * 3600 * 1000; // only the test's ticks
     ui::ScopedModalHook hook([&](ui::Dialog& d) {
         run.texts.push_back(d.Item(IDC_DIALING_STATUS)->GetText());
         for (int i = 0; i < ticks && d.IsCreated(); ++i) {
             dialog.Tick();
-            QElapsedTimer waited;
-            waited.start();
-            while (!dialog.Collect() && waited.elapsed() < 5000)
+            while (dialog.Reading())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            dialog.Collect(); // unless the collecting timer was first
             run.texts.push_back(d.Item(IDC_DIALING_STATUS)->GetText());
         }
     });
@@ -154,6 +153,7 @@ TEST_F(GsmSheetTest, close_answers_while_a_read_is_still_running_and_leaves_the_
     int result = 0;
     {
         CDialingDialog dialog(&modem, nullptr);
+        dialog.tickMs = 24 * 3600 * 1000;
         ui::ScopedModalHook hook([&](ui::Dialog& d) {
             dialog.Tick();
             dialog.Tick(); // a tick while the read runs starts no second one

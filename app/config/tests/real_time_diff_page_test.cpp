@@ -16,7 +16,6 @@
 #include "simulated_receiver.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <functional>
 #include <map>
@@ -59,10 +58,9 @@ private:
 void Follow(CDialingDialog& dialog, int ticks) {
     for (int i = 0; i < ticks && dialog.IsCreated(); ++i) {
         dialog.Tick();
-        QElapsedTimer waited;
-        waited.start();
-        while (!dialog.Collect() && waited.elapsed() < 10000)
+        while (dialog.Reading())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        dialog.Collect(); // unless the collecting timer was first
     }
     if (dialog.IsCreated())
         dialog.PressButton(ui::IdCancel);

@@ -1,11 +1,6 @@
 #include "tools/simreceiver/sim_receiver.h"
 #include "tools/simreceiver/caster_fetch.h"
 
-#include <arpa/inet.h>
-#include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -14,6 +9,7 @@
 #include <thread>
 
 #include "tools/simreceiver/tests/sentence_fields.h"
+#include "tools/simreceiver/tests/loopback_caster.h"
 #include "tools/simreceiver/tests/slave_line.h"
 
 namespace simreceiver {
@@ -262,61 +258,8 @@ TEST(SimReceiver, refuses_a_configuration_it_cannot_run) {
     }
 }
 
-// A caster on a loopback port that serves `table` to one "GET /" and keeps the request it got.
-class LoopbackCaster {
-public:
-    explicit LoopbackCaster(std::string table) : table_(std::move(table)) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(listen_, 1) == 0 &&
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~LoopbackCaster() {
-        ::shutdown(listen_, SHUT_RDWR);
-        thread_.join();
-        ::close(listen_);
-    }
-    int Port() const { return port_; }
-    std::string Request() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return request_;
-    }
-
-private:
-    void Serve() {
-        const int client = ::accept(listen_, nullptr, nullptr);
-        if (client < 0)
-            return;
-        std::string request;
-        char buffer[512];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            request_ = request;
-        }
-        ::send(client, table_.data(), table_.size(), MSG_NOSIGNAL);
-        ::close(client);
-    }
-    std::string table_;
-    int listen_ = -1;
-    int port_ = 0;
-    std::mutex lock_;
-    std::string request_;
-    std::thread thread_;
-};
-
 TEST(SimReceiver, caster_fetch_loads_the_table_of_a_loopback_caster_with_the_login_and_refuses_others) {
-    LoopbackCaster caster("SOURCETABLE 200 OK\r\nSTR;LOOP1;Here;RTCM 3.3;1005(10);2;GPS;NET;SVN;46.05;14.50;1;0;sim;none;B;N;4800;\r\n"
+    testing::LoopbackCaster caster("SOURCETABLE 200 OK\r\nSTR;LOOP1;Here;RTCM 3.3;1005(10);2;GPS;NET;SVN;46.05;14.50;1;0;sim;none;B;N;4800;\r\n"
                           "ENDSOURCETABLE\r\n");
     ASSERT_GT(caster.Port(), 0);
     SimConfig config = FastConfig();
