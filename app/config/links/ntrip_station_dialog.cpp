@@ -6,10 +6,24 @@
 #include "app/receiver/gps_com.h"
 #include "app/receiver/position/distance_azimuth.h"
 #include "platform/ui/locale.h"
+#include "platform/ui/screen.h"
+
+#include <initializer_list>
 
 namespace {
 
 constexpr int kRowHeight = 18;
+
+// The column widths are the device's pixels at 96 dots per inch; this screen may have more.
+std::wstring Columns(std::initializer_list<std::pair<const wchar_t*, int>> columns) {
+    std::wstring spec;
+    for (const auto& [title, width] : columns) {
+        if (!spec.empty())
+            spec += L"; ";
+        spec += std::wstring(title) + L", " + std::to_wstring(width * ui::ScreenDpiX() / 96);
+    }
+    return spec;
+}
 
 } // namespace
 
@@ -21,7 +35,7 @@ bool CNtripStationDetailDialog::OnInitDialog() {
     Attach(IDC_STATION_DETAILS_LIST, list_);
     list_.SetRowHeight(kRowHeight);
     list_.Move(GetClientRect());
-    list_.SetColumns(L"Name, 90; Value, 90");
+    list_.SetColumns(Columns({{L"Name", 90}, {L"Value", 90}}));
     list_.SetGridLines(true);
     list_.SetSortable(false);
     int row = 0;
@@ -46,7 +60,7 @@ bool CNtripStationDialog::OnInitDialog() {
     list_.Move({client.left, client.top, client.right, client.bottom - 35});
     if (ui::Control* details = Item(IDC_STATIONS_DETAILS))
         details->Move({client.right - 100, client.bottom - 30, client.right - 5, client.bottom - 5});
-    list_.SetColumns(L"Station, 80; Name, 80; Distance, 60");
+    list_.SetColumns(Columns({{L"Station", 80}, {L"Name", 80}, {L"Distance", 60}}));
     list_.SetGridLines(true);
 
     GpsPositionRecord position;

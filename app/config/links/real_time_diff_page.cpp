@@ -56,7 +56,7 @@ bool CRealTimeDiffPage::OnInitDialog() {
     Attach(IDC_LINK_LIST, list_);
     Attach(IDC_LINK_BASE_TYPE, makers_);
     if (list_.GetColumnCount() == 0)
-        list_.InsertColumn(0, L"", list_.GetClientRect().Width());
+        list_.InsertColumn(0, L"", list_.GetClientRect().Width() - 4); // no horizontal scroll bar
     ReadLinkState();
     return true;
 }
