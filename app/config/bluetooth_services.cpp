@@ -23,12 +23,15 @@ int HexDigitValue(wchar_t c) {
 }
 
 bool ParseBluetoothDeviceString(const std::wstring& device, uint64_t& address, int& channel) {
-    const std::size_t open = device.find(L'(');
-    const std::size_t close = device.find(L')');
-    if (open == std::wstring::npos || close == std::wstring::npos)
+    // The address is the last parenthesis of the string and the channel follows it, so a name that
+    // holds "(" or ")" itself neither fails nor gives the digits of another part of the name.
+    const std::size_t open = device.rfind(L'(');
+    if (open == std::wstring::npos)
         return false;
-    // As many characters as the position of the first ")" in the whole string.
-    std::wstring text = device.substr(open, close);
+    const std::size_t close = device.find(L')', open);
+    if (close == std::wstring::npos)
+        return false;
+    std::wstring text = device.substr(open, close - open);
     if (text.empty())
         return false;
     for (wchar_t& c : text)
@@ -41,8 +44,8 @@ bool ParseBluetoothDeviceString(const std::wstring& device, uint64_t& address, i
     }
     if (text.size() > 13 && text[13] != L')')
         return false;
-    const std::size_t tail = device.find(L"):");
-    if (tail == std::wstring::npos)
+    const std::size_t tail = device.rfind(L"):");
+    if (tail == std::wstring::npos || tail < open)
         return false;
     channel = static_cast<int>(std::wcstol(device.c_str() + tail + 2, nullptr, 10));
     return true;

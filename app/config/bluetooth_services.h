@@ -14,9 +14,9 @@
 int HexDigitValue(wchar_t c);
 
 // Reads the address and the channel of a device string. The digits are accumulated into
-// `address`, so the caller sets it to 0 first. The address is taken after the first "(" and the
-// text is cut at the first ")", upper-cased (lower-case digits pass); the channel is the number
-// after the first "):". False on any malformed part.
+// `address`, so the caller sets it to 0 first. The address is taken after the last "(" up to the
+// ")" that follows it, upper-cased (lower-case digits pass); the channel is the number after the
+// last "):". False on any malformed part.
 bool ParseBluetoothDeviceString(const std::wstring& device, uint64_t& address, int& channel);
 
 // The device string of a name, an address and a channel.

@@ -1,6 +1,8 @@
 #include "platform/ui/locale.h"
 
 #include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
 
 namespace ui {
 
@@ -88,6 +90,16 @@ LocaleInfo SystemLocale() {
         if (const char* v = std::getenv(var); v && *v)
             return LocaleFromPosixName(v);
     return {};
+}
+
+std::wstring MeasurementSystem() {
+    locale_t user = newlocale(LC_MEASUREMENT_MASK, "", static_cast<locale_t>(0));
+    if (user == static_cast<locale_t>(0))
+        return L"0";
+    const char* system = nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, user);
+    const bool us = system != nullptr && system[0] == 2;
+    freelocale(user);
+    return us ? L"1" : L"0";
 }
 
 } // namespace ui

@@ -19,4 +19,9 @@ LocaleInfo LocaleFromPosixName(const std::string& posixName);
 // The entry of the process's POSIX locale environment.
 LocaleInfo SystemLocale();
 
+// The user locale's measurement system as the platform reports it (LOCALE_IMEASURE): "0" metric,
+// "1" U.S. Read from LC_MEASUREMENT of the process's environment (glibc's 1 metric, 2 U.S.); a locale
+// that cannot be loaded counts as metric.
+std::wstring MeasurementSystem();
+
 } // namespace ui

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "tools/simline/port_link.h"
 #include "tools/simreceiver/sim_receiver.h"
@@ -39,6 +40,14 @@ const char kUsage[] =
     "                         fault on every Nth sentence sent\n"
     "  --silent               send nothing at all\n"
     "  --never-answer         stream but ignore every command\n"
+    "  --reply-delay MS       answer every command this many milliseconds late\n"
+    "  --caster-fetch         load the NTRIP source table from the caster the receiver was given\n"
+    "                         (loopback casters only) instead of the built-in table\n"
+    "  --modem-script WORDS   what a dialled call reports to the modem queries, one state each,\n"
+    "                         e.g. DIALING,DIALING,ONLINE (the last repeats; SILENT answers nothing)\n"
+    "  --radio-preset NAME    port-d, powered-no-type, no-channel-table or micro (model 10, KVQ Micro\n"
+    "                         on port D); may be given more than once\n"
+    "  --bt-devices LIST      the receiver's Bluetooth scan finds these: name=ADDRESS;name=ADDRESS\n"
     "  --seed N               seed of the random bytes (default 1)\n"
     "  --link PATH            make PATH a symbolic link to the pty slave while running\n";
 
@@ -76,10 +85,14 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
     simreceiver::SimConfig config;
     std::string link;
+    std::vector<std::string> presets;
+    std::vector<std::string> modemScript;
+    std::string bluetoothDevices;
+    bool hasBluetoothDevices = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool takesValue = option != "--once" && option != "--local-datum" && option != "--quiet-start" &&
-                                option != "--no-banner" && option != "--silent" && option != "--never-answer" &&
+                                option != "--no-banner" && option != "--silent" && option != "--never-answer" && option != "--caster-fetch" &&
                                 option != "--help";
         if (takesValue && i + 1 >= argc)
             return Fail(option + " needs a value\n" + kUsage);
@@ -138,6 +151,28 @@ int main(int argc, char** argv) {
             config.faults.silent = true;
         } else if (option == "--never-answer") {
             config.faults.neverAnswers = true;
+        } else if (option == "--reply-delay") {
+            ok = ParseInt(value, config.replyDelayMs) && config.replyDelayMs <= 600000;
+        } else if (option == "--caster-fetch") {
+            config.casterFetch = true;
+        } else if (option == "--modem-script") {
+            modemScript.clear();
+            for (std::string rest = value; !rest.empty();) {
+                const std::size_t comma = rest.find(',');
+                modemScript.push_back(rest.substr(0, comma));
+                rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+            }
+        } else if (option == "--radio-preset") {
+            simreceiver::ReceiverState probe;
+            int model = config.model;
+            ok = simreceiver::ApplyRadioPreset(value, probe, model);
+            if (ok)
+                presets.push_back(value);
+        } else if (option == "--bt-devices") {
+            simreceiver::ReceiverState probe;
+            ok = simreceiver::ParseBluetoothDeviceList(value, probe);
+            bluetoothDevices = value;
+            hasBluetoothDevices = true;
         } else if (option == "--seed") {
             ok = ParseInt(value, number);
             config.seed = static_cast<unsigned>(number);
@@ -149,6 +184,20 @@ int main(int argc, char** argv) {
         if (!ok)
             return Fail("bad value \"" + std::string(value) + "\" for " + option);
     }
+
+    for (const std::string& name : presets) {
+        simreceiver::ReceiverState probe;
+        simreceiver::ApplyRadioPreset(name, probe, config.model); // "micro" names the model too
+    }
+    config.preset = [=](simreceiver::ReceiverState& state) {
+        int model = state.model;
+        for (const std::string& name : presets)
+            simreceiver::ApplyRadioPreset(name, state, model);
+        state.model = model;
+        state.links.modemScript = modemScript;
+        if (hasBluetoothDevices)
+            simreceiver::ParseBluetoothDeviceList(bluetoothDevices, state);
+    };
 
     // Block the stop signals before any thread exists so that only sigwait below receives them.
     // A shell starts background jobs with SIGINT ignored; take the signals back before waiting for them.

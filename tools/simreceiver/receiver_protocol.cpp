@@ -402,10 +402,22 @@ bool QueryModem(Exchange& x) {
     const LinkState& l = x.state.links;
     if (x.ArgCount() != 0)
         return false;
-    // A call that was dialled is up by the time anyone asks again.
+    // A call that was dialled is up by the time anyone asks again, unless a script says otherwise.
     std::string state = l.modemState;
-    if (state == "DIALING")
-        x.state.links.modemState = "ONLINE";
+    if (state == "DIALING") {
+        std::vector<std::string>& script = x.state.links.modemScript;
+        if (script.empty()) {
+            x.state.links.modemState = "ONLINE";
+        } else {
+            state = script.front();
+            if (script.size() > 1)
+                script.erase(script.begin());
+            if (state == "SILENT")
+                return true; // no answer this time
+            if (state != "DIALING")
+                x.state.links.modemState = state;
+        }
+    }
     x.replies.push_back(
         Reply(Format("MDM,%s,PWR:%s,PIN:%s,PTC:%c,APN:%s,LGN:%s,PWD:%s,IPT:%c,PHN:%s,KVN:%c", state.c_str(),
                      state == "OFF" ? "OFF" : "ON", l.pin.c_str(), l.protocol, l.accessPoint.c_str(), l.login.c_str(),
@@ -529,7 +541,7 @@ bool SetNtrip(Exchange& x) {
     }
     if (what == "LOD" && x.ArgCount() == 1) {
         Acknowledge(x);
-        x.replies.push_back(Reply(l.casterHost.empty() ? "NTR,FAIL" : "NTR,OK"));
+        x.replies.push_back(Reply(l.casterHost.empty() || l.loadFails ? "NTR,FAIL" : "NTR,OK"));
         return true;
     }
     if (what == "MTP" && x.ArgCount() == 2) {
@@ -568,8 +580,10 @@ bool QueryRadio(Exchange& x) {
                                          r.model.c_str(), x.state.links.radioOn ? "ON" : "OFF", r.channel,
                                          r.powerMode.c_str(), r.protocol, r.airSpeed.c_str(), r.level.c_str())));
     } else if (x.Arg(0) == "CHT") {
-        x.replies.push_back(
-            Reply(Format("RDP,CHT,%c,%s,02,1,446.1000,446.1000,2,446.2000,446.2000", letter, r.model.c_str())));
+        x.replies.push_back(x.state.links.channelTable
+                                ? Reply(Format("RDP,CHT,%c,%s,02,1,446.1000,446.1500,2,446.2000,446.2500", letter,
+                                               r.model.c_str()))
+                                : Reply(Format("RDP,CHT,%c,%s,00", letter, r.model.c_str())));
     } else {
         return false;
     }
@@ -830,7 +844,9 @@ bool QueryBluetooth(Exchange& x) {
         std::string body = "BTH,STS";
         for (size_t i = 0; i < 3; ++i) {
             const bool known = i < x.state.bluetoothNetwork.size();
-            body += Format(",%d,%d,%s,%s,0", static_cast<int>(i + 1), known ? 1 : 0, known ? "Device" : "",
+            // Each entry's flag says the link to it is up; the last entry's flag tells the link as a whole.
+            const bool up = x.state.bluetoothLinkUp && (known || i == 2);
+            body += Format(",%d,%d,%s,%s,0", static_cast<int>(i + 1), up ? 1 : 0, known ? "Device" : "",
                            known ? x.state.bluetoothNetwork[i].c_str() : "");
         }
         x.replies.push_back(Reply(body));
@@ -848,11 +864,13 @@ bool SetBluetooth(Exchange& x) {
     }
     if (x.Arg(0) == "NET" && x.Arg(1) == "OFF" && x.ArgCount() == 2) {
         x.state.bluetoothNetwork.clear();
+        x.state.bluetoothLinkUp = false;
         return true;
     }
     if (x.Arg(0) == "NET" && x.Arg(1) == "ADD" && (x.ArgCount() == 4 || x.ArgCount() == 5) &&
         (x.Arg(3) == "C" || x.Arg(3) == "H")) {
         x.state.bluetoothNetwork.emplace_back(x.Arg(2));
+        x.state.bluetoothLinkUp = true;
         Acknowledge(x);
         x.replies.push_back(Reply("BTH,OK"));
         return true;
@@ -1065,6 +1083,42 @@ std::vector<std::string> EpochSentences(const TrackEpoch& epoch, ReceiverState& 
         if (row.sentence != nullptr && std::find(due.begin(), due.end(), row.word) != due.end())
             sentences.push_back(row.sentence(context));
     return sentences;
+}
+
+bool ApplyRadioPreset(const std::string& name, ReceiverState& state, int& model) {
+    LinkState& l = state.links;
+    constexpr int kPortB = 1, kPortD = 3;
+    if (name == "port-d") {
+        l.radios[kPortD].model = "KVQ";
+    } else if (name == "powered-no-type") {
+        l.radios[kPortB].model = "NONE";
+        l.radioOn = true;
+    } else if (name == "no-channel-table") {
+        l.channelTable = false;
+    } else if (name == "micro") {
+        model = 10;
+        l.radios[kPortD].model = "KVQ";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ParseBluetoothDeviceList(const std::string& text, ReceiverState& state) {
+    state.bluetoothDevices.clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string entry = text.substr(start, end - start);
+        const std::size_t equals = entry.find('=');
+        if (equals == std::string::npos)
+            return false;
+        state.bluetoothDevices.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+        start = end + 1;
+    }
+    return true;
 }
 
 } // namespace simreceiver

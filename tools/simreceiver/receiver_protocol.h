@@ -39,6 +39,12 @@ struct LinkState {
                               "STR;SIM1;Berlin;RTCM 3.2;1004(1),1006(10);2;GPS;SIM;DEU;52.52;13.40;0;0;sim;none;N;N;9600;\r\n"
                               "STR;SIM2;Potsdam;RTCM 3.2;1074(1);2;GPS+GLO;SIM;DEU;52.40;13.06;1;1;sim;none;B;Y;4800;\r\n"
                               "ENDSOURCETABLE\r\n";
+    bool loadFails = false; // the last fetch of the caster's table failed
+    // What a dialled call reports to the modem queries that follow "$PZEBS,MDM,DAL": one state word
+    // per query (DIALING, ONLINE, OFF...), the last one repeated; "SILENT" answers nothing. Empty: the
+    // call is on line at the first query.
+    std::vector<std::string> modemScript;
+    bool channelTable = true; // the radios report a channel table
     bool radioOn = false;
     struct Radio {
         std::string model = "NONE";
@@ -78,7 +84,16 @@ struct ReceiverState {
     std::vector<std::pair<std::string, std::string>> bluetoothDevices = {{"Rover A", "(0011A2B3C4D5)"},
                                                                          {"Rover B", "(0011A2B3C4D6)"}};
     std::vector<std::string> bluetoothNetwork; // devices added with "$PZEBS,BTH,NET,ADD"
+    bool bluetoothLinkUp = false;              // the long-range link to the devices added is up
 };
+
+// Puts a named radio set-up into the state: "port-d" (a KVQ radio on port D), "powered-no-type" (a
+// radio on port B that is switched on but names no type), "no-channel-table", "micro" (model 10 with
+// a KVQ Micro on port D). False for another name.
+bool ApplyRadioPreset(const std::string& name, ReceiverState& state, int& model);
+// "name=ADDRESS;name=ADDRESS;..." as the devices the receiver's Bluetooth scan finds; false when an
+// entry has no "=".
+bool ParseBluetoothDeviceList(const std::string& text, ReceiverState& state);
 
 // Baud rate of a baud code (0-9) and back; 0 / -1 when there is none.
 int BaudForCode(int code);

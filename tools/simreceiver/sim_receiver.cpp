@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "tools/simreceiver/caster_fetch.h"
 #include "tools/simreceiver/nmea_sentence.h"
 
 namespace simreceiver {
@@ -86,6 +87,8 @@ bool SimReceiver::Start(std::string& error) {
     state_.ownPort = config_.port;
     state_.model = config_.model;
     state_.localDatum = config_.localDatum;
+    if (config_.preset)
+        config_.preset(state_);
     state_.ports[config_.port].baudCode = CodeForBaud(config_.baudRate);
     if (config_.streamAtPowerUp)
         state_.outputs[config_.port] = StandardOutputs(config_.model, config_.rate);
@@ -160,7 +163,13 @@ void SimReceiver::Run() {
     }
     Clock::time_point nextEpoch = Clock::now();
     for (;;) {
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextEpoch - Clock::now()).count();
+        Clock::time_point wake = nextEpoch;
+        {
+            std::lock_guard lock(mutex_);
+            if (!delayed_.empty())
+                wake = std::min(wake, delayed_.front().due);
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count();
         pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master, POLLIN, 0}};
         const int ready = ::poll(fds, 2, static_cast<int>(std::max<long long>(0, wait)));
         if (ready < 0 && errno != EINTR)
@@ -177,6 +186,7 @@ void SimReceiver::Run() {
             // A faster message just switched on starts at the next epoch of its own rate, not of the old one.
             nextEpoch = std::min(nextEpoch, now + interval());
         }
+        SendDueReplies(now);
         if (now >= nextEpoch) {
             RunEpoch();
             nextEpoch += interval();
@@ -235,15 +245,53 @@ void SimReceiver::HandleLine(const std::string& line) {
         }
         return;
     }
+    if (config_.casterFetch && line.starts_with("$PZEBS,NTR,LOD"))
+        FetchCasterTable();
     const CommandResult result = HandleCommand(line, state_);
-    for (const std::string& reply : result.replies) {
-        if (reply.starts_with("$"))
-            SendSentence(reply);
-        else
-            SendRaw(reply);
+    if (config_.replyDelayMs > 0) {
+        const Clock::time_point due = Clock::now() + std::chrono::milliseconds(config_.replyDelayMs);
+        for (const std::string& reply : result.replies)
+            delayed_.push_back({due, reply, 0});
+        if (result.newBaudRate != 0) {
+            if (delayed_.empty())
+                delayed_.push_back({due, "", 0});
+            delayed_.back().newBaudRate = result.newBaudRate;
+        }
+        return;
     }
+    for (const std::string& reply : result.replies)
+        SendReply(reply);
     if (result.newBaudRate != 0)
         config_.baudRate = result.newBaudRate;
+}
+
+void SimReceiver::SendReply(const std::string& reply) {
+    if (reply.empty())
+        return;
+    if (reply.starts_with("$"))
+        SendSentence(reply);
+    else
+        SendRaw(reply);
+}
+
+void SimReceiver::SendDueReplies(Clock::time_point now) {
+    std::size_t sent = 0;
+    for (; sent < delayed_.size() && delayed_[sent].due <= now; ++sent) {
+        SendReply(delayed_[sent].reply);
+        if (delayed_[sent].newBaudRate != 0)
+            config_.baudRate = delayed_[sent].newBaudRate;
+    }
+    delayed_.erase(delayed_.begin(), delayed_.begin() + static_cast<std::ptrdiff_t>(sent));
+}
+
+void SimReceiver::FetchCasterTable() {
+    LinkState& l = state_.links;
+    std::string table, error;
+    l.loadFails = !FetchSourceTable(l.casterHost, l.casterPort, l.casterLogin, l.casterPassword, 10000, table, error);
+    if (!l.loadFails)
+        l.sourceTable = table;
+    else
+        std::fprintf(stderr, "simreceiver: source table: %s\n", error.c_str());
 }
 
 double SimReceiver::EpochInterval() const {

@@ -13,7 +13,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -56,6 +58,14 @@ struct SimConfig {
     // 129 switches it back to NMEA at the rate it names).
     bool sirf = false;
     SimFaults faults;
+    // Every reply goes out this long after its command (a slow receiver); 0 answers at once.
+    int replyDelayMs = 0;
+    // "$PZEBS,NTR,LOD" fetches the source table from the caster of the last "$PZEBS,NTR,PAR" (a
+    // loopback one only) instead of serving the built-in table; no table within 10 s fails the load.
+    bool casterFetch = false;
+    // Changes to the receiver's state at power-up (radio presets, a modem script, the devices of the
+    // Bluetooth scan...), applied after the defaults.
+    std::function<void(ReceiverState&)> preset;
     unsigned seed = 1; // of the random bytes (garbage, wrong speed), so runs repeat exactly
 };
 
@@ -98,6 +108,9 @@ private:
     void HandleSirfMessage(const std::string& payload);
     void RunEpoch();
     double EpochInterval() const;
+    void SendReply(const std::string& reply);
+    void SendDueReplies(std::chrono::steady_clock::time_point now);
+    void FetchCasterTable();
     void SendSentence(std::string sentence);
     void SendRaw(const std::string& bytes);
     std::string Garbage(size_t count);
@@ -121,6 +134,12 @@ private:
     double elapsed_ = 0.0;
     std::uint64_t epochs_ = 0;
     std::uint64_t sentences_ = 0;
+    struct DelayedReply {
+        std::chrono::steady_clock::time_point due;
+        std::string reply;
+        int newBaudRate = 0; // takes effect once this reply went out
+    };
+    std::vector<DelayedReply> delayed_; // in the order due
     std::mt19937 random_;
     int wakeRead_ = -1, wakeWrite_ = -1;
     std::thread thread_;

@@ -23,7 +23,11 @@ TEST(BluetoothServices, device_string_gives_address_and_channel) {
         {L"GNSS (00112233445):1", false, 0, 0},   // eleven digits
         {L"GNSS (0011223344556):1", false, 0, 0}, // a 13th digit before ")"
         {L"GNSS (00112233445G):1", false, 0, 0},
-        {L"a)b (001122334455):1", false, 0, 0}, // a ")" in the name cuts the text
+        // Names holding parentheses: the address is the last parenthesis, the channel follows it.
+        {L"a)b (001122334455):1", true, 0x001122334455ULL, 1},
+        {L"Base (north) (001122334455):2", true, 0x001122334455ULL, 2},
+        {L"Rover (AABBCCDDEEFF):9 (001122334455):3", true, 0x001122334455ULL, 3},
+        {L"GNSS (001122334455):1 (x)", false, 0, 0}, // the last parenthesis is no address
     };
     for (const auto& c : cases) {
         uint64_t address = 0;

@@ -1,4 +1,5 @@
 #include "app/receiver/gps_com.h"
+#include "app/receiver/command_observer.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,27 @@ TEST(GpsCom, speed_is_the_length_of_the_velocity_vector) {
     float speed = 0;
     ASSERT_TRUE(d.GetSpeed(speed));
     EXPECT_FLOAT_EQ(speed, 13.0f);
+}
+
+// What an observer (the wait form) shows of a command: no checksum, no line end, no secret.
+TEST(CommandObserver, passwords_and_pins_reach_an_observer_as_asterisks) {
+    const struct {
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {"$PZEBS,NTR,PAR,ADD,caster,PRT,2101,LGN,me,PWD,s3cret,TYP,0*4A\r\n",
+         "$PZEBS,NTR,PAR,ADD,caster,PRT,2101,LGN,me,PWD,****,TYP,0"},
+        {"$PZEBS,MDM,PAR,PIN,1234,PTC,1,APN,web,LGN,u,PWD,p\r\n", "$PZEBS,MDM,PAR,PIN,****,PTC,1,APN,web,LGN,u,PWD,****"},
+        {"$PZEBR,NTR,ADD:h,PRT:1,LGN:u,PWD:pw", "$PZEBR,NTR,ADD:h,PRT:1,LGN:u,PWD:****"},
+        {"$PZEBS,MDM,PAR,PWD,\r\n", "$PZEBS,MDM,PAR,PWD,"}, // an empty secret stays empty
+        {"$PZEBS,NME,GGA,E,OFF,5.00*11\r\n", "$PZEBS,NME,GGA,E,OFF,5.00"},
+    };
+    for (const auto& c : cases) {
+        std::string observed;
+        ScopedCommandObserver observer([&](const std::string& command) { observed = command; });
+        NoteCommandSent(c.sent);
+        EXPECT_EQ(observed, c.shown);
+    }
 }
 
 } // namespace

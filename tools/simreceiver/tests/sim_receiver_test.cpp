@@ -1,4 +1,6 @@
 #include "tools/simreceiver/sim_receiver.h"
+#include "tools/simreceiver/caster_fetch.h"
+
 
 #include <algorithm>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <thread>
 
 #include "tools/simreceiver/tests/sentence_fields.h"
+#include "tools/simreceiver/tests/loopback_caster.h"
 #include "tools/simreceiver/tests/slave_line.h"
 
 namespace simreceiver {
@@ -253,6 +256,45 @@ TEST(SimReceiver, refuses_a_configuration_it_cannot_run) {
         EXPECT_FALSE(error.empty()) << row.name;
         EXPECT_FALSE(receiver.IsRunning()) << row.name;
     }
+}
+
+TEST(SimReceiver, caster_fetch_loads_the_table_of_a_loopback_caster_with_the_login_and_refuses_others) {
+    testing::LoopbackCaster caster("SOURCETABLE 200 OK\r\nSTR;LOOP1;Here;RTCM 3.3;1005(10);2;GPS;NET;SVN;46.05;14.50;1;0;sim;none;B;N;4800;\r\n"
+                          "ENDSOURCETABLE\r\n");
+    ASSERT_GT(caster.Port(), 0);
+    SimConfig config = FastConfig();
+    config.casterFetch = true;
+    Running sim(config);
+    ASSERT_TRUE(sim.started);
+    SlaveLine line(sim.receiver.SlavePath(), 57600);
+    ASSERT_TRUE(line.Write("$PZEBS,NTR,PAR,ADD,127.0.0.1,PRT," + std::to_string(caster.Port()) +
+                           ",LGN,user,PWD,secret,TYP,0\r\n$PZEBS,NTR,LOD\r\n"));
+    EXPECT_FALSE(line.ReadLineWith("$PZEBR,NTR,OK", 15000ms).empty());
+    // "user:secret" in base64.
+    EXPECT_NE(caster.Request().find("GET / HTTP/1.0\r\n"), std::string::npos);
+    EXPECT_NE(caster.Request().find("Authorization: Basic dXNlcjpzZWNyZXQ=\r\n"), std::string::npos);
+    ASSERT_TRUE(line.Write("$PZEBQ,NTR,TBL\r\n"));
+    EXPECT_FALSE(line.ReadLineWith("STR;LOOP1;Here;", 5000ms).empty());
+    EXPECT_FALSE(line.ReadLineWith("ENDSOURCETABLE", 5000ms).empty());
+
+    // An address off the machine is never reached: the load fails at once.
+    ASSERT_TRUE(line.Write("$PZEBS,NTR,PAR,ADD,192.0.2.1,PRT,2101,LGN,,PWD,,TYP,0\r\n$PZEBS,NTR,LOD\r\n"));
+    EXPECT_FALSE(line.ReadLineWith("$PZEBR,NTR,FAIL", 5000ms).empty());
+}
+
+TEST(SimReceiver, a_reply_delay_holds_every_answer_back) {
+    SimConfig config = FastConfig();
+    config.replyDelayMs = 500;
+    Running sim(config);
+    ASSERT_TRUE(sim.started);
+    SlaveLine line(sim.receiver.SlavePath(), 57600);
+    line.ReadLineWith("$GPGGA");
+    ASSERT_TRUE(line.Write("$PZEBQ,PRT\r\n"));
+    EXPECT_TRUE(line.ReadLineWith("$PZEBR,PRT", 200ms).empty()) << "not before the delay";
+    EXPECT_FALSE(line.ReadLineWith("$PZEBR,PRT", 5000ms).empty());
+    EXPECT_EQ(Base64(""), "");
+    EXPECT_EQ(Base64("a"), "YQ==");
+    EXPECT_EQ(Base64("ab"), "YWI=");
 }
 
 } // namespace
