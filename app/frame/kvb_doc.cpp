@@ -6,6 +6,7 @@
 #include "app/forms/save_job_dialog.h"
 #include "app/frame/display_units.h"
 #include "app/frame/kvb_app.h"
+#include "app/frame/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/frame/ui_utils.h"
 #include "app/storage/csv/csv_token.h"
@@ -93,6 +94,26 @@ void CKVBDoc::SetReceiver(std::unique_ptr<GpsCom> driver) {
     process_.Stop();
     receiver_ = std::move(driver);
     process_.Handler().SetReceiver(receiver_.get());
+}
+
+bool CKVBDoc::ReplaceReceiver(std::unique_ptr<GpsCom> driver, const std::wstring& port) {
+    const int wasReady = ready;
+    ready = 0;
+    // The thread reads the driver without a lock: it is off it before the driver goes.
+    process_.Stop();
+    std::unique_ptr<GpsCom> old = std::move(receiver_);
+    receiver_ = std::move(driver);
+    process_.Handler().SetReceiver(receiver_.get());
+    if (old) {
+        old->Close();
+        old.reset();
+    }
+    bool opened = false;
+    if (GpsCom* receiver = receiver_.get(); receiver != nullptr && !port.empty())
+        RunReceiverExchange(IDS_WAIT_CONNECT, [&] { opened = receiver->Open(port); });
+    process_.Start();
+    ready = wasReady;
+    return opened;
 }
 
 std::unique_ptr<Map> CKVBDoc::CreateJobMap(const std::wstring& path, int typeIndex) {

@@ -127,7 +127,13 @@ public:
     void ApplyJobCoordinateSystem();
 
     GpsCom* Receiver() const { return receiver_.get(); }
+    // Binds a driver while the position thread is stopped (start-up binds before it opens).
     void SetReceiver(std::unique_ptr<GpsCom> driver);
+    // Swaps the receiver driver while the program runs: the position thread stops, the old driver
+    // is closed and deleted, `driver` is bound and opened on `port` behind the wait form, and the
+    // thread starts again (also when it was not running). The view's tick waits meanwhile. False
+    // when the new driver did not open: it stays the driver, and the thread publishes nothing.
+    bool ReplaceReceiver(std::unique_ptr<GpsCom> driver, const std::wstring& port);
     GPSProcess& Process() { return process_; }
     // The logging state of slot 0 or 1; armed and disarmed under the transformation lock.
     LogState& LoggingState(int slot) { return logStates_[slot]; }
