@@ -75,6 +75,7 @@ CKVBDoc::CKVBDoc()
     RegisterLoggingCommands();
     RegisterInitialisationCommands();
     RegisterNavigationCommands();
+    RegisterJobCommands();
 }
 
 CKVBDoc::~CKVBDoc() {

@@ -272,6 +272,20 @@ public:
     MapLayer* lastGoToLayer = nullptr;
     bool lastTargetWasFeature = false;
 
+    // The job, layer and status commands (kvb_doc_job_commands.cpp) and the menu states of
+    // Import, Export and Calibration.
+    void OnLayers();
+    void OnPoints();
+    void OnJobProperties();
+    void OnStatus();
+    void OnGpsStatus();
+    void OnBackgroundCsMismatch();
+    void OnUpdateJobReady(ui::CommandState& state);
+    void OnUpdatePoints(ui::CommandState& state);
+    void OnUpdateImport(ui::CommandState& state);
+    void OnUpdateExport(ui::CommandState& state);
+    void OnUpdateCalibration(ui::CommandState& state);
+
     // Makes `map` the job map, of job kind `kind`, ready to log into (tests bring maps of their own).
     void SetJobMap(std::unique_ptr<Map> map, int kind);
 
@@ -337,6 +351,7 @@ private:
     int CurrentFixStatus();
     void RegisterInitialisationCommands();
     void RegisterNavigationCommands();
+    void RegisterJobCommands();
     // Closes an open known-point occupation and stores a pending initialisation point.
     void CloseInitialisationOccupation();
     void InitialiseRealTime(int dynamics);
