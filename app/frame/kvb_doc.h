@@ -272,6 +272,13 @@ public:
     MapLayer* lastGoToLayer = nullptr;
     bool lastTargetWasFeature = false;
 
+    // Adding layers (kvb_doc_layers.cpp): the layers page's Add for the background map or by job
+    // kind; a new job layer from the layer property sheet; a new or existing layer file. The
+    // added layer, or null when cancelled or refused (the maps are then as they were).
+    MapLayer* AddLayer(bool background, const std::wstring& mapPath);
+    VectorLayer* AddNewJobLayer();
+    MapLayer* AddLayerFromFile(bool background, const std::wstring& mapPath);
+
     // The job, layer and status commands (kvb_doc_job_commands.cpp) and the menu states of
     // Import, Export and Calibration.
     void OnLayers();
@@ -352,6 +359,10 @@ private:
     void RegisterInitialisationCommands();
     void RegisterNavigationCommands();
     void RegisterJobCommands();
+    // The coordinate-system dialog on the job system; on OK the job map takes it.
+    bool AskJobCoordinateSystem(int distUnits);
+    // Takes a layer that was just added out of `map` again and deletes it.
+    void DropAddedLayer(Map& map, MapLayer* layer);
     // Closes an open known-point occupation and stores a pending initialisation point.
     void CloseInitialisationOccupation();
     void InitialiseRealTime(int dynamics);
