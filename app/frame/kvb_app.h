@@ -37,8 +37,10 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAbout();
-    // The Configuration command (kvb_app_configuration.cpp).
+    // The Configuration command (kvb_app_configuration.cpp) and the Options command
+    // (kvb_app_options.cpp).
     void OnConfiguration();
+    void OnOptions();
 
     std::wstring GetReceiverPort() const;
     bool UsesBluetoothReceiver() const;

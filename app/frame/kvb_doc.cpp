@@ -5,6 +5,7 @@
 #include "app/forms/navigation_forms.h"
 #include "app/forms/save_job_dialog.h"
 #include "app/frame/display_units.h"
+#include "app/frame/job_replace.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
@@ -76,6 +77,7 @@ CKVBDoc::CKVBDoc()
     RegisterInitialisationCommands();
     RegisterNavigationCommands();
     RegisterJobCommands();
+    RegisterExchangeCommands();
 }
 
 CKVBDoc::~CKVBDoc() {
@@ -112,6 +114,8 @@ bool CKVBDoc::ReplaceReceiver(std::unique_ptr<GpsCom> driver, const std::wstring
     bool opened = false;
     if (GpsCom* receiver = receiver_.get(); receiver != nullptr && !port.empty())
         RunReceiverExchange(IDS_WAIT_CONNECT, [&] { opened = receiver->Open(port); });
+    // A new receiver has had no lock yet: as at start-up, a loss of lock is told only after one.
+    lossOfLockShown_ = true;
     process_.Start();
     ready = wasReady;
     return opened;
@@ -250,6 +254,8 @@ bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
         ready = 1;
         return false;
     }
+    // A calibration that a stop interrupted is finished, or undone, before the job is read.
+    job_replace::Recover(chosen);
     if (CanReadFile(chosen)) {
         jobReady = 0;
         navigating = 0;

@@ -19,6 +19,7 @@ void CKVBDoc::RegisterJobCommands() {
     OnCommand(ID_NO_ACTION, [] {});
     OnUpdateCommand(ID_IMPORT, [this](ui::CommandState& s) { OnUpdateImport(s); });
     OnUpdateCommand(ID_EXPORT, [this](ui::CommandState& s) { OnUpdateExport(s); });
+    OnCommand(ID_CALIBRATION, [this] { OnCalibration(); });
     OnUpdateCommand(ID_CALIBRATION, [this](ui::CommandState& s) { OnUpdateCalibration(s); });
 }
 

@@ -86,6 +86,8 @@ protected:
     }
 
     std::vector<std::unique_ptr<simreceiver::SimReceiver>> sims_;
+    // The tick's status alerts (a loss of lock once a receiver went) are answered whenever they come.
+    ui::MessageBoxRecorder alerts_;
 };
 
 TEST_F(Configuration, swaps_the_receiver_back_and_forth_while_the_position_thread_runs) {
@@ -141,8 +143,8 @@ TEST_F(Configuration, a_port_that_does_not_open_leaves_the_new_driver_unopened_a
             dialog.settings.IsExternalGps = true;
             dialog.settings.LastUsedExternalRoverComPort = L"COM7"; // nothing there
         });
-        EXPECT_EQ(boxes.LastText(), L"Cannot connect GPS");
-        EXPECT_EQ(boxes.Calls().size(), 1u);
+        ASSERT_FALSE(boxes.Calls().empty());
+        EXPECT_EQ(boxes.Calls()[0].text, L"Cannot connect GPS");
     }
     ASSERT_NE(doc->Receiver(), nullptr);
     EXPECT_FALSE(doc->Receiver()->IsOpen());
