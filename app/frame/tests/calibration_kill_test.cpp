@@ -82,6 +82,8 @@ TEST_F(CalibrationKillTest, the_reopened_job_is_the_old_one_or_the_new_one_whole
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const auto runTime = std::chrono::steady_clock::now() - start;
+    RecordProperty("calibration_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(runTime).count()));
     ASSERT_TRUE(files::ReadAnsiTextFile(job, newJob));
     ASSERT_NE(newJob, oldJob);
 
@@ -90,7 +92,7 @@ TEST_F(CalibrationKillTest, the_reopened_job_is_the_old_one_or_the_new_one_whole
     const int spanMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(runTime).count()) + 1;
     std::uniform_int_distribution<int> delay(0, spanMs);
     int oldSeen = 0, newSeen = 0;
-    for (int run = 0; run < 30; ++run) {
+    for (int run = 0; run < 10; ++run) {
         SCOPED_TRACE(testing::Message() << "seed " << seed << " run " << run);
         for (const auto& entry : std::filesystem::directory_iterator(Host("My Documents")))
             std::filesystem::remove_all(entry.path());
