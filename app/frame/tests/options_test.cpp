@@ -62,6 +62,8 @@ protected:
         app_.OnOptions();
         EXPECT_EQ(shown, 1);
     }
+    // What the receiver's configuration reports of the scripted receiver is answered whenever it comes.
+    ui::MessageBoxRecorder receiverMessages_;
     CKVBApp app_;
     CKVBDoc* doc_ = nullptr;
     RecordingReceiver* gps_ = nullptr;
