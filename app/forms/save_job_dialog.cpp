@@ -34,8 +34,8 @@ std::vector<std::wstring> Patterns(const std::wstring& filter) {
 
 } // namespace
 
-CSaveJobDialog::CSaveJobDialog(std::wstring title, std::wstring filter)
-    : title_(std::move(title)), filter_(std::move(filter)) {}
+CSaveJobDialog::CSaveJobDialog(std::wstring title, std::wstring filter, std::wstring initialPath)
+    : title_(std::move(title)), filter_(std::move(filter)), initialPath_(std::move(initialPath)) {}
 
 int CSaveJobDialog::TypeIndexOf(const std::wstring& filter, const std::wstring& path) {
     const std::vector<std::wstring> patterns = Patterns(filter);
@@ -52,9 +52,12 @@ int CSaveJobDialog::DoModal() {
     const std::wstring defaultExt =
         !patterns.empty() && patterns[0].size() > 2 ? patterns[0].substr(2) : std::wstring(L"csv");
     std::wstring chosen;
-    if (!ui::ChooseFile(true, title_, filter_, defaultExt, L"", chosen) || chosen.empty())
+    int chosenType = -1;
+    if (!ui::ChooseFile(true, title_, filter_, defaultExt, initialPath_, chosen, chosenType) || chosen.empty())
         return ui::IdCancel;
     path_ = chosen;
-    typeIndex_ = TypeIndexOf(filter_, chosen);
+    const bool typeFits = chosenType >= 0 && static_cast<size_t>(chosenType) < patterns.size() &&
+                          patterns[chosenType].size() > 1 && EndsWithNoCase(chosen, patterns[chosenType].substr(1));
+    typeIndex_ = typeFits ? chosenType : TypeIndexOf(filter_, chosen);
     return ui::IdOk;
 }

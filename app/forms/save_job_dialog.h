@@ -1,5 +1,7 @@
 // The new-job dialog: a title and a type list ("Survey File (*.csv)|*.csv|..."); after OK it gives
-// the chosen path with its type's extension and the index of that type (0 the first). Until its
+// the chosen path with its type's extension and the index of that type (0 the first): the type
+// chosen in the list when the path ends like it (types may share an extension), else the first
+// type whose extension the path has. Until its
 // own layout comes, it asks through the framework's save-file dialog.
 #pragma once
 
@@ -7,7 +9,8 @@
 
 class CSaveJobDialog {
 public:
-    CSaveJobDialog(std::wstring title, std::wstring filter);
+    // `initialPath`: the file the dialog starts at (none: "\My Documents").
+    CSaveJobDialog(std::wstring title, std::wstring filter, std::wstring initialPath = {});
 
     // IdOk with a path, IdCancel when the user cancelled.
     int DoModal();
@@ -21,6 +24,7 @@ public:
 private:
     std::wstring title_;
     std::wstring filter_;
+    std::wstring initialPath_;
     std::wstring path_;
     int typeIndex_ = 0;
 };

@@ -58,6 +58,8 @@ CKVBApp::CKVBApp() : ui::Application(L"Veltra Field"), profile_(registry::kCurre
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_APP_EXIT, [this] { OnExit(); });
+    OnCommand(ID_CONFIGURATION, [this] { OnConfiguration(); });
+    OnCommand(ID_OPTIONS, [this] { OnOptions(); });
     SetDistUnits(DistUnits);
 }
 

@@ -37,6 +37,10 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAbout();
+    // The Configuration command (kvb_app_configuration.cpp) and the Options command
+    // (kvb_app_options.cpp).
+    void OnConfiguration();
+    void OnOptions();
 
     std::wstring GetReceiverPort() const;
     bool UsesBluetoothReceiver() const;
@@ -78,6 +82,10 @@ private:
     // The receiver steps of start-up: driver, open, configuration, position thread.
     void ConnectReceiver(CKVBDoc& doc);
     void OpenExternalDevices(CKVBDoc& doc);
+    // The stored base position as the configuration shows it (job coordinates in the display unit,
+    // to the millimetre), or the current position while none was set; and the shown one taken back.
+    void ShowBasePosition(CKVBDoc& doc, double& x, double& y, double& z) const;
+    void TakeBasePosition(CKVBDoc& doc, double x, double y, double z);
 
     // Tells the user of a settings store that could not be read at start.
     void ReportSettingsStore();

@@ -5,7 +5,9 @@
 #include "app/forms/navigation_forms.h"
 #include "app/forms/save_job_dialog.h"
 #include "app/frame/display_units.h"
+#include "app/frame/job_replace.h"
 #include "app/frame/kvb_app.h"
+#include "app/forms/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/frame/ui_utils.h"
 #include "app/storage/csv/csv_token.h"
@@ -75,6 +77,8 @@ CKVBDoc::CKVBDoc()
     RegisterInitialisationCommands();
     RegisterNavigationCommands();
     RegisterStatusCommands();
+    RegisterJobCommands();
+    RegisterExchangeCommands();
 }
 
 CKVBDoc::~CKVBDoc() {
@@ -94,6 +98,28 @@ void CKVBDoc::SetReceiver(std::unique_ptr<GpsCom> driver) {
     process_.Stop();
     receiver_ = std::move(driver);
     process_.Handler().SetReceiver(receiver_.get());
+}
+
+bool CKVBDoc::ReplaceReceiver(std::unique_ptr<GpsCom> driver, const std::wstring& port) {
+    const int wasReady = ready;
+    ready = 0;
+    // The thread reads the driver without a lock: it is off it before the driver goes.
+    process_.Stop();
+    std::unique_ptr<GpsCom> old = std::move(receiver_);
+    receiver_ = std::move(driver);
+    process_.Handler().SetReceiver(receiver_.get());
+    if (old) {
+        old->Close();
+        old.reset();
+    }
+    bool opened = false;
+    if (GpsCom* receiver = receiver_.get(); receiver != nullptr && !port.empty())
+        RunReceiverExchange(IDS_WAIT_CONNECT, [&] { opened = receiver->Open(port); });
+    // A new receiver has had no lock yet: as at start-up, a loss of lock is told only after one.
+    lossOfLockShown_ = true;
+    process_.Start();
+    ready = wasReady;
+    return opened;
 }
 
 std::unique_ptr<Map> CKVBDoc::CreateJobMap(const std::wstring& path, int typeIndex) {
@@ -229,6 +255,8 @@ bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
         ready = 1;
         return false;
     }
+    // A calibration that a stop interrupted is finished, or undone, before the job is read.
+    job_replace::Recover(chosen);
     if (CanReadFile(chosen)) {
         jobReady = 0;
         navigating = 0;

@@ -127,7 +127,13 @@ public:
     void ApplyJobCoordinateSystem();
 
     GpsCom* Receiver() const { return receiver_.get(); }
+    // Binds a driver while the position thread is stopped (start-up binds before it opens).
     void SetReceiver(std::unique_ptr<GpsCom> driver);
+    // Swaps the receiver driver while the program runs: the position thread stops, the old driver
+    // is closed and deleted, `driver` is bound and opened on `port` behind the wait form, and the
+    // thread starts again (also when it was not running). The view's tick waits meanwhile. False
+    // when the new driver did not open: it stays the driver, and the thread publishes nothing.
+    bool ReplaceReceiver(std::unique_ptr<GpsCom> driver, const std::wstring& port);
     GPSProcess& Process() { return process_; }
     // The logging state of slot 0 or 1; armed and disarmed under the transformation lock.
     LogState& LoggingState(int slot) { return logStates_[slot]; }
@@ -269,6 +275,48 @@ public:
     MapLayer* lastGoToLayer = nullptr;
     bool lastTargetWasFeature = false;
 
+    // Adding layers (kvb_doc_layers.cpp): the layers page's Add for the background map or by job
+    // kind; a new job layer from the layer property sheet; a new or existing layer file. The
+    // added layer, or null when cancelled or refused (the maps are then as they were).
+    MapLayer* AddLayer(bool background, const std::wstring& mapPath);
+    VectorLayer* AddNewJobLayer();
+    MapLayer* AddLayerFromFile(bool background, const std::wstring& mapPath);
+
+    // Import and Export (kvb_doc_exchange.cpp): points of vector layer 0 to and from delimited
+    // text, and the job copied into a DXF file (Export offers text for CSV survey jobs only).
+    void OnImport();
+    void OnExport();
+    void ExportText(const std::wstring& path, Map& job);
+    // Writes the DXF file through the export map; "Export failed" and no file unless every layer
+    // and feature was copied.
+    void ExportDxf(const std::wstring& path, Map& job);
+    // The DXF map an export writes into, and the copy of every feature and its attributes into the
+    // layer at the same position; both come with the survey exchange. Without them there is no
+    // export map and a DXF export fails.
+    static std::function<std::unique_ptr<Map>(const std::wstring& path)> MakeDxfExportMap;
+    static std::function<bool(Map& source, Map& target)> CopyJobFeatures;
+
+    // The Calibration command (kvb_doc_calibration.cpp): the fitted system from the localisation
+    // sheet becomes the job system, and the points of vector layer 0 that carry GPS data are
+    // recomputed in it through a whole work job that replaces the job's files at once. A failure
+    // leaves the job and its system as they were ("Cannot save data.").
+    void OnCalibration();
+    // Makes `fitted` the job system and recomputes the job's points in it; false when that failed
+    // and `current` is the job system again.
+    bool ApplyCalibration(const std::wstring& current, const std::wstring& fitted);
+
+    // The job, layer and status commands (kvb_doc_job_commands.cpp) and the menu states of
+    // Import, Export and Calibration.
+    void OnLayers();
+    void OnPoints();
+    void OnJobProperties();
+    void OnBackgroundCsMismatch();
+    void OnUpdateJobReady(ui::CommandState& state);
+    void OnUpdatePoints(ui::CommandState& state);
+    void OnUpdateImport(ui::CommandState& state);
+    void OnUpdateExport(ui::CommandState& state);
+    void OnUpdateCalibration(ui::CommandState& state);
+
     // Makes `map` the job map, of job kind `kind`, ready to log into (tests bring maps of their own).
     void SetJobMap(std::unique_ptr<Map> map, int kind);
 
@@ -335,6 +383,22 @@ private:
     void RegisterInitialisationCommands();
     void RegisterNavigationCommands();
     void RegisterStatusCommands();
+    void RegisterJobCommands();
+    void RegisterExchangeCommands();
+    // The job system's WKT and the unfitted base of it for the calibration sheet; false unless the
+    // job system is compound.
+    bool CalibrationWkts(std::wstring& current, std::wstring& base);
+    // Writes the work job: the job's points, recomputed, under the work name; false at the first
+    // point it could not store.
+    bool WriteWorkJob(const std::wstring& jobFile, const std::wstring& workFile);
+    bool RecomputeJobPoints();
+    // The job's vector layers made again in the DXF map, their fields as text of the same width,
+    // then the features copied; false at the first layer, field or feature that failed.
+    bool CopyJobIntoDxf(Map& job, Map& dxf);
+    // The coordinate-system dialog on the job system; on OK the job map takes it.
+    bool AskJobCoordinateSystem(int distUnits);
+    // Takes a layer that was just added out of `map` again and deletes it.
+    void DropAddedLayer(Map& map, MapLayer* layer);
     // Closes an open known-point occupation and stores a pending initialisation point.
     void CloseInitialisationOccupation();
     void InitialiseRealTime(int dynamics);

@@ -123,6 +123,7 @@ public:
 
     // The chosen file as a device path.
     std::wstring Chosen() const { return chosen_; }
+    int TypeIndex() const { return types_->currentIndex(); }
 
     // The folder shown, as a device path.
     std::wstring Folder() const { return files::ToDevicePath(current_.toStdString()); }
@@ -176,13 +177,24 @@ private:
 
 bool ChooseFile(bool save, const std::wstring& title, const std::wstring& filter, const std::wstring& defaultExt,
                 const std::wstring& initialPath, std::wstring& chosenPath) {
+    int filterIndex = -1;
+    return ChooseFile(save, title, filter, defaultExt, initialPath, chosenPath, filterIndex);
+}
+
+bool ChooseFile(bool save, const std::wstring& title, const std::wstring& filter, const std::wstring& defaultExt,
+                const std::wstring& initialPath, std::wstring& chosenPath, int& filterIndex) {
+    filterIndex = -1;
     if (const FileDialogHook& hook = CurrentFileDialogHook()) {
         FileDialogHook answer = hook;
-        return answer(FileDialogCall{save, title, filter, defaultExt, initialPath}, chosenPath);
+        const FileDialogCall call{save, title, filter, defaultExt, initialPath};
+        const bool chosen = answer(call, chosenPath);
+        filterIndex = call.filterIndex;
+        return chosen;
     }
     DeviceFileDialog dialog(QApplication::activeWindow(), save, title, filter, initialPath);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    filterIndex = dialog.TypeIndex();
     std::wstring path = dialog.Chosen();
     const std::size_t slash = path.find_last_of(L'\\');
     const std::wstring name = path.substr(slash == std::wstring::npos ? 0 : slash + 1);

@@ -9,5 +9,8 @@ namespace ui {
 // Asks for a file; true with the chosen device path, false when the user cancelled.
 bool ChooseFile(bool save, const std::wstring& title, const std::wstring& filter, const std::wstring& defaultExt,
                 const std::wstring& initialPath, std::wstring& chosenPath);
+// The same, with the filter entry that was chosen (0 the first; -1 when a test's answer named none).
+bool ChooseFile(bool save, const std::wstring& title, const std::wstring& filter, const std::wstring& defaultExt,
+                const std::wstring& initialPath, std::wstring& chosenPath, int& filterIndex);
 
 } // namespace ui

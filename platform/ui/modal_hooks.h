@@ -27,6 +27,8 @@ struct FileDialogCall {
     std::wstring filter; // "Survey Files (*.csv)|*.csv|All Files (*.*)|*.*||"
     std::wstring defaultExt;
     std::wstring initialPath; // device path
+    // The filter entry chosen (0 the first); a hook may set it, -1 leaves it to the file's extension.
+    mutable int filterIndex = -1;
 };
 
 using ModalHook = std::function<void(Dialog&)>;

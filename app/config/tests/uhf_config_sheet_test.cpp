@@ -145,6 +145,7 @@ TEST(UhfRadioTables, the_lists_keep_the_radios_codes_and_texts) {
     EXPECT_EQ(shown, dorvo);
     EXPECT_EQ(SpeedListFor(kUhfKvm).size(), 3u);
     EXPECT_EQ(ProtocolListFor(kUhfKvn)[6].text, std::wstring(L"TRANPARENT FST"));
+    EXPECT_EQ(ProtocolListFor(kUhfKvn)[2].code, 3); // SATEL: there is no code 2
     EXPECT_EQ(ProtocolListFor(kUhfDorvo).size(), 2u);
     EXPECT_TRUE(ProtocolListFor(kUhfLicenseFreeEurope).empty());
     EXPECT_EQ(ChannelText(3, 446.1), L"3  446.1000MHz");

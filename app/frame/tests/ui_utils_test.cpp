@@ -91,8 +91,6 @@ TEST(CMyComboBox, list_opens_to_at_most_eight_items) {
 }
 
 TEST(StaticTables, codes_sent_to_the_receiver) {
-    EXPECT_EQ(RadioProtocolTable[2].code, 3); // SATEL: there is no code 2
-    EXPECT_STREQ(RadioProtocolTable[6].text, L"TRANPARENT FST");
     EXPECT_STREQ(ReferenceReceiverMakerTable[1].code, "NOVATEL");
     EXPECT_STREQ(ReferenceReceiverMakerTable[6].code, "");
     ASSERT_EQ(SurveyFieldSchema.size(), 27u);

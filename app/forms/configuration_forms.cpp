@@ -1,0 +1,8 @@
+#include "app/forms/configuration_forms.h"
+
+#include "app/forms/stand_in_form.h"
+
+CConfigDlg::CConfigDlg(ui::Window* parent) : ui::Dialog(forms::StandInTemplate(L"Configuration"), parent) {}
+
+CSurveyOptionsSheet::CSurveyOptionsSheet(GpsCom* driver, const std::wstring& caption, ui::Window* parent)
+    : ui::Dialog(forms::StandInTemplate(caption), parent), receiver(driver) {}

@@ -1,0 +1,87 @@
+// The Options command: the options sheet filled from the settings and, on OK, its values applied
+// in a fixed order with their side effects (receiver configured again, antenna heights converted
+// to the new unit, the compass started or stopped, settings saved).
+#include "app/devices/e_compass_page.h"
+#include "app/forms/configuration_forms.h"
+#include "app/frame/kvb_app.h"
+#include "app/frame/kvb_doc.h"
+#include "app/frame/resource_ids.h"
+#include "platform/ui/resources.h"
+
+namespace {
+constexpr const wchar_t* kRangeFinderName = L"LTI Rangefinder";
+}
+
+void CKVBApp::OnOptions() {
+    CKVBDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+    GpsCom* receiver = doc->Receiver();
+    CSurveyOptionsSheet sheet(receiver, ui::LoadString(IDS_OPTIONS), GetMainWindow());
+    sheet.receiverKind = receiver != nullptr ? receiver->GetReceiverKind() : 0;
+    sheet.surveyMode = SurveyMode;
+    sheet.surveyType = SurveyType;
+    Map& job = doc->GetJobMap();
+    if (doc->GetJobKind() == CKVBDoc::kSurveyShapeJob) {
+        sheet.offerPostProcessing = false;
+        if (job.GetVectorLayerCount() > 0 &&
+            static_cast<VectorLayer*>(job.GetVectorLayer(0))->GetStorage()->GetGeometryType() == kGeometryPoint)
+            sheet.offerContinuous = false;
+    }
+    MapFile& background = doc->GetBackgroundMap();
+    sheet.featureCodes = &doc->FeatureCodes();
+    sheet.distUnits = DistUnits;
+    sheet.backgroundMap = &background;
+    sheet.backgroundFlag = 1;
+    sheet.mapOrientation = MapOrientation;
+    sheet.offerOrientation = background.GetRasterLayerCount() == 0;
+    sheet.extendedGpsStatus = ExtendedGpsStatus;
+    sheet.showAltitude = ShowAltitude;
+    sheet.useECompass = UseECompass;
+    sheet.stakeoutHRMS = StakeoutHRMS;
+    sheet.stakeoutVRMS = StakeoutVRMS;
+    sheet.stakeoutTolerance = StakeoutTolerance;
+    sheet.rangeFinder = &doc->RangeFinder();
+    if (!TruPulseDevicePort.empty())
+        sheet.devices.push_back({kRangeFinderName, TruPulseDevicePort});
+    sheet.enableVoiceGuidance = EnableVoiceGuidance;
+    sheet.recGpx = RecGpx;
+
+    if (sheet.DoModal() == ui::IdOk) {
+        if (sheet.recGpx != RecGpx) {
+            doc->Process().Handler().EnableGpx(sheet.recGpx != 0);
+            RecGpx = sheet.recGpx;
+        }
+        SurveyType = sheet.surveyType;
+        if (sheet.surveyMode != SurveyMode) {
+            SurveyMode = sheet.surveyMode;
+            ConfigureReceiver();
+        }
+        if (sheet.distUnits != DistUnits) {
+            // The heights are kept in the display unit: through metres into the new one, unrounded.
+            const double rover = doc->DistUnitsToMetres(AntennaHeight);
+            const double base = doc->DistUnitsToMetres(BaseAntennaHeight);
+            SetDistUnits(sheet.distUnits);
+            AntennaHeight = doc->MetresToDistUnits(rover);
+            BaseAntennaHeight = doc->MetresToDistUnits(base);
+        }
+        MapOrientation = background.GetRasterLayerCount() > 0 ? 0 : sheet.mapOrientation;
+        ShowAltitude = sheet.showAltitude;
+        ExtendedGpsStatus = sheet.extendedGpsStatus == 1 ? 1 : 0;
+        int useCompass = sheet.useECompass ? 1 : 0;
+        ApplyECompassOption(doc->Compass(), useCompass, GetMainWindow());
+        UseECompass = useCompass != 0;
+        doc->Process().Handler().useECompass.store(UseECompass);
+        StakeoutHRMS = sheet.stakeoutHRMS;
+        StakeoutVRMS = sheet.stakeoutVRMS;
+        StakeoutTolerance = sheet.stakeoutTolerance;
+        TruPulseDevicePort.clear();
+        for (const ExternalDeviceEntry& device : sheet.devices)
+            if (device.name == kRangeFinderName)
+                TruPulseDevicePort = device.port;
+        EnableVoiceGuidance = sheet.enableVoiceGuidance;
+        SaveSettings();
+    }
+    background.Save(BackgroundMapPath);
+    doc->ClearSelection();
+}

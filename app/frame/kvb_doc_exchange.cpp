@@ -1,0 +1,110 @@
+// Import and Export of the job: points to and from delimited text through the survey exchange
+// dialog, and the whole job copied into a DXF file.
+#include "app/forms/job_forms.h"
+#include "app/forms/save_job_dialog.h"
+#include "app/frame/kvb_doc.h"
+#include "app/frame/resource_ids.h"
+#include "platform/files/file_ops.h"
+#include "platform/text/format.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/wait_cursor.h"
+
+const wchar_t* const ExchangeFolder = L"\\My Documents\\Brenlow";
+const wchar_t* const ImportSettingsPath = L"\\My Documents\\Brenlow\\import.xch";
+const wchar_t* const ExportSettingsPath = L"\\My Documents\\Brenlow\\export.xch";
+
+std::function<std::unique_ptr<Map>(const std::wstring& path)> CKVBDoc::MakeDxfExportMap;
+std::function<bool(Map& source, Map& target)> CKVBDoc::CopyJobFeatures;
+
+namespace {
+
+// The exchange dialog's settings for the other direction start as a copy of this one's.
+void ShareExchangeSettings(const wchar_t* from, const wchar_t* to) {
+    if (!files::FileExists(to) && files::FileExists(from))
+        files::CopyFile(from, to, true);
+}
+
+} // namespace
+
+void CKVBDoc::RegisterExchangeCommands() {
+    OnCommand(ID_IMPORT, [this] { OnImport(); });
+    OnCommand(ID_EXPORT, [this] { OnExport(); });
+}
+
+void CKVBDoc::OnImport() {
+    if (jobMap_->GetVectorLayerCount() == 0)
+        return;
+    std::wstring path;
+    if (!ui::ChooseFile(false, L"", ui::LoadString(IDS_IMPORT_FILTER), L"txt", L"", path))
+        return;
+    ready = 0;
+    files::CreateFolders(ExchangeFolder);
+    CSurveyExchangeDlg dialog(ImportSettingsPath, path, static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0)),
+                              CSurveyExchangeDlg::kImport);
+    if (dialog.DoModal() == ui::IdOk)
+        ui::MessageBox(text::Format(ui::LoadString(IDS_RECORDS_IMPORTED).c_str(), dialog.GetRecordCount()));
+    ShareExchangeSettings(ImportSettingsPath, ExportSettingsPath);
+    ready = 1;
+}
+
+void CKVBDoc::OnExport() {
+    if (jobMap_->GetVectorLayerCount() == 0)
+        return;
+    std::wstring filter = ui::LoadString(IDS_DXF_FILTER);
+    if (jobKind_ == kSurveyJob)
+        filter += ui::LoadString(IDS_TEXT_EXPORT_FILTER);
+    filter += L"|";
+    CSaveJobDialog dialog(ui::LoadString(IDS_NEW), filter);
+    if (dialog.DoModal() != ui::IdOk)
+        return;
+    ready = 0;
+    if (dialog.GetTypeIndex() != 0)
+        ExportText(dialog.GetPathName(), *jobMap_);
+    else
+        ExportDxf(dialog.GetPathName(), *jobMap_);
+    ready = 1;
+}
+
+void CKVBDoc::ExportText(const std::wstring& path, Map& job) {
+    files::CreateFolders(ExchangeFolder);
+    CSurveyExchangeDlg dialog(ExportSettingsPath, path, static_cast<VectorLayer*>(job.GetVectorLayer(0)),
+                              CSurveyExchangeDlg::kExport);
+    if (dialog.DoModal() == ui::IdOk)
+        ui::MessageBox(text::Format(ui::LoadString(IDS_RECORDS_EXPORTED).c_str(), dialog.GetRecordCount()));
+    ShareExchangeSettings(ExportSettingsPath, ImportSettingsPath);
+}
+
+bool CKVBDoc::CopyJobIntoDxf(Map& job, Map& dxf) {
+    for (int i = 0; i < job.GetVectorLayerCount(); ++i) {
+        auto* source = static_cast<VectorLayer*>(job.GetVectorLayer(i));
+        VectorStorage* storage = source->GetStorage();
+        MapLayer* created = dxf.OpenLayer(source->GetName(), true, storage->GetGeometryType(), storage->HasZ(), true);
+        // Features go into the layer at the same position: a layer that did not open fails the export.
+        if (created == nullptr || created->GetKind() != MapLayer::kVector)
+            return false;
+        VectorStorage* target = static_cast<VectorLayer*>(created)->GetStorage();
+        for (int f = 0; f < storage->GetFieldCount(); ++f) {
+            wchar_t name[51] = {};
+            storage->GetFieldName(f, name, 51);
+            if (target->AddField(kFieldText, name, storage->GetFieldWidth(f), 0) != 1)
+                return false;
+        }
+    }
+    return CopyJobFeatures && CopyJobFeatures(job, dxf);
+}
+
+void CKVBDoc::ExportDxf(const std::wstring& path, Map& job) {
+    bool succeeded = false;
+    {
+        ui::WaitCursor wait;
+        std::unique_ptr<Map> dxf = MakeDxfExportMap ? MakeDxfExportMap(path) : nullptr;
+        succeeded = dxf && dxf->Save(path) == 1 && CopyJobIntoDxf(job, *dxf);
+        dxf.reset();
+        // No half-written file stays behind.
+        if (!succeeded)
+            files::DeleteFile(path);
+    }
+    ui::MessageBoxById(succeeded ? IDS_EXPORT_SUCCEEDED : IDS_EXPORT_FAILED);
+}

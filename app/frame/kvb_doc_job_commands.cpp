@@ -1,0 +1,60 @@
+// The job, layer and status commands of the document, and the menu states of Import, Export and
+// Calibration.
+#include "app/forms/job_forms.h"
+#include "app/frame/kvb_doc.h"
+#include "app/frame/resource_ids.h"
+#include "platform/ui/command.h"
+#include "platform/ui/message_box.h"
+
+void CKVBDoc::RegisterJobCommands() {
+    OnCommand(ID_LAYERS, [this] { OnLayers(); });
+    OnUpdateCommand(ID_LAYERS, [this](ui::CommandState& s) { OnUpdateJobReady(s); });
+    OnCommand(ID_POINTS, [this] { OnPoints(); });
+    OnUpdateCommand(ID_POINTS, [this](ui::CommandState& s) { OnUpdatePoints(s); });
+    OnCommand(ID_JOB_PROPERTIES, [this] { OnJobProperties(); });
+    OnUpdateCommand(ID_JOB_PROPERTIES, [this](ui::CommandState& s) { OnUpdateJobReady(s); });
+    OnCommand(kBackgroundMismatchCommand, [this] { OnBackgroundCsMismatch(); });
+    OnCommand(ID_NO_ACTION, [] {});
+    OnUpdateCommand(ID_IMPORT, [this](ui::CommandState& s) { OnUpdateImport(s); });
+    OnUpdateCommand(ID_EXPORT, [this](ui::CommandState& s) { OnUpdateExport(s); });
+    OnCommand(ID_CALIBRATION, [this] { OnCalibration(); });
+    OnUpdateCommand(ID_CALIBRATION, [this](ui::CommandState& s) { OnUpdateCalibration(s); });
+}
+
+void CKVBDoc::OnLayers() {
+    ready = 0;
+    CLayersSheet sheet(jobMap_.get());
+    sheet.DoModal();
+    // The page changes the layers at once, so the job is saved whatever the sheet's answer.
+    jobMap_->Save(GetPathName());
+    ClearSelection();
+    ready = 1;
+}
+
+void CKVBDoc::OnPoints() {
+    CPointsDlg dialog(jobMap_.get(), jobSystem_.IsGeographic(), &featureCodes_, this);
+    dialog.DoModal();
+}
+
+void CKVBDoc::OnJobProperties() {
+    CJobPropertySheet sheet(jobSystem_, L"", 0);
+    sheet.disableNewSystem = true;
+    sheet.DoModal();
+}
+
+void CKVBDoc::OnBackgroundCsMismatch() { ui::MessageBoxById(IDS_BACKGROUND_MISMATCH); }
+
+void CKVBDoc::OnUpdateJobReady(ui::CommandState& state) { state.Enable(jobReady != 0); }
+
+void CKVBDoc::OnUpdatePoints(ui::CommandState& state) { state.Enable(jobReady != 0 && jobKind_ != kSurveyShapeJob); }
+
+void CKVBDoc::OnUpdateImport(ui::CommandState& state) { state.Enable(jobReady != 0 && jobKind_ == kSurveyJob); }
+
+void CKVBDoc::OnUpdateExport(ui::CommandState& state) {
+    state.Enable(jobReady != 0 && jobMap_->GetVectorLayerCount() > 0 &&
+                 static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0))->GetStorage()->GetFeatureCount() > 0);
+}
+
+void CKVBDoc::OnUpdateCalibration(ui::CommandState& state) {
+    state.Enable(jobReady != 0 && !jobSystem_.IsGeographic() && jobKind_ != kSurveyShapeJob);
+}

@@ -1,0 +1,213 @@
+// Adding layers to the job and the background map with the forms and file dialogs scripted: the
+// first layer's ".prj" as the job system (checked against cs2cs, make_layer_data.sh), the question
+// for a layer in another system, the new-layer types, and every cancel leaving the maps as they were.
+#include <gtest/gtest.h>
+
+#include "app/coordsys/coordinate_system_dlg.h"
+#include "app/forms/job_forms.h"
+#include "app/frame/kvb_app.h"
+#include "app/frame/kvb_doc.h"
+#include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/logging_fixture.h"
+#include "app/map/map_file.h"
+#include "platform/files/file_modes.h"
+#include "platform/files/file_ops.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/modal_hooks.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+class AddLayer : public frame_testing::FreshProgramRoot {
+protected:
+    void SetUp() override {
+        FreshProgramRoot::SetUp();
+        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
+        (void)started;
+        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
+        ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
+        FirstNewDocument = 0;
+        app_.DistUnits = 1;
+        doc_ = std::make_unique<CKVBDoc>();
+        doc_->SetJobMap(std::make_unique<MapFile>(), CKVBDoc::kMapJob);
+        for (const char* name : {"utm33", "etrs33"})
+            for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+                std::filesystem::copy_file(std::string(VELTRA_SOURCE_ROOT) + "/app/frame/tests/data/layers/" + name + ext,
+                                           Host(std::string("My Documents/") + name + ext));
+        hook_ = std::make_unique<ui::ScopedModalHook>([this](ui::Dialog& shown) { Answer(shown); });
+        fileHook_ = std::make_unique<ui::ScopedFileDialogHook>([this](const ui::FileDialogCall& call, std::wstring& path) {
+            filters.push_back(call.filter);
+            if (file.empty())
+                return false;
+            path = file;
+            call.filterIndex = fileType;
+            return true;
+        });
+    }
+    void TearDown() override {
+        fileHook_.reset();
+        hook_.reset();
+        doc_.reset();
+        FirstNewDocument = 1;
+        FreshProgramRoot::TearDown();
+    }
+    void Answer(ui::Dialog& shown) {
+        if (dynamic_cast<CAddLayerDlg*>(&shown) != nullptr) {
+            forms.push_back("add");
+            shown.PressButton(addAnswer);
+        } else if (auto* system = dynamic_cast<CCoordinateSystemDlg*>(&shown)) {
+            forms.push_back("system");
+            systemUnits.push_back(system->DistUnits());
+            shown.PressButton(systemAnswer);
+        } else if (auto* sheet = dynamic_cast<CLayerPropertySheet*>(&shown)) {
+            forms.push_back("properties");
+            EXPECT_NE(sheet->layer, nullptr);
+            shown.PressButton(ui::IdOk);
+        } else {
+            ADD_FAILURE() << "unexpected form";
+        }
+    }
+    MapLayer* AddExisting(const std::wstring& name) {
+        addAnswer = CAddLayerDlg::IdExistingLayer;
+        file = L"\\My Documents\\" + name;
+        return doc_->AddLayer(false, L"");
+    }
+
+    CKVBApp app_;
+    std::unique_ptr<CKVBDoc> doc_;
+    std::unique_ptr<ui::ScopedModalHook> hook_;
+    std::unique_ptr<ui::ScopedFileDialogHook> fileHook_;
+    int addAnswer = CAddLayerDlg::IdExistingLayer;
+    int systemAnswer = ui::IdOk;
+    std::wstring file;
+    int fileType = -1;
+    std::vector<std::string> forms;
+    std::vector<int> systemUnits;
+    std::vector<std::wstring> filters;
+};
+
+TEST_F(AddLayer, the_first_layers_prj_becomes_the_job_system_and_another_system_is_questioned) {
+    MapLayer* layer = AddExisting(L"utm33.shp");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(forms, (std::vector<std::string>{"add", "system", "properties"}));
+    EXPECT_EQ(systemUnits, std::vector<int>{-1}) << "the unit of the .prj is left alone";
+    EXPECT_EQ(filters.back(), L"Shape Files (*.shp)|*.shp|MapInfo Files (*.mif)|*.mif|Text Files (*.csv)|*.csv||");
+    EXPECT_FALSE(doc_->CoordSystem().IsGeographic());
+    EXPECT_EQ(JobIsGeographic, 0);
+
+    std::ifstream table(std::string(VELTRA_SOURCE_ROOT) + "/app/frame/tests/data/utm33_points.txt");
+    double lat, lon, h, e, n, z;
+    int rows = 0;
+    while (table >> lat >> lon >> h >> e >> n >> z) {
+        ++rows;
+        double x, y, zz;
+        CriticalSection::Lock lock(doc_->Process().Handler().TransformationLock);
+        ASSERT_TRUE(doc_->CoordSystem().FromWgs84(lat, lon, h, x, y, zz));
+        EXPECT_NEAR(x, e, 0.001) << lat << " " << lon;
+        EXPECT_NEAR(y, n, 0.001) << lat << " " << lon;
+        EXPECT_NEAR(zz, z, 0.001) << lat << " " << lon;
+    }
+    EXPECT_EQ(rows, 4);
+
+    // A layer in ETRS89: the question, with No as its default; No removes the layer.
+    ui::MessageBoxRecorder boxes(ui::IdNo);
+    forms.clear();
+    EXPECT_EQ(AddExisting(L"etrs33.shp"), nullptr);
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.LastText(), L"Coordinate system of the layer does not match current map settings.\n"
+                                L"Are you sure you want to add this layer to the current map?");
+    EXPECT_EQ(boxes.Calls()[0].flags, ui::MbYesNo | ui::MbIconWarning | ui::MbDefButton2);
+    EXPECT_EQ(forms, std::vector<std::string>{"add"}) << "no system dialog for a second layer";
+    EXPECT_EQ(doc_->GetJobMap().GetLayerCount(), 1);
+
+    // Yes keeps it.
+    ui::MessageBoxRecorder yes(ui::IdYes);
+    EXPECT_NE(AddExisting(L"etrs33.shp"), nullptr);
+    EXPECT_EQ(doc_->GetJobMap().GetLayerCount(), 2);
+}
+
+TEST_F(AddLayer, cancelling_the_system_of_a_first_layer_puts_the_previous_system_back) {
+    const std::wstring before = doc_->CoordSystem().GetWkt();
+    ASSERT_TRUE(doc_->CoordSystem().IsGeographic());
+    systemAnswer = ui::IdCancel;
+    EXPECT_EQ(AddExisting(L"utm33.shp"), nullptr);
+    EXPECT_EQ(doc_->GetJobMap().GetLayerCount(), 0);
+    EXPECT_TRUE(doc_->CoordSystem().IsGeographic()) << "the layer's system went with the layer";
+    EXPECT_EQ(doc_->CoordSystem().GetWkt(), before);
+    EXPECT_EQ(JobIsGeographic, 1);
+}
+
+TEST_F(AddLayer, cancels_and_unreadable_files_leave_the_maps_as_they_were) {
+    ui::MessageBoxRecorder boxes;
+    addAnswer = ui::IdCancel;
+    EXPECT_EQ(doc_->AddLayer(false, L""), nullptr);
+    addAnswer = CAddLayerDlg::IdExistingLayer;
+    file.clear(); // the file dialog is cancelled
+    EXPECT_EQ(doc_->AddLayer(false, L""), nullptr);
+    EXPECT_TRUE(boxes.Calls().empty());
+
+    file = L"\\My Documents\\missing.shp";
+    EXPECT_EQ(doc_->AddLayer(false, L""), nullptr);
+    EXPECT_EQ(boxes.LastText(), L"Cannot open file \\My Documents\\missing.shp");
+    EXPECT_EQ(boxes.Calls().back().flags, ui::MbOk | ui::MbIconError);
+    // An ECW image has no plug-in here.
+    ASSERT_TRUE(files::WriteAnsiTextFile(L"\\My Documents\\photo.ecw", std::string("ecw")));
+    file = L"\\My Documents\\photo.ecw";
+    EXPECT_EQ(doc_->AddLayer(true, L""), nullptr);
+    EXPECT_EQ(boxes.LastText(), L"Cannot open file \\My Documents\\photo.ecw");
+    EXPECT_EQ(filters.back().rfind(L"Shape File (*.shp)|*.shp|ECW Files (*.ecw)|*.ecw|", 0), 0u);
+    EXPECT_EQ(doc_->GetJobMap().GetLayerCount(), 0);
+    EXPECT_EQ(doc_->GetBackgroundMap().GetLayerCount(), 0);
+
+    // Job kinds other than map and DXF jobs add nothing.
+    doc_->SetJobMap(std::make_unique<MapFile>(), CKVBDoc::kSurveyJob);
+    forms.clear();
+    EXPECT_EQ(doc_->AddLayer(false, L""), nullptr);
+    EXPECT_TRUE(forms.empty());
+}
+
+TEST_F(AddLayer, a_new_layer_file_takes_its_kind_and_heights_from_the_chosen_type) {
+    struct Case {
+        int typeIndex; // the filter entry, 0 the first
+        const wchar_t* name;
+        int geometryKind;
+        int shapeType; // of a shapefile's header; 0 for the other formats
+    };
+    const Case cases[] = {
+        {0, L"points.shp", kGeometryPoint, 1},  {1, L"lines.shp", kGeometryLine, 3},
+        {2, L"areas.shp", kGeometryArea, 5},    {3, L"points3d.shp", kGeometryPoint, 11},
+        {4, L"lines3d.shp", kGeometryLine, 13}, {5, L"areas3d.shp", kGeometryArea, 15},
+        {6, L"any.mif", 0, 0},                  {7, L"survey.csv", kGeometryPoint, 0},
+    };
+    addAnswer = CAddLayerDlg::IdNewLayer;
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typeIndex);
+        forms.clear();
+        systemUnits.clear();
+        file = std::wstring(L"\\My Documents\\") + c.name;
+        fileType = c.typeIndex;
+        MapLayer* layer = doc_->AddLayer(false, L"");
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->GetKind(), MapLayer::kVector);
+        EXPECT_EQ(static_cast<VectorLayer*>(layer)->GetStorage()->GetGeometryType(), c.geometryKind);
+        // Only a job without layers asks for its system, in the display unit.
+        const std::vector<std::string> expected =
+            first ? std::vector<std::string>{"add", "system", "properties"} : std::vector<std::string>{"add", "properties"};
+        EXPECT_EQ(forms, expected);
+        EXPECT_EQ(systemUnits, first ? std::vector<int>{1} : std::vector<int>{});
+        if (c.shapeType != 0) {
+            std::ifstream shp(Host("My Documents/" + std::string(c.name, c.name + wcslen(c.name))), std::ios::binary);
+            char header[36] = {};
+            shp.read(header, sizeof header);
+            EXPECT_EQ(static_cast<unsigned char>(header[32]), c.shapeType);
+        }
+        first = false;
+    }
+    EXPECT_EQ(filters.back().rfind(L"Point Shape File (*.shp)|*.shp|Line Shape File", 0), 0u);
+    EXPECT_EQ(doc_->GetJobMap().GetVectorLayerCount(), 8);
+}
+
+} // namespace

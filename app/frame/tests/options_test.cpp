@@ -1,0 +1,150 @@
+// The Options command on the whole program, with the sheet scripted: the order of applying and its
+// side effects, and what is done whatever the sheet's answer.
+#include "app/forms/configuration_forms.h"
+#include "app/frame/kvb_app.h"
+#include "app/frame/kvb_doc.h"
+#include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/recording_receiver.h"
+#include "app/map/raster_layer.h"
+#include "coordinates/transform/engine/library_state.h"
+#include "platform/files/device_folders.h"
+#include "platform/files/file_ops.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_hooks.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class Options : public frame_testing::FreshProgramRoot {
+protected:
+    void SetUp() override {
+        FreshProgramRoot::SetUp();
+        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
+        (void)started;
+        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
+        ui::SetCurrentResources(nullptr);
+        FirstNewDocument = 1;
+        ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
+        {
+            ui::MessageBoxRecorder startup; // no receiver here
+            ASSERT_TRUE(app_.InitInstance());
+        }
+        doc_ = app_.GetDocument();
+        ASSERT_NE(doc_, nullptr);
+        auto receiver = std::make_unique<RecordingReceiver>();
+        gps_ = receiver.get();
+        doc_->SetReceiver(std::move(receiver));
+    }
+    void TearDown() override {
+        app_.OnExit();
+        for (int i = 0; i < 20 && app_.GetMainWindow() != nullptr; ++i)
+            ui::ProcessEvents(10);
+        app_.ExitInstance();
+        FreshProgramRoot::TearDown();
+    }
+    // Runs the command with the sheet edited by `edit` and answered `answer`.
+    void Run(const std::function<void(CSurveyOptionsSheet&)>& edit, int answer = ui::IdOk) {
+        int shown = 0;
+        ui::ScopedModalHook hook([&](ui::Dialog& dialog) {
+            auto* sheet = dynamic_cast<CSurveyOptionsSheet*>(&dialog);
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(sheet->Caption(), L"Options");
+            ++shown;
+            if (edit)
+                edit(*sheet);
+            dialog.PressButton(answer);
+        });
+        app_.OnOptions();
+        EXPECT_EQ(shown, 1);
+    }
+    // What the receiver's configuration reports of the scripted receiver is answered whenever it comes.
+    ui::MessageBoxRecorder receiverMessages_;
+    CKVBApp app_;
+    CKVBDoc* doc_ = nullptr;
+    RecordingReceiver* gps_ = nullptr;
+};
+
+TEST_F(Options, a_change_of_unit_converts_the_antenna_heights_unrounded) {
+    app_.AntennaHeight = 2;
+    app_.BaseAntennaHeight = 1.5;
+    Run([](CSurveyOptionsSheet& sheet) {
+        EXPECT_EQ(sheet.distUnits, 0);
+        sheet.distUnits = 1;
+    });
+    EXPECT_EQ(app_.DistUnits, 1);
+    EXPECT_EQ(app_.AntennaHeight, 6.561679790026246);
+    EXPECT_EQ(app_.BaseAntennaHeight, 1.5 * 3.280839895013123);
+    EXPECT_EQ(app_.ShortUnitName, L"ft");
+    Run([](CSurveyOptionsSheet& sheet) { sheet.distUnits = 0; });
+    EXPECT_EQ(app_.AntennaHeight, 1.9999999999999998);
+}
+
+TEST_F(Options, only_a_change_of_survey_mode_configures_the_receiver_again) {
+    app_.SurveyMode = 0;
+    app_.SurveyType = 1;
+    Run([](CSurveyOptionsSheet& sheet) { sheet.surveyType = 2; });
+    EXPECT_EQ(app_.SurveyType, 2);
+    EXPECT_TRUE(gps_->Sent().empty());
+    Run([](CSurveyOptionsSheet& sheet) { sheet.surveyMode = 1; });
+    EXPECT_EQ(app_.SurveyMode, 1);
+    EXPECT_FALSE(gps_->Sent().empty());
+}
+
+TEST_F(Options, the_sheet_sees_the_settings_and_its_values_are_taken_in_order) {
+    app_.TruPulseDevicePort = L"COM4";
+    app_.ExtendedGpsStatus = 1;
+    ui::MessageBoxRecorder boxes(ui::IdNo);
+    Run([](CSurveyOptionsSheet& sheet) {
+        ASSERT_EQ(sheet.devices.size(), 1u);
+        EXPECT_EQ(sheet.devices[0].name, L"LTI Rangefinder");
+        EXPECT_EQ(sheet.devices[0].port, L"COM4");
+        EXPECT_TRUE(sheet.offerOrientation);
+        sheet.devices = {{L"Other device", L"COM5"}, {L"LTI Rangefinder", L"COM8"}};
+        sheet.mapOrientation = 1;
+        sheet.extendedGpsStatus = 2; // only 1 means the two-line panel
+        sheet.showAltitude = 0;
+        sheet.useECompass = true;
+        sheet.stakeoutHRMS = 0.02;
+        sheet.stakeoutVRMS = 0.04;
+        sheet.stakeoutTolerance = 0.5;
+        sheet.enableVoiceGuidance = true;
+    });
+    EXPECT_EQ(app_.TruPulseDevicePort, L"COM8");
+    EXPECT_EQ(app_.MapOrientation, 1);
+    EXPECT_EQ(app_.ExtendedGpsStatus, 0);
+    EXPECT_EQ(app_.ShowAltitude, 0);
+    EXPECT_EQ(app_.StakeoutHRMS, 0.02);
+    EXPECT_EQ(app_.StakeoutVRMS, 0.04);
+    EXPECT_EQ(app_.StakeoutTolerance, 0.5);
+    EXPECT_TRUE(app_.EnableVoiceGuidance);
+    // The compass has no calibration here: offered, declined, refused.
+    ASSERT_EQ(boxes.Calls().size(), 2u);
+    EXPECT_EQ(boxes.Calls()[0].text, L"E-compass has not been calibrated.\nDo you want to calibrate it now?");
+    EXPECT_EQ(boxes.Calls()[1].text, L"Cannot use e-compass.");
+    EXPECT_FALSE(app_.UseECompass);
+    EXPECT_FALSE(doc_->Process().Handler().useECompass.load());
+
+    // A raster layer in the background map keeps the map north up, whatever was chosen.
+    doc_->GetBackgroundMap().AddLayer(new RasterLayer(L"\\My Documents\\photo.bmp"));
+    Run([](CSurveyOptionsSheet& sheet) {
+        EXPECT_FALSE(sheet.offerOrientation);
+        sheet.mapOrientation = 1;
+    });
+    EXPECT_EQ(app_.MapOrientation, 0);
+}
+
+TEST_F(Options, cancel_changes_nothing_but_still_saves_the_background_map_and_clears_the_selection) {
+    files::DeleteFile(BackgroundMapPath);
+    doc_->selectedFeature = 3;
+    Run([](CSurveyOptionsSheet& sheet) { sheet.distUnits = 2; }, ui::IdCancel);
+    EXPECT_EQ(app_.DistUnits, 0);
+    EXPECT_TRUE(files::FileExists(BackgroundMapPath));
+    EXPECT_EQ(doc_->selectedFeature, -1);
+}
+
+} // namespace
