@@ -81,14 +81,12 @@ TEST(ProjectionTemplates, eov_example_converts_with_easting_first) {
     CKRAVGeoPos wgs(47.5 * 0.017453292519943295, 19.05 * 0.017453292519943295, 0.0);
     CKRAVGeoPosTrans out;
     ASSERT_NE(transformation.TransFromLGWGS84(wgs, out), 0);
-    EXPECT_NEAR(out.x, 650192.4758, 0.05); // our seven-parameter path and PROJ's differ by 3 cm here
-    EXPECT_NEAR(out.y, 239562.7564, 0.05);
+    EXPECT_NEAR(out.x, 650192.4758, 0.001);
+    EXPECT_NEAR(out.y, 239562.7564, 0.001);
 }
 
 // The templates of plain classes with an EPSG twin convert like PROJ's twin projection on the
 // template's own ellipsoid and seven parameters (tests/data/template_peer.csv), to a millimetre.
-// EOV stays 3 cm east of PROJ through the template's seven parameters, though the delivered EOV
-// system (the same projection through EPSG's HD72 translations) agrees to the millimetre.
 TEST(ProjectionTemplates, twins_convert_like_proj) {
     const std::vector<testing::PeerRow> rows = testing::ReadPeerRows(VELTRA_TEST_DATA "/template_peer.csv");
     ASSERT_EQ(rows.size(), 24u);
@@ -101,9 +99,8 @@ TEST(ProjectionTemplates, twins_convert_like_proj) {
         ASSERT_NE(transformation.StartTransfo(system), 0) << row.key;
         double x = 0.0, y = 0.0;
         ASSERT_TRUE(testing::ConvertPeerPoint(transformation, row, x, y)) << row.key;
-        const double tolerance = className == L"Oblique_Mercator" ? 0.035 : 0.001;
-        EXPECT_NEAR(x, row.x, tolerance) << row.key << " at " << row.longitude << " " << row.latitude;
-        EXPECT_NEAR(y, row.y, tolerance) << row.key << " at " << row.longitude << " " << row.latitude;
+        EXPECT_NEAR(x, row.x, 0.001) << row.key << " at " << row.longitude << " " << row.latitude;
+        EXPECT_NEAR(y, row.y, 0.001) << row.key << " at " << row.longitude << " " << row.latitude;
     }
 }
 

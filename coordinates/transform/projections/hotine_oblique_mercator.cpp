@@ -58,9 +58,13 @@ int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* s
     gamma0 = std::asin(std::sin(alphaC) / D);
     cosGamma0 = std::cos(gamma0);
     sinGamma0 = std::sin(gamma0);
-    // With an azimuth of 90 degrees G tan(gamma0) is 1 exactly and rounds to just above it: its arc
-    // sine is then the limit, 90 degrees.
-    lambda0 = lambdaC - std::asin(std::clamp(G * std::tan(gamma0), -1.0, 1.0)) / B;
+    // With an azimuth of 90 degrees G tan(gamma0) is +-1 exactly (G = +-sqrt(D^2 - 1)), but rounds to
+    // either side of it, and the arc sine of a value a rounding below 1 is 1.5e-8 short of its limit,
+    // centimetres on the ground: that azimuth takes the limit itself.
+    if (IsRightAngle(alphaC))
+        lambda0 = lambdaC - sign * krav::kHalfPi / B;
+    else
+        lambda0 = lambdaC - std::asin(std::clamp(G * std::tan(gamma0), -1.0, 1.0)) / B;
     if (IsRightAngle(alphaC))
         uC = A * (lambdaC - lambda0);
     else
