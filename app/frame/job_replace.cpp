@@ -187,8 +187,8 @@ bool Replace(const std::wstring& jobPath) {
         return false;
     }
     SyncHost(Folder(jobPath), true);
-    Recover(jobPath);
-    return true;
+    // A work file that went missing after the journal was written rolls the job back: no replace.
+    return Recover(jobPath) == Recovery::kFinished;
 }
 
 Recovery Recover(const std::wstring& jobPath) {
