@@ -10,9 +10,11 @@
 #include "app/frame/tests/frame_fixture.h"
 #include "app/frame/tests/logging_fixture.h"
 #include "app/map/map_file.h"
+#include "platform/files/device_folders.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
 #include "platform/ui/message_box.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/modal_hooks.h"
 
 #include <filesystem>
@@ -61,6 +63,11 @@ protected:
             forms.push_back("system");
             systemUnits.push_back(system->DistUnits());
             shown.PressButton(systemAnswer);
+        } else if (auto* calibration = dynamic_cast<CCalibrateDlg*>(&shown)) {
+            forms.push_back("calibrate");
+            EXPECT_NE(calibration->layer, nullptr);
+            EXPECT_EQ(calibration->wkt, doc_->CoordSystem().GetWkt());
+            shown.PressButton(ui::IdOk);
         } else if (auto* sheet = dynamic_cast<CLayerPropertySheet*>(&shown)) {
             forms.push_back("properties");
             EXPECT_NE(sheet->layer, nullptr);
@@ -167,6 +174,38 @@ TEST_F(AddLayer, cancels_and_unreadable_files_leave_the_maps_as_they_were) {
     EXPECT_EQ(doc_->AddLayer(false, L""), nullptr);
     EXPECT_TRUE(forms.empty());
 }
+
+#ifdef VELTRA_FAKE_RASTER_PLUGIN
+TEST_F(AddLayer, an_image_turns_the_map_north_up_and_one_without_georeference_is_calibrated) {
+    // The tests' raster plug-in serves the extension "fake" from beside the program.
+    std::string programFolder;
+    ASSERT_TRUE(files::ToHostPath(files::ProgramFolder(), programFolder));
+    std::filesystem::create_directories(programFolder);
+    std::filesystem::copy_file(VELTRA_FAKE_RASTER_PLUGIN, programFolder + "/libfake.so");
+    const std::string wkt = text::WideToUtf8(doc_->CoordSystem().GetWkt());
+    ASSERT_TRUE(files::WriteAnsiTextFile(L"\\My Documents\\placed.fake", wkt + "\n0 100 0 50\n"));
+    ASSERT_TRUE(files::WriteAnsiTextFile(L"\\My Documents\\scan.fake", wkt + "\n0 100 0 50\nungeoreferenced\n"));
+    struct Case {
+        const wchar_t* name;
+        std::vector<std::string> forms;
+    } cases[] = {
+        {L"placed.fake", {"system"}}, // the job's first layer, and the job has no system yet
+        {L"scan.fake", {"calibrate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text::WideToUtf8(c.name));
+        forms.clear();
+        doc_->Settings().MapOrientation = 1;
+        addAnswer = CAddLayerDlg::IdExistingLayer;
+        file = std::wstring(L"\\My Documents\\") + c.name;
+        MapLayer* layer = doc_->AddLayer(true, L"");
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->GetKind(), MapLayer::kRaster);
+        EXPECT_EQ(forms, c.forms);
+        EXPECT_EQ(doc_->Settings().MapOrientation, 0);
+    }
+}
+#endif
 
 TEST_F(AddLayer, a_new_layer_file_takes_its_kind_and_heights_from_the_chosen_type) {
     struct Case {

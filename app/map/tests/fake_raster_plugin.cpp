@@ -1,6 +1,7 @@
 // A raster plug-in for the tests. It serves a text file whose first line is the raster's WKT and
-// whose second line, when present, holds the map extent "xmin xmax ymin ymax"; a file whose first
-// line is "refuse" (or that cannot be read) gives no map object. Calibration points are 16-byte
+// whose second line, when present, holds the map extent "xmin xmax ymin ymax"; a third line
+// "ungeoreferenced" makes an image that needs calibration. A file whose first line is "refuse" (or
+// that cannot be read) gives no map object. Calibration points are 16-byte
 // records kept as given. Every call is counted in the object, so a test can see what reached it.
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@ struct FakeMap {
     double extent[4] = {0, 1, 0, 1};
     std::vector<char> points;
     int notified = -1;
+    bool georeferenced = true;
 };
 
 FakeMap* Self(RasterPluginMap* map) {
@@ -54,7 +56,7 @@ void NotifyLayer(RasterPluginMap* map, int index) {
 }
 // The notified index tells the test that the notice arrived: georeferenced answers it back + 2.
 int IsGeoreferenced(RasterPluginMap* map) {
-    return Self(map)->notified + 2;
+    return Self(map)->georeferenced ? Self(map)->notified + 2 : 0;
 }
 
 const RasterPluginFunctions kFunctions = {nullptr,
@@ -87,6 +89,9 @@ extern "C" __attribute__((visibility("default"))) RasterPluginMap* OpenMap(const
     if (std::getline(file, extent))
         std::sscanf(extent.c_str(), "%lf %lf %lf %lf", &map->extent[0], &map->extent[1], &map->extent[2],
                     &map->extent[3]);
+    std::string state;
+    if (std::getline(file, state))
+        map->georeferenced = state.rfind("ungeoreferenced", 0) != 0;
     return &map->base;
 }
 
