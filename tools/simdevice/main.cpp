@@ -10,8 +10,11 @@
 #include <string>
 
 #include "tools/simdevice/sim_device.h"
+#include "tools/simline/command_line.h"
 
 namespace {
+
+constexpr const char* kProgram = "simdevice";
 
 const char kUsage[] =
     "usage: simdevice --kind rd8000|vlocpro|marker|trupulse [options]\n"
@@ -26,20 +29,6 @@ const char kUsage[] =
     "  --link PATH            make PATH a symbolic link to the pty slave while running\n"
     "  SIGUSR1 pulls the cable out, and plugs it in again the next time\n";
 
-bool ParseInt(const char* text, int& value) {
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || parsed < 0 || parsed > 1000000000L)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
-
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "simdevice: %s\n", message.c_str());
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +39,7 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         const bool takesValue = option != "--once" && option != "--no-end-byte" && option != "--help";
         if (takesValue && i + 1 >= argc)
-            return Fail(option + " needs a value\n" + kUsage);
+            return simline::Fail(kProgram, option + " needs a value\n" + kUsage);
         const char* value = takesValue ? argv[++i] : "";
         bool ok = true;
         int number = 0;
@@ -60,7 +49,7 @@ int main(int argc, char** argv) {
         } else if (option == "--kind") {
             ok = kindGiven = simdevice::ParseKind(value, config.kind);
         } else if (option == "--baud") {
-            ok = ParseInt(value, config.baudRate) && simline::SpeedFromBaud(config.baudRate) != 0;
+            ok = simline::ParseCount(value, config.baudRate) && simline::SpeedFromBaud(config.baudRate) != 0;
         } else if (option == "--rate") {
             char* end = nullptr;
             config.rate = std::strtod(value, &end);
@@ -70,35 +59,35 @@ int main(int argc, char** argv) {
         } else if (option == "--once") {
             config.once = true;
         } else if (option == "--bad-checksum-every") {
-            ok = ParseInt(value, config.faults.badChecksumEvery);
+            ok = simline::ParseCount(value, config.faults.badChecksumEvery);
         } else if (option == "--garbage-every") {
-            ok = ParseInt(value, config.faults.garbageEvery);
+            ok = simline::ParseCount(value, config.faults.garbageEvery);
         } else if (option == "--no-end-byte") {
             config.faults.noEndByte = true;
         } else if (option == "--seed") {
-            ok = ParseInt(value, number);
+            ok = simline::ParseCount(value, number);
             config.seed = static_cast<unsigned>(number);
         } else if (option == "--link") {
             config.link = value;
         } else {
-            return Fail("unknown option " + option + "\n" + kUsage);
+            return simline::Fail(kProgram, "unknown option " + option + "\n" + kUsage);
         }
         if (!ok)
-            return Fail("bad value \"" + std::string(value) + "\" for " + option);
+            return simline::Fail(kProgram, "bad value \"" + std::string(value) + "\" for " + option);
     }
     if (!kindGiven)
-        return Fail(std::string("--kind is needed\n") + kUsage);
+        return simline::Fail(kProgram, std::string("--kind is needed\n") + kUsage);
     if (config.faults.badChecksumEvery > 0 && !simdevice::HasChecksum(config.kind))
-        return Fail("this kind of device sends no checksum");
+        return simline::Fail(kProgram, "this kind of device sends no checksum");
     if (!script.empty()) {
         std::ifstream in(script, std::ios::binary);
         if (!in)
-            return Fail("cannot read " + script);
+            return simline::Fail(kProgram, "cannot read " + script);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         config.readings = simdevice::SplitReadings(config.kind, bytes.str());
         if (config.readings.empty())
-            return Fail(script + " holds no reading");
+            return simline::Fail(kProgram, script + " holds no reading");
     }
 
     // Block the signals before any thread exists so that only sigwait below receives them. A shell
@@ -114,7 +103,7 @@ int main(int argc, char** argv) {
     simdevice::SimDevice device(config);
     std::string error;
     if (!device.Start(error))
-        return Fail(error);
+        return simline::Fail(kProgram, error);
     std::printf("%s\n", device.SlavePath().c_str());
     std::fflush(stdout);
     for (;;) {
@@ -127,7 +116,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (!device.PlugIn(error))
-            return Fail(error);
+            return simline::Fail(kProgram, error);
         std::printf("%s\n", device.SlavePath().c_str());
         std::fflush(stdout);
     }

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tools/simline/command_line.h"
 #include "tools/simline/port_link.h"
 #include "tools/simreceiver/sim_receiver.h"
 
 namespace {
+
+constexpr const char* kProgram = "simreceiver";
 
 const char kUsage[] =
     "usage: simreceiver [options]\n"
@@ -66,20 +69,6 @@ bool ParseNumber(const char* text, double& value) {
     return end != text && *end == '\0';
 }
 
-bool ParseInt(const char* text, int& value) {
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || parsed < 0 || parsed > 1000000000L)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
-
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "simreceiver: %s\n", message.c_str());
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +84,7 @@ int main(int argc, char** argv) {
                                 option != "--no-banner" && option != "--silent" && option != "--never-answer" && option != "--caster-fetch" &&
                                 option != "--help";
         if (takesValue && i + 1 >= argc)
-            return Fail(option + " needs a value\n" + kUsage);
+            return simline::Fail(kProgram, option + " needs a value\n" + kUsage);
         const char* value = takesValue ? argv[++i] : "";
         int number = 0;
         bool ok = true;
@@ -103,12 +92,12 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (option == "--baud") {
-            ok = ParseInt(value, config.baudRate);
+            ok = simline::ParseCount(value, config.baudRate);
         } else if (option == "--port") {
             ok = std::strlen(value) == 1 && value[0] >= 'A' && value[0] <= 'F';
             config.port = value[0] - 'A';
         } else if (option == "--model") {
-            ok = ParseInt(value, config.model);
+            ok = simline::ParseCount(value, config.model);
         } else if (option == "--rate") {
             ok = ParseNumber(value, config.rate);
         } else if (option == "--lat") {
@@ -126,11 +115,11 @@ int main(int argc, char** argv) {
         } else if (option == "--fix") {
             std::string error;
             if (!simreceiver::ParseFixScript(value, config.track.fixScript, error))
-                return Fail(error);
+                return simline::Fail(kProgram, error);
         } else if (option == "--start") {
             ok = ParseStart(value, config.track.startTime);
         } else if (option == "--station") {
-            ok = ParseInt(value, config.track.stationId) && config.track.stationId <= 9999;
+            ok = simline::ParseCount(value, config.track.stationId) && config.track.stationId <= 9999;
         } else if (option == "--replay") {
             config.replayFile = value;
         } else if (option == "--once") {
@@ -142,17 +131,17 @@ int main(int argc, char** argv) {
         } else if (option == "--no-banner") {
             config.banner = false;
         } else if (option == "--bad-checksum-every") {
-            ok = ParseInt(value, config.faults.badChecksumEvery);
+            ok = simline::ParseCount(value, config.faults.badChecksumEvery);
         } else if (option == "--truncate-every") {
-            ok = ParseInt(value, config.faults.truncateEvery);
+            ok = simline::ParseCount(value, config.faults.truncateEvery);
         } else if (option == "--garbage-every") {
-            ok = ParseInt(value, config.faults.garbageEvery);
+            ok = simline::ParseCount(value, config.faults.garbageEvery);
         } else if (option == "--silent") {
             config.faults.silent = true;
         } else if (option == "--never-answer") {
             config.faults.neverAnswers = true;
         } else if (option == "--reply-delay") {
-            ok = ParseInt(value, config.replyDelayMs) && config.replyDelayMs <= 600000;
+            ok = simline::ParseCount(value, config.replyDelayMs) && config.replyDelayMs <= 600000;
         } else if (option == "--caster-fetch") {
             config.casterFetch = true;
         } else if (option == "--modem-script") {
@@ -174,15 +163,15 @@ int main(int argc, char** argv) {
             bluetoothDevices = value;
             hasBluetoothDevices = true;
         } else if (option == "--seed") {
-            ok = ParseInt(value, number);
+            ok = simline::ParseCount(value, number);
             config.seed = static_cast<unsigned>(number);
         } else if (option == "--link") {
             link = value;
         } else {
-            return Fail("unknown option " + option + "\n" + kUsage);
+            return simline::Fail(kProgram, "unknown option " + option + "\n" + kUsage);
         }
         if (!ok)
-            return Fail("bad value \"" + std::string(value) + "\" for " + option);
+            return simline::Fail(kProgram, "bad value \"" + std::string(value) + "\" for " + option);
     }
 
     for (const std::string& name : presets) {
@@ -213,11 +202,11 @@ int main(int argc, char** argv) {
     simreceiver::SimReceiver receiver(config);
     std::string error;
     if (!receiver.Start(error))
-        return Fail(error);
+        return simline::Fail(kProgram, error);
     const std::string slave = receiver.SlavePath();
     if (!link.empty() && !simline::LinkPort(link, slave, error)) {
         receiver.Stop();
-        return Fail(error);
+        return simline::Fail(kProgram, error);
     }
     std::printf("%s\n", slave.c_str());
     std::fflush(stdout);

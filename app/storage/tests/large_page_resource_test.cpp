@@ -40,8 +40,9 @@ TEST(LargePageResourceTest, large_requests_are_mapped_on_huge_page_bounds_and_sm
         auto* memory = static_cast<unsigned char*>(resource.allocate(c.bytes, 16));
         ASSERT_NE(memory, nullptr);
         EXPECT_EQ(upstream.allocations - before, c.upstream ? 1 : 0);
-        if (!c.upstream)
+        if (!c.upstream) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % LargePageResource::kHugePage, 0u);
+        }
         // Every byte is there and writable, the last one included.
         std::memset(memory, 0xA5, c.bytes);
         EXPECT_EQ(memory[c.bytes - 1], 0xA5);
