@@ -1,16 +1,36 @@
 #include "app/config/bluetooth_services.h"
 
 #include "app/config/bluetooth_name_lock.h"
+#include "platform/bluetooth/pairing_agent.h"
+#include "platform/shell/process.h"
+#include "platform/text/code_page.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cwchar>
+#include <cstdlib>
 #include <cwctype>
 
 namespace {
 
 const BluetoothRadio kSystemRadio = {bluetooth::GetRadioMode, bluetooth::SetRadioMode};
 std::atomic<const BluetoothRadio*> radio{&kSystemRadio};
+std::atomic<BluetoothInquiry> inquiry{bluetooth::Inquire};
+
+// The seconds an inquiry listens, as the handheld's lookup did.
+constexpr int kInquirySeconds = 10;
+
+bool SwitchRadioOn(std::string& error) {
+    CriticalSection::Lock lock(BluetoothNameLock);
+    const BluetoothRadio* r = radio.load();
+    bluetooth::RadioMode mode = bluetooth::RadioMode::Off;
+    if (!r->getMode(mode, error))
+        mode = bluetooth::RadioMode::Off;
+    if (mode != bluetooth::RadioMode::Off)
+        return true;
+    error.clear();
+    return r->setMode(bluetooth::RadioMode::Connectable, error);
+}
 
 } // namespace
 
@@ -59,15 +79,8 @@ std::wstring FormatBluetoothDeviceString(const std::wstring& name, uint64_t addr
 }
 
 bool EnsureBluetoothRadioOn() {
-    CriticalSection::Lock lock(BluetoothNameLock);
-    const BluetoothRadio* r = radio.load();
     std::string error;
-    bluetooth::RadioMode mode = bluetooth::RadioMode::Off;
-    if (!r->getMode(mode, error))
-        mode = bluetooth::RadioMode::Off;
-    if (mode != bluetooth::RadioMode::Off)
-        return true;
-    return r->setMode(bluetooth::RadioMode::Connectable, error);
+    return SwitchRadioOn(error);
 }
 
 bool IsBluetoothRadioOn() {
@@ -79,4 +92,61 @@ bool IsBluetoothRadioOn() {
 
 void SetBluetoothRadio(const BluetoothRadio* r) {
     radio = r ? r : &kSystemRadio;
+}
+
+bool FindBluetoothDevices(std::vector<std::wstring>& devices, std::string* error) {
+    CriticalSection::Lock lock(BluetoothNameLock);
+    std::string reason;
+    std::vector<bluetooth::FoundDevice> found;
+    if (!SwitchRadioOn(reason)) {
+        if (error)
+            *error = reason.empty() ? "Bluetooth radio cannot be switched on" : reason;
+        return false;
+    }
+    if (!inquiry.load()(found, kInquirySeconds, reason)) {
+        if (error)
+            *error = reason.empty() ? "Bluetooth inquiry failed" : reason;
+        return false;
+    }
+    devices.clear();
+    for (const bluetooth::FoundDevice& d : found)
+        devices.push_back(FormatBluetoothDeviceString(d.name, d.address, 1));
+    return true;
+}
+
+bool SetBluetoothPin(const std::wstring& device, const std::wstring& pin) {
+    if (pin.empty())
+        return true;
+    uint64_t address = 0;
+    int channel = 0;
+    if (!ParseBluetoothDeviceString(device, address, channel))
+        return false;
+    if (!bluetooth::StorePin(address, text::WideToAnsi(pin)))
+        return false;
+    // BlueZ asks a registered agent for the PIN when the pairing starts; where bluetoothd does not
+    // run yet, the next PIN tries again, and the PIN is kept meanwhile.
+    std::string ignored;
+    bluetooth::EnsurePairingAgent(ignored);
+    return true;
+}
+
+bool RevokeBluetoothPin(const std::wstring& device) {
+    uint64_t address = 0;
+    int channel = 0;
+    if (!ParseBluetoothDeviceString(device, address, channel))
+        return false;
+    bluetooth::RevokePin(address); // nothing kept is as good as revoked
+    return true;
+}
+
+bool OpenBluetoothSettingsApplet() {
+    const char* named = std::getenv("VELTRA_BLUETOOTH_SETTINGS");
+    std::string program;
+    if (!shell::FindProgram(named && *named ? named : "blueman-manager", program))
+        return false;
+    return shell::LaunchProcess(program, {});
+}
+
+void SetBluetoothInquiry(BluetoothInquiry i) {
+    inquiry = i ? i : bluetooth::Inquire;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // 0-9 for "0".."9", 10-15 for upper-case "A".."F", -1 for anything else (lower case included).
 int HexDigitValue(wchar_t c);
@@ -35,3 +36,24 @@ struct BluetoothRadio {
     bool (*setMode)(bluetooth::RadioMode mode, std::string& error);
 };
 void SetBluetoothRadio(const BluetoothRadio* radio);
+
+// The devices in reach, by an inquiry of about 10 s under BluetoothNameLock, as device strings with
+// channel 1 in the order found. False, with the list as it was and the reason in `error` when
+// asked for, when the radio cannot be switched on or the inquiry cannot run.
+bool FindBluetoothDevices(std::vector<std::wstring>& devices, std::string* error = nullptr);
+
+// Keeps the PIN (in the system's 8-bit code page) for the pairing of the device, and has the
+// program's pairing agent registered with BlueZ where bluetoothd runs. An empty PIN succeeds and
+// does nothing; a device string that does not parse or a PIN over 16 bytes fails.
+bool SetBluetoothPin(const std::wstring& device, const std::wstring& pin);
+// Forgets the device's PIN (and the system's link key, so that it pairs again); true whenever the
+// device string parses, whether anything was kept or not.
+bool RevokeBluetoothPin(const std::wstring& device);
+
+// Starts the desktop's Bluetooth settings: the program VELTRA_BLUETOOTH_SETTINGS names, by default
+// "blueman-manager" (looked up on PATH). True when it started.
+bool OpenBluetoothSettingsApplet();
+
+// The inquiry behind FindBluetoothDevices; tests put a fake here. Null restores the system's.
+using BluetoothInquiry = bool (*)(std::vector<bluetooth::FoundDevice>& devices, int seconds, std::string& error);
+void SetBluetoothInquiry(BluetoothInquiry inquiry);

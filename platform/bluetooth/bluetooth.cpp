@@ -303,11 +303,14 @@ bool Inquire(std::vector<FoundDevice>& devices, int seconds, std::string& error)
 
 // ---- PINs -------------------------------------------------------------------------------------
 
-void StorePin(Address address, const std::string& pin) {
+bool StorePin(Address address, const std::string& pin) {
     if (pin.empty())
-        return;
+        return true;
+    if (pin.size() > kMaxPinLength)
+        return false;
     std::lock_guard lock(pinLock);
     Pins()[address] = pin;
+    return true;
 }
 
 bool RevokePin(Address address) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,8 +75,10 @@ bool Inquire(std::vector<FoundDevice>& devices, int seconds, std::string& error)
 
 // PINs of the devices, kept in this process for pairing requests: BlueZ asks its pairing agent
 // for a PIN when a legacy device pairs, and the program answers from here.
-// An empty PIN stores nothing.
-void StorePin(Address address, const std::string& pin);
+// An empty PIN stores nothing and succeeds; a PIN longer than the 16 bytes a legacy pairing carries
+// is refused (false), so the caller learns that it could never be answered.
+constexpr std::size_t kMaxPinLength = 16;
+bool StorePin(Address address, const std::string& pin);
 // Removes the stored PIN and, where the kernel has an adapter, the stored link key of the device,
 // so that the next connection pairs again; true when a PIN or a key was there.
 bool RevokePin(Address address);

@@ -1,8 +1,10 @@
 #include "platform/shell/process.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -20,6 +22,30 @@ bool LaunchProcess(const std::string& program, const std::vector<std::string>& a
     if (pid)
         *pid = child;
     return true;
+}
+
+bool FindProgram(const std::string& name, std::string& path) {
+    if (name.empty())
+        return false;
+    if (name.find('/') != std::string::npos) {
+        path = name;
+        return ::access(name.c_str(), X_OK) == 0;
+    }
+    const char* dirs = std::getenv("PATH");
+    const std::string list = dirs ? dirs : "/usr/local/bin:/usr/bin:/bin";
+    for (std::size_t at = 0; at <= list.size();) {
+        std::size_t end = list.find(':', at);
+        if (end == std::string::npos)
+            end = list.size();
+        // An empty entry would mean the current directory; a program is never taken from there.
+        const std::string candidate = list.substr(at, end - at) + "/" + name;
+        if (end > at && ::access(candidate.c_str(), X_OK) == 0) {
+            path = candidate;
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
 }
 
 bool WaitProcess(int pid, int* exitCode) {

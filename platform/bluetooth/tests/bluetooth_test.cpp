@@ -88,9 +88,14 @@ TEST(RfcommSocket, an_adopted_stream_counts_receives_and_sends) {
 
 TEST(Bluetooth, pins_are_kept_per_device_until_revoked) {
     const bluetooth::Address a = 0x0000AABBCC01ULL, b = 0x0000AABBCC02ULL;
-    bluetooth::StorePin(a, "1234");
-    bluetooth::StorePin(b, ""); // an empty PIN stores nothing
+    EXPECT_TRUE(bluetooth::StorePin(a, "1234"));
+    EXPECT_TRUE(bluetooth::StorePin(b, "")); // an empty PIN stores nothing
     std::string pin;
+    EXPECT_FALSE(bluetooth::StorePin(b, "12345678901234567")) << "17 bytes cannot be sent in a pairing";
+    EXPECT_FALSE(bluetooth::StoredPin(b, pin));
+    EXPECT_TRUE(bluetooth::StorePin(b, "1234567890123456"));
+    EXPECT_TRUE(bluetooth::StoredPin(b, pin));
+    EXPECT_TRUE(bluetooth::RevokePin(b));
     ASSERT_TRUE(bluetooth::StoredPin(a, pin));
     EXPECT_EQ(pin, "1234");
     EXPECT_FALSE(bluetooth::StoredPin(b, pin));
