@@ -7,8 +7,8 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cwchar>
 #include <cstdlib>
+#include <cwchar>
 #include <cwctype>
 
 namespace {

@@ -64,8 +64,7 @@ DBusMessage* AnswerPinCode(DBusMessage* call) {
         return dbus_message_new_error(call, DBUS_ERROR_INVALID_ARGS, "RequestPinCode takes a device path");
     Address address = 0;
     std::string pin;
-    if (!AddressFromDevicePath(path, address) || !StoredPin(address, pin) ||
-        !dbus_validate_utf8(pin.c_str(), nullptr))
+    if (!AddressFromDevicePath(path, address) || !StoredPin(address, pin) || !dbus_validate_utf8(pin.c_str(), nullptr))
         return dbus_message_new_error(call, kRejected, "no PIN is kept for this device");
     DBusMessage* reply = dbus_message_new_method_return(call);
     const char* text = pin.c_str();

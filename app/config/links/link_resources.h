@@ -108,4 +108,11 @@ enum LinkResourceIds {
     IDS_TALKING_TO_RECEIVER = 4413, // caption of the wait form
     IDS_UNABLE_TO_READ_RADIO = 4414,
     IDS_UNABLE_TO_SAVE_RADIO = 4415,
+
+    // The handheld's Bluetooth scan and its PIN dialog.
+    IDD_BLUETOOTH_SCAN = 6300,
+    IDD_PIN_CODE = 6301,
+    IDC_BTH_SETTINGS = 6302, // "Windows Bluetooth"
+    IDC_PIN_DEVICE = 6303,
+    IDC_PIN_CODE = 6304,
 };

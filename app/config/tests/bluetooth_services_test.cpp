@@ -167,8 +167,8 @@ TEST(BluetoothServices, inquiry_lists_device_strings_on_channel_1_or_leaves_the_
         std::string error;
         EXPECT_EQ(FindBluetoothDevices(devices, &error), c.ok) << c.reason;
         if (c.ok) {
-            EXPECT_EQ(devices, (std::vector<std::wstring>{L"GNSS 5 (0011A2B3C4D5):1",
-                                                          L"00:11:22:33:44:56 (001122334456):1"}));
+            EXPECT_EQ(devices,
+                      (std::vector<std::wstring>{L"GNSS 5 (0011A2B3C4D5):1", L"00:11:22:33:44:56 (001122334456):1"}));
             EXPECT_EQ(FakeInquiry::seconds, 10);
         } else {
             EXPECT_EQ(devices, std::vector<std::wstring>{L"before"});
@@ -202,8 +202,8 @@ TEST(BluetoothServices, pins_are_kept_in_the_code_page_checked_and_revoked_by_de
         bool ok;
         const char* kept; // null: nothing kept afterwards
     } cases[] = {
-        {device.c_str(), L"", true, nullptr},                 // empty: nothing done
-        {L"Rover (0011A2B3C4E1:1", L"1234", false, nullptr},  // the string does not parse
+        {device.c_str(), L"", true, nullptr},                   // empty: nothing done
+        {L"Rover (0011A2B3C4E1:1", L"1234", false, nullptr},    // the string does not parse
         {device.c_str(), L"12345678901234567", false, nullptr}, // 17 bytes: more than a pairing carries
         {device.c_str(), L"1234567890123456", true, "1234567890123456"},
         {device.c_str(), L"12\u20ac", true, "12\x80"}, // the code page's byte (Windows-1252)
@@ -243,11 +243,11 @@ TEST(BluetoothServices, settings_applet_is_the_program_named_or_blueman_manager_
         bool ok;
         fs::path ran;
     } cases[] = {
-        {custom.c_str(), true, custom},
-        {"my-settings", true, custom}, // a bare name is looked up on PATH
-        {nullptr, true, fallback},
-        {"", true, fallback},
-        {"/nonexistent/settings", false, {}},
+        {custom.c_str(), true, custom},       // a path
+        {"my-settings", true, custom},        // a bare name is looked up on PATH
+        {nullptr, true, fallback},            // unset: the default
+        {"", true, fallback},                 // empty: the default
+        {"/nonexistent/settings", false, {}}, // nothing to start
     };
     for (const auto& c : cases) {
         fs::remove(custom.string() + ".ran");

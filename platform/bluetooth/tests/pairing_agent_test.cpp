@@ -79,8 +79,12 @@ public:
         dir_ = pattern;
         address_ = "unix:path=" + (dir_ / "bus").string();
         const std::string addressArg = "--address=" + address_;
-        std::vector<char*> argv = {daemon.data(), const_cast<char*>("--session"), const_cast<char*>(addressArg.c_str()),
-                                   const_cast<char*>("--nofork"), const_cast<char*>("--nopidfile"), nullptr};
+        std::vector<char*> argv = {daemon.data(),
+                                   const_cast<char*>("--session"),
+                                   const_cast<char*>(addressArg.c_str()),
+                                   const_cast<char*>("--nofork"),
+                                   const_cast<char*>("--nopidfile"),
+                                   nullptr};
         if (posix_spawn(&pid_, daemon.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
             why = "dbus-daemon did not start";
             return false;
@@ -225,9 +229,9 @@ TEST(DevicePath, gives_the_address_of_bluez_device_paths_only) {
         {"/org/bluez/hci0/dev_FF_FF_FF_FF_FF_FF", true, 0xFFFFFFFFFFFFULL},
         {"dev_00_11_22_33_44_55", false, 0}, // not an object path
         {"/org/bluez/hci0", false, 0},
-        {"/org/bluez/hci0/dev_00_11_22_33_44", false, 0},        // five pairs
-        {"/org/bluez/hci0/dev_00_11_22_33_44_55_66", false, 0},  // seven
-        {"/org/bluez/hci0/dev_00:11:22:33:44:55", false, 0},     // not BlueZ's separator
+        {"/org/bluez/hci0/dev_00_11_22_33_44", false, 0},       // five pairs
+        {"/org/bluez/hci0/dev_00_11_22_33_44_55_66", false, 0}, // seven
+        {"/org/bluez/hci0/dev_00:11:22:33:44:55", false, 0},    // not BlueZ's separator
         {"/org/bluez/hci0/dev_00_11_22_33_44_5G", false, 0},
         {"/org/bluez/hci0/dev_00_11_22_33_44_55/serv", false, 0}, // a service below the device
         {"/org/bluez/hci0/DEV_00_11_22_33_44_55", false, 0},
