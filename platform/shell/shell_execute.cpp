@@ -31,22 +31,6 @@ bool IsExplorer(const std::wstring& file) {
     return name == L"fexplore.exe" || name == L"fexplore";
 }
 
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string list = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(':', start);
-        if (end == std::string::npos)
-            end = list.size();
-        std::string candidate = list.substr(start, end - start) + "/" + name;
-        if (end > start && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
 } // namespace
 
 std::vector<std::string> SplitCommandLine(const std::wstring& arguments) {
@@ -110,8 +94,8 @@ bool ShellExecute(const std::wstring& file, const std::wstring& arguments) {
     if (open.kind == ShellOpen::Kind::Program) {
         started = LaunchProcess(open.hostPath, open.arguments, &pid);
     } else {
-        const std::string opener = FindOnPath("xdg-open");
-        started = !opener.empty() && LaunchProcess(opener, {open.hostPath}, &pid);
+        std::string opener;
+        started = FindProgram("xdg-open", opener) && LaunchProcess(opener, {open.hostPath}, &pid);
     }
     if (started)
         Started().push_back(pid);

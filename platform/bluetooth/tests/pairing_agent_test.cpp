@@ -1,6 +1,7 @@
 // The pairing agent on a private bus: the test starts its own dbus-daemon, plays bluetoothd's agent
 // manager on the name "org.bluez", and asks the registered agent for PINs as bluetoothd would.
 #include "platform/bluetooth/pairing_agent.h"
+#include "platform/shell/process.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
@@ -23,21 +24,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-bool FindProgram(const char* name, std::string& path) {
-    const char* dirs = std::getenv("PATH");
-    std::string list = dirs ? dirs : "/usr/bin:/bin";
-    for (std::size_t at = 0; at <= list.size();) {
-        const std::size_t end = std::min(list.find(':', at), list.size());
-        const fs::path candidate = fs::path(list.substr(at, end - at)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            path = candidate;
-            return true;
-        }
-        at = end + 1;
-    }
-    return false;
-}
 
 DBusConnection* Connect(const std::string& address) {
     DBusError error;
@@ -67,7 +53,7 @@ class PrivateBus {
 public:
     bool Start(std::string& why) {
         std::string daemon;
-        if (!FindProgram("dbus-daemon", daemon)) {
+        if (!shell::FindProgram("dbus-daemon", daemon)) {
             why = "dbus-daemon is not installed (Debian package dbus)";
             return false;
         }
