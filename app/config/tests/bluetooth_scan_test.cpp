@@ -8,8 +8,13 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/modal_hooks.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -215,6 +220,24 @@ TEST_F(BluetoothScanTest, the_pin_dialog_masks_the_pin_and_stays_open_for_a_devi
         pin.DoModal();
         EXPECT_EQ(ended, c.ends) << std::wstring(c.pin).size();
     }
+}
+
+TEST_F(BluetoothScanTest, the_settings_button_starts_the_desktop_settings_program) {
+    namespace fs = std::filesystem;
+    const fs::path program = fs::path(root_) / "bt-settings", marker = fs::path(root_) / "bt-settings.ran";
+    std::ofstream(program) << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    ::setenv("VELTRA_BLUETOOTH_SETTINGS", program.c_str(), 1);
+    CBluetoothScan scan(nullptr);
+    Show(scan, [&](CBluetoothScan& s) {
+        ui::ProcessEvents();
+        s.PressButton(IDC_BTH_SETTINGS);
+        EXPECT_FALSE(s.IsEnded());
+    });
+    ::unsetenv("VELTRA_BLUETOOTH_SETTINGS");
+    for (int i = 0; i < 400 && !fs::exists(marker); ++i) // the program runs on its own
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_TRUE(fs::exists(marker));
 }
 
 } // namespace
