@@ -7,10 +7,18 @@
 
 namespace layer_forms {
 
-inline bool IsVga() { return ui::ScreenWidth() >= 480 && ui::ScreenHeight() >= 640; }
-inline int PointsX(float points) { return gdi::PointsToPixels(points, ui::ScreenDpiX()); }
-inline int PointsY(float points) { return gdi::PointsToPixels(points, ui::ScreenDpiY()); }
+inline bool IsVga() {
+    return ui::ScreenWidth() >= 480 && ui::ScreenHeight() >= 640;
+}
+inline int PointsX(float points) {
+    return gdi::PointsToPixels(points, ui::ScreenDpiX());
+}
+inline int PointsY(float points) {
+    return gdi::PointsToPixels(points, ui::ScreenDpiY());
+}
 // The bold Arial of 9.75 points the forms' buttons use.
-inline gdi::Font ButtonFont() { return gdi::Font{L"Arial", -PointsY(9.75f), 700}; }
+inline gdi::Font ButtonFont() {
+    return gdi::Font{L"Arial", -PointsY(9.75f), 700};
+}
 
 } // namespace layer_forms

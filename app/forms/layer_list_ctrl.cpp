@@ -106,7 +106,9 @@ void CLayerListCtrl::RemoveCheckFlag(int row) {
     checks_.back() = 0;
 }
 
-int CLayerListCtrl::CheckCellWidth() { return PointsX(11.25f); }
+int CLayerListCtrl::CheckCellWidth() {
+    return PointsX(11.25f);
+}
 
 void CLayerListCtrl::OnDrawItem(gdi::DeviceContext& dc, int row, const ui::Rect& rect, bool selected, bool focused) {
     const gdi::ColorRef background = gdi::GetSysColor(selected ? gdi::SysHighlight : gdi::SysWindow);

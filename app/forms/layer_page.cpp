@@ -18,7 +18,9 @@ bool CLayerPage::OnInitDialog() {
     return true;
 }
 
-void CLayerPage::DoDataExchange(ui::DataExchange& dx) { ui::DdxText(dx, kNameId, name); }
+void CLayerPage::DoDataExchange(ui::DataExchange& dx) {
+    ui::DdxText(dx, kNameId, name);
+}
 
 bool CLayerPage::OnKillActive() {
     if (!ui::PropertyPage::OnKillActive())

@@ -45,9 +45,13 @@ bool CLayerRowsPage::OnKillActive() {
 CColorPage::CColorPage()
     : CLayerRowsPage(kTemplateId, {IDB_COLORS16, IDB_COLORS32, IDS_COLOR_NAMES, VectorLayer::kColorCount}) {}
 
-int CColorPage::RowOfLayer(const VectorLayer& layer) const { return layer.colorIndex; }
+int CColorPage::RowOfLayer(const VectorLayer& layer) const {
+    return layer.colorIndex;
+}
 
-void CColorPage::ApplyRow(VectorLayer& layer, int row) const { layer.colorIndex = row; }
+void CColorPage::ApplyRow(VectorLayer& layer, int row) const {
+    layer.colorIndex = row;
+}
 
 namespace {
 constexpr int kDashRow = 3;
@@ -69,6 +73,10 @@ void CStylePage::ApplyRow(VectorLayer& layer, int row) const {
 CFillPage::CFillPage()
     : CLayerRowsPage(kTemplateId, {IDB_FILLS16, IDB_FILLS32, IDS_FILL_NAMES, VectorLayer::kFillPatternCount}) {}
 
-int CFillPage::RowOfLayer(const VectorLayer& layer) const { return layer.fillPattern; }
+int CFillPage::RowOfLayer(const VectorLayer& layer) const {
+    return layer.fillPattern;
+}
 
-void CFillPage::ApplyRow(VectorLayer& layer, int row) const { layer.fillPattern = row; }
+void CFillPage::ApplyRow(VectorLayer& layer, int row) const {
+    layer.fillPattern = row;
+}

@@ -19,7 +19,9 @@
 namespace {
 
 // The row geometry of a storage kind: 1 points, 2 lines, 3 areas; anything else points.
-int RowGeometry(int kind) { return kind == kGeometryLine ? 1 : kind == kGeometryArea ? 2 : 0; }
+int RowGeometry(int kind) {
+    return kind == kGeometryLine ? 1 : kind == kGeometryArea ? 2 : 0;
+}
 
 bool HasExtension(MapLayer& layer, const wchar_t* extension) {
     return text::LowerCase(PathExtension(layer.GetFileName())) == extension;
@@ -34,7 +36,9 @@ CLayersPage::CLayersPage(int captionId) : ui::PropertyPage(IDD_LAYERS_PAGE, capt
     OnNotify(IDC_LAYER_LIST, ui::Notify::ItemChanged, [this] { UpdateButtons(false); });
 }
 
-bool CLayersPage::JobLocked() { return background == 0 && host != nullptr && host->UserStatus() == 1; }
+bool CLayersPage::JobLocked() {
+    return background == 0 && host != nullptr && host->UserStatus() == 1;
+}
 
 bool CLayersPage::OnInitDialog() {
     Attach(IDC_LAYER_LIST, list_);
@@ -143,7 +147,8 @@ void CLayersPage::OnAdd() {
         list_.InsertItem(list_.GetItemCount(), L"");
         FillRows();
         // A vector layer lands behind the other vector layers, before any raster row.
-        const int row = layer->GetKind() == MapLayer::kVector ? map->GetVectorLayerCount() - 1 : map->GetLayerCount() - 1;
+        const int row =
+            layer->GetKind() == MapLayer::kVector ? map->GetVectorLayerCount() - 1 : map->GetLayerCount() - 1;
         if (layer->GetKind() == MapLayer::kVector && map->GetRasterLayerCount() > 0)
             list_.InsertCheckFlag(row);
         list_.SetCheckFlag(row, layer->shown);

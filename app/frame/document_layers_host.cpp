@@ -13,8 +13,14 @@ bool DocumentLayersHost::IsLoggingInto(const MapLayer* layer) {
     return false;
 }
 
-int DocumentLayersHost::UserStatus() { return document_.Settings().UserStatus; }
+int DocumentLayersHost::UserStatus() {
+    return document_.Settings().UserStatus;
+}
 
-std::wstring DocumentLayersHost::JobSystemWkt() { return document_.CoordSystem().GetWkt(); }
+std::wstring DocumentLayersHost::JobSystemWkt() {
+    return document_.CoordSystem().GetWkt();
+}
 
-void DocumentLayersHost::RefreshLayerSymbols() { document_.RefreshLayerSymbols(); }
+void DocumentLayersHost::RefreshLayerSymbols() {
+    document_.RefreshLayerSymbols();
+}

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 
-CSymbolPage::CSymbolPage(VectorLayer& layer, Symbols& symbols) : CSymbolPage(symbols) { layer_ = &layer; }
+CSymbolPage::CSymbolPage(VectorLayer& layer, Symbols& symbols) : CSymbolPage(symbols) {
+    layer_ = &layer;
+}
 
 CSymbolPage::CSymbolPage(Symbols& symbols)
     : ui::PropertyPage(kTemplateId), layer_(nullptr), symbols_(symbols), ownImages_(16, 16) {

@@ -170,9 +170,13 @@ bool CopyFaultDue() {
 }
 } // namespace
 
-ScopedCopyFault::ScopedCopyFault(int failingCall) { copiesBeforeFault = failingCall > 0 ? failingCall : 0; }
+ScopedCopyFault::ScopedCopyFault(int failingCall) {
+    copiesBeforeFault = failingCall > 0 ? failingCall : 0;
+}
 
-ScopedCopyFault::~ScopedCopyFault() { copiesBeforeFault = 0; }
+ScopedCopyFault::~ScopedCopyFault() {
+    copiesBeforeFault = 0;
+}
 
 bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {
     if (CopyFaultDue())

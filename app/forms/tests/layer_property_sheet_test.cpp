@@ -68,9 +68,9 @@ TEST_F(LayerSheetTest, pages_follow_the_geometry_of_the_layer) {
         Run(&layer_, [&](CLayerPropertySheet& sheet) { EXPECT_EQ(Tabs(sheet), c.tabs); });
     }
     using P = CLayerPropertySheet;
-    EXPECT_EQ(P::PagesFor(nullptr), (std::vector<P::Page>{P::kLayerPage, P::kSymbolPage, P::kColorPage, P::kStylePage,
-                                                          P::kFillPage, P::kAttributePage, P::kLabelPage,
-                                                          P::kScalePage}));
+    EXPECT_EQ(P::PagesFor(nullptr),
+              (std::vector<P::Page>{P::kLayerPage, P::kSymbolPage, P::kColorPage, P::kStylePage, P::kFillPage,
+                                    P::kAttributePage, P::kLabelPage, P::kScalePage}));
     layer_.storage.kind = kGeometryArea;
     EXPECT_EQ(P::PagesFor(&layer_),
               (std::vector<P::Page>{P::kColorPage, P::kFillPage, P::kAttributePage, P::kLabelPage, P::kScalePage}));
@@ -87,23 +87,42 @@ TEST_F(LayerSheetTest, display_pages_open_on_the_layers_setting_and_write_the_ma
     } cases[] = {
         {L"Color", [](VectorLayer& l) { l.colorIndex = 9; }, 9, 15, L"Black", 14,
          [](const VectorLayer& l) { EXPECT_EQ(l.colorIndex, 14); }},
-        {L"Style", [](VectorLayer& l) { l.penWidth = 2; l.penStyle = 0; }, 1, 4, L"Thin", 2,
+        {L"Style",
+         [](VectorLayer& l) {
+             l.penWidth = 2;
+             l.penStyle = 0;
+         },
+         1, 4, L"Thin", 2,
          [](const VectorLayer& l) {
              EXPECT_EQ(l.penWidth, 3);
              EXPECT_EQ(l.penStyle, 0);
          }},
-        {L"Style", [](VectorLayer& l) { l.penWidth = 3; l.penStyle = 0; }, 2, 4, L"Thin", 3,
+        {L"Style",
+         [](VectorLayer& l) {
+             l.penWidth = 3;
+             l.penStyle = 0;
+         },
+         2, 4, L"Thin", 3,
          [](const VectorLayer& l) {
              EXPECT_EQ(l.penWidth, 1) << "Dash is one pixel wide";
              EXPECT_EQ(l.penStyle, 1);
          }},
-        {L"Style", [](VectorLayer& l) { l.penWidth = 2; l.penStyle = 1; }, 3, 4, L"Thin", 0,
+        {L"Style",
+         [](VectorLayer& l) {
+             l.penWidth = 2;
+             l.penStyle = 1;
+         },
+         3, 4, L"Thin", 0,
          [](const VectorLayer& l) {
              EXPECT_EQ(l.penWidth, 1);
              EXPECT_EQ(l.penStyle, 0);
          }},
-        {L"Style", [](VectorLayer& l) { l.penWidth = 7; l.penStyle = 0; }, 0, 4, L"Thin", -1,
-         [](const VectorLayer& l) { EXPECT_EQ(l.penWidth, 7) << "no marked row, no change"; }},
+        {L"Style",
+         [](VectorLayer& l) {
+             l.penWidth = 7;
+             l.penStyle = 0;
+         },
+         0, 4, L"Thin", -1, [](const VectorLayer& l) { EXPECT_EQ(l.penWidth, 7) << "no marked row, no change"; }},
         {L"Fill", [](VectorLayer& l) { l.fillPattern = 7; }, 7, 8, L"Solid", 4,
          [](const VectorLayer& l) { EXPECT_EQ(l.fillPattern, 4); }},
     };
@@ -163,8 +182,10 @@ TEST_F(LayerSheetTest, a_limit_off_the_scale_opens_at_the_smallest_and_becomes_i
 
 TEST_F(LayerSheetTest, the_label_page_offers_no_picture_or_sound_field_and_is_rebuilt_when_shown) {
     layer_.storage.kind = kGeometryPoint;
-    layer_.storage.fields = {{L"Picture", kFieldText, 20, 0}, {L"Name", kFieldText, 20, 0},
-                             {L"Sound", kFieldText, 20, 0}, {L"Picture 2", kFieldNumeric, 5, 0}};
+    layer_.storage.fields = {{L"Picture", kFieldText, 20, 0},
+                             {L"Name", kFieldText, 20, 0},
+                             {L"Sound", kFieldText, 20, 0},
+                             {L"Picture 2", kFieldNumeric, 5, 0}};
     layer_.labelField = 2; // Sound: not offered, so "None"
     Run(&layer_, [&](CLayerPropertySheet& sheet) {
         ASSERT_TRUE(Show(sheet, L"Label"));
@@ -234,8 +255,8 @@ TEST_F(LayerSheetTest, a_new_layer_is_named_on_the_layer_page_and_created_in_the
     ui::ScopedModalHook hook([&](ui::Dialog& shown) {
         if (&shown != &sheet)
             return;
-        EXPECT_EQ(Tabs(sheet), (std::vector<std::wstring>{L"Layer", L"Symbol", L"Color", L"Style", L"Fill", L"Label",
-                                                          L"Scale"}));
+        EXPECT_EQ(Tabs(sheet),
+                  (std::vector<std::wstring>{L"Layer", L"Symbol", L"Color", L"Style", L"Fill", L"Label", L"Scale"}));
         ui::PropertyPage* page = sheet.GetPage(0);
         EXPECT_TRUE(page->Item(CLayerPage::kNameId)->IsEnabled());
         for (const Step& step : steps) {

@@ -36,8 +36,8 @@ protected:
     // ogrinfo's summary of a layer: its fields and feature count.
     std::string OgrSummary(const std::string& relative) const {
         std::string out;
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("ogrinfo -ro -so -al '" + Host(relative) + "' 2>&1").c_str(), "r"),
-                                                   pclose);
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+            popen(("ogrinfo -ro -so -al '" + Host(relative) + "' 2>&1").c_str(), "r"), pclose);
         if (!pipe)
             return out;
         std::array<char, 512> buffer{};

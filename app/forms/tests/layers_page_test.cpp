@@ -373,9 +373,7 @@ protected:
     int FieldCount(int layer) {
         return static_cast<VectorLayer*>(map_.GetVectorLayer(layer))->GetStorage()->GetFieldCount();
     }
-    bool CopyLeft() {
-        return !files::ListFiles(L"\\My Documents\\newpts.*").empty();
-    }
+    bool CopyLeft() { return !files::ListFiles(L"\\My Documents\\newpts.*").empty(); }
 
     MapFile map_;
     TestHost host_;
