@@ -167,9 +167,14 @@ void CLayersPage::OnRemove() {
         ui::MessageBoxById(IDS_CANNOT_REMOVE_LOGGED_LAYER);
         return;
     }
-    if (map->RemoveLayer(row) != 1)
+    bool removed = false;
+    ChangeLayers([&] {
+        removed = map->RemoveLayer(row) == 1;
+        if (removed)
+            delete layer;
+    });
+    if (!removed)
         return;
-    delete layer;
     list_.DeleteItem(row);
     list_.RemoveCheckFlag(row);
     FillRows();
@@ -207,31 +212,46 @@ void CLayersPage::ReplaceLayerFiles(int row, VectorLayer* layer, const std::wstr
     const std::wstring name = layer->GetName();
     const std::wstring cannotSave = ui::FormatMessageText(ui::LoadString(IDS_CANNOT_SAVE_FILE), {path});
     // A layer being logged into cannot close its files: its copy waits for another try.
-    if ((host != nullptr && host->IsLoggingInto(layer)) || map->RemoveLayer(row) != 1) {
+    if (host != nullptr && host->IsLoggingInto(layer)) {
         ui::MessageBox(cannotSave, ui::MbOk | ui::MbIconError);
         return;
     }
-    delete layer; // its files close
-    if (!SwapInLayerCopy(path, name, copyName))
+    bool closed = false, swapped = false;
+    MapLayer* reopened = nullptr;
+    ChangeLayers([&] {
+        closed = map->RemoveLayer(row) == 1;
+        if (!closed)
+            return;
+        delete layer; // its files close
+        swapped = SwapInLayerCopy(path, name, copyName);
+        // The layer opens again from its own path, whichever files it has now, and goes back to its
+        // row: it joins the end of the vector layers, and those behind its row move behind it again.
+        reopened = map->OpenLayer(path, false, 0, 0, true);
+        if (reopened == nullptr)
+            return;
+        for (int moved = map->GetVectorLayerCount() - 1 - row; moved > 0; --moved) {
+            MapLayer* behind = map->GetVectorLayer(row);
+            if (map->RemoveLayer(row) != 1)
+                break;
+            map->AddLayer(behind);
+        }
+    });
+    if (!closed || !swapped)
         ui::MessageBox(cannotSave, ui::MbOk | ui::MbIconError);
-
-    // The layer opens again from its own path, whichever files it has now, and goes back to its row:
-    // it joins the end of the vector layers, and those behind its row move behind it again.
-    MapLayer* reopened = map->OpenLayer(path, false, 0, 0, true);
-    if (reopened == nullptr) {
+    if (closed && reopened == nullptr) {
         list_.DeleteItem(row);
         list_.RemoveCheckFlag(row);
-        FillRows();
-        return;
     }
-    static_cast<VectorLayer*>(reopened)->ResolveSymbol();
-    for (int moved = map->GetVectorLayerCount() - 1 - row; moved > 0; --moved) {
-        MapLayer* behind = map->GetVectorLayer(row);
-        if (map->RemoveLayer(row) != 1)
-            break;
-        map->AddLayer(behind);
-    }
+    if (reopened != nullptr)
+        static_cast<VectorLayer*>(reopened)->ResolveSymbol();
     FillRows();
+}
+
+void CLayersPage::ChangeLayers(const std::function<void()>& change) {
+    if (host != nullptr)
+        host->ChangeLayers(change);
+    else
+        change();
 }
 
 void CLayersPage::OnOK() {

@@ -9,6 +9,7 @@
 #include "app/forms/layer_list_ctrl.h"
 #include "platform/ui/property_sheet.h"
 
+#include <functional>
 #include <string>
 
 class Map;
@@ -29,6 +30,8 @@ public:
     virtual std::wstring JobSystemWkt() = 0;
     // Every layer looks its symbol up again by name.
     virtual void RefreshLayerSymbols() = 0;
+    // Runs a change of the map's layers while the position thread keeps off the maps.
+    virtual void ChangeLayers(const std::function<void()>& change) { change(); }
 };
 
 class CLayersPage : public ui::PropertyPage {
@@ -57,6 +60,7 @@ private:
     void UpdateButtons(bool afterDelete);
     void EnableButton(int id, bool enable);
     bool JobLocked();
+    void ChangeLayers(const std::function<void()>& change);
     // Puts the copy `copyName` in place of the files of the vector layer at `row` and opens it again.
     void ReplaceLayerFiles(int row, VectorLayer* layer, const std::wstring& copyName);
 

@@ -24,3 +24,8 @@ std::wstring DocumentLayersHost::JobSystemWkt() {
 void DocumentLayersHost::RefreshLayerSymbols() {
     document_.RefreshLayerSymbols();
 }
+
+void DocumentLayersHost::ChangeLayers(const std::function<void()>& change) {
+    CriticalSection::Lock lock(document_.Process().Handler().TransformationLock);
+    change();
+}

@@ -15,6 +15,7 @@ public:
     int UserStatus() override;
     std::wstring JobSystemWkt() override;
     void RefreshLayerSymbols() override;
+    void ChangeLayers(const std::function<void()>& change) override;
 
 private:
     CKVBDoc& document_;

@@ -35,11 +35,16 @@ public:
     int UserStatus() override { return userStatus; }
     std::wstring JobSystemWkt() override { return L"LOCAL_CS[\"site\"]"; }
     void RefreshLayerSymbols() override { ++symbolRefreshes; }
+    void ChangeLayers(const std::function<void()>& change) override {
+        ++lockedChanges;
+        change();
+    }
 
     std::function<MapLayer*()> add;
     const MapLayer* logged = nullptr;
     int userStatus = 0;
     int symbolRefreshes = 0;
+    int lockedChanges = 0;
     std::vector<bool> addedFor;
 };
 
@@ -200,6 +205,7 @@ TEST_F(LayersPageTest, remove_refuses_a_layer_being_logged_and_takes_out_row_and
         EXPECT_EQ(Buttons(page), (std::vector<bool>{true, true, false})) << "a raster row after a removal";
     });
     EXPECT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(host_.lockedChanges, 1) << "the map changed once, under the document's lock";
 }
 
 TEST_F(LayersPageTest, check_boxes_toggle_in_their_cell_and_reach_the_layers_only_on_ok) {
@@ -247,7 +253,7 @@ TEST_F(LayersPageTest, rows_draw_box_sample_and_name_and_the_area_sample_follows
     Run([&](CLayersPage& page) {
         CLayerListCtrl& list = page.List();
         EXPECT_EQ(list.GetRow(3).geometry, 0) << "a mixed layer shows its last feature's kind";
-        Screenshot(page, "layers_page.png");
+        Screenshot(*page.GetSheet(), "layers_sheet.png");
 
         const ui::Rect rect = list.GetItemRect(0);
         const int width = rect.right - rect.left, height = rect.bottom - rect.top;
@@ -383,6 +389,7 @@ TEST_F(LayersPageSwap, the_copy_replaces_the_layer_which_opens_again_in_its_plac
     ui::MessageBoxRecorder boxes;
     ModifyWithCopy();
     EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(host_.lockedChanges, 1);
     ASSERT_EQ(map_.GetVectorLayerCount(), 2);
     EXPECT_EQ(map_.GetVectorLayer(0)->GetFileName(), L"\\My Documents\\pts.shp");
     EXPECT_EQ(map_.GetVectorLayer(1)->GetFileName(), L"\\My Documents\\other.shp");
