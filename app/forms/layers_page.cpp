@@ -143,6 +143,11 @@ void CLayersPage::UpdateButtons(bool afterDelete) {
 
 void CLayersPage::OnAdd() {
     MapLayer* layer = host != nullptr && map != nullptr ? host->AddLayer(background != 0) : nullptr;
+    // A DXF job's new layer is made by the sheet's first page and stays when the sheet is then
+    // cancelled: it gets its row all the same, or every row behind it would take a wrong flag.
+    if (layer == nullptr && map != nullptr && map->GetLayerCount() > list_.GetItemCount() &&
+        map->GetVectorLayerCount() > 0)
+        layer = map->GetVectorLayer(map->GetVectorLayerCount() - 1);
     if (layer != nullptr) {
         list_.InsertItem(list_.GetItemCount(), L"");
         FillRows();

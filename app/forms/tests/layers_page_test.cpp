@@ -155,6 +155,10 @@ TEST_F(LayersPageTest, a_vector_layer_added_lands_before_the_raster_rows_which_k
             return layer;
         },
         [] { return nullptr; }, // a job that adds none
+        [&]() -> MapLayer* {    // a new DXF layer whose sheet was then cancelled
+            map_.AddLayer(Vector(L"c", kGeometryNone));
+            return nullptr;
+        },
     };
     Run([&](CLayersPage& page) {
         EXPECT_EQ(Flags(page), (std::vector<bool>{true, false, true}));
@@ -176,9 +180,15 @@ TEST_F(LayersPageTest, a_vector_layer_added_lands_before_the_raster_rows_which_k
         EXPECT_EQ(page.List().GetItemCount(), 5);
         EXPECT_EQ(page.List().GetNextSelected(-1), 4);
         EXPECT_EQ(page.List().GetFocusedRow(), 4);
+
+        host_.add = adds[3];
+        page.PressButton(IDC_LAYER_ADD);
+        EXPECT_EQ(Flags(page), (std::vector<bool>{true, true, true, false, true, false}));
     });
-    EXPECT_EQ(host_.addedFor, (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(map_.GetLayerCount(), 5);
+    EXPECT_EQ(host_.addedFor, (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(map_.GetLayerCount(), 6);
+    EXPECT_EQ(map_.GetLayer(3)->shown, false) << "each raster layer keeps its own box";
+    EXPECT_EQ(map_.GetLayer(4)->shown, true);
 }
 
 TEST_F(LayersPageTest, remove_refuses_a_layer_being_logged_and_takes_out_row_and_flag) {
