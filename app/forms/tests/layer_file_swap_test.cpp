@@ -61,4 +61,20 @@ TEST_F(LayerFileSwap, nothing_to_swap_changes_nothing) {
     EXPECT_EQ(Names(), before);
 }
 
+TEST_F(LayerFileSwap, a_mif_layer_swaps_its_two_files_the_same_way) {
+    const std::string folder = Host("My Documents/");
+    ASSERT_EQ(
+        Run("ogr2ogr -f 'MapInfo File' -dsco FORMAT=MIF '" + folder + "site.mif' '" + folder + "pts.shp' -nln site"),
+        0);
+    ASSERT_EQ(
+        Run("ogr2ogr -f 'MapInfo File' -dsco FORMAT=MIF '" + folder + "newsite.mif' '" + folder +
+            "site.mif' -sql \"SELECT name, kind, height, CAST(NULL AS numeric(7,0)) AS depth FROM site\" -nln newsite"),
+        0);
+    ASSERT_TRUE(SwapInLayerCopy(L"\\My Documents\\site.mif", L"site", L"newsite"));
+    const std::string summary = OgrSummary("My Documents/site.mif");
+    EXPECT_NE(summary.find("Feature Count: 5"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("depth: Integer"), std::string::npos) << summary;
+    EXPECT_TRUE(files::ListFiles(L"\\My Documents\\newsite.*").empty());
+}
+
 } // namespace
