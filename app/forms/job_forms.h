@@ -15,13 +15,6 @@ class Map;
 class RasterLayer;
 class VectorLayer;
 
-// The layers of the job: add, remove and modify them.
-class CLayersSheet : public ui::Dialog {
-public:
-    explicit CLayersSheet(Map* map, ui::Window* parent = nullptr);
-    Map* const map;
-};
-
 // The points of the job.
 class CPointsDlg : public ui::Dialog {
 public:
@@ -41,22 +34,6 @@ public:
     JobCoordSystem& system;
     const int activePage;
     bool disableNewSystem = false; // the coordinate-system page's "New..."
-};
-
-// The add-layer question: a new layer file or an existing one.
-class CAddLayerDlg : public ui::Dialog {
-public:
-    enum { IdNewLayer = 1001, IdExistingLayer = 1002 };
-    explicit CAddLayerDlg(ui::Window* parent = nullptr);
-};
-
-// The layer property sheet: for a new job layer (layer null; on OK the sheet has added it to the
-// map) or an existing one.
-class CLayerPropertySheet : public ui::Dialog {
-public:
-    CLayerPropertySheet(Map* map, VectorLayer* layer, const std::wstring& title, ui::Window* parent = nullptr);
-    Map* const map;
-    VectorLayer* const layer;
 };
 
 // The georeference of a raster layer by control points, in the job's system.

@@ -1,6 +1,8 @@
 // The job, layer and status commands of the document, and the menu states of Import, Export and
 // Calibration.
 #include "app/forms/job_forms.h"
+#include "app/forms/layers_page.h"
+#include "app/frame/document_layers_host.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "platform/ui/command.h"
@@ -23,11 +25,15 @@ void CKVBDoc::RegisterJobCommands() {
 
 void CKVBDoc::OnLayers() {
     ready = 0;
-    CLayersSheet sheet(jobMap_.get());
+    DocumentLayersHost host(*this);
+    CLayersSheet sheet(jobMap_.get(), &host);
     sheet.DoModal();
     // The page changes the layers at once, so the job is saved whatever the sheet's answer.
     jobMap_->Save(GetPathName());
     ClearSelection();
+    // The layers may have gone or been opened again.
+    lastGoToLayer = nullptr;
+    lastTargetWasFeature = false;
     ready = 1;
 }
 

@@ -2,7 +2,9 @@
 // layer file added to the job (map-file jobs), and a map or image file added to the background map.
 // A job without a layer takes its coordinate system here; a layer in another system is questioned.
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/forms/add_layer_dlg.h"
 #include "app/forms/job_forms.h"
+#include "app/forms/layer_property_sheet.h"
 #include "app/forms/save_job_dialog.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
@@ -56,6 +58,7 @@ VectorLayer* CKVBDoc::AddNewJobLayer() {
         return nullptr;
     const int before = jobMap_->GetVectorLayerCount();
     CLayerPropertySheet sheet(jobMap_.get(), nullptr, L"");
+    sheet.onSymbolsChanged = [this] { RefreshLayerSymbols(); };
     // A sheet that added nothing gives no layer: the last one is not the new one then.
     if (sheet.DoModal() != ui::IdOk || jobMap_->GetVectorLayerCount() <= before)
         return nullptr;
@@ -77,11 +80,9 @@ MapLayer* CKVBDoc::AddLayerFromFile(bool background, const std::wstring& mapPath
         filter = ui::LoadString(IDS_BACKGROUND_LAYER_FILTER);
     } else {
         CAddLayerDlg question;
-        const int answer = question.DoModal();
-        if (answer == CAddLayerDlg::IdNewLayer)
-            create = true;
-        else if (answer != CAddLayerDlg::IdExistingLayer)
+        if (question.DoModal() != ui::IdOk)
             return nullptr;
+        create = question.createNew != 0;
         filter = ui::LoadString(create ? IDS_NEW_LAYER_FILTER : IDS_EXISTING_LAYER_FILTER);
     }
 
@@ -155,6 +156,7 @@ MapLayer* CKVBDoc::AddLayerFromFile(bool background, const std::wstring& mapPath
         auto* vector = static_cast<VectorLayer*>(layer);
         if (!background) {
             CLayerPropertySheet sheet(jobMap_.get(), vector, vector->GetName());
+            sheet.onSymbolsChanged = [this] { RefreshLayerSymbols(); };
             if (sheet.DoModal() == ui::IdOk)
                 vector->SaveDisplaySettings();
         }

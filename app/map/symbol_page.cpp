@@ -8,8 +8,12 @@
 
 #include <algorithm>
 
-CSymbolPage::CSymbolPage(VectorLayer& layer, Symbols& symbols)
-    : ui::PropertyPage(kTemplateId), layer_(layer), symbols_(symbols), ownImages_(16, 16) {
+CSymbolPage::CSymbolPage(VectorLayer& layer, Symbols& symbols) : CSymbolPage(symbols) {
+    layer_ = &layer;
+}
+
+CSymbolPage::CSymbolPage(Symbols& symbols)
+    : ui::PropertyPage(kTemplateId), layer_(nullptr), symbols_(symbols), ownImages_(16, 16) {
     OnCommand(kAddId, [this] { OnAdd(); });
     OnCommand(kRemoveId, [this] { OnRemove(); });
     OnNotifyInfo(kListId, ui::Notify::ItemChanged, [this](const ui::NotifyInfo& info) { OnItemChanged(info.row); });
@@ -18,13 +22,13 @@ CSymbolPage::CSymbolPage(VectorLayer& layer, Symbols& symbols)
 bool CSymbolPage::OnInitDialog() {
     Attach(kListId, list_);
     ui::PropertyPage::OnInitDialog();
-    openingName_ = layer_.symbolName;
+    openingName_ = layer_->symbolName;
     const ui::Rect area = list_.GetClientRect();
     list_.InsertColumn(0, L"", std::max(area.right - area.left, 1));
     ShowLibraryImages();
     for (int i = 0; i < symbols_.GetSymbolCount(); ++i)
         list_.InsertItem(i, symbols_.GetSymbolName(i), symbols_.ListToImage(i));
-    const int current = symbols_.ImageToList(layer_.symbolIndex);
+    const int current = symbols_.ImageToList(layer_->symbolIndex);
     if (current >= 0 && current < list_.GetItemCount()) {
         list_.SetSelected(current);
         list_.SetFocusedRow(current);
@@ -53,7 +57,7 @@ void CSymbolPage::OnItemChanged(int row) {
     if (ui::Control* remove = Item(kRemoveId))
         remove->Enable(selected >= 0 && !symbols_.IsBuiltInSymbol(selected));
     if (row >= 0 && list_.IsSelected(row))
-        layer_.symbolName = symbols_.IsBuiltInSymbol(row) ? std::wstring() : symbols_.GetSymbolName(row);
+        layer_->symbolName = symbols_.IsBuiltInSymbol(row) ? std::wstring() : symbols_.GetSymbolName(row);
 }
 
 void CSymbolPage::OnAdd() {
@@ -92,9 +96,9 @@ bool CSymbolPage::OnKillActive() {
         return false;
     const int row = list_.GetNextSelected(-1);
     if (row >= 0) {
-        layer_.symbolIndex = row;
+        layer_->symbolIndex = row;
         if (!symbols_.IsBuiltInSymbol(row))
-            layer_.symbolName = symbols_.GetSymbolName(row);
+            layer_->symbolName = symbols_.GetSymbolName(row);
     }
     if (onSymbolsChanged)
         onSymbolsChanged();
@@ -104,7 +108,7 @@ bool CSymbolPage::OnKillActive() {
 
 void CSymbolPage::OnCancel() {
     if (IsPageCreated())
-        layer_.symbolName = openingName_;
+        layer_->symbolName = openingName_;
     ShowOwnImages();
     ui::PropertyPage::OnCancel();
 }

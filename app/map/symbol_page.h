@@ -27,6 +27,9 @@ public:
     static constexpr int kCannotAddString = 392;
 
     CSymbolPage(VectorLayer& layer, Symbols& symbols = TheSymbols);
+    // A page whose layer comes later (a new layer's sheet names it before the page first shows).
+    explicit CSymbolPage(Symbols& symbols = TheSymbols);
+    void SetLayer(VectorLayer& layer) { layer_ = &layer; }
 
     bool OnInitDialog() override;
     bool OnSetActive() override;
@@ -43,7 +46,7 @@ private:
     void ShowLibraryImages();
     void ShowOwnImages();
 
-    VectorLayer& layer_;
+    VectorLayer* layer_;
     Symbols& symbols_;
     std::wstring openingName_; // the layer's symbol name when the page opened, put back on cancel
     gdi::ImageList ownImages_;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace files {
@@ -157,7 +158,29 @@ bool DeleteFile(const std::wstring& devicePath) {
     return unlink(host.c_str()) == 0;
 }
 
+namespace {
+// The copy that a ScopedCopyFault makes fail, counted down by each copy; 0 for none.
+std::atomic<int> copiesBeforeFault{0};
+
+bool CopyFaultDue() {
+    int left = copiesBeforeFault.load();
+    while (left > 0 && !copiesBeforeFault.compare_exchange_weak(left, left - 1)) {
+    }
+    return left == 1;
+}
+} // namespace
+
+ScopedCopyFault::ScopedCopyFault(int failingCall) {
+    copiesBeforeFault = failingCall > 0 ? failingCall : 0;
+}
+
+ScopedCopyFault::~ScopedCopyFault() {
+    copiesBeforeFault = 0;
+}
+
 bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExists) {
+    if (CopyFaultDue())
+        return false;
     std::string source, target;
     if (!ToHostPath(from, source) || !ToHostPath(to, target))
         return false;
@@ -190,6 +213,16 @@ bool MoveFile(const std::wstring& from, const std::wstring& to) {
     if (errno != EXDEV || !CopyHostFile(source, target))
         return false;
     return unlink(source.c_str()) == 0;
+}
+
+bool ReplaceFile(const std::wstring& from, const std::wstring& to) {
+    std::string source, target;
+    struct stat st {};
+    if (!ToHostPath(from, source) || !ToHostPath(to, target) || lstat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (source == target)
+        return true;
+    return rename(source.c_str(), target.c_str()) == 0;
 }
 
 } // namespace files

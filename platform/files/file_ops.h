@@ -47,4 +47,19 @@ bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExist
 // host file system is copied and then deleted.
 bool MoveFile(const std::wstring& from, const std::wstring& to);
 
+// Renames a file onto another name in the same folder, replacing a file there in one step (the
+// device's MoveFileEx with MOVEFILE_REPLACE_EXISTING); false for a folder or a missing source.
+bool ReplaceFile(const std::wstring& from, const std::wstring& to);
+
+// A test seam: while one lives, the `failingCall`-th CopyFile from its start (1 the first) fails
+// before it writes anything, as a full card would; the others copy. Tests run as root, where
+// permissions cannot make a copy fail.
+class ScopedCopyFault {
+public:
+    explicit ScopedCopyFault(int failingCall);
+    ~ScopedCopyFault();
+    ScopedCopyFault(const ScopedCopyFault&) = delete;
+    ScopedCopyFault& operator=(const ScopedCopyFault&) = delete;
+};
+
 } // namespace files

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/forms/add_layer_dlg.h"
 #include "app/forms/job_forms.h"
+#include "app/forms/layer_property_sheet.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
@@ -70,14 +72,18 @@ protected:
             shown.PressButton(ui::IdOk);
         } else if (auto* sheet = dynamic_cast<CLayerPropertySheet*>(&shown)) {
             forms.push_back("properties");
-            EXPECT_NE(sheet->layer, nullptr);
+            if (sheet->layer == nullptr) // a DXF job's new layer: named on the first page
+                sheet->GetPage(0)->Item(CLayerPage::kNameId)->SetText(newLayerName);
             shown.PressButton(ui::IdOk);
+            if (!shown.IsEnded())
+                return; // the name was refused: the run ends with Cancel
+            EXPECT_NE(sheet->layer, nullptr);
         } else {
             ADD_FAILURE() << "unexpected form";
         }
     }
     MapLayer* AddExisting(const std::wstring& name) {
-        addAnswer = CAddLayerDlg::IdExistingLayer;
+        addAnswer = CAddLayerDlg::kSelectExistingId;
         file = L"\\My Documents\\" + name;
         return doc_->AddLayer(false, L"");
     }
@@ -86,9 +92,10 @@ protected:
     std::unique_ptr<CKVBDoc> doc_;
     std::unique_ptr<ui::ScopedModalHook> hook_;
     std::unique_ptr<ui::ScopedFileDialogHook> fileHook_;
-    int addAnswer = CAddLayerDlg::IdExistingLayer;
+    int addAnswer = CAddLayerDlg::kSelectExistingId;
     int systemAnswer = ui::IdOk;
     std::wstring file;
+    std::wstring newLayerName;
     int fileType = -1;
     std::vector<std::string> forms;
     std::vector<int> systemUnits;
@@ -150,7 +157,7 @@ TEST_F(AddLayer, cancels_and_unreadable_files_leave_the_maps_as_they_were) {
     ui::MessageBoxRecorder boxes;
     addAnswer = ui::IdCancel;
     EXPECT_EQ(doc_->AddLayer(false, L""), nullptr);
-    addAnswer = CAddLayerDlg::IdExistingLayer;
+    addAnswer = CAddLayerDlg::kSelectExistingId;
     file.clear(); // the file dialog is cancelled
     EXPECT_EQ(doc_->AddLayer(false, L""), nullptr);
     EXPECT_TRUE(boxes.Calls().empty());
@@ -196,7 +203,7 @@ TEST_F(AddLayer, an_image_turns_the_map_north_up_and_one_without_georeference_is
         SCOPED_TRACE(text::WideToUtf8(c.name));
         forms.clear();
         doc_->Settings().MapOrientation = 1;
-        addAnswer = CAddLayerDlg::IdExistingLayer;
+        addAnswer = CAddLayerDlg::kSelectExistingId;
         file = std::wstring(L"\\My Documents\\") + c.name;
         MapLayer* layer = doc_->AddLayer(true, L"");
         ASSERT_NE(layer, nullptr);
@@ -220,7 +227,7 @@ TEST_F(AddLayer, a_new_layer_file_takes_its_kind_and_heights_from_the_chosen_typ
         {4, L"lines3d.shp", kGeometryLine, 13}, {5, L"areas3d.shp", kGeometryArea, 15},
         {6, L"any.mif", 0, 0},                  {7, L"survey.csv", kGeometryPoint, 0},
     };
-    addAnswer = CAddLayerDlg::IdNewLayer;
+    addAnswer = CAddLayerDlg::kCreateNewId;
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typeIndex);
@@ -247,6 +254,25 @@ TEST_F(AddLayer, a_new_layer_file_takes_its_kind_and_heights_from_the_chosen_typ
     }
     EXPECT_EQ(filters.back().rfind(L"Point Shape File (*.shp)|*.shp|Line Shape File", 0), 0u);
     EXPECT_EQ(doc_->GetJobMap().GetVectorLayerCount(), 8);
+}
+
+TEST_F(AddLayer, a_dxf_jobs_new_layer_is_named_in_the_sheet_and_made_in_its_drawing) {
+    doc_->SetJobMap(CKVBDoc::CreateJobMap(L"\\My Documents\\site.dxf", 0), CKVBDoc::kDxfJob);
+    ui::MessageBoxRecorder boxes;
+    newLayerName = L"Trees";
+    MapLayer* layer = doc_->AddLayer(false, L"");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(forms, (std::vector<std::string>{"system", "properties"}));
+    EXPECT_EQ(layer->GetName(), L"Trees") << "a layer of the drawing, not a file";
+    EXPECT_EQ(doc_->GetJobMap().GetVectorLayerCount(), 1);
+    EXPECT_TRUE(boxes.Calls().empty());
+
+    // The drawing has that layer already: the sheet stays on its first page, and Cancel adds none.
+    forms.clear();
+    EXPECT_EQ(doc_->AddLayer(false, L""), nullptr);
+    EXPECT_EQ(forms, std::vector<std::string>{"properties"});
+    EXPECT_EQ(boxes.LastText(), L"Cannot add layer.");
+    EXPECT_EQ(doc_->GetJobMap().GetVectorLayerCount(), 1);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "app/config/gps_status_sheet.h"
 #include "app/forms/job_forms.h"
+#include "app/forms/layer_form_ids.h"
+#include "app/forms/layers_page.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
@@ -107,6 +109,32 @@ TEST_F(JobCommands, layers_saves_the_job_even_after_cancel_and_clears_the_select
     EXPECT_TRUE(files::FileExists(path));
     EXPECT_EQ(doc_->selectedLayer, nullptr);
     EXPECT_EQ(doc_->selectedFeature, -1);
+}
+
+TEST_F(JobCommands, the_layers_page_asks_the_document_about_logging_and_the_user) {
+    UseJob(CKVBDoc::kMapJob, {1, 1});
+    doc_->slots[1].layer = static_cast<VectorLayer*>(doc_->GetJobMap().GetVectorLayer(0));
+    struct Case {
+        int userStatus;
+        bool removeEnabled;
+    } cases[] = {{0, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userStatus);
+        app_.UserStatus = c.userStatus;
+        ui::MessageBoxRecorder boxes;
+        ui::ScopedModalHook hook([&](ui::Dialog& shown) {
+            auto* sheet = dynamic_cast<CLayersSheet*>(&shown);
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_EQ(sheet->Page().Item(IDC_LAYER_REMOVE)->IsEnabled(), c.removeEnabled);
+            sheet->Page().OnRemove();
+            shown.PressButton(ui::IdOk);
+        });
+        ASSERT_TRUE(doc_->RouteCommand(ID_LAYERS));
+        EXPECT_EQ(doc_->GetJobMap().GetLayerCount(), 2) << "the logged layer stays";
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_EQ(boxes.LastText(), L"Cannot remove this layer.\nThe layer is currently used for data logging.");
+    }
+    doc_->slots[1].layer = nullptr;
 }
 
 TEST_F(JobCommands, each_form_gets_the_documents_data) {

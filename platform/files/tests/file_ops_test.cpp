@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -122,6 +123,41 @@ TEST_F(FileOpsTest, move_renames_refuses_an_existing_target_and_changes_case) {
     EXPECT_TRUE(fs::is_directory(Host("Renamed")));
     EXPECT_FALSE(files::MoveFile(L"missing", L"x"));
     EXPECT_FALSE(files::MoveFile(L"B.TXT", L"..\\out.txt"));
+}
+
+TEST_F(FileOpsTest, replace_renames_over_an_existing_file) {
+    WriteHost("new.dbf", "new");
+    WriteHost("Old.dbf", "old");
+    fs::create_directories(Host("Folder"));
+    struct Case {
+        const wchar_t* from;
+        const wchar_t* to;
+        bool replaced;
+    } cases[] = {
+        {L"NEW.dbf", L"old.DBF", true}, // the target keeps its own spelling
+        {L"missing.dbf", L"Old.dbf", false},
+        {L"Folder", L"Old.dbf", false},
+        {L"Old.dbf", L"..\\escape.dbf", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(files::ReplaceFile(c.from, c.to), c.replaced) << testing::PrintToString(std::wstring(c.from));
+    EXPECT_EQ(ReadHost("Old.dbf"), "new");
+    EXPECT_FALSE(fs::exists(Host("new.dbf")));
+    EXPECT_TRUE(files::ReplaceFile(L"old.dbf", L"fresh.dbf")) << "a missing target is a plain rename";
+    EXPECT_EQ(ReadHost("fresh.dbf"), "new");
+}
+
+TEST_F(FileOpsTest, a_copy_fault_fails_only_the_chosen_copy) {
+    WriteHost("a.txt", "a");
+    std::vector<bool> results;
+    {
+        files::ScopedCopyFault fault(3);
+        for (const wchar_t* to : {L"1.txt", L"2.txt", L"3.txt", L"4.txt"})
+            results.push_back(files::CopyFile(L"a.txt", to, false));
+    }
+    EXPECT_EQ(results, (std::vector<bool>{true, true, false, true}));
+    EXPECT_FALSE(fs::exists(Host("3.txt"))) << "nothing is written by the failed copy";
+    EXPECT_TRUE(files::CopyFile(L"a.txt", L"3.txt", false)) << "the fault ends with its scope";
 }
 
 } // namespace
