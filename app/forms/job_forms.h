@@ -33,16 +33,6 @@ public:
     CKVBDoc* const document;
 };
 
-// The job's properties: its job page and its coordinate-system page.
-class CJobPropertySheet : public ui::Dialog {
-public:
-    CJobPropertySheet(JobCoordSystem& system, const std::wstring& caption, int activePage,
-                      ui::Window* parent = nullptr);
-    JobCoordSystem& system;
-    const int activePage;
-    bool disableNewSystem = false; // the coordinate-system page's "New..."
-};
-
 // The add-layer question: a new layer file or an existing one.
 class CAddLayerDlg : public ui::Dialog {
 public:
@@ -76,18 +66,4 @@ public:
     const std::wstring jobPath, currentWkt, baseWkt;
     CKVBDoc* document = nullptr;
     std::wstring resultWkt;
-};
-
-// The text exchange of survey points: its settings file, the text file and the job layer; the
-// records it moved.
-class CSurveyExchangeDlg : public ui::Dialog {
-public:
-    enum Direction { kImport, kExport };
-    CSurveyExchangeDlg(const std::wstring& settingsFile, const std::wstring& textFile, VectorLayer* layer,
-                       Direction direction, ui::Window* parent = nullptr);
-    int GetRecordCount() const { return recordCount; }
-    const std::wstring settingsFile, textFile;
-    VectorLayer* const layer;
-    const Direction direction;
-    int recordCount = 0;
 };
