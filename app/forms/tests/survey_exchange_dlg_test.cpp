@@ -5,6 +5,7 @@
 #include "app/forms/survey_exchange_dlg.h"
 #include "app/forms/tests/page_picture.h"
 #include "app/map/tests/fake_layer.h"
+#include "app/receiver/position/job_coord_system.h"
 #include "app/storage/csv/csv_token.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
@@ -215,6 +216,34 @@ TEST_F(SurveyExchangeDlgTest, display_texts_of_both_job_kinds_name_the_same_fiel
         EXPECT_EQ(dialog.NameOf(shown), name) << std::string(shown.begin(), shown.end());
     EXPECT_EQ(dialog.DisplayOf(L"X"), L"Easting");
     EXPECT_EQ(dialog.DisplayOf(L"Nothing"), L"");
+}
+
+JobCoordSystem* geographicJob = nullptr;
+
+TEST_F(SurveyExchangeDlgTest, a_geographic_job_shows_latitude_and_longitude_also_for_projected_settings) {
+    JobCoordSystem job; // without a horizontal system a job is geographic
+    ASSERT_TRUE(job.IsGeographic());
+    geographicJob = &job;
+    CsvToken::SetJobSystemSource([] { return geographicJob; });
+    // Saved in a projected job: X, then Y.
+    ASSERT_TRUE(files::WriteBinaryFile(kSettings, ",\r\nId\r\nX\r\nY\r\n"));
+    Run([&](CSurveyExchangeDlg& d) {
+        EXPECT_EQ(Entries(Selected(d)), (std::vector<std::wstring>{L"ID", L"Longitude", L"Latitude"}));
+        EXPECT_EQ(Entries(Available(d)),
+                  (std::vector<std::wstring>{L"Description", L"Altitude", L"Satellites", L"PDOP", L"Status", L"HRMS",
+                                             L"VRMS", L"Date", L"Time", L"Occupation time", L"Not used field"}));
+    });
+    files::DeleteFile(kSettings);
+    Run([&](CSurveyExchangeDlg& d) {
+        const std::vector<std::wstring> shown = Entries(Available(d));
+        ASSERT_GE(shown.size(), 5u);
+        // Latitude before Longitude in a geographic job.
+        EXPECT_EQ(std::vector<std::wstring>(shown.begin(), shown.begin() + 5),
+                  (std::vector<std::wstring>{L"ID", L"Description", L"Latitude", L"Longitude", L"Altitude"}));
+        d.PressButton(ui::IdOk);
+    });
+    CsvToken::SetJobSystemSource(nullptr);
+    geographicJob = nullptr;
 }
 
 } // namespace
