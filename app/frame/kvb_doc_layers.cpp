@@ -3,7 +3,7 @@
 // A job without a layer takes its coordinate system here; a layer in another system is questioned.
 #include "app/coordsys/coordinate_system_dlg.h"
 #include "app/forms/job_forms.h"
-#include "app/forms/save_job_dialog.h"
+#include "app/forms/save_dialog.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "app/map/raster_layer.h"
@@ -89,7 +89,7 @@ MapLayer* CKVBDoc::AddLayerFromFile(bool background, const std::wstring& mapPath
     int geometryKind = 0, hasZ = 0;
     if (create) {
         const std::wstring start = jobMap_->GetFileName().empty() ? mapPath : jobMap_->GetFileName();
-        CSaveJobDialog dialog(ui::LoadString(IDS_NEW), filter, start);
+        CSaveDialog dialog(ui::LoadString(IDS_NEW), filter, start);
         if (dialog.DoModal() != ui::IdOk)
             return nullptr;
         if (!NewLayerKind(dialog.GetTypeIndex() + 1, geometryKind, hasZ))
