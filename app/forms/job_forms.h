@@ -1,4 +1,4 @@
-// The forms of the job, layer, status, exchange and calibration commands. Each is a stand-in until
+// The forms of the job, layer, status and calibration commands. Each is a stand-in until
 // its own layout comes: it shows its caption with OK and Cancel, and OK hands back what its caller
 // gave it (a test or a page sets the outputs first).
 #pragma once
