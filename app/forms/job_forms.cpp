@@ -6,9 +6,6 @@ CPointsDlg::CPointsDlg(Map* m, bool geo, FileMenuAttribute* codes, CKVBDoc* doc,
     : ui::Dialog(forms::StandInTemplate(L"Points"), parent), map(m), geographic(geo), featureCodes(codes),
       document(doc) {}
 
-CJobPropertySheet::CJobPropertySheet(JobCoordSystem& s, const std::wstring& caption, int page, ui::Window* parent)
-    : ui::Dialog(forms::StandInTemplate(caption.empty() ? L"Properties" : caption), parent), system(s),
-      activePage(page) {}
 
 CCalibrateDlg::CCalibrateDlg(RasterLayer* l, const std::wstring& w, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(L"Calibrate"), parent), layer(l), wkt(w) {}
@@ -16,8 +13,3 @@ CCalibrateDlg::CCalibrateDlg(RasterLayer* l, const std::wstring& w, ui::Window* 
 CCalibrationSheet::CCalibrationSheet(const std::wstring& title, const std::wstring& path, const std::wstring& current,
                                      const std::wstring& base, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(title), parent), jobPath(path), currentWkt(current), baseWkt(base) {}
-
-CSurveyExchangeDlg::CSurveyExchangeDlg(const std::wstring& settings, const std::wstring& text, VectorLayer* l,
-                                       Direction d, ui::Window* parent)
-    : ui::Dialog(forms::StandInTemplate(d == kImport ? L"Import" : L"Export"), parent), settingsFile(settings),
-      textFile(text), layer(l), direction(d) {}

@@ -1,4 +1,4 @@
-// The forms of the job, layer, status, exchange and calibration commands. Each is a stand-in until
+// The forms of the job, layer, status and calibration commands. Each is a stand-in until
 // its own layout comes: it shows its caption with OK and Cancel, and OK hands back what its caller
 // gave it (a test or a page sets the outputs first).
 #pragma once
@@ -26,16 +26,6 @@ public:
     CKVBDoc* const document;
 };
 
-// The job's properties: its job page and its coordinate-system page.
-class CJobPropertySheet : public ui::Dialog {
-public:
-    CJobPropertySheet(JobCoordSystem& system, const std::wstring& caption, int activePage,
-                      ui::Window* parent = nullptr);
-    JobCoordSystem& system;
-    const int activePage;
-    bool disableNewSystem = false; // the coordinate-system page's "New..."
-};
-
 // The georeference of a raster layer by control points, in the job's system.
 class CCalibrateDlg : public ui::Dialog {
 public:
@@ -53,18 +43,4 @@ public:
     const std::wstring jobPath, currentWkt, baseWkt;
     CKVBDoc* document = nullptr;
     std::wstring resultWkt;
-};
-
-// The text exchange of survey points: its settings file, the text file and the job layer; the
-// records it moved.
-class CSurveyExchangeDlg : public ui::Dialog {
-public:
-    enum Direction { kImport, kExport };
-    CSurveyExchangeDlg(const std::wstring& settingsFile, const std::wstring& textFile, VectorLayer* layer,
-                       Direction direction, ui::Window* parent = nullptr);
-    int GetRecordCount() const { return recordCount; }
-    const std::wstring settingsFile, textFile;
-    VectorLayer* const layer;
-    const Direction direction;
-    int recordCount = 0;
 };

@@ -1,9 +1,11 @@
 // Import and Export of the job: points to and from delimited text through the survey exchange
 // dialog, and the whole job copied into a DXF file.
-#include "app/forms/job_forms.h"
+#include "app/forms/map_exporter.h"
 #include "app/forms/save_job_dialog.h"
+#include "app/forms/survey_exchange_dlg.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
+#include "app/storage/dxf/dxf_map.h"
 #include "platform/files/file_ops.h"
 #include "platform/text/format.h"
 #include "platform/ui/file_dialog.h"
@@ -15,10 +17,27 @@ const wchar_t* const ExchangeFolder = L"\\My Documents\\Brenlow";
 const wchar_t* const ImportSettingsPath = L"\\My Documents\\Brenlow\\import.xch";
 const wchar_t* const ExportSettingsPath = L"\\My Documents\\Brenlow\\export.xch";
 
-std::function<std::unique_ptr<Map>(const std::wstring& path)> CKVBDoc::MakeDxfExportMap;
-std::function<bool(Map& source, Map& target)> CKVBDoc::CopyJobFeatures;
+std::function<std::unique_ptr<Map>(const std::wstring& path)> CKVBDoc::MakeDxfExportMap =
+    [](const std::wstring& path) -> std::unique_ptr<Map> { return std::make_unique<DxfMap>(path); };
+std::function<bool(Map& source, Map& target)> CKVBDoc::CopyJobFeatures = [](Map& source, Map& target) {
+    MapExporter exporter(source, target);
+    exporter.Run();
+    return exporter.Succeeded();
+};
 
 namespace {
+
+// A drawing's side files share its base name; a failed export takes them with it.
+void DeleteExportFiles(const std::wstring& path) {
+    files::DeleteFile(path);
+    const std::size_t dot = path.rfind(L'.');
+    const std::size_t slash = path.rfind(L'\\');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return;
+    for (const wchar_t* extension : {L".tmp", L".prj", L".dfs", L".dft"})
+        if (files::FileExists(path.substr(0, dot) + extension))
+            files::DeleteFile(path.substr(0, dot) + extension);
+}
 
 // The exchange dialog's settings for the other direction start as a copy of this one's.
 void ShareExchangeSettings(const wchar_t* from, const wchar_t* to) {
@@ -42,7 +61,7 @@ void CKVBDoc::OnImport() {
     ready = 0;
     files::CreateFolders(ExchangeFolder);
     CSurveyExchangeDlg dialog(ImportSettingsPath, path, static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0)),
-                              CSurveyExchangeDlg::kImport);
+                              &ImportSurveyText);
     if (dialog.DoModal() == ui::IdOk)
         ui::MessageBox(text::Format(ui::LoadString(IDS_RECORDS_IMPORTED).c_str(), dialog.GetRecordCount()));
     ShareExchangeSettings(ImportSettingsPath, ExportSettingsPath);
@@ -70,7 +89,7 @@ void CKVBDoc::OnExport() {
 void CKVBDoc::ExportText(const std::wstring& path, Map& job) {
     files::CreateFolders(ExchangeFolder);
     CSurveyExchangeDlg dialog(ExportSettingsPath, path, static_cast<VectorLayer*>(job.GetVectorLayer(0)),
-                              CSurveyExchangeDlg::kExport);
+                              &ExportSurveyText);
     if (dialog.DoModal() == ui::IdOk)
         ui::MessageBox(text::Format(ui::LoadString(IDS_RECORDS_EXPORTED).c_str(), dialog.GetRecordCount()));
     ShareExchangeSettings(ExportSettingsPath, ImportSettingsPath);
@@ -104,7 +123,7 @@ void CKVBDoc::ExportDxf(const std::wstring& path, Map& job) {
         dxf.reset();
         // No half-written file stays behind.
         if (!succeeded)
-            files::DeleteFile(path);
+            DeleteExportFiles(path);
     }
     ui::MessageBoxById(succeeded ? IDS_EXPORT_SUCCEEDED : IDS_EXPORT_FAILED);
 }

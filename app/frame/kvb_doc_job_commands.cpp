@@ -1,6 +1,7 @@
 // The job, layer and status commands of the document, and the menu states of Import, Export and
 // Calibration.
 #include "app/forms/job_forms.h"
+#include "app/forms/job_property_sheet.h"
 #include "app/forms/layers_page.h"
 #include "app/frame/document_layers_host.h"
 #include "app/frame/kvb_doc.h"
@@ -43,7 +44,7 @@ void CKVBDoc::OnPoints() {
 }
 
 void CKVBDoc::OnJobProperties() {
-    CJobPropertySheet sheet(jobSystem_, L"", 0);
+    CJobPropertySheet sheet(&jobSystem_, L"", true, {GetPathName(), jobKind_}, nullptr, 0);
     sheet.disableNewSystem = true;
     sheet.DoModal();
 }

@@ -5,7 +5,7 @@
 #include "app/forms/add_layer_dlg.h"
 #include "app/forms/job_forms.h"
 #include "app/forms/layer_property_sheet.h"
-#include "app/forms/save_job_dialog.h"
+#include "app/forms/save_dialog.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "app/map/raster_layer.h"
@@ -90,7 +90,7 @@ MapLayer* CKVBDoc::AddLayerFromFile(bool background, const std::wstring& mapPath
     int geometryKind = 0, hasZ = 0;
     if (create) {
         const std::wstring start = jobMap_->GetFileName().empty() ? mapPath : jobMap_->GetFileName();
-        CSaveJobDialog dialog(ui::LoadString(IDS_NEW), filter, start);
+        CSaveDialog dialog(ui::LoadString(IDS_NEW), filter, start);
         if (dialog.DoModal() != ui::IdOk)
             return nullptr;
         if (!NewLayerKind(dialog.GetTypeIndex() + 1, geometryKind, hasZ))

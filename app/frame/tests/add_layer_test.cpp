@@ -7,6 +7,8 @@
 #include "app/forms/add_layer_dlg.h"
 #include "app/forms/job_forms.h"
 #include "app/forms/layer_property_sheet.h"
+#include "app/forms/save_dialog.h"
+#include "app/forms/save_dialog_resources.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
@@ -17,6 +19,7 @@
 #include "platform/files/file_ops.h"
 #include "platform/ui/message_box.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/modal_hooks.h"
 
 #include <filesystem>
@@ -58,7 +61,23 @@ protected:
         FreshProgramRoot::TearDown();
     }
     void Answer(ui::Dialog& shown) {
-        if (dynamic_cast<CAddLayerDlg*>(&shown) != nullptr) {
+        if (dynamic_cast<CSaveDialog*>(&shown) != nullptr) {
+            // The new layer file: its name and type typed into the new-file dialog.
+            auto* types = shown.ItemAs<ui::ComboBox>(IDC_SAVE_TYPE);
+            ASSERT_NE(types, nullptr);
+            std::wstring offered;
+            for (int i = 0; i < types->GetCount(); ++i)
+                offered += types->GetLBText(i) + L"|";
+            filters.push_back(offered);
+            if (file.empty()) {
+                shown.PressButton(ui::IdCancel);
+                return;
+            }
+            const std::wstring name = file.substr(file.rfind(L'\\') + 1);
+            shown.Item(IDC_SAVE_NAME)->SetText(name.substr(0, name.rfind(L'.')));
+            types->PickByUser(fileType);
+            shown.PressButton(ui::IdOk);
+        } else if (dynamic_cast<CAddLayerDlg*>(&shown) != nullptr) {
             forms.push_back("add");
             shown.PressButton(addAnswer);
         } else if (auto* system = dynamic_cast<CCoordinateSystemDlg*>(&shown)) {
@@ -252,7 +271,7 @@ TEST_F(AddLayer, a_new_layer_file_takes_its_kind_and_heights_from_the_chosen_typ
         }
         first = false;
     }
-    EXPECT_EQ(filters.back().rfind(L"Point Shape File (*.shp)|*.shp|Line Shape File", 0), 0u);
+    EXPECT_EQ(filters.back().rfind(L"Point Shape File (*.shp)|Line Shape File (*.shp)|", 0), 0u);
     EXPECT_EQ(doc_->GetJobMap().GetVectorLayerCount(), 8);
 }
 

@@ -2,7 +2,10 @@
 // layer and field copy against a stand-in export map.
 #include <gtest/gtest.h>
 
+#include "app/forms/form_ids.h"
 #include "app/forms/job_forms.h"
+#include "app/forms/map_exporter.h"
+#include "app/forms/survey_exchange_dlg.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
@@ -10,8 +13,16 @@
 #include "app/map/tests/fake_layer.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
+#include "platform/text/utf8.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -45,6 +56,14 @@ protected:
         ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
         ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
         FirstNewDocument = 0;
+        // The program's own export map and copy write real drawings; the tests script both or put
+        // the program's back.
+        static const auto programMap = CKVBDoc::MakeDxfExportMap;
+        static const auto programCopy = CKVBDoc::CopyJobFeatures;
+        programMakeDxf = programMap;
+        programCopyFeatures = programCopy;
+        CKVBDoc::MakeDxfExportMap = nullptr;
+        CKVBDoc::CopyJobFeatures = nullptr;
         doc_ = std::make_unique<CKVBDoc>();
         fileHook_ = std::make_unique<ui::ScopedFileDialogHook>([this](const ui::FileDialogCall& call, std::wstring& path) {
             calls.push_back(call);
@@ -77,6 +96,8 @@ protected:
         map->AddLayer(second);
         doc_->SetJobMap(std::move(map), kind);
     }
+    std::function<std::unique_ptr<Map>(const std::wstring&)> programMakeDxf;
+    std::function<bool(Map&, Map&)> programCopyFeatures;
     CKVBApp app_;
     std::unique_ptr<CKVBDoc> doc_;
     std::unique_ptr<ui::ScopedFileDialogHook> fileHook_;
@@ -103,33 +124,40 @@ TEST_F(Exchange, export_offers_text_for_survey_jobs_only) {
 
 TEST_F(Exchange, text_exchange_shares_its_settings_the_first_time_only) {
     UseJob(CKVBDoc::kSurveyJob);
-    std::vector<CSurveyExchangeDlg::Direction> shown;
+    std::vector<CSurveyExchangeDlg::Callback> shown;
+    std::wstring field = L"Easting";
     ui::ScopedModalHook hook([&](ui::Dialog& form) {
         auto* exchange = dynamic_cast<CSurveyExchangeDlg*>(&form);
         ASSERT_NE(exchange, nullptr);
-        shown.push_back(exchange->direction);
+        shown.push_back(exchange->callback);
         EXPECT_EQ(exchange->textFile, file);
         EXPECT_EQ(exchange->layer, doc_->GetJobMap().GetVectorLayer(0));
-        // The dialog keeps its choices in its settings file.
-        EXPECT_TRUE(files::WriteAnsiTextFile(exchange->settingsFile, std::string(exchange->direction ? "export" : "import")));
-        exchange->recordCount = 7;
+        // The user adds one more column; OK keeps the choice in the dialog's settings file.
+        auto* available = form.ItemAs<ui::ListBox>(IDC_EXCHANGE_AVAILABLE);
+        ASSERT_NE(available, nullptr);
+        available->PickByUser(available->FindStringExact(-1, field));
+        form.PressButton(IDC_EXCHANGE_ADD);
         form.PressButton(ui::IdOk);
     });
     ui::MessageBoxRecorder boxes;
     file = L"\\My Documents\\points.txt";
     fileType = 1;
     doc_->OnExport();
-    EXPECT_EQ(boxes.LastText(), L"7 records have been exported");
+    EXPECT_EQ(boxes.LastText(), L"2 records have been exported");
     std::string text;
     ASSERT_TRUE(files::ReadAnsiTextFile(L"\\My Documents\\Brenlow\\import.xch", text));
-    EXPECT_EQ(text, "export");
+    EXPECT_EQ(text, ",\nX\n");
 
+    field = L"Altitude";
     doc_->OnImport();
     EXPECT_EQ(calls.back().filter, L"Text Files (*.txt)|*.txt| All Files (*.*)|*.*||");
-    EXPECT_EQ(boxes.LastText(), L"7 records have been imported");
+    // The import settings started from the export's: X, and now Z, whose field the file lacks.
+    EXPECT_EQ(boxes.LastText(), L"0 records have been imported");
+    ASSERT_TRUE(files::ReadAnsiTextFile(L"\\My Documents\\Brenlow\\import.xch", text));
+    EXPECT_EQ(text, ",\nX\nZ\n");
     ASSERT_TRUE(files::ReadAnsiTextFile(L"\\My Documents\\Brenlow\\export.xch", text));
-    EXPECT_EQ(text, "export") << "an existing export.xch is kept";
-    EXPECT_EQ(shown, (std::vector<CSurveyExchangeDlg::Direction>{CSurveyExchangeDlg::kExport, CSurveyExchangeDlg::kImport}));
+    EXPECT_EQ(text, ",\nX\n") << "an existing export.xch is kept";
+    EXPECT_EQ(shown, (std::vector<CSurveyExchangeDlg::Callback>{&ExportSurveyText, &ImportSurveyText}));
 
     // Without a vector layer neither command asks for a file.
     doc_->SetJobMap(std::make_unique<MapFile>(), CKVBDoc::kSurveyJob);
@@ -196,6 +224,170 @@ TEST_F(Exchange, dxf_export_makes_the_layers_with_text_fields_and_leaves_no_file
     EXPECT_EQ(boxes.LastText(), L"Export failed");
     EXPECT_FALSE(files::FileExists(file));
     EXPECT_EQ(copies, 0);
+}
+
+// A job of a point, a line and an area shapefile layer; the points carry a text, a number, a
+// yes/no and a date.
+struct ExportJob {
+    std::unique_ptr<MapFile> map = std::make_unique<MapFile>();
+    std::vector<std::vector<std::wstring>> pointTexts; // as the export formats them
+};
+
+ExportJob MakeExportJob() {
+    ExportJob job;
+    auto* points = static_cast<VectorLayer*>(
+        job.map->OpenLayer(L"\\My Documents\\job\\stakes.shp", true, kGeometryPoint, 1, true));
+    auto* lines =
+        static_cast<VectorLayer*>(job.map->OpenLayer(L"\\My Documents\\job\\fences.shp", true, kGeometryLine, 1, true));
+    auto* areas =
+        static_cast<VectorLayer*>(job.map->OpenLayer(L"\\My Documents\\job\\fields.shp", true, kGeometryArea, 1, true));
+    EXPECT_TRUE(points && lines && areas);
+    if (!points || !lines || !areas)
+        return job;
+    VectorStorage* p = points->GetStorage();
+    EXPECT_EQ(p->AddField(kFieldText, L"NAME", 20, 0), 1);
+    EXPECT_EQ(p->AddField(kFieldNumeric, L"HEIGHT", 10, 2), 1);
+    EXPECT_EQ(p->AddField(kFieldLogical, L"CHECKED", 1, 0), 1);
+    EXPECT_EQ(p->AddField(kFieldDate, L"SET", 8, 0), 1);
+    const struct {
+        MapPoint at;
+        const wchar_t* name;
+        double height;
+        bool checked;
+        int day, month, year;
+    } stakes[] = {{{500100.25, 6500200.5, 10.125}, L"north stake", 1.5, true, 3, 4, 2024},
+                  {{500110.75, 6500190.25, 11.5}, L"south", 100, false, 31, 12, 1999},
+                  {{500105, 6500195, 0}, L"zero", 0, true, 1, 1, 1900}};
+    for (const auto& stake : stakes) {
+        AttributeValues values{};
+        SetAttributeText(values[0], stake.name);
+        values[1].number = stake.height;
+        values[2].logical = stake.checked ? 1 : 0;
+        values[3].date[0] = stake.day;
+        values[3].date[1] = stake.month;
+        values[3].date[2] = stake.year;
+        EXPECT_EQ(p->AddPoint(stake.at, values, nullptr), 1);
+        std::vector<std::wstring> texts;
+        for (int f = 0; f < 4; ++f)
+            texts.push_back(ExportValueText(p->GetFieldType(f), values[f], p->GetFieldDecimals(f), AttributeWords{}));
+        job.pointTexts.push_back(texts);
+    }
+    const std::vector<std::vector<MapPoint>> shapes[2] = {
+        {{{500000, 6500000, 1}, {500050.5, 6500020.25, 2}, {500080, 6500090, 3}}},
+        {{{500200, 6500200, 0}, {500300, 6500200, 0}, {500300, 6500300, 0}, {500200, 6500200, 0}}}};
+    VectorStorage* targets[2] = {lines->GetStorage(), areas->GetStorage()};
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(targets[k]->AddField(kFieldText, L"NOTE", 20, 0), 1);
+        for (const auto& vertices : shapes[k]) {
+            std::unique_ptr<Line> line = targets[k]->NewLine();
+            for (const MapPoint& v : vertices)
+                line->AddPoint(v);
+            AttributeValues values{};
+            SetAttributeText(values[0], k == 0 ? L"fence" : L"field");
+            EXPECT_EQ(targets[k]->AddLine(*line, values), 1);
+        }
+    }
+    return job;
+}
+
+std::string ReadHostFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::string kPeerData = std::string(VELTRA_SOURCE_ROOT) + "/app/forms/tests/data/peer/";
+
+TEST_F(Exchange, dxf_export_of_a_job_reads_in_gdal_and_ezdxf_as_the_job) {
+    ASSERT_TRUE(files::CreateFolders(L"\\My Documents\\job"));
+    CKVBDoc::MakeDxfExportMap = programMakeDxf;
+    CKVBDoc::CopyJobFeatures = programCopyFeatures;
+    ExportJob job = MakeExportJob();
+    ASSERT_FALSE(job.pointTexts.empty());
+    doc_->SetJobMap(std::move(job.map), CKVBDoc::kMapJob);
+    ui::MessageBoxRecorder boxes;
+    file = L"\\My Documents\\job_export.dxf";
+    fileType = 0;
+    doc_->OnExport();
+    EXPECT_EQ(boxes.LastText(), L"Export succeeded");
+    std::string bytes;
+    ASSERT_TRUE(files::ReadBinaryFile(file, bytes));
+    if (const char* out = std::getenv("VELTRA_PEER_OUT"))
+        std::ofstream(std::string(out) + "/job_export.dxf", std::ios::binary) << bytes;
+    // The peers' readings are of this very drawing.
+    EXPECT_EQ(bytes, ReadHostFile(kPeerData + "job_export.dxf"));
+
+    // ezdxf: a clean audit, one INSERT per feature on its layer, each with the formatted values.
+    std::istringstream ezdxf(ReadHostFile(kPeerData + "job_export.dxf.ezdxf.txt"));
+    std::string line;
+    ASSERT_TRUE(std::getline(ezdxf, line));
+    EXPECT_EQ(line, "audit errors 0");
+    std::map<std::string, int> inserts;
+    std::vector<std::vector<std::string>> stakeAttribs;
+    std::string layer;
+    while (std::getline(ezdxf, line)) {
+        if (line.rfind("INSERT ", 0) == 0) {
+            layer = line.substr(7, line.find(' ', 7) - 7);
+            ++inserts[layer];
+            if (layer == "stakes")
+                stakeAttribs.emplace_back();
+        } else if (line.rfind("  ATTRIB ", 0) == 0 && layer == "stakes") {
+            stakeAttribs.back().push_back(line.substr(9));
+        }
+    }
+    EXPECT_EQ(inserts, (std::map<std::string, int>{{"stakes", 3}, {"fences", 1}, {"fields", 1}}));
+    ASSERT_EQ(stakeAttribs.size(), job.pointTexts.size());
+    const char* tags[] = {"NAME", "HEIGHT", "CHECKED", "SET"};
+    for (size_t i = 0; i < stakeAttribs.size(); ++i) {
+        ASSERT_EQ(stakeAttribs[i].size(), 4u) << i;
+        for (size_t f = 0; f < 4; ++f)
+            EXPECT_EQ(stakeAttribs[i][f], std::string(tags[f]) + "=" + text::WideToUtf8(job.pointTexts[i][f])) << i;
+    }
+
+    // GDAL: the features per DXF layer, and the vertices to the writer's precision.
+    std::istringstream ogr(ReadHostFile(kPeerData + "job_export.dxf.ogrinfo.txt"));
+    std::map<std::string, int> perLayer;
+    std::vector<std::string> geometries;
+    while (std::getline(ogr, line)) {
+        if (const size_t at = line.find("Layer (String) = "); at != std::string::npos)
+            ++perLayer[line.substr(at + 17)];
+        else if (line.rfind("  POINT", 0) == 0 || line.rfind("  LINESTRING", 0) == 0 || line.rfind("  POLYGON", 0) == 0)
+            geometries.push_back(line.substr(2));
+    }
+    EXPECT_EQ(perLayer, (std::map<std::string, int>{{"stakes", 3}, {"fences", 1}, {"fields", 1}}));
+    auto hasGeometry = [&](const std::string& prefix) {
+        return std::any_of(geometries.begin(), geometries.end(),
+                           [&](const std::string& g) { return g.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(hasGeometry("POINT Z (500100.25 6500200.5 10.125)"));
+    EXPECT_TRUE(hasGeometry("POINT Z (500110.75 6500190.25 11.5)"));
+    EXPECT_TRUE(hasGeometry("LINESTRING Z (500000 6500000 1,500050.5 6500020.25 2,500080 6500090 3)"));
+    EXPECT_TRUE(hasGeometry("LINESTRING Z (500200 6500200 0,500300 6500200 0,500300 6500300 0,500200 6500200 0)"));
+}
+
+TEST_F(Exchange, a_dxf_export_that_fails_leaves_no_file_behind) {
+    CKVBDoc::MakeDxfExportMap = programMakeDxf;
+    CKVBDoc::CopyJobFeatures = programCopyFeatures;
+    // The fake's lines cannot be read back: the copy fails at the first one.
+    auto map = std::make_unique<MapFile>();
+    auto* broken = new FakeLayer(L"\\My Documents\\broken.shp");
+    broken->storage.kind = kGeometryLine;
+    std::unique_ptr<Line> line = broken->storage.NewLine();
+    line->AddPoint({1, 2, 3});
+    ASSERT_EQ(broken->storage.AddLine(*line, nullptr), 1);
+    broken->storage.points.push_back({1, 2, 3}); // the feature the fake counts
+    broken->storage.names.emplace_back();
+    broken->storage.descriptions.emplace_back();
+    map->AddLayer(broken);
+    doc_->SetJobMap(std::move(map), CKVBDoc::kMapJob);
+    ui::MessageBoxRecorder boxes;
+    file = L"\\My Documents\\failed.dxf";
+    fileType = 0;
+    doc_->OnExport();
+    EXPECT_EQ(boxes.LastText(), L"Export failed");
+    for (const wchar_t* name : {L"failed.dxf", L"failed.tmp", L"failed.dfs", L"failed.dft", L"failed.prj"})
+        EXPECT_FALSE(files::FileExists(std::wstring(L"\\My Documents\\") + name)) << name;
 }
 
 } // namespace

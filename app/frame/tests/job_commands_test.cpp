@@ -6,6 +6,7 @@
 #include "app/forms/job_forms.h"
 #include "app/forms/layer_form_ids.h"
 #include "app/forms/layers_page.h"
+#include "app/forms/job_property_sheet.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
@@ -149,7 +150,7 @@ TEST_F(JobCommands, each_form_gets_the_documents_data) {
             EXPECT_TRUE(points->geographic);
         } else if (auto* properties = dynamic_cast<CJobPropertySheet*>(&form)) {
             shown.push_back("properties");
-            EXPECT_EQ(&properties->system, &doc_->CoordSystem());
+            EXPECT_EQ(properties->system, &doc_->CoordSystem());
             EXPECT_TRUE(properties->disableNewSystem);
             EXPECT_EQ(properties->activePage, 0);
         } else if (auto* status = dynamic_cast<CGpsStatusSheet*>(&form)) {
