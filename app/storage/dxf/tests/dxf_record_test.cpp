@@ -132,8 +132,9 @@ TEST(DxfEntity, handle_pointers_and_markers_are_found_and_set_by_index_in_file_o
     for (const Lookup& l : lookups) {
         value.string = nullptr;
         EXPECT_EQ(line->GetRecord(l.code, value, l.index), l.text != nullptr ? 1 : 0) << l.code << "/" << l.index;
-        if (l.text != nullptr)
+        if (l.text != nullptr) {
             EXPECT_STREQ(value.string, l.text) << l.code << "/" << l.index;
+        }
     }
     value.string = "2A";
     line->SetRecord(330, value, 0, nullptr); // the first pointer changes in place
