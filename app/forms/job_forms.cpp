@@ -5,10 +5,6 @@
 CLayersSheet::CLayersSheet(Map* m, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(L"Layers"), parent), map(m) {}
 
-CPointsDlg::CPointsDlg(Map* m, bool geo, FileMenuAttribute* codes, CKVBDoc* doc, ui::Window* parent)
-    : ui::Dialog(forms::StandInTemplate(L"Points"), parent), map(m), geographic(geo), featureCodes(codes),
-      document(doc) {}
-
 CJobPropertySheet::CJobPropertySheet(JobCoordSystem& s, const std::wstring& caption, int page, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(caption.empty() ? L"Properties" : caption), parent), system(s),
       activePage(page) {}

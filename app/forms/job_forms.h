@@ -3,6 +3,7 @@
 // gave it (a test or a page sets the outputs first).
 #pragma once
 
+#include "app/forms/points_dlg.h"
 #include "platform/ui/dialog.h"
 
 #include <string>
@@ -20,17 +21,6 @@ class CLayersSheet : public ui::Dialog {
 public:
     explicit CLayersSheet(Map* map, ui::Window* parent = nullptr);
     Map* const map;
-};
-
-// The points of the job.
-class CPointsDlg : public ui::Dialog {
-public:
-    CPointsDlg(Map* map, bool geographic, FileMenuAttribute* featureCodes, CKVBDoc* document,
-               ui::Window* parent = nullptr);
-    Map* const map;
-    const bool geographic;
-    FileMenuAttribute* const featureCodes;
-    CKVBDoc* const document;
 };
 
 // The job's properties: its job page and its coordinate-system page.

@@ -1,6 +1,7 @@
 // The job, layer and status commands of the document, and the menu states of Import, Export and
 // Calibration.
 #include "app/forms/job_forms.h"
+#include "app/frame/document_units.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "platform/ui/command.h"
@@ -32,7 +33,10 @@ void CKVBDoc::OnLayers() {
 }
 
 void CKVBDoc::OnPoints() {
-    CPointsDlg dialog(jobMap_.get(), jobSystem_.IsGeographic(), &featureCodes_, this);
+    DocumentPoints points(*this);
+    CPointsDlg dialog(jobMap_.get(), jobSystem_.IsGeographic());
+    dialog.document = &points;
+    dialog.featureCodes = &featureCodes_;
     dialog.DoModal();
 }
 
