@@ -22,7 +22,6 @@ bool CPointInfoDlg::OnInitDialog() {
     }
     z = RoundToThousandths(JobToDisplay(*units, z));
     Attach(IDC_POINT_NAME, nameEdit_);
-    Attach(IDC_POINT_DESCRIPTION, descriptionBox_);
     Attach(IDC_POINT_ALTITUDE, altitudeEdit_);
     if (geographic) {
         Attach(IDC_POINT_FIRST, latitudeEdit_);
@@ -34,10 +33,11 @@ bool CPointInfoDlg::OnInitDialog() {
     loading_ = true;
     const bool result = ui::Dialog::OnInitDialog();
     nameEdit_.Enable(nameEditable);
-    descriptionBox_.ResetContent();
+    descriptionBox_ = ItemAs<ui::ComboBox>(IDC_POINT_DESCRIPTION);
+    descriptionBox_->ResetContent();
     for (int i = 0; pickList != nullptr && i < pickList->GetCount(); ++i)
-        descriptionBox_.AddString(pickList->GetItem(i));
-    descriptionBox_.SetText(description);
+        descriptionBox_->AddString(pickList->GetItem(i));
+    descriptionBox_->SetText(description);
     const std::wstring unit = units->ShortDistUnitName();
     if (!geographic) {
         Item(IDC_POINT_FIRST_LABEL)->SetText(ui::LoadString(IDS_EASTING) + L":");
@@ -63,7 +63,7 @@ void CPointInfoDlg::DoDataExchange(ui::DataExchange& dx) {
 }
 
 void CPointInfoDlg::OnOK() {
-    description = descriptionBox_.GetText();
+    description = descriptionBox_->GetText();
     if (!UpdateData(true))
         return;
     EndDialog(ui::IdOk);
@@ -76,8 +76,8 @@ void CPointInfoDlg::OnOK() {
 
 bool CPointInfoDlg::PreTranslateInput(const ui::InputEvent& event) {
     int result = 0;
-    if (event.target == &descriptionBox_)
-        result = OpenKeyboardOnTap(event, descriptionBox_, keyboardOpen_);
+    if (descriptionBox_ != nullptr && event.target == descriptionBox_)
+        result = OpenKeyboardOnTap(event, *descriptionBox_, keyboardOpen_);
     else if (event.target == &nameEdit_ || event.target == &altitudeEdit_)
         result = OpenKeyboardOnTap(event, *static_cast<ui::Edit*>(event.target), keyboardOpen_);
     else if (event.target == &firstEdit_ || event.target == &secondEdit_)

@@ -33,7 +33,9 @@ public:
 private:
     CGeoEdit latitudeEdit_{CGeoEdit::Latitude}, longitudeEdit_{CGeoEdit::Longitude};
     ui::Edit nameEdit_, firstEdit_, secondEdit_, altitudeEdit_;
-    ui::ComboBox descriptionBox_;
+    // The description box stays the template's own control: attaching a member would leave its
+    // inner edit, where taps land, with the template's control.
+    ui::ComboBox* descriptionBox_ = nullptr;
     bool loading_ = false;
     static inline bool keyboardOpen_ = false;
 };

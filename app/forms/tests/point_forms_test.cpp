@@ -313,7 +313,8 @@ TEST_F(PointInfoTest, each_edit_opens_its_own_keyboard) {
                                                                 : Text;
                 d.PressButton(ui::IdOk);
             });
-            ui::SimulateStylusDown(*dialog.Item(c.id), ui::Point{2, 2});
+            ui::Control& box = *dialog.Item(c.id);
+            ui::SimulateStylusDown(box, ui::Point{4, box.GetWindowRect().Height() / 2});
             EXPECT_TRUE(dialog.modified);
         });
         EXPECT_EQ(keyboards, 1) << c.id;
