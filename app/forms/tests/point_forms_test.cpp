@@ -81,8 +81,9 @@ TEST_F(GotoTest, modes_of_the_callers_list_nearest_first_in_their_columns) {
 }
 
 TEST_F(GotoTest, a_tap_chooses_the_rows_feature_and_a_tap_without_a_marked_row_does_nothing) {
-    CGotoDlg dialog(&map_, 0, 0, false, 0, false, false);
+    CGotoDlg dialog(&map_, 0, 0, true, 0, false, false);
     const int result = Run(dialog, [&] {
+        ASSERT_TRUE(TakePicture(dialog, "goto_dlg.png"));
         EXPECT_EQ(dialog.LayerBox().GetCount(), 2);
         EXPECT_EQ(dialog.LayerBox().GetCurSel(), 0);
         // A tap on the list's empty part: the notification comes without a marked row.

@@ -281,4 +281,23 @@ TEST_F(InitialisationTest, a_line_chosen_as_known_point_does_nothing) {
     EXPECT_FALSE(doc_->initialisationMonitoring);
 }
 
+TEST_F(InitialisationTest, each_menus_known_point_list_and_stakeout_list_the_callers_points) {
+    PointJob();
+    Fix(0);
+    std::vector<std::pair<bool, bool>> shown;
+    otherForm = [&](ui::Dialog& d) {
+        auto* list = dynamic_cast<CGotoDlg*>(&d);
+        if (list == nullptr)
+            return false;
+        shown.emplace_back(list->IsSingleLayer(), list->IsPointsOnly());
+        d.PressButton(ui::IdCancel);
+        return true;
+    };
+    doc_->OnInitFromKnownPoint();  // the surveying menu: the points of layer 0
+    doc_->OnInitFromKnownPoint2(); // the mapping menu: point features of any layer
+    doc_->OnStakeout();
+    EXPECT_EQ(shown, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}}));
+    EXPECT_FALSE(doc_->stakeoutActive);
+}
+
 } // namespace
