@@ -18,6 +18,10 @@ bool CGotoDlg::OnInitDialog() {
     const bool result = ui::Dialog::OnInitDialog();
     ui::Control* label = Item(IDC_GOTO_LABEL);
     if (singleLayer_) {
+        // The list takes the hidden box's place.
+        ui::Rect rect = list_.GetWindowRect();
+        rect.top = layerBox_.GetWindowRect().top;
+        list_.Move(rect);
         layerBox_.Hide();
         if (label != nullptr)
             label->SetText(ui::LoadString(IDS_POINT_LABEL) + L":");

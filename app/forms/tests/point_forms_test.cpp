@@ -75,6 +75,9 @@ TEST_F(GotoTest, modes_of_the_callers_list_nearest_first_in_their_columns) {
             EXPECT_EQ(dialog.LayerBox().IsVisible(), c.boxShown);
             EXPECT_EQ(Column(dialog.List(), 0), c.names) << c.label;
             EXPECT_EQ(Titles(dialog.List()), c.titles);
+            if (c.singleLayer) {
+                ASSERT_TRUE(TakePicture(dialog, "goto_dlg_single_layer.png"));
+            }
         });
         EXPECT_EQ(dialog.GetChosenFeature(), -1);
     }
