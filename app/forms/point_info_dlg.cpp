@@ -83,8 +83,8 @@ bool CPointInfoDlg::PreTranslateInput(const ui::InputEvent& event) {
     else if (event.target == &firstEdit_ || event.target == &secondEdit_)
         // The grid coordinates take the geographic keyboards in their number layout.
         result = OpenGeoKeyboardOnTap(event, *static_cast<ui::Edit*>(event.target),
-                                      event.target == &firstEdit_ ? CGeoEdit::Latitude : CGeoEdit::Longitude,
-                                      false, keyboardOpen_);
+                                      event.target == &firstEdit_ ? CGeoEdit::Latitude : CGeoEdit::Longitude, false,
+                                      keyboardOpen_);
     else if (event.target == &latitudeEdit_ || event.target == &longitudeEdit_)
         result = OpenKeyboardOnTap(event, *static_cast<ui::Edit*>(event.target), keyboardOpen_);
     if (result != 0) {

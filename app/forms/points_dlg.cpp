@@ -10,8 +10,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/wait_cursor.h"
 
-CPointsDlg::CPointsDlg(Map* m, bool geo, ui::Window* parent)
-    : ui::Dialog(IDD_POINTS, parent), map(m), geographic(geo) {
+CPointsDlg::CPointsDlg(Map* m, bool geo, ui::Window* parent) : ui::Dialog(IDD_POINTS, parent), map(m), geographic(geo) {
     OnCommand(IDC_POINTS_ADD, [this] { OnAdd(); });
     OnCommand(IDC_POINTS_DELETE, [this] { OnDelete(); });
     OnCommand(IDC_POINTS_EDIT, [this] { OnEdit(); });

@@ -24,7 +24,7 @@ public:
 
     SearchResult* result = nullptr;
     VectorLayer* layer = nullptr;
-    int featureIndex = -1;       // the feature tapped, -1 when none
+    int featureIndex = -1; // the feature tapped, -1 when none
     const int action = kSelectFeature;
 
     Attributes::CVirtualListCtrl& List() { return list_; }

@@ -1,8 +1,8 @@
 // The go-to, destination, point information and points forms offscreen over layers in memory.
+#include "app/forms/form_ids.h"
 #include "app/forms/goto_dest_dlg.h"
 #include "app/forms/goto_dlg.h"
 #include "app/forms/keyboard_dlg.h"
-#include "app/forms/form_ids.h"
 #include "app/forms/keyboard_setting.h"
 #include "app/forms/point_form_ids.h"
 #include "app/forms/point_info_dlg.h"
@@ -300,9 +300,9 @@ TEST_F(PointInfoTest, each_edit_opens_its_own_keyboard) {
         int id;
         Kind kind;
     };
-    const Case cases[] = {{false, IDC_POINT_NAME, Text},       {false, IDC_POINT_ALTITUDE, Text},
-                          {false, IDC_POINT_FIRST, Latitude},  {false, IDC_POINT_SECOND, Longitude},
-                          {true, IDC_POINT_FIRST, Latitude},   {true, IDC_POINT_SECOND, Longitude},
+    const Case cases[] = {{false, IDC_POINT_NAME, Text},      {false, IDC_POINT_ALTITUDE, Text},
+                          {false, IDC_POINT_FIRST, Latitude}, {false, IDC_POINT_SECOND, Longitude},
+                          {true, IDC_POINT_FIRST, Latitude},  {true, IDC_POINT_SECOND, Longitude},
                           {true, IDC_POINT_DESCRIPTION, Text}};
     for (const Case& c : cases) {
         CPointInfoDlg dialog;
@@ -312,9 +312,9 @@ TEST_F(PointInfoTest, each_edit_opens_its_own_keyboard) {
         Run(dialog, [&] {
             ui::ScopedModalHook keyboard([&](ui::Dialog& d) {
                 ++keyboards;
-                opened = dynamic_cast<CLatKeyboardDlg*>(&d) ? Latitude
+                opened = dynamic_cast<CLatKeyboardDlg*>(&d)   ? Latitude
                          : dynamic_cast<CLonKeyboardDlg*>(&d) ? Longitude
-                                                                : Text;
+                                                              : Text;
                 d.PressButton(ui::IdOk);
             });
             ui::Control& box = *dialog.Item(c.id);

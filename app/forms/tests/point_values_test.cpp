@@ -42,8 +42,9 @@ TEST(ReferenceAngleText, splits_the_absolute_value_and_takes_the_letter_from_the
 }
 
 TEST(RoundToThousandths, rounds_half_up_to_millimetres) {
-    const double cases[][2] = {{12.34567, 12.346}, {12.3455, 12.346}, {12.3454, 12.345}, {-1.0004, -1.0},
-                               {-1.0006, -1.001},  {0, 0},           {1e6 + 0.0004, 1e6}};
+    const double cases[][2] = {{12.34567, 12.346}, {12.3455, 12.346}, {12.3454, 12.345},
+                               {-1.0004, -1.0},    {-1.0006, -1.001}, {0, 0},
+                               {1e6 + 0.0004, 1e6}};
     for (const auto& c : cases)
         EXPECT_NEAR(RoundToThousandths(c[0]), c[1], 1e-9) << c[0];
 }

@@ -39,9 +39,9 @@ protected:
         std::ofstream(job + "treesVarietyOak.mnu") << "Sessile\r\nPedunculate\r\n";
         AddLayer(L"roads");
         trees_ = &AddLayer(L"trees");
-        trees_->storage.fields = {{L"Name", 0, 20, 0},   {L"Species", 0, 20, 0},  {L"Variety", 0, 20, 0},
-                                  {L"Height", 1, 10, 2}, {L"Healthy", 2, 1, 0},   {L"Planted", 3, 8, 0},
-                                  {L"Seen", 4, 8, 0},    {L"Duration", 5, 8, 0},  {L"Time", 0, 8, 0},
+        trees_->storage.fields = {{L"Name", 0, 20, 0},       {L"Species", 0, 20, 0}, {L"Variety", 0, 20, 0},
+                                  {L"Height", 1, 10, 2},     {L"Healthy", 2, 1, 0},  {L"Planted", 3, 8, 0},
+                                  {L"Seen", 4, 8, 0},        {L"Duration", 5, 8, 0}, {L"Time", 0, 8, 0},
                                   {L"Picture 1", 0, 250, 0}, {L"Sound", 0, 250, 0}};
         for (int i = 0; i < 5; ++i)
             trees_->storage.Add(L"T" + std::to_wstring(i), {double(10 - 2 * i), 0, 0});
@@ -63,8 +63,8 @@ TEST_F(SearchTest, opens_on_the_last_layer_with_a_row_and_icon_per_field) {
         ui::ListView& list = dialog.List();
         ASSERT_EQ(list.GetItemCount(), 11);
         using I = CSearchDlg;
-        const int icons[] = {I::TextIcon,   I::MenuIcon, I::MenuIcon, I::NumberIcon,    I::YesNoIcon, I::DateIcon,
-                             I::DateIcon,   I::DateIcon, I::TimeFieldIcon, I::ImageIcon, I::VoiceIcon};
+        const int icons[] = {I::TextIcon, I::MenuIcon, I::MenuIcon,      I::NumberIcon, I::YesNoIcon, I::DateIcon,
+                             I::DateIcon, I::DateIcon, I::TimeFieldIcon, I::ImageIcon,  I::VoiceIcon};
         for (int row = 0; row < 11; ++row) {
             EXPECT_EQ(list.GetItemImage(row), icons[row]) << row;
             EXPECT_EQ(list.GetItemText(row, 1), L"") << row;
