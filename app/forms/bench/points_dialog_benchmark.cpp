@@ -1,7 +1,7 @@
 // The points dialog over a shapefile layer of 100,000 points in a fresh device root: opening it
 // (the list built in storage order and attached, the first rows painted) and jumping to the last
-// row (selected, scrolled to and painted). The counter "rows_read" is the number of features whose
-// values the list read for the paint: only the rows in view.
+// row (selected, scrolled to and painted). Offscreen a paint is a grab of the dialog into a PNG
+// file, so both times hold one PNG write of the dialog (measured alone as BM_GrabOnly).
 //   build/run/app/forms/veltra_points_dialog_benchmark
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kPoints = 100000;
+std::string grabFile;
 const wchar_t* const kLayerPath = L"\\My Documents\\points.shp";
 
 // The job map holding the layer, made once.
@@ -50,7 +51,7 @@ void BM_OpenPointsDialog(benchmark::State& state) {
     for (auto _ : state) {
         CPointsDlg dialog(&JobMap(), false);
         ui::ScopedModalHook hook([](ui::Dialog& shown) {
-            shown.UpdateWindow();
+            shown.GrabToPng(grabFile);
             shown.PressButton(ui::IdCancel);
         });
         benchmark::DoNotOptimize(dialog.DoModal());
@@ -64,11 +65,11 @@ void BM_JumpToLastRow(benchmark::State& state) {
         for (auto _ : state) {
             state.PauseTiming();
             list.EnsureVisible(0);
-            list.UpdateWindow();
+            dialog.GrabToPng(grabFile);
             state.ResumeTiming();
             list.SetSelected(kPoints - 1);
             list.EnsureVisible(kPoints - 1);
-            list.UpdateWindow();
+            dialog.GrabToPng(grabFile);
         }
         state.counters["top_row"] = list.GetTopIndex();
         dialog.PressButton(ui::IdCancel);
@@ -76,8 +77,19 @@ void BM_JumpToLastRow(benchmark::State& state) {
     dialog.DoModal();
 }
 
+void BM_GrabOnly(benchmark::State& state) {
+    CPointsDlg dialog(&JobMap(), false);
+    ui::ScopedModalHook hook([&](ui::Dialog&) {
+        for (auto _ : state)
+            dialog.GrabToPng(grabFile);
+        dialog.PressButton(ui::IdCancel);
+    });
+    dialog.DoModal();
+}
+
 BENCHMARK(BM_OpenPointsDialog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpToLastRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrabOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -89,6 +101,7 @@ int main(int argc, char** argv) {
     if (mkdtemp(root.data()) == nullptr || !files::SetDeviceRoot(root))
         return 1;
     std::filesystem::create_directories(std::filesystem::path(root) / "My Documents");
+    grabFile = root + "/frame.png";
     ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
     if (!MakeLayer())
         return 2;
