@@ -2,10 +2,6 @@
 
 #include "app/forms/stand_in_form.h"
 
-CPointsDlg::CPointsDlg(Map* m, bool geo, FileMenuAttribute* codes, CKVBDoc* doc, ui::Window* parent)
-    : ui::Dialog(forms::StandInTemplate(L"Points"), parent), map(m), geographic(geo), featureCodes(codes),
-      document(doc) {}
-
 
 CCalibrateDlg::CCalibrateDlg(RasterLayer* l, const std::wstring& w, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(L"Calibrate"), parent), layer(l), wkt(w) {}

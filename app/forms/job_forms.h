@@ -3,6 +3,7 @@
 // gave it (a test or a page sets the outputs first).
 #pragma once
 
+#include "app/forms/points_dlg.h"
 #include "platform/ui/dialog.h"
 
 #include <string>
@@ -15,16 +16,6 @@ class Map;
 class RasterLayer;
 class VectorLayer;
 
-// The points of the job.
-class CPointsDlg : public ui::Dialog {
-public:
-    CPointsDlg(Map* map, bool geographic, FileMenuAttribute* featureCodes, CKVBDoc* document,
-               ui::Window* parent = nullptr);
-    Map* const map;
-    const bool geographic;
-    FileMenuAttribute* const featureCodes;
-    CKVBDoc* const document;
-};
 
 // The georeference of a raster layer by control points, in the job's system.
 class CCalibrateDlg : public ui::Dialog {
