@@ -1,7 +1,7 @@
 // The Configuration command on the whole program: the receiver swapped between two simulated
 // receivers while the position thread runs and the view ticks, a port that does not open, and the
 // base position shown in job coordinates and taken back.
-#include "app/forms/configuration_forms.h"
+#include "app/config/config_dlg.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
