@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/config/config_dlg.h"
+#include "app/config/gps_config_sheet.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
@@ -23,6 +24,25 @@
 #include <functional>
 
 namespace configuration_testing {
+
+// Runs the Configuration command: `onDialog` acts on the configuration dialog (it may press
+// "Settings...", whose sheet goes to `onSheet`) and answers it.
+inline void ScriptCommand(CKVBApp& app, const std::function<void(CConfigDlg&)>& onDialog,
+                   const std::function<void(CGpsConfigSheet&)>& onSheet) {
+    int dialogs = 0;
+    ui::ScopedModalHook hook([&](ui::Dialog& dialog) {
+        if (auto* config = dynamic_cast<CConfigDlg*>(&dialog)) {
+            ++dialogs;
+            onDialog(*config);
+        } else if (auto* sheet = dynamic_cast<CGpsConfigSheet*>(&dialog)) {
+            onSheet(*sheet);
+        }
+        if (!dialog.IsEnded())
+            dialog.PressButton(ui::IdCancel);
+    });
+    app.OnConfiguration();
+    EXPECT_EQ(dialogs, 1);
+}
 
 class Configuration : public frame_testing::FreshProgramRoot {
 protected:
@@ -46,6 +66,9 @@ protected:
         config.rate = rate;
         config.track.latitude = latitude;
         config.track.longitude = longitude;
+        StartReceiverOn(port, std::move(config));
+    }
+    void StartReceiverOn(const std::string& port, simreceiver::SimConfig config) {
         sims_.push_back(std::make_unique<simreceiver::SimReceiver>(config));
         std::string error;
         ASSERT_TRUE(sims_.back()->Start(error)) << error;

@@ -23,29 +23,11 @@
 namespace {
 
 using configuration_testing::Configuration;
+using configuration_testing::ScriptCommand;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kInternalLatitude = 46.0512345; // the receiver on COM2
 constexpr double kExternalLatitude = 45.3;       // the one on COM6
-
-// Runs the Configuration command: `onDialog` acts on the configuration dialog (it may press
-// "Settings...", whose sheet goes to `onSheet`) and answers it.
-void ScriptCommand(CKVBApp& app, const std::function<void(CConfigDlg&)>& onDialog,
-                   const std::function<void(CGpsConfigSheet&)>& onSheet) {
-    int dialogs = 0;
-    ui::ScopedModalHook hook([&](ui::Dialog& dialog) {
-        if (auto* config = dynamic_cast<CConfigDlg*>(&dialog)) {
-            ++dialogs;
-            onDialog(*config);
-        } else if (auto* sheet = dynamic_cast<CGpsConfigSheet*>(&dialog)) {
-            onSheet(*sheet);
-        }
-        if (!dialog.IsEnded())
-            dialog.PressButton(ui::IdCancel);
-    });
-    app.OnConfiguration();
-    EXPECT_EQ(dialogs, 1);
-}
 
 // Chooses the internal receiver, or the external one on `port`, on the sheet's receiver page.
 void ChooseReceiver(CGpsConfigSheet& sheet, bool external, int port) {
