@@ -158,6 +158,7 @@ TEST_F(ConfigDialogTest, the_base_sheet_keeps_a_station_id_beyond_the_format_s_l
         {3, 31, nullptr},
         {3, 32, L"Station ID shouldn't  be greater than  31"},
         {4, 0, nullptr},
+        {4, 32, L"Station ID shouldn't  be greater than  31"}, // CMR
         {5, 1023, nullptr},
         {6, 1024, L"Station ID shouldn't  be greater than  1023"},
         {0, 4095, nullptr},
@@ -170,23 +171,24 @@ TEST_F(ConfigDialogTest, the_base_sheet_keeps_a_station_id_beyond_the_format_s_l
         CGpsConfigSheet sheet(Access(), 1, 1, L"");
         StayConnected(sheet);
         sheet.baseFormatPage.format = c.format;
-        // The first refusal is shown as the user sees it (and pictured); the others are recorded.
+        // CMR with 32 is shown as the user sees it (and pictured); the others are recorded.
         std::wstring shownText;
         std::optional<ui::MessageBoxRecorder> boxes;
-        if (c.id == 32)
+        const bool pictured = c.format == 4 && c.id == 32;
+        if (pictured)
             GrabNextMessageBox("station_id_message.png", shownText);
         else
             boxes.emplace();
         const int result = Run(sheet, [&](ui::Dialog&) {
             ASSERT_TRUE(sheet.SetActivePage(sheet.baseIdPage));
             sheet.baseIdPage.Item(IDC_BASE_STATION_ID)->SetText(std::to_wstring(c.id));
-            if (c.id == 32) {
+            if (pictured) {
                 EXPECT_TRUE(TakePicture(sheet, "base_station_page.png"));
             }
             sheet.PressButton(ui::IdOk);
             EXPECT_EQ(sheet.IsEnded(), c.message == nullptr);
         });
-        if (c.id == 32) {
+        if (pictured) {
             EXPECT_EQ(shownText, c.message);
             EXPECT_EQ(result, ui::IdCancel);
         } else if (c.message) {
