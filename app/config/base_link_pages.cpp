@@ -17,14 +17,16 @@ constexpr int kPortA = 0, kPortB = 1;
 constexpr int kFlowOn = 0, kNoFlowSwitch = 2; // SetPortSettings: ",ON" or no suffix
 constexpr int kNoBaudAnswer = 5;              // 9600, as a port the receiver does not tell
 
-bool HasLongRangeRadio(int model) { return model == 9 || model == 10; }
+bool HasLongRangeRadio(int model) {
+    return model == 9 || model == 10;
+}
 
 const wchar_t* const kLinkTexts[] = {L"UHF Radio", L"GSM (CSD) Modem", L"Network Connection", L"Other External Device",
                                      L"Bluetooth Long Range"};
 
-const wchar_t* const kFormatTexts[] = {L"ORBA super compact", L"ORBA compact",  L"ORBA",
-                                       L"CMR+",               L"CMR",           L"RTCM 2.3(RTK)",
-                                       L"RTCM 2.3(DGPS)",     L"RTCM  3.0 & 3.1", L"RTCM 3.2"};
+const wchar_t* const kFormatTexts[] = {
+    L"ORBA super compact", L"ORBA compact",    L"ORBA",    L"CMR+", L"CMR", L"RTCM 2.3(RTK)",
+    L"RTCM 2.3(DGPS)",     L"RTCM  3.0 & 3.1", L"RTCM 3.2"};
 
 } // namespace
 

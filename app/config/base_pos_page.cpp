@@ -1,8 +1,8 @@
 #include "app/config/base_pos_page.h"
 
 #include "app/config/base_config_resources.h"
-#include "app/forms/keyboard_tap.h"
 #include "app/config/known_point_pick.h"
+#include "app/forms/keyboard_tap.h"
 #include "app/map/attribute_value.h"
 #include "app/map/map.h"
 #include "app/map/vector_layer.h"
@@ -20,7 +20,9 @@ namespace {
 constexpr int kMaxSiteName = 255;
 constexpr int kIdsCannotSave = 442; // "Cannot save %1"
 
-double RoundToThousandth(double v) { return std::floor(v * 1000.0 + 0.5) * 0.001; }
+double RoundToThousandth(double v) {
+    return std::floor(v * 1000.0 + 0.5) * 0.001;
+}
 
 VectorStorage* FirstStorage(Map* map) {
     if (map == nullptr || map->GetVectorLayerCount() == 0)
@@ -29,7 +31,9 @@ VectorStorage* FirstStorage(Map* map) {
     return layer ? layer->GetStorage() : nullptr;
 }
 
-double Or(const std::function<double(double)>& f, double v) { return f ? f(v) : v; }
+double Or(const std::function<double(double)>& f, double v) {
+    return f ? f(v) : v;
+}
 
 } // namespace
 
@@ -57,9 +61,9 @@ bool CGpsBasePosPage::OnInitDialog() {
         Item(IDC_BASE_SECOND_UNIT)->SetText(unitLabel);
     }
     if (!realTime)
-        for (int id : {IDC_BASE_FIRST_LABEL, IDC_BASE_FIRST, IDC_BASE_FIRST_UNIT, IDC_BASE_SECOND_LABEL, IDC_BASE_SECOND,
-                       IDC_BASE_SECOND_UNIT, IDC_BASE_ALTITUDE_LABEL, IDC_BASE_ALTITUDE, IDC_BASE_ALTITUDE_UNIT,
-                       IDC_BASE_CURRENT_POSITION})
+        for (int id : {IDC_BASE_FIRST_LABEL, IDC_BASE_FIRST, IDC_BASE_FIRST_UNIT, IDC_BASE_SECOND_LABEL,
+                       IDC_BASE_SECOND, IDC_BASE_SECOND_UNIT, IDC_BASE_ALTITUDE_LABEL, IDC_BASE_ALTITUDE,
+                       IDC_BASE_ALTITUDE_UNIT, IDC_BASE_CURRENT_POSITION})
             if (ui::Control* control = Item(id))
                 control->Hide();
     for (int id : {IDC_BASE_SITE, IDC_BASE_FIRST, IDC_BASE_SECOND})

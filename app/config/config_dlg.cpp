@@ -23,17 +23,21 @@ struct RoleSettings {
 };
 
 using S = AppSettings;
-constexpr RoleSettings kBaseSettings{&S::IsExternalGpsBase,   &S::LastUsedExternalBaseComPort,
-                                     &S::LastUsedBaseBluetoothAddress, &S::IsUsedBaseBluetoothAddress,
-                                     &S::BaseAntennaHeight,   &S::BaseAntennaSlant,
-                                     &S::BaseAntennaRadius,   &S::BaseAntennaVerticalOffset,
-                                     &S::BaseAntennaName,     &S::BaseRawDataStorage,
-                                     &S::BaseRawDataIntervalExtended};
-constexpr RoleSettings kRoverSettings{&S::IsExternalGps,        &S::LastUsedExternalRoverComPort,
-                                      &S::LastUsedRoverBluetoothAddress, &S::IsUsedRoverBluetoothAddress,
-                                      &S::AntennaHeight,        &S::AntennaSlant,
-                                      &S::AntennaRadius,        &S::AntennaVerticalOffset,
-                                      &S::AntennaName,          &S::RawDataStorage,
+constexpr RoleSettings kBaseSettings{
+    &S::IsExternalGpsBase,          &S::LastUsedExternalBaseComPort, &S::LastUsedBaseBluetoothAddress,
+    &S::IsUsedBaseBluetoothAddress, &S::BaseAntennaHeight,           &S::BaseAntennaSlant,
+    &S::BaseAntennaRadius,          &S::BaseAntennaVerticalOffset,   &S::BaseAntennaName,
+    &S::BaseRawDataStorage,         &S::BaseRawDataIntervalExtended};
+constexpr RoleSettings kRoverSettings{&S::IsExternalGps,
+                                      &S::LastUsedExternalRoverComPort,
+                                      &S::LastUsedRoverBluetoothAddress,
+                                      &S::IsUsedRoverBluetoothAddress,
+                                      &S::AntennaHeight,
+                                      &S::AntennaSlant,
+                                      &S::AntennaRadius,
+                                      &S::AntennaVerticalOffset,
+                                      &S::AntennaName,
+                                      &S::RawDataStorage,
                                       &S::RawDataIntervalExtended};
 
 constexpr int kBase = 0;
@@ -55,7 +59,9 @@ bool CConfigDlg::OnInitDialog() {
     return ui::Dialog::OnInitDialog();
 }
 
-void CConfigDlg::DoDataExchange(ui::DataExchange& dx) { ui::DdxComboIndex(dx, IDC_CONFIG_ROLE, settings.ConfigType); }
+void CConfigDlg::DoDataExchange(ui::DataExchange& dx) {
+    ui::DdxComboIndex(dx, IDC_CONFIG_ROLE, settings.ConfigType);
+}
 
 void CConfigDlg::OnSettings() {
     if (roleList_.GetCurSel() >= 0)

@@ -136,7 +136,10 @@ TEST_F(ConfigDialogTest, the_sheet_holds_the_pages_of_the_role_the_survey_mode_a
         bool shapefile;
         std::vector<std::wstring> tabs;
     } cases[] = {
-        {1, 1, false, {L"GNSS", L"Antenna", L"Position", L"Link", L"Format", L"Station", L"Recording", L"Troubleshoot"}},
+        {1,
+         1,
+         false,
+         {L"GNSS", L"Antenna", L"Position", L"Link", L"Format", L"Station", L"Recording", L"Troubleshoot"}},
         {1, 0, false, {L"GNSS", L"Antenna", L"Site", L"Recording", L"Troubleshoot"}},
         {0, 1, false, {L"GNSS", L"Antenna", L"Link", L"Recording", L"Advanced", L"Troubleshoot"}},
         {0, 0, false, {L"GNSS", L"Antenna", L"Recording", L"Troubleshoot"}},
@@ -155,16 +158,11 @@ TEST_F(ConfigDialogTest, the_base_sheet_keeps_a_station_id_beyond_the_format_s_l
         int format, id;
         const wchar_t* message; // null: the sheet closes
     } cases[] = {
-        {3, 31, nullptr},
-        {3, 32, L"Station ID shouldn't  be greater than  31"},
-        {4, 0, nullptr},
-        {4, 32, L"Station ID shouldn't  be greater than  31"}, // CMR
-        {5, 1023, nullptr},
-        {6, 1024, L"Station ID shouldn't  be greater than  1023"},
-        {0, 4095, nullptr},
-        {7, 4096, L"Station ID shouldn't  be greater than  4095"},
-        {8, 4095, nullptr},
-        {2, -1, L"Station ID shouldn't  be greater than  4095"},
+        {3, 31, nullptr},   {3, 32, L"Station ID shouldn't  be greater than  31"},
+        {4, 0, nullptr},    {4, 32, L"Station ID shouldn't  be greater than  31"}, // CMR
+        {5, 1023, nullptr}, {6, 1024, L"Station ID shouldn't  be greater than  1023"},
+        {0, 4095, nullptr}, {7, 4096, L"Station ID shouldn't  be greater than  4095"},
+        {8, 4095, nullptr}, {2, -1, L"Station ID shouldn't  be greater than  4095"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.format << " " << c.id);
@@ -361,8 +359,8 @@ TEST_F(ConfigDialogTest, the_link_list_and_its_button_follow_the_model_and_the_r
         size_t entries;
         bool button;
     } cases[] = {
-        {5, 0, 0, 4, true},  {5, 0, 1, 4, false}, {5, 1, 1, 4, true}, {9, 1, 4, 5, false},
-        {10, 0, 3, 5, true}, {5, 0, 4, 4, true} /* not offered: the first entry, UHF */,
+        {5, 0, 0, 4, true},  {5, 0, 1, 4, false}, {5, 1, 1, 4, true},
+        {9, 1, 4, 5, false}, {10, 0, 3, 5, true}, {5, 0, 4, 4, true} /* not offered: the first entry, UHF */,
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model << " " << c.external << " " << c.kind);

@@ -70,7 +70,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
         const std::string out = "ntripc://:" + std::to_string(port) + "/" + station;
-        char* argv[] = {const_cast<char*>("str2str"), const_cast<char*>("-out"), const_cast<char*>(out.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>("str2str"), const_cast<char*>("-out"), const_cast<char*>(out.c_str()),
+                        nullptr};
         if (posix_spawnp(&pid_, "str2str", &actions, nullptr, argv, environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);

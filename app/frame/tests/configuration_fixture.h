@@ -28,7 +28,7 @@ namespace configuration_testing {
 // Runs the Configuration command: `onDialog` acts on the configuration dialog (it may press
 // "Settings...", whose sheet goes to `onSheet`) and answers it.
 inline void ScriptCommand(CKVBApp& app, const std::function<void(CConfigDlg&)>& onDialog,
-                   const std::function<void(CGpsConfigSheet&)>& onSheet) {
+                          const std::function<void(CGpsConfigSheet&)>& onSheet) {
     int dialogs = 0;
     ui::ScopedModalHook hook([&](ui::Dialog& dialog) {
         if (auto* config = dynamic_cast<CConfigDlg*>(&dialog)) {

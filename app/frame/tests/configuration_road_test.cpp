@@ -2,11 +2,11 @@
 // sheet, the receiver page, a 1.5 m slant height on a KTR205, the corrections link through a real
 // caster (str2str) browsed by the simulated receiver, OK. The receiver then holds what was set, and
 // so do the settings.
+#include "app/config/base_config_resources.h"
 #include "app/config/links/link_resources.h"
 #include "app/config/links/network_config_sheet.h"
 #include "app/config/links/ntrip_station_dialog.h"
 #include "app/config/receiver_config_resources.h"
-#include "app/config/base_config_resources.h"
 #include "app/config/tests/str2str_caster.h"
 #include "app/frame/tests/configuration_fixture.h"
 #include "platform/ui/buttons.h"

@@ -1,8 +1,8 @@
 // The receiver switched from the configuration dialog's receiver page while the program runs: the
 // position thread at 10 Hz and a second thread reading the position as the view's tick does, and
 // a sheet cancelled after a switch.
-#include "app/config/gps_config_sheet.h"
 #include "app/config/base_config_resources.h"
+#include "app/config/gps_config_sheet.h"
 #include "app/config/receiver_config_resources.h"
 #include "app/frame/tests/configuration_fixture.h"
 #include "app/receiver/tests/test_link.h"
@@ -145,7 +145,8 @@ TEST_F(Configuration, twenty_switches_on_the_receiver_page_while_another_thread_
     Exit(app);
 }
 
-TEST_F(Configuration, a_sheet_cancelled_after_a_switch_leaves_the_new_receiver_and_the_command_reconnects_the_settings) {
+TEST_F(Configuration,
+       a_sheet_cancelled_after_a_switch_leaves_the_new_receiver_and_the_command_reconnects_the_settings) {
     StartReceiverOn("COM2", kInternalLatitude, 14.5054321);
     StartReceiverOn("COM6", kExternalLatitude, 13.9);
     ui::MessageBoxRecorder boxes;
