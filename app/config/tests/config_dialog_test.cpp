@@ -394,12 +394,13 @@ TEST_F(ConfigDialogTest, other_device_opens_com5_at_the_receiver_s_baud_and_send
     const struct {
         int external;
         bool answers;
-        int chosenPort; // index of the sheet's port list; -1 keeps the proposed one
+        const wchar_t* chosenPort; // what the serial-port sheet gives back
         int expectedBaud;
         std::vector<std::string> sent;
     } cases[] = {
-        {1, true, -1, 7, {"$PZEBQ,PRT,A", "$PZEBS,PRT,A,7"}},
-        {0, false, -1, 5, {"$PZEBQ,PRT,B", "$PZEBS,PRT,B,5,ON"}},
+        {1, true, L"COM5", 7, {"$PZEBQ,PRT,A", "$PZEBS,PRT,A,7"}},
+        {0, false, L"COM5", 5, {"$PZEBQ,PRT,B", "$PZEBS,PRT,B,5,ON"}},
+        {0, true, L"COM8", 7, {"$PZEBQ,PRT,B", "$PZEBS,BTP,COM8"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.external);
@@ -419,10 +420,11 @@ TEST_F(ConfigDialogTest, other_device_opens_com5_at_the_receiver_s_baud_and_send
                 ++shown;
                 EXPECT_EQ(serial->port, L"COM5");
                 EXPECT_EQ(serial->baudIndex, c.expectedBaud);
-                d.PressButton(ui::IdOk);
+                serial->port = c.chosenPort;
+                d.EndDialog(ui::IdOk);
             });
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(page.externalPort, L"COM5");
+        EXPECT_EQ(page.externalPort, c.chosenPort);
         EXPECT_EQ(gps_.Sent(), c.sent);
     }
 }
@@ -663,6 +665,12 @@ TEST_F(BasePositionTest, a_feet_job_shows_easting_and_northing_and_current_posit
 TEST_F(BasePositionTest, the_known_point_button_takes_the_go_to_list_s_point_and_name) {
     CGpsBasePosPage page(1);
     InFeet(page);
+    int references = 0;
+    page.services.currentPositionXY = [&references](double& x, double& y) {
+        ++references;
+        x = 1000.0004, y = 2000.0;
+        return true;
+    };
     ui::PropertySheet sheet(L"Settings");
     sheet.AddPage(page);
     int lists = 0;
@@ -680,6 +688,7 @@ TEST_F(BasePositionTest, the_known_point_button_takes_the_go_to_list_s_point_and
             auto* list = dynamic_cast<CGotoDlg*>(&d);
             ASSERT_NE(list, nullptr);
             ++lists;
+            EXPECT_EQ(references, 1) << "the list measures from the current position";
             ChooseFeature(*list, 0);
         });
     EXPECT_EQ(lists, 1);
