@@ -8,6 +8,8 @@
 #include "app/config/links/other_config_sheet.h"
 #include "app/config/links/uhf_config_sheet.h"
 #include "app/config/receiver_config_resources.h"
+#include "app/forms/form_ids.h"
+#include "app/forms/keyboard_dlg.h"
 #include "app/forms/keyboard_setting.h"
 #include "app/forms/navigation_forms.h"
 #include "app/forms/tests/page_picture.h"
@@ -17,6 +19,7 @@
 #include "platform/text/code_page.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/input_simulation.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/modal_hooks.h"
 
@@ -740,6 +743,50 @@ TEST_F(BasePositionTest, in_post_processing_the_page_asks_the_site_alone_and_nev
     EXPECT_TRUE(boxes.Calls().empty());
     EXPECT_EQ(page.siteName, L"STATIC1");
     EXPECT_EQ(storage_->GetFeatureCount(), 1);
+}
+
+TEST_F(BasePositionTest, with_the_large_keyboard_a_tap_opens_the_keyboard_of_the_box_and_marks_the_page_modified) {
+    CKeyboardDlg::ResetState();
+    StoreLargeKeyboard(true);
+    CGpsBasePosPage page(1);
+    InFeet(page);
+    page.geographic = 1;
+    ui::PropertySheet sheet(L"Settings");
+    sheet.AddPage(page);
+    std::vector<std::string> opened;
+    auto tap = [&](int id) {
+        const ui::Rect r = page.Item(id)->GetWindowRect();
+        ui::SimulateTap(page, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    };
+    Run(
+        sheet,
+        [&](ui::Dialog& s) {
+            tap(IDC_BASE_SITE);
+            EXPECT_EQ(page.Item(IDC_BASE_SITE)->GetText(), L"TAPPED");
+            EXPECT_EQ(page.modified, 1);
+            page.modified = 0;
+            tap(IDC_BASE_FIRST);
+            EXPECT_EQ(page.Item(IDC_BASE_FIRST)->GetText(), L" 12\u00B0 30' 0.00000\" S");
+            EXPECT_EQ(page.modified, 1);
+            page.modified = 0;
+            tap(IDC_BASE_ALTITUDE); // cancelled: the box keeps its text
+            EXPECT_EQ(page.modified, 0);
+            s.PressButton(ui::IdOk);
+        },
+        [&](ui::Dialog& d) {
+            if (dynamic_cast<CLatKeyboardDlg*>(&d)) {
+                opened.push_back("latitude");
+                d.Item(IDC_KEYBOARD_EDIT)->SetText(L" 12\u00B0 30' 0.00000\" S");
+            } else if (dynamic_cast<CKeyboardDlg*>(&d)) {
+                opened.push_back("text");
+                d.Item(IDC_KEYBOARD_EDIT)->SetText(L"TAPPED");
+            }
+            d.PressButton(opened.size() == 3 ? ui::IdCancel : ui::IdOk);
+        });
+    StoreLargeKeyboard(false);
+    EXPECT_EQ(opened, (std::vector<std::string>{"text", "latitude", "text"}));
+    EXPECT_EQ(page.siteName, L"TAPPED");
+    EXPECT_NEAR(page.y, -12.5, 1e-9);
 }
 
 } // namespace
