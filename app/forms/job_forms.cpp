@@ -40,10 +40,6 @@ CLayerPropertySheet::CLayerPropertySheet(Map* m, VectorLayer* l, const std::wstr
 CCalibrateDlg::CCalibrateDlg(RasterLayer* l, const std::wstring& w, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(L"Calibrate"), parent), layer(l), wkt(w) {}
 
-CCalibrationSheet::CCalibrationSheet(const std::wstring& title, const std::wstring& path, const std::wstring& current,
-                                     const std::wstring& base, ui::Window* parent)
-    : ui::Dialog(forms::StandInTemplate(title), parent), jobPath(path), currentWkt(current), baseWkt(base) {}
-
 CSurveyExchangeDlg::CSurveyExchangeDlg(const std::wstring& settings, const std::wstring& text, VectorLayer* l,
                                        Direction d, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(d == kImport ? L"Import" : L"Export"), parent), settingsFile(settings),

@@ -1,8 +1,9 @@
 // The Calibration command: the localisation sheet fits the job system to reference points, and the
 // logged points of the job's first layer are recomputed in the fitted system from the WGS 84
 // position stored with each. The job's files are replaced only by a whole work job (job_replace.h).
-#include "app/forms/job_forms.h"
+#include "app/coordsys/calibration_sheet.h"
 #include "app/frame/job_replace.h"
+#include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "app/storage/gps_data.h"
@@ -25,6 +26,26 @@ const CS_CoordinateSystem* BaseOf(const CS_CoordinateSystem* system, int fittedT
         return static_cast<const CS_FittedCoordinateSystem*>(system)->GetBaseCoordinateSystem();
     return system->GetObjectType() == plainType ? system : nullptr;
 }
+
+// The document as the calibration forms read it.
+class DocumentCalibration : public CalibrationDocument {
+public:
+    explicit DocumentCalibration(CKVBDoc& document) : document_(document) {}
+    bool GetCurrentFix(double& x, double& y, double& z, GpsPositionRecord& record) override {
+        return document_.GetCurrentFix(x, y, z, record);
+    }
+    double MetresToDistUnits(double metres) override { return document_.MetresToDistUnits(metres); }
+    double DistUnitsToMetres(double value) override { return document_.DistUnitsToMetres(value); }
+    double MetresToLinearUnit(double metres) override { return document_.CoordSystem().MetresToLinearUnit(metres); }
+    std::wstring ShortUnitLabel() override {
+        const CKVBApp* app = GetKVBApp();
+        return app != nullptr ? app->ShortUnitName : L"m";
+    }
+    Map* JobMap() override { return &document_.GetJobMap(); }
+
+private:
+    CKVBDoc& document_;
+};
 
 } // namespace
 
@@ -54,11 +75,17 @@ void CKVBDoc::OnCalibration() {
         return;
     const int wasReady = ready;
     ready = 0;
-    CCalibrationSheet sheet(L"Calibration", GetPathName(), current, base);
-    sheet.document = this;
-    sheet.DoModal();
-    if (!sheet.resultWkt.empty())
-        ApplyCalibration(current, sheet.resultWkt);
+    std::wstring fitted;
+    {
+        // The sheet writes the calibration points when it goes, before the job is rewritten.
+        DocumentCalibration document(*this);
+        CCalibrationSheet sheet(GetPathName(), current, base, L"Calibration");
+        sheet.pointsPage.document = &document;
+        sheet.DoModal();
+        fitted = sheet.resultWkt;
+    }
+    if (!fitted.empty())
+        ApplyCalibration(current, fitted);
     ready = wasReady;
 }
 
