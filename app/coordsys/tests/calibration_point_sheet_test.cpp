@@ -2,6 +2,7 @@
 // choices and their warnings, and the ID's limit.
 #include "app/coordsys/calibration_point_sheet.h"
 #include "app/coordsys/tests/calibration_fixture.h"
+#include "app/forms/tests/page_picture.h"
 #include "app/forms/navigation_forms.h"
 #include "app/map/vector_layer.h"
 #include "app/storage/csv/survey_job.h"
@@ -47,11 +48,13 @@ TEST_F(PointSheet, shows_lengths_in_the_display_unit_and_writes_back_only_what_c
     Run(record, [](CCalibrationPointSheet& sheet) {
         EXPECT_EQ(sheet.localPage.Item(1139)->GetText(), L"3280.833");
         EXPECT_EQ(sheet.localPage.Item(1057)->GetText(), L"ft");
+        EXPECT_TRUE(TakePicture(sheet, "calibration_point_local.png"));
         // Only the northing is typed (the same digits it showed, so it is a change of 0.0001 m).
         sheet.localPage.Item(1140)->SetText(L"6561.668");
         ASSERT_TRUE(sheet.SetActivePage(1));
         EXPECT_EQ(sheet.gnssPage.Item(1143)->GetText(), L"3280.833");
         EXPECT_EQ(sheet.gnssPage.Item(1141)->GetText(), L"0.033");
+        EXPECT_TRUE(TakePicture(sheet, "calibration_point_gnss.png"));
     });
     EXPECT_DOUBLE_EQ(record.m_local.x, 1000.0); // untouched: all its digits
     EXPECT_NEAR(record.m_local.y, 2000.0, 0.0005);

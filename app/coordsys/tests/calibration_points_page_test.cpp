@@ -5,6 +5,7 @@
 #include "app/coordsys/calibration_point_sheet.h"
 #include "app/coordsys/calibration_sheet.h"
 #include "app/coordsys/tests/calibration_fixture.h"
+#include "app/forms/tests/page_picture.h"
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "platform/files/file_modes.h"
 #include "platform/ui/modal_hooks.h"
@@ -100,7 +101,13 @@ TEST_F(PointsPage, residuals_are_numpys_to_their_five_decimals) {
             EXPECT_EQ(page.List().GetItemText(i, 2).size(), 8u) << "%8.5lf";
             EXPECT_EQ(page.List().GetItemStateImage(i), 4);
         }
-        page.List().GrabToPng(Host("points_page.png"));
+        // The four uses side by side for the picture: rows 2 to 4 tapped on to none, vertical and
+        // horizontal.
+        for (int row = 1; row <= 3; ++row)
+            for (int tap = 0; tap < row; ++tap)
+                page.List().ClickStateImageByUser(row);
+        EXPECT_EQ(sheet.Points()[3]->m_use, CKLGRLoggedReference::UseHorizontal);
+        EXPECT_TRUE(TakePicture(sheet, "calibration_points_page.png"));
     });
     EXPECT_NE(sheet.resultWkt.find(L"Fitted"), std::wstring::npos);
 }

@@ -1,7 +1,12 @@
 // The correction pages of the calibration sheet and their read-only twins: what they show on
 // entry in each case, what they build on leaving, and the units they show in.
 #include "app/coordsys/calibration_sheet.h"
+#include "app/coordsys/coord_system_page.h"
+#include "app/coordsys/coordsys_resources.h"
+#include "app/coordsys/definition_sheet.h"
+#include "app/receiver/position/job_coord_system.h"
 #include "app/coordsys/tests/calibration_fixture.h"
+#include "app/forms/tests/page_picture.h"
 #include "coordinates/objects/fitted_coordinate_systems.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/modal_hooks.h"
@@ -53,6 +58,9 @@ TEST_F(CorrectionPages, show_the_fitted_parameters_in_the_systems_unit) {
     Run(sheet, 1, [&] {
         EXPECT_EQ(sheet.horizontalPage.Item(kRotation)->GetText(), L"0.005729578");
         EXPECT_EQ(sheet.horizontalPage.Item(kE0)->GetText(), L"3280.8333");
+        EXPECT_TRUE(TakePicture(sheet, "calibration_hor_correction.png"));
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        EXPECT_TRUE(TakePicture(sheet, "calibration_ver_correction.png"));
     });
 }
 
@@ -168,6 +176,38 @@ TEST_F(CorrectionPages, the_definition_sheets_twins_show_a_system_read_only) {
         sheet.PressButton(ui::IdOk);
     });
     sheet.DoModal();
+}
+
+} // namespace
+
+namespace {
+
+using namespace calibration_testing;
+
+TEST_F(CorrectionPages, a_localised_job_shows_its_fitted_parameters_on_four_tabs) {
+    JobCoordSystem record;
+    ASSERT_TRUE(record.SetWkt(FittedWkt(Compound(Utm33(kUsFoot)), 1000, 0, 1, 0, 0, 0.0001, 0.3048006096012192), false));
+    ui::PropertySheet jobSheet(L"Properties");
+    CCoordSystemPage page;
+    page.SetRecord(record);
+    page.SetReadOnly(true);
+    jobSheet.AddPage(page);
+    int tabs = 0;
+    ui::ScopedModalHook hook([&](ui::Dialog& shown) {
+        if (auto* definition = dynamic_cast<CSheetSystemData*>(&shown)) {
+            tabs = definition->GetPageCount();
+            ASSERT_TRUE(definition->SetActivePage(2));
+            EXPECT_EQ(definition->fittedHorizontalPage.Item(kE0)->GetText(), L"3280.8333");
+            ASSERT_TRUE(definition->SetActivePage(3));
+            EXPECT_EQ(definition->fittedVerticalPage.Item(kHeightOffset)->GetText(), L"0.3048"); // metres
+            definition->PressButton(ui::IdCancel);
+            return;
+        }
+        page.PressButton(IDC_CS_PROPERTIES);
+        jobSheet.PressButton(ui::IdCancel);
+    });
+    jobSheet.DoModal();
+    EXPECT_EQ(tabs, 4);
 }
 
 } // namespace
