@@ -37,9 +37,6 @@ CAddLayerDlg::CAddLayerDlg(ui::Window* parent) : ui::Dialog(AddLayerTemplate(), 
 CLayerPropertySheet::CLayerPropertySheet(Map* m, VectorLayer* l, const std::wstring& title, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(title.empty() ? L"Layer" : title), parent), map(m), layer(l) {}
 
-CCalibrateDlg::CCalibrateDlg(RasterLayer* l, const std::wstring& w, ui::Window* parent)
-    : ui::Dialog(forms::StandInTemplate(L"Calibrate"), parent), layer(l), wkt(w) {}
-
 CSurveyExchangeDlg::CSurveyExchangeDlg(const std::wstring& settings, const std::wstring& text, VectorLayer* l,
                                        Direction d, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(d == kImport ? L"Import" : L"Export"), parent), settingsFile(settings),

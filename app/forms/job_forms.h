@@ -1,4 +1,4 @@
-// The forms of the job, layer, status, exchange and raster calibration commands. Each is a stand-in until
+// The forms of the job, layer, status and exchange commands. Each is a stand-in until
 // its own layout comes: it shows its caption with OK and Cancel, and OK hands back what its caller
 // gave it (a test or a page sets the outputs first).
 #pragma once
@@ -12,7 +12,6 @@ class FileMenuAttribute;
 class GpsCom;
 class JobCoordSystem;
 class Map;
-class RasterLayer;
 class VectorLayer;
 
 // The layers of the job: add, remove and modify them.
@@ -57,14 +56,6 @@ public:
     CLayerPropertySheet(Map* map, VectorLayer* layer, const std::wstring& title, ui::Window* parent = nullptr);
     Map* const map;
     VectorLayer* const layer;
-};
-
-// The georeference of a raster layer by control points, in the job's system.
-class CCalibrateDlg : public ui::Dialog {
-public:
-    CCalibrateDlg(RasterLayer* layer, const std::wstring& wkt, ui::Window* parent = nullptr);
-    RasterLayer* const layer;
-    const std::wstring wkt;
 };
 
 // The text exchange of survey points: its settings file, the text file and the job layer; the

@@ -3,7 +3,7 @@
 // position stored with each. The job's files are replaced only by a whole work job (job_replace.h).
 #include "app/coordsys/calibration_sheet.h"
 #include "app/frame/job_replace.h"
-#include "app/frame/kvb_app.h"
+#include "app/frame/document_calibration.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "app/storage/gps_data.h"
@@ -26,26 +26,6 @@ const CS_CoordinateSystem* BaseOf(const CS_CoordinateSystem* system, int fittedT
         return static_cast<const CS_FittedCoordinateSystem*>(system)->GetBaseCoordinateSystem();
     return system->GetObjectType() == plainType ? system : nullptr;
 }
-
-// The document as the calibration forms read it.
-class DocumentCalibration : public CalibrationDocument {
-public:
-    explicit DocumentCalibration(CKVBDoc& document) : document_(document) {}
-    bool GetCurrentFix(double& x, double& y, double& z, GpsPositionRecord& record) override {
-        return document_.GetCurrentFix(x, y, z, record);
-    }
-    double MetresToDistUnits(double metres) override { return document_.MetresToDistUnits(metres); }
-    double DistUnitsToMetres(double value) override { return document_.DistUnitsToMetres(value); }
-    double MetresToLinearUnit(double metres) override { return document_.CoordSystem().MetresToLinearUnit(metres); }
-    std::wstring ShortUnitLabel() override {
-        const CKVBApp* app = GetKVBApp();
-        return app != nullptr ? app->ShortUnitName : L"m";
-    }
-    Map* JobMap() override { return &document_.GetJobMap(); }
-
-private:
-    CKVBDoc& document_;
-};
 
 } // namespace
 
