@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 
 namespace {
@@ -192,6 +195,53 @@ TEST_F(RasterCalibration, points_of_another_system_are_left_out_but_cancel_keeps
     Run(dialog, [] {});
     EXPECT_TRUE(Stored().empty());
     EXPECT_NE(storedWkt_.find("\"central_meridian\",15"), std::string::npos);
+}
+#endif
+
+#ifdef VELTRA_GDAL_RASTER_PLUGIN
+TEST_F(Forms, a_png_calibrated_in_the_dialog_lists_its_points_as_gcps_to_gdalinfo) {
+    std::string programFolder;
+    ASSERT_TRUE(files::ToHostPath(files::ProgramFolder(), programFolder));
+    std::filesystem::create_directories(programFolder);
+    std::filesystem::copy_file(VELTRA_GDAL_RASTER_PLUGIN, programFolder + "/libpng.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::string(VELTRA_SOURCE_ROOT) + "/app/map/raster_gdal/tests/data/plain.png",
+                               Host("Jobs/plain.png"));
+    MapFile map;
+    auto* layer = dynamic_cast<RasterLayer*>(map.OpenLayer(L"\\Jobs\\plain.png", false, 0, 0, true));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->IsGeoreferenced(), 0);
+    CCalibrateDlg dialog(layer, Compound(Utm33()));
+    int added = 0;
+    ui::ScopedModalHook hook([&](ui::Dialog& shown) {
+        if (&shown != &dialog) {
+            // X and Y of the spot: 10 m a pixel east and south of 500000 5100000.
+            auto& point = static_cast<CRefPointPropertyDlg&>(shown);
+            point.Item(167)->SetText(std::to_wstring(500000 + 10 * point.record->x));
+            point.Item(168)->SetText(std::to_wstring(5100000 - 10 * point.record->y));
+            ++added;
+            shown.PressButton(ui::IdOk);
+            return;
+        }
+        dialog.Redraw();
+        // Apart by the tolerance (19 image pixels here) on one axis at least, or a tap picks.
+        for (ui::Point p : {ui::Point{0, 0}, ui::Point{20, 0}, ui::Point{10, 30}}) {
+            dialog.OnStylusDown(p);
+            dialog.OnStylusUp(p);
+        }
+        dialog.PressEnter();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(added, 3);
+    const std::string listing = Host("gdalinfo.txt");
+    ASSERT_EQ(std::system(("gdalinfo '" + Host("Jobs/plain.png") + "' > '" + listing + "'").c_str()), 0);
+    std::ifstream in(listing);
+    const std::string info((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(info.find("GCP[  0]: Id=0"), std::string::npos) << info;
+    EXPECT_NE(info.find("(20,0) -> (500200,5100000,0)"), std::string::npos) << info;
+    EXPECT_NE(info.find("GCP[  2]: Id=2"), std::string::npos) << info;
+    EXPECT_NE(info.find("(10,30) -> (500100,5099700,0)"), std::string::npos) << info;
+    EXPECT_NE(info.find("UTM 33N"), std::string::npos) << info;
 }
 #endif
 
