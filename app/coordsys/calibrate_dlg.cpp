@@ -165,11 +165,20 @@ void CCalibrateDlg::PanByKey(int vk) {
     const int stepX = PixelsX(7.5f), stepY = PixelsY(7.5f);
     int dx = 0, dy = 0;
     switch (vk) {
-    case ui::VkLeft: dx = stepX; break;
-    case ui::VkRight: dx = -stepX; break;
-    case ui::VkUp: dy = stepY; break;
-    case ui::VkDown: dy = -stepY; break;
-    default: return;
+    case ui::VkLeft:
+        dx = stepX;
+        break;
+    case ui::VkRight:
+        dx = -stepX;
+        break;
+    case ui::VkUp:
+        dy = stepY;
+        break;
+    case ui::VkDown:
+        dy = -stepY;
+        break;
+    default:
+        return;
     }
     if (!viewport_)
         return;

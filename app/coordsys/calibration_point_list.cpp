@@ -90,10 +90,10 @@ std::string FormatCalibrationPointList(const CKLGRLoggedReferenceArray& points) 
     for (int i = 0; i < points.GetSize(); ++i) {
         const CKLGRLoggedReference& p = *points[i];
         out += text::WideToAnsi(p.m_name);
-        out += text::Format(", %1d, %13.3lf, %13.3lf, %8.3lf, %8.5lf, %8.5lf, %13.3lf, %13.3lf, %8.3lf, %6.3lf, %6.3lf\n",
-                            p.m_use, p.m_local.x, p.m_local.y, p.m_local.z, p.m_horizontalResidual,
-                            p.m_verticalResidual, p.m_gnss.x, p.m_gnss.y, p.m_gnss.z, p.m_horizontalRms,
-                            p.m_verticalRms);
+        out +=
+            text::Format(", %1d, %13.3lf, %13.3lf, %8.3lf, %8.5lf, %8.5lf, %13.3lf, %13.3lf, %8.3lf, %6.3lf, %6.3lf\n",
+                         p.m_use, p.m_local.x, p.m_local.y, p.m_local.z, p.m_horizontalResidual, p.m_verticalResidual,
+                         p.m_gnss.x, p.m_gnss.y, p.m_gnss.z, p.m_horizontalRms, p.m_verticalRms);
     }
     return out;
 }

@@ -84,7 +84,8 @@ bool CCALPointLocalCoordPage::OnInitDialog() {
         easting = CoordinateToDisplay(*document, record->m_local.x);
         northing = CoordinateToDisplay(*document, record->m_local.y);
         height = CoordinateToDisplay(*document, record->m_local.z);
-        horizontal = record->m_use == CKLGRLoggedReference::UseHorizontal || record->m_use == CKLGRLoggedReference::UseBoth;
+        horizontal =
+            record->m_use == CKLGRLoggedReference::UseHorizontal || record->m_use == CKLGRLoggedReference::UseBoth;
         vertical = record->m_use == CKLGRLoggedReference::UseVertical || record->m_use == CKLGRLoggedReference::UseBoth;
     }
     shownId_ = id;
@@ -206,7 +207,8 @@ bool CCALPointGNSSCoordPage::OnKillActive() {
 
 void CCALPointGNSSCoordPage::OnSelectPoint() {
     VectorStorage* storage = FirstStorage(document);
-    const int feature = ChooseCalibrationFeature(document != nullptr ? document->JobMap() : nullptr, values[0], values[1]);
+    const int feature =
+        ChooseCalibrationFeature(document != nullptr ? document->JobMap() : nullptr, values[0], values[1]);
     if (feature < 0 || storage == nullptr)
         return;
     AttributeValues attributes{};

@@ -39,7 +39,8 @@ void ClearResiduals(CKLGRLoggedReferenceArray& points) {
 
 // The fit works in the base system's linear unit; the fitted system keeps metres.
 void ScaleToMetres(const CS_CompoundCoordinateSystem& fitted) {
-    if (const CS_CoordinateSystem* head = fitted.GetHeadCS(); head && head->GetObjectType() == TULM_FITTED_HORIZONTAL_CS) {
+    if (const CS_CoordinateSystem* head = fitted.GetHeadCS();
+        head && head->GetObjectType() == TULM_FITTED_HORIZONTAL_CS) {
         auto& h = const_cast<CTULMFittedHorizontalCoordinateSystem&>(
             static_cast<const CTULMFittedHorizontalCoordinateSystem&>(*head));
         const double f = h.GetUnits(0) != nullptr ? h.GetUnits(0)->GetIUnitsPerUnit() : 1.0;
@@ -48,7 +49,8 @@ void ScaleToMetres(const CS_CompoundCoordinateSystem& fitted) {
         h.SetDE(h.GetDE() * f);
         h.SetDN(h.GetDN() * f);
     }
-    if (const CS_CoordinateSystem* tail = fitted.GetTailCS(); tail && tail->GetObjectType() == TULM_FITTED_VERTICAL_CS) {
+    if (const CS_CoordinateSystem* tail = fitted.GetTailCS();
+        tail && tail->GetObjectType() == TULM_FITTED_VERTICAL_CS) {
         auto& v = const_cast<CTULMFittedVerticalCoordinateSystem&>(
             static_cast<const CTULMFittedVerticalCoordinateSystem&>(*tail));
         const double f = v.GetUnits(0) != nullptr ? v.GetUnits(0)->GetIUnitsPerUnit() : 1.0;
@@ -212,7 +214,8 @@ void CCalibrationPointsPage::OnAddPoint() {
         if (const CS_CoordinateSystem* base = factory.CreateFromWKT(baseWkt.c_str())) {
             CKRAVCoordinateSystem transformation;
             if (transformation.StartTransfo(base)) {
-                CKRAVGeoPos wgs(fix.latitude * kRadiansPerDegree, fix.longitude * kRadiansPerDegree, fix.ellipsoidHeight);
+                CKRAVGeoPos wgs(fix.latitude * kRadiansPerDegree, fix.longitude * kRadiansPerDegree,
+                                fix.ellipsoidHeight);
                 CKRAVGeoPosTrans out;
                 if (transformation.TransFromLGWGS84(wgs, out) != 0)
                     x = out.x, y = out.y, z = out.z;

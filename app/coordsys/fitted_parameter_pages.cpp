@@ -63,9 +63,9 @@ void SetVerParametersReadOnly(ui::Dialog& page, bool readOnly) {
 }
 
 std::vector<double> HorizontalPageValues(const CTULMFittedHorizontalCoordinateSystem& s, double m) {
-    return {RoundToDecimals(s.GetE0() / m, 4),  RoundToDecimals(s.GetN0() / m, 4),
-            RoundToDecimals(s.GetDE() / m, 4),  RoundToDecimals(s.GetDN() / m, 4),
-            RoundToDecimals(s.GetK(), 11), RoundToDecimals(s.GetBeta() * kDegreesPerRadian, 10)};
+    return {RoundToDecimals(s.GetE0() / m, 4), RoundToDecimals(s.GetN0() / m, 4),
+            RoundToDecimals(s.GetDE() / m, 4), RoundToDecimals(s.GetDN() / m, 4),
+            RoundToDecimals(s.GetK(), 11),     RoundToDecimals(s.GetBeta() * kDegreesPerRadian, 10)};
 }
 
 std::vector<double> VerticalPageValues(const CTULMFittedVerticalCoordinateSystem& s, double m) {

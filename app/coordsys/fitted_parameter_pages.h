@@ -65,7 +65,8 @@ public:
     int LoadFromWkt(const std::wstring& wkt) override;
 
 protected:
-    const CS_CompoundCoordinateSystem* Build(CTULMCoordinateSystemFactory& factory, const CS_CompoundCoordinateSystem& from,
+    const CS_CompoundCoordinateSystem* Build(CTULMCoordinateSystemFactory& factory,
+                                             const CS_CompoundCoordinateSystem& from,
                                              const std::vector<double>& metric) override;
     bool IsLength(int index) const override { return index <= DN; }
 
@@ -82,7 +83,8 @@ public:
     int LoadFromWkt(const std::wstring& wkt) override;
 
 protected:
-    const CS_CompoundCoordinateSystem* Build(CTULMCoordinateSystemFactory& factory, const CS_CompoundCoordinateSystem& from,
+    const CS_CompoundCoordinateSystem* Build(CTULMCoordinateSystemFactory& factory,
+                                             const CS_CompoundCoordinateSystem& from,
                                              const std::vector<double>& metric) override;
     bool IsLength(int index) const override { return index <= LongitudeGradient; }
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 struct RefPoint {
-    char id[20];     // ANSI, zero-terminated, at most 19 characters
-    std::int32_t x;  // image column
-    std::int32_t y;  // image row
+    char id[20];    // ANSI, zero-terminated, at most 19 characters
+    std::int32_t x; // image column
+    std::int32_t y; // image row
     std::int32_t padding;
-    double X;        // easting, or longitude in degrees for a geographic job
-    double Y;        // northing, or latitude in degrees
+    double X; // easting, or longitude in degrees for a geographic job
+    double Y; // northing, or latitude in degrees
     double height;
 };
 

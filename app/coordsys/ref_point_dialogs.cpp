@@ -17,8 +17,16 @@ constexpr int kTemplate = 162;
 constexpr int kTitle = 165, kId = 166, kFirstLabel = 163, kSecondLabel = 164;
 constexpr int kFirst = 167, kSecond = 168, kHeight = 169, kRemove = 32798;
 constexpr int kIdLength = 19;
-enum Strings { IDS_X = 153, IDS_LONGITUDE = 154, IDS_Y = 155, IDS_LATITUDE = 156, IDS_NEW_POINT = 158,
-               IDS_EDIT_POINT = 159, IDS_SAVE = 160, IDS_ADD = 161 };
+enum Strings {
+    IDS_X = 153,
+    IDS_LONGITUDE = 154,
+    IDS_Y = 155,
+    IDS_LATITUDE = 156,
+    IDS_NEW_POINT = 158,
+    IDS_EDIT_POINT = 159,
+    IDS_SAVE = 160,
+    IDS_ADD = 161
+};
 
 // The height as "%.3lf"; saving changes it only when the text scans as a number.
 void ExchangeHeight(ui::DataExchange& dx, int id, double& height) {

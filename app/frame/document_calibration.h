@@ -23,4 +23,3 @@ public:
 private:
     CKVBDoc& document_;
 };
-

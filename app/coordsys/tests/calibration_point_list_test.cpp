@@ -44,11 +44,12 @@ TEST(CalibrationPointList, lines_keep_minimum_widths_and_read_back_rounded) {
     points.Add(Point(L"P1", 3, {1000.0, 2000.0, 3.0}, {1234567.1234, 5432109.8765, 301.25}, 0.0, -1.0, 0.012, 0.5));
     points.Add(Point(L"Gate, north", 1, {-1.5, 2.25, -3.125}, {1.0, 2.0, 3.0}, 0.123456, 0.000004, 1.0, 2.0));
     const std::string text = FormatCalibrationPointList(points);
-    EXPECT_EQ(text,
-              "P1, 3,      1000.000,      2000.000,    3.000,  0.00000, -1.00000,   1234567.123,   5432109.877,  301.250,  "
-              "0.012,  0.500\n"
-              "Gate, north, 1,        -1.500,         2.250,   -3.125,  0.12346,  0.00000,         1.000,         2.000,    "
-              "3.000,  1.000,  2.000\n");
+    EXPECT_EQ(
+        text,
+        "P1, 3,      1000.000,      2000.000,    3.000,  0.00000, -1.00000,   1234567.123,   5432109.877,  301.250,  "
+        "0.012,  0.500\n"
+        "Gate, north, 1,        -1.500,         2.250,   -3.125,  0.12346,  0.00000,         1.000,         2.000,    "
+        "3.000,  1.000,  2.000\n");
     CKLGRLoggedReferenceArray back;
     ParseCalibrationPointList(text, back);
     ASSERT_EQ(back.GetSize(), 2);
@@ -120,9 +121,15 @@ TEST(RoundToDecimals, rounds_halves_away_from_zero) {
         double x;
         int n;
         double expected;
-    } rows[] = {{0.125, 2, 0.13},          {-0.125, 2, -0.13},  {2.5, 0, 3.0},         {-2.5, 0, -3.0},
-                {0.0, 3, 0.0},             {12.34567, 3, 12.346}, {3280.8333333, 4, 3280.8333},
-                {0.00572957795130823, 10, 0.005729578}, {1234.5, -2, 1200.0}};
+    } rows[] = {{0.125, 2, 0.13},
+                {-0.125, 2, -0.13},
+                {2.5, 0, 3.0},
+                {-2.5, 0, -3.0},
+                {0.0, 3, 0.0},
+                {12.34567, 3, 12.346},
+                {3280.8333333, 4, 3280.8333},
+                {0.00572957795130823, 10, 0.005729578},
+                {1234.5, -2, 1200.0}};
     for (const auto& row : rows)
         EXPECT_DOUBLE_EQ(RoundToDecimals(row.x, row.n), row.expected) << row.x << " " << row.n;
     EXPECT_FALSE(std::signbit(RoundToDecimals(0.0, 3)));

@@ -2,12 +2,16 @@
 // choices and their warnings, and the ID's limit.
 #include "app/coordsys/calibration_point_sheet.h"
 #include "app/coordsys/tests/calibration_fixture.h"
-#include "app/forms/tests/page_picture.h"
+#include "app/forms/form_ids.h"
+#include "app/forms/keyboard_setting.h"
 #include "app/forms/navigation_forms.h"
+#include "app/forms/tests/page_picture.h"
 #include "app/map/vector_layer.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/gps_data.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/input_simulation.h"
 #include "platform/ui/modal_hooks.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +160,38 @@ TEST_F(PointSheetOnJob, select_point_takes_a_keyed_point_locally_and_a_measured_
     EXPECT_NEAR(record.m_gnss.y, 5094169.012, 0.002);
     EXPECT_NEAR(record.m_gnss.z, 300.0, 0.001);
     EXPECT_NEAR(record.m_verticalRms, 0.025, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// With the large keyboard on, a tap on a writable field of the point sheet opens the keyboard with
+// its text and the field takes the keyboard's text; the GNSS page's read-only fields open none.
+TEST_F(PointSheet, the_large_keyboard_serves_the_writable_fields) {
+    StoreLargeKeyboard(true);
+    auto centre = [](ui::Window& control) {
+        const ui::Rect r = control.GetClientRect();
+        return ui::Point{r.Width() / 2, r.Height() / 2};
+    };
+    CKLGRLoggedReference record;
+    record.m_local = CKRAVGeoPos(12.5, 0, 0);
+    std::vector<std::wstring> shown;
+    Run(record, [&](CCalibrationPointSheet& sheet) {
+        ui::ScopedModalHook keyboard([&](ui::Dialog& d) {
+            shown.push_back(d.Item(IDC_KEYBOARD_EDIT)->GetText());
+            d.Item(IDC_KEYBOARD_EDIT)->SetText(L"99.25");
+            d.PressButton(ui::IdOk);
+        });
+        auto* easting = sheet.localPage.ItemAs<ui::Edit>(1139);
+        ui::SimulateTap(*easting, centre(*easting));
+        EXPECT_EQ(easting->GetText(), L"99.25");
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        auto* rms = sheet.gnssPage.ItemAs<ui::Edit>(1141);
+        ui::SimulateTap(*rms, centre(*rms));
+    });
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"12.5"}));
+    EXPECT_DOUBLE_EQ(record.m_local.x, 99.25);
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include "app/coordsys/coord_system_page.h"
 #include "app/coordsys/coordsys_resources.h"
 #include "app/coordsys/definition_sheet.h"
-#include "app/receiver/position/job_coord_system.h"
 #include "app/coordsys/tests/calibration_fixture.h"
 #include "app/forms/tests/page_picture.h"
+#include "app/receiver/position/job_coord_system.h"
 #include "coordinates/objects/fitted_coordinate_systems.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/modal_hooks.h"
@@ -36,8 +36,8 @@ protected:
 
 TEST_F(CorrectionPages, show_the_fitted_parameters_in_the_systems_unit) {
     // E0 = 1000 m over a base in US survey feet, a rotation of 0.0001 rad.
-    const std::wstring fitted = FittedWkt(Compound(Utm33(kUsFoot)), 1000.0, 0, 1.0000123456789, 0, 0, 0.0001, 2.5,
-                                          0, 0, 0.8, 0.25);
+    const std::wstring fitted =
+        FittedWkt(Compound(Utm33(kUsFoot)), 1000.0, 0, 1.0000123456789, 0, 0, 0.0001, 2.5, 0, 0, 0.8, 0.25);
     ASSERT_FALSE(fitted.empty());
     CCalibrationParametersPage horizontal;
     ASSERT_EQ(horizontal.LoadFromWkt(fitted), 1);
@@ -126,7 +126,8 @@ TEST_F(CorrectionPages, typed_parameters_build_the_fitted_system_and_identity_va
         sheet.PressButton(ui::IdOk);
     });
     CTULMCoordinateSystemFactory factory;
-    const auto* fitted = dynamic_cast<const CS_CompoundCoordinateSystem*>(factory.CreateFromWKT(sheet.resultWkt.c_str()));
+    const auto* fitted =
+        dynamic_cast<const CS_CompoundCoordinateSystem*>(factory.CreateFromWKT(sheet.resultWkt.c_str()));
     ASSERT_NE(fitted, nullptr);
     const auto* head = dynamic_cast<const CTULMFittedHorizontalCoordinateSystem*>(fitted->GetHeadCS());
     const auto* tail = dynamic_cast<const CTULMFittedVerticalCoordinateSystem*>(fitted->GetTailCS());
@@ -156,8 +157,8 @@ TEST_F(CorrectionPages, typed_parameters_build_the_fitted_system_and_identity_va
 
 TEST_F(CorrectionPages, the_definition_sheets_twins_show_a_system_read_only) {
     CTULMCoordinateSystemFactory factory;
-    const auto* fitted = dynamic_cast<const CS_CompoundCoordinateSystem*>(
-        factory.CreateFromWKT(FittedWkt(Compound(Utm33(kUsFoot)), 1000, 0, 1, 0, 0, 0.0001, 0.3048006096012192).c_str()));
+    const auto* fitted = dynamic_cast<const CS_CompoundCoordinateSystem*>(factory.CreateFromWKT(
+        FittedWkt(Compound(Utm33(kUsFoot)), 1000, 0, 1, 0, 0, 0.0001, 0.3048006096012192).c_str()));
     ASSERT_NE(fitted, nullptr);
     ui::PropertySheet sheet(L"Properties");
     CCSFittedHorParametersPage horizontal;
@@ -186,7 +187,8 @@ using namespace calibration_testing;
 
 TEST_F(CorrectionPages, a_localised_job_shows_its_fitted_parameters_on_four_tabs) {
     JobCoordSystem record;
-    ASSERT_TRUE(record.SetWkt(FittedWkt(Compound(Utm33(kUsFoot)), 1000, 0, 1, 0, 0, 0.0001, 0.3048006096012192), false));
+    ASSERT_TRUE(
+        record.SetWkt(FittedWkt(Compound(Utm33(kUsFoot)), 1000, 0, 1, 0, 0, 0.0001, 0.3048006096012192), false));
     ui::PropertySheet jobSheet(L"Properties");
     CCoordSystemPage page;
     page.SetRecord(record);

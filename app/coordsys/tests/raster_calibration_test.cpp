@@ -18,9 +18,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 
 namespace {
 
@@ -276,7 +276,9 @@ TEST_F(ReferencePointDialog, new_and_existing_points_show_their_buttons_and_keep
             dialog->PressButton(ui::IdOk);
         });
         EXPECT_EQ(dialog->DoModal(), ui::IdOk);
-        EXPECT_EQ(std::string(record.id), "Stra\xDF" "enecke-Nord-12") << "19 ANSI bytes";
+        EXPECT_EQ(std::string(record.id), "Stra\xDF"
+                                          "enecke-Nord-12")
+            << "19 ANSI bytes";
         EXPECT_EQ(record.height, 12.34567);
         if (row.geographic) {
             EXPECT_NEAR(record.Y, 46.25, 1e-6);

@@ -33,8 +33,8 @@ namespace {
 
 struct ControlPoint {
     std::string name;
-    double lat, lon, h;    // WGS 84, radians and metres
-    double e, n, z;        // local
+    double lat, lon, h; // WGS 84, radians and metres
+    double e, n, z;     // local
 };
 
 // The localisation's peer data (app/coordsys/localisation/tests/data/make_control_points.py).
