@@ -1,6 +1,6 @@
 // The job, layer and status commands of the document, and the menu states of Import, Export and
 // Calibration.
-#include "app/forms/job_forms.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/job_property_sheet.h"
 #include "app/forms/layers_page.h"
 #include "app/frame/document_layers_host.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/gps_status_sheet.h"
-#include "app/forms/job_forms.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/layer_form_ids.h"
 #include "app/forms/layers_page.h"
 #include "app/forms/job_property_sheet.h"
