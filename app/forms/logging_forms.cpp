@@ -9,28 +9,6 @@ constexpr int kSecondTimer = 1;
 CSurveyLogSheet::CSurveyLogSheet(int mode, int type, int kind, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(L"Log"), parent), surveyMode(mode), surveyType(type), jobKind(kind) {}
 
-CSurveyLoggingDlg::CSurveyLoggingDlg(const std::wstring& caption, int secs, const std::wstring& name,
-                                     ui::Window* parent)
-    : ui::Dialog(forms::StandInTemplate(caption), parent), seconds(secs), pointName(name), remaining(secs) {}
-
-bool CSurveyLoggingDlg::OnInitDialog() {
-    if (!pointName.empty())
-        SetText(Caption() + L" " + pointName);
-    SetTimer(kSecondTimer, 1000);
-    return ui::Dialog::OnInitDialog();
-}
-
-void CSurveyLoggingDlg::OnTimer(int id) {
-    if (id != kSecondTimer || IsEnded())
-        return;
-    if (remaining > 0)
-        --remaining;
-    if (remaining <= 0) {
-        KillTimer(kSecondTimer);
-        EndDialog(ui::IdOk);
-    }
-}
-
 CStaticSurveyDlg::CStaticSurveyDlg(int secs, std::function<void()> onTick, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(L"Static"), parent), seconds(secs), onTick_(std::move(onTick)) {}
 

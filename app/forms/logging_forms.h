@@ -1,10 +1,11 @@
 // The forms of the Log command: the logging sheet (name, description, attributes, survey options,
-// offsets and the antenna), the averaging form of a stop-and-go point or vertex, and the static
-// occupation form. Each is a stand-in until its own layout comes: it shows its caption with OK and
-// Cancel, OK hands its inputs back as its outputs, and the two occupation forms end with OK by
-// themselves once their seconds are up, so that a Log runs through.
+// offsets and the antenna) and the static occupation form, stand-ins until their own layouts come:
+// each shows its caption with OK and Cancel, OK hands its inputs back as its outputs, and the
+// occupation form ends with OK by itself once its seconds are up, so that a Log runs through. The
+// averaging countdown is CSurveyLoggingDlg's own.
 #pragma once
 
+#include "app/forms/survey_logging_dlg.h"
 #include "app/map/attribute_value.h"
 #include "platform/ui/dialog.h"
 
@@ -44,20 +45,6 @@ public:
     double lineOffsetDistance = 0;
 };
 
-// Averages for `seconds` while the position processor collects; `remaining` is what was left when
-// the form closed (0 when it ran out).
-class CSurveyLoggingDlg : public ui::Dialog {
-public:
-    CSurveyLoggingDlg(const std::wstring& caption, int seconds, const std::wstring& pointName,
-                      ui::Window* parent = nullptr);
-    bool OnInitDialog() override;
-    void OnTimer(int id) override;
-
-    const int seconds;
-    const std::wstring pointName; // shown for survey jobs; empty otherwise
-    int remaining;
-};
-
 // Runs a static occupation of `seconds`; `onTick` runs every second while it is open (the status
 // alerts); `elapsed` is the seconds the occupation lasted.
 class CStaticSurveyDlg : public ui::Dialog {
@@ -71,10 +58,4 @@ public:
 
 private:
     std::function<void()> onTick_;
-};
-
-// The averaging form of a locator reading's point: the same run as the averaging form above.
-class CAveragingDlg : public CSurveyLoggingDlg {
-public:
-    explicit CAveragingDlg(int secs, ui::Window* parent = nullptr) : CSurveyLoggingDlg(L"Averaging", secs, L"", parent) {}
 };

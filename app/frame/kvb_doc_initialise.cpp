@@ -5,6 +5,7 @@
 
 #include "app/forms/logging_forms.h"
 #include "app/forms/navigation_forms.h"
+#include "app/frame/document_position.h"
 #include "app/frame/kvb_app.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
@@ -248,10 +249,14 @@ void CKVBDoc::OnInitFromKnownPoint() {
             WithReceiver([&](GpsCom& gps) { gps.StartOccupation0(kKnownPointOccupation, name, description); });
             GPSProcess::ThreadHandler& handler = process_.Handler();
             handler.StartAveraging(settings.TimeOnPoint);
-            CSurveyLoggingDlg dialog(ui::LoadString(IDS_INITIALIZING), settings.TimeOnPoint,
-                                     jobKind_ == kSurveyJob ? name : std::wstring());
+            ProcessorCounters counters(handler);
+            CSurveyLoggingDlg dialog(counters);
+            dialog.totalSeconds = settings.TimeOnPoint;
+            dialog.title = ui::LoadString(IDS_INITIALIZING);
+            if (jobKind_ == kSurveyJob)
+                dialog.site = name;
             if (dialog.DoModal() != ui::IdOk)
-                handler.StartAveraging(0);
+                handler.ClearAveraging();
             WithReceiver([&](GpsCom& gps) { gps.StartOccupation1(kKnownPointOccupation, name, description); });
         }
     }

@@ -4,6 +4,7 @@
 
 #include "app/forms/feature_property_dlg.h"
 #include "app/forms/logging_forms.h"
+#include "app/frame/document_position.h"
 #include "app/frame/feature_photos.h"
 #include "app/frame/kvb_app.h"
 #include "app/forms/receiver_exchange.h"
@@ -38,7 +39,6 @@ enum StringId {
     IDS_LENGTH = 371,
     IDS_PERIMETER = 370,
     IDS_AREA = 150,
-    IDS_AVERAGING = 557,
     IDS_CUT = 530,
     IDS_FILL = 531,
     IDS_CANNOT_SAVE_DATA = 580,
@@ -378,13 +378,18 @@ void CKVBDoc::StartContinuous(VectorLayer* layer, int slotIndex) {
                                             settings.SurveyMode == 0 && settings.StoreFixedOnly);
 }
 
-void CKVBDoc::AverageFix(int seconds, const std::wstring& caption, double& x, double& y, double& z,
+void CKVBDoc::AverageFix(int seconds, const std::wstring& title, double& x, double& y, double& z,
                          GpsPositionRecord& record, int& remaining) {
     GPSProcess::ThreadHandler& handler = process_.Handler();
     handler.StartAveraging(seconds);
-    CSurveyLoggingDlg dialog(caption, seconds, jobKind_ == kSurveyJob ? std::wstring(currentValues_[0].text) : L"");
+    ProcessorCounters counters(handler);
+    CSurveyLoggingDlg dialog(counters);
+    dialog.totalSeconds = seconds;
+    dialog.title = title;
+    if (jobKind_ == kSurveyJob)
+        dialog.site = currentValues_[0].text;
     if (dialog.DoModal() != ui::IdOk)
-        handler.StartAveraging(0); // stops at once: the mean so far stays
+        handler.ClearAveraging(); // stops at once: the mean so far stays
     remaining = dialog.remaining;
     handler.GetPosition(x, y, z, record);
     // The running mean, with the point offset the processor applies to averaged positions.
@@ -408,7 +413,7 @@ void CKVBDoc::AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot) {
             if (settings.RecRawData)
                 gps.StartOccupation0(1, name, description);
         });
-        AverageFix(settings.TimeOnPoint, ui::LoadString(IDS_AVERAGING), x, y, z, record, remaining);
+        AverageFix(settings.TimeOnPoint, L"", x, y, z, record, remaining);
         WithReceiver([&](GpsCom& gps) {
             if (settings.RecRawData)
                 gps.StartOccupation1(1, name, description);
@@ -552,7 +557,7 @@ void CKVBDoc::OnPause() {
             GpsPositionRecord record{};
             int remaining = 0;
             process_.Handler().SetPointOffset(DistUnitsToMetres(pointOffsetDistance), pointOffsetBearing);
-            AverageFix(settings.TimeOnPoint, ui::LoadString(IDS_AVERAGING), x, y, z, record, remaining);
+            AverageFix(settings.TimeOnPoint, L"", x, y, z, record, remaining);
             WithReceiver([](GpsCom& gps) { gps.SetDynamics(8); });
             slot.line->AddPoint(MapPoint{x, y, z});
         } else if (settings.SurveyType == 2) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/config/averaging_dlg.h"
 #include "app/forms/feature_property_dlg.h"
 #include "app/forms/logging_forms.h"
 #include "app/forms/navigation_forms.h"
@@ -93,6 +94,11 @@ protected:
             for (int k : averagingWalk)
                 Fix(k);
             averaging->remaining = averagingRemaining;
+            shown.PressButton(averagingRemaining == 0 ? ui::IdOk : ui::IdCancel);
+        } else if (dynamic_cast<CAveragingDlg*>(&shown) != nullptr) {
+            ++averagings;
+            for (int k : averagingWalk)
+                Fix(k);
             shown.PressButton(averagingRemaining == 0 ? ui::IdOk : ui::IdCancel);
         } else if (auto* occupation = dynamic_cast<CStaticSurveyDlg*>(&shown)) {
             occupation->elapsed = 42;
