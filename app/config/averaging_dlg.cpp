@@ -22,6 +22,8 @@ CAveragingDlg::CAveragingDlg(AveragingCounters& averaging, LocalPositionSource& 
                              std::function<void()> editAttributes, ui::Window* parent)
     : ui::Dialog(IDD_AVERAGING, parent), averaging_(averaging), document_(document),
       editAttributes_(std::move(editAttributes)) {
+    OnCommand(ID_AVG_STOP, [this] { AskStop(); });
+    OnCommand(ID_AVG_ATTRIBUTES, [this] { EditAttributes(); });
     FillTexts();
 }
 
@@ -108,19 +110,6 @@ void CAveragingDlg::OnTimer(int id) {
     countdown = text::Format(format_.c_str(), remaining);
     progress_.SetPos(totalSeconds - remaining);
     UpdateData(false);
-}
-
-bool CAveragingDlg::RouteCommand(int id) {
-    switch (id) {
-    case ID_AVG_STOP:
-        AskStop();
-        return true;
-    case ID_AVG_ATTRIBUTES:
-        EditAttributes();
-        return true;
-    default:
-        return ui::Dialog::RouteCommand(id);
-    }
 }
 
 void CAveragingDlg::AskStop() {

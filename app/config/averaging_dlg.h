@@ -23,7 +23,6 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(ui::DataExchange& dx) override;
     void OnTimer(int id) override;
-    bool RouteCommand(int id) override;
 
     // The texts of the fix; all nine values empty without a valid position.
     void FillTexts();
