@@ -1,10 +1,9 @@
 // The forms of the Log command: the logging sheet (name, description, attributes, survey options,
-// offsets and the antenna) and the static occupation form, stand-ins until their own layouts come:
-// each shows its caption with OK and Cancel, OK hands its inputs back as its outputs, and the
-// occupation form ends with OK by itself once its seconds are up, so that a Log runs through. The
-// averaging countdown is CSurveyLoggingDlg's own.
+// offsets and the antenna), a stand-in until its own layout comes: it shows its caption with OK and
+// Cancel, and OK hands its inputs back as its outputs. The occupation forms are their own.
 #pragma once
 
+#include "app/forms/static_survey_dlg.h"
 #include "app/forms/survey_logging_dlg.h"
 #include "app/map/attribute_value.h"
 #include "platform/ui/dialog.h"
@@ -43,19 +42,4 @@ public:
     double pointOffsetAzimuth = 0, pointOffsetDistance = 0;
     int lineOffsetSide = 0;
     double lineOffsetDistance = 0;
-};
-
-// Runs a static occupation of `seconds`; `onTick` runs every second while it is open (the status
-// alerts); `elapsed` is the seconds the occupation lasted.
-class CStaticSurveyDlg : public ui::Dialog {
-public:
-    explicit CStaticSurveyDlg(int seconds, std::function<void()> onTick = {}, ui::Window* parent = nullptr);
-    bool OnInitDialog() override;
-    void OnTimer(int id) override;
-
-    const int seconds;
-    int elapsed = 0;
-
-private:
-    std::function<void()> onTick_;
 };

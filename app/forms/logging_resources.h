@@ -33,6 +33,7 @@ enum LoggingResourceIds {
     IDS_STOP_AVERAGING = 6405,
     IDS_INITIALIZATION_ERROR = 6406,
     IDS_NO_FOLDER = 6407,
+    IDS_COMMUNICATING = 4413, // the wait form's caption
 
     // The countdown of a timed averaging.
     IDC_LOG_TITLE = 6410,

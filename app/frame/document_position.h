@@ -1,9 +1,12 @@
 // The document as the forms read it: the current fix in job and display units for the position
-// pages and the averaging form, and the position processor's averaging counters for the countdowns.
+// pages and the averaging form, the position processor's averaging counters for the countdowns,
+// and the receiver, voice and settings of a static occupation.
 #pragma once
 
 #include "app/forms/averaging_counters.h"
 #include "app/forms/local_pos_page.h"
+#include "app/forms/static_survey_dlg.h"
+#include "app/frame/display_units.h"
 #include "app/frame/coordinate_text.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
@@ -42,4 +45,24 @@ public:
 
 private:
     GPSProcess::ThreadHandler& handler_;
+};
+
+class DocumentOccupation : public StaticOccupationSource {
+public:
+    explicit DocumentOccupation(CKVBDoc& document) : document_(document) {}
+    GpsCom* Receiver() override { return document_.Receiver(); }
+    TextToSpeech& Voice() override { return document_.Voice(); }
+    bool IsExternalGps() override { return document_.Settings().IsExternalGps; }
+    bool RecordingRawData() override { return document_.Settings().RecRawData; }
+    bool VoiceGuidance() override { return document_.Settings().EnableVoiceGuidance; }
+    double MetresToLongDistUnits(double metres) override { return document_.MetresToLongDistUnits(metres); }
+    int LongUnitCode() override { return units::LongDistanceUnit(units::DistanceIndex(document_.Settings().DistUnits)); }
+    std::wstring LongUnitLabel() override {
+        const CKVBApp* app = GetKVBApp();
+        return app != nullptr ? app->LongUnitName : L"km";
+    }
+    void CheckStatusAlerts() override { document_.CheckStatusAlerts(); }
+
+private:
+    CKVBDoc& document_;
 };

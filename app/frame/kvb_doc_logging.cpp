@@ -475,7 +475,8 @@ void CKVBDoc::AddStaticPoint(VectorLayer* layer, LoggingSlot& slot) {
         gps.ResetObi();
         gps.StartOccupation0(0, name, description);
     });
-    CStaticSurveyDlg dialog(settings.AveragingTime, [this] { CheckStatusAlerts(); });
+    DocumentOccupation occupation(*this);
+    CStaticSurveyDlg dialog(occupation, name);
     dialog.DoModal();
     double x = 0, y = 0, z = 0;
     GpsPositionRecord record{};
@@ -486,7 +487,7 @@ void CKVBDoc::AddStaticPoint(VectorLayer* layer, LoggingSlot& slot) {
     });
     settings.RecRawData = false;
     GpsData data;
-    FillGpsData(data, record, dialog.elapsed);
+    FillGpsData(data, record, dialog.elapsedSeconds);
     if (layer->GetStorage()->AddPoint(MapPoint{x, y, z}, currentValues_, &data) != 1)
         ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
 }

@@ -101,7 +101,7 @@ protected:
                 Fix(k);
             shown.PressButton(averagingRemaining == 0 ? ui::IdOk : ui::IdCancel);
         } else if (auto* occupation = dynamic_cast<CStaticSurveyDlg*>(&shown)) {
-            occupation->elapsed = 42;
+            occupation->elapsedSeconds = 42;
             shown.PressButton(ui::IdOk);
         } else if (dynamic_cast<CFeaturePropertyDlg*>(&shown) != nullptr) {
             ++featureForms;
