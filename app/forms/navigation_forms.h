@@ -67,10 +67,3 @@ public:
     int action = 0;
     int featureIndex = -1;
 };
-
-// The receiver's initial position: latitude, longitude (degrees) and height (metres).
-class CGpsInitDlg : public ui::Dialog {
-public:
-    explicit CGpsInitDlg(ui::Window* parent = nullptr);
-    double latitude = 0, longitude = 0, height = 0;
-};

@@ -3,6 +3,7 @@
 // point record a timed raw-data occupation instead. And the receiver's initial position.
 #include "app/frame/kvb_doc.h"
 
+#include "app/config/gps_init_dlg.h"
 #include "app/forms/logging_forms.h"
 #include "app/forms/navigation_forms.h"
 #include "app/frame/document_position.h"
@@ -278,13 +279,15 @@ void CKVBDoc::OnInitFromKnownPoint2() {
 
 void CKVBDoc::OnGpsInitPosition() {
     ready = 0;
-    CGpsInitDlg dialog;
+    CGpsInitDlg dialog(Receiver());
+    if (const CKVBApp* app = GetKVBApp())
+        dialog.unitLabel = app->ShortUnitName;
     if (dialog.DoModal() == ui::IdOk) {
         double x = 0, y = 0, z = 0;
         bool converted;
         {
             CriticalSection::Lock lock(process_.Handler().TransformationLock);
-            converted = jobSystem_.FromWgs84(dialog.latitude, dialog.longitude, dialog.height, x, y, z);
+            converted = jobSystem_.FromWgs84(dialog.latitude, dialog.longitude, dialog.altitude, x, y, z);
         }
         if (converted)
             process_.Handler().SetLocalXY(x, y);
