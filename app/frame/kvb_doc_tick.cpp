@@ -6,7 +6,6 @@
 
 #include "app/config/averaging_dlg.h"
 #include "app/coordsys/coordinate_system_dlg.h"
-#include "app/forms/logging_forms.h"
 #include "app/frame/document_position.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/resource_ids.h"

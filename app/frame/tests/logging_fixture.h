@@ -10,7 +10,9 @@
 
 #include "app/config/averaging_dlg.h"
 #include "app/forms/feature_property_dlg.h"
-#include "app/forms/logging_forms.h"
+#include "app/forms/static_survey_dlg.h"
+#include "app/forms/survey_log_sheet.h"
+#include "app/forms/survey_logging_dlg.h"
 #include "app/forms/navigation_forms.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
@@ -88,6 +90,10 @@ protected:
             ++sheets;
             if (sheetEdit)
                 sheetEdit(*sheet);
+            // What the test set on a shown page is what the user typed there.
+            for (int i = 0; i < sheet->GetPageCount(); ++i)
+                if (sheet->GetPage(i)->IsPageCreated())
+                    sheet->GetPage(i)->UpdateData(false);
             shown.PressButton(sheetAnswer);
         } else if (auto* averaging = dynamic_cast<CSurveyLoggingDlg*>(&shown)) {
             ++averagings;
