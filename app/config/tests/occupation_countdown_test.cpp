@@ -1,6 +1,7 @@
 // The occupation countdowns offscreen: the logging countdown and the locator point's averaging form,
 // ticked by hand over counters the test sets, and run for real over the position thread.
 #include "app/config/averaging_dlg.h"
+#include "app/config/gps_init_dlg.h"
 #include "app/forms/logging_resources.h"
 #include "app/forms/survey_logging_dlg.h"
 #include "platform/text/format.h"
@@ -275,6 +276,41 @@ TEST(AveragingDlg, closing_waits_for_the_editor_and_the_stop_question) {
         if (c.cancel) {
             EXPECT_EQ(counters.left.load(), 6) << "Cancel leaves the processor alone";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(OccupationPictures, logging_averaging_and_initialisation) {
+    SetCounters counters;
+    counters.rate = 5;
+    counters.left = 5 * 10;
+    MetreJob job;
+    job.record.fixStatus = 4;
+    job.record.satellitesUsed = 14;
+    job.record.pdop = 1.6f;
+    job.record.hrms = 0.021f;
+    job.record.vrms = 0.034f;
+    job.record.correctionAge = 2;
+    CSurveyLoggingDlg logging(counters);
+    logging.totalSeconds = 10;
+    logging.site = L"P12";
+    CAveragingDlg averaging(counters, job, {});
+    averaging.totalSeconds = 10;
+    CGpsInitDlg init(nullptr);
+    for (ui::Dialog* dialog : {static_cast<ui::Dialog*>(&logging), static_cast<ui::Dialog*>(&averaging),
+                               static_cast<ui::Dialog*>(&init)}) {
+        const std::string name = dialog == &logging ? "logging_countdown" : dialog == &averaging ? "averaging" : "gps_init";
+        ui::ScopedModalHook hook([&](ui::Dialog&) {
+            counters.left = 5 * 6 + 2;
+            dialog->OnTimer(1);
+            ui::ProcessEvents(50);
+            EXPECT_TRUE(dialog->GrabToPng(std::string(VELTRA_BINARY_ROOT "/") + name + ".png"));
+            dialog->EndDialog(ui::IdCancel);
+        });
+        dialog->DoModal();
     }
 }
 

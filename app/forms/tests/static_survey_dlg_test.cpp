@@ -197,3 +197,21 @@ TEST(StaticSurveyDlg, external_receiver_shows_no_range_time_folder_or_location) 
 }
 
 } // namespace
+
+namespace {
+
+TEST(StaticSurveyDlg, picture) {
+    Document document;
+    document.guidance = false;
+    document.receiver.fileAnswers = {L"\\Storage Card\\Survey\\0042.dat"};
+    document.receiver.obi = {{true, 3.4f, 4385}};
+    CStaticSurveyDlg dialog(document, L"0042");
+    ui::ScopedModalHook hook([&](ui::Dialog&) {
+        ui::ProcessEvents(50);
+        EXPECT_TRUE(dialog.GrabToPng(VELTRA_BINARY_ROOT "/static_survey.png"));
+        dialog.PressButton(ui::IdOk);
+    });
+    dialog.DoModal();
+}
+
+} // namespace
