@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -51,6 +52,20 @@ public:
     std::wstring FormatDirectedDistance(double, wchar_t, wchar_t) override { return L""; }
     std::wstring ShortUnitLabel() override { return L"m"; }
 };
+
+// Runs the form on its own timer, unpainted, until it ends (at most `seconds`).
+void RunHidden(ui::Dialog& dialog, int seconds, const std::function<void()>& meanwhile = {}) {
+    ui::ScopedModalHook hook([&](ui::Dialog&) {
+        dialog.Hide();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!dialog.IsEnded() && std::chrono::steady_clock::now() < end) {
+            ui::ProcessEvents(50);
+            if (meanwhile)
+                meanwhile();
+        }
+    });
+    dialog.DoModal();
+}
 
 class OccupationOnProcessor : public DeviceRootTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -108,8 +123,9 @@ TEST_P(OccupationOnProcessor, five_second_averaging_counts_down_to_ok) {
     CSurveyLoggingDlg dialog(counters);
     dialog.totalSeconds = 5;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(dialog.DoModal(), ui::IdOk);
+    RunHidden(dialog, 20);
     const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(dialog.Result(), ui::IdOk);
     EXPECT_EQ(dialog.remaining, 0);
     EXPECT_EQ(handler.AveragingEpochsLeft(), 0);
     // Not before the epochs were collected: at least four of the five seconds passed.
@@ -125,12 +141,15 @@ TEST_P(OccupationOnProcessor, stop_clears_the_count_the_thread_is_counting) {
     dialog.totalSeconds = 30;
     ui::ScopedMessageBoxHook yes([](const ui::MessageBoxCall&) { return static_cast<int>(ui::IdYes); });
     int shownAtStop = 0;
-    ui::ScopedModalHook hook([&](ui::Dialog&) {
-        ui::ProcessEvents(2500); // the form's own timer ticks meanwhile
-        shownAtStop = dialog.remaining;
-        dialog.SoftKeys()->Press(ui::SoftKey::Right);
+    const auto start = std::chrono::steady_clock::now();
+    RunHidden(dialog, 20, [&] {
+        // "Stop" after about two and a half seconds of the form's own ticks.
+        if (shownAtStop == 0 && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2500)) {
+            shownAtStop = dialog.remaining;
+            dialog.SoftKeys()->Press(ui::SoftKey::Right);
+        }
     });
-    EXPECT_EQ(dialog.DoModal(), ui::IdOk);
+    EXPECT_EQ(dialog.Result(), ui::IdOk);
     EXPECT_GT(shownAtStop, 20);
     EXPECT_LT(shownAtStop, 30);
     // The thread goes on with its epochs; the cleared count stays at 0, never below.
