@@ -1,12 +1,16 @@
 // The logging sheet offscreen: its pages by survey type, mode and job kind, the framework's checks
 // of each field, fields of pages never shown, the rangefinder on the offset pages and the feature
 // codes of the description. Pictures of the sheet per survey type are written to the build folder.
+#include "app/forms/form_ids.h"
+#include "app/forms/keyboard_dlg.h"
+#include "app/forms/keyboard_setting.h"
 #include "app/forms/logging_resources.h"
 #include "app/forms/survey_log_sheet.h"
 #include "app/map/menu_attribute.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/input_simulation.h"
 #include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +260,47 @@ TEST(SurveyLogSheet, description_list_holds_the_feature_codes_in_order) {
         EXPECT_EQ(items, expected);
         EXPECT_EQ(sheet.surveyAttributePage.description, L"typed freely");
     }
+}
+
+TEST(SurveyLogSheet, a_tap_on_a_text_field_opens_the_large_keyboard_once) {
+    CKeyboardDlg::ResetState();
+    StoreLargeKeyboard(true);
+    const struct {
+        int type, page, control;
+        bool keyboard;
+    } cases[] = {
+        {0, 0, IDC_SITE_ID, true},          {1, 2, IDC_TIME_ON_POINT, true},
+        {1, 3, IDC_OFFSET_BEARING, true},   {1, 3, IDC_OFFSET_DISTANCE, true},
+        {2, 3, IDC_OFFSET_DISTANCE, true},  {2, 2, IDC_LOG_TIME_INTERVAL, false},
+    };
+    for (const auto& c : cases) {
+        CSurveyLogSheet sheet(1, c.type, 1, L"", nullptr, c.page);
+        int keyboards = 0;
+        std::wstring typed;
+        const auto tap = [&] {
+            ui::Dialog& page = *sheet.GetActivePage();
+            const ui::Rect r = page.Item(c.control)->GetWindowRect();
+            ui::SimulateTap(page, ui::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        };
+        ui::ScopedModalHook hook([&](ui::Dialog& shown) {
+            if (auto* keyboard = dynamic_cast<CKeyboardDlg*>(&shown)) {
+                ++keyboards;
+                tap(); // the guard keeps a second keyboard from opening
+                keyboard->Item(IDC_KEYBOARD_EDIT)->SetText(L"42");
+                keyboard->PressButton(ui::IdOk);
+                return;
+            }
+            tap();
+            typed = sheet.GetActivePage()->Item(c.control)->GetText();
+            sheet.PressButton(ui::IdCancel);
+        });
+        sheet.DoModal();
+        EXPECT_EQ(keyboards, c.keyboard ? 1 : 0) << c.control;
+        if (c.keyboard) {
+            EXPECT_EQ(typed, L"42") << c.control;
+        }
+    }
+    StoreLargeKeyboard(false);
 }
 
 TEST(SurveyLogSheet, pictures_per_survey_type) {
