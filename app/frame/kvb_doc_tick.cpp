@@ -10,6 +10,7 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/resource_ids.h"
 #include "app/map/locator_layers.h"
+#include "platform/ui/message_beep.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
 
@@ -93,7 +94,7 @@ void CKVBDoc::ProcessLocatorRecords() {
             double x, y, z;
             handler.GetAveragedPosition(x, y, z);
             layer->GetStorage()->AddPoint(MapPoint{x, y, z}, values.get(), nullptr);
-            // The asterisk sound comes with the voice's playback.
+            ui::MessageBeep(ui::MbIconInformation); // the asterisk
         }
     }
     locatorBusy_ = false;
