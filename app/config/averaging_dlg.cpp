@@ -34,7 +34,8 @@ void CAveragingDlg::FillTexts() {
     double x = 0, y = 0, z = 0;
     GpsPositionRecord record;
     if (!document_.IsPositionValid() || !document_.GetCurrentFix(x, y, z, record)) {
-        for (std::wstring* value : {&firstValue, &secondValue, &altitude, &satellites, &pdop, &status, &hrms, &vrms, &age})
+        for (std::wstring* value :
+             {&firstValue, &secondValue, &altitude, &satellites, &pdop, &status, &hrms, &vrms, &age})
             value->clear();
         return;
     }
@@ -51,8 +52,8 @@ void CAveragingDlg::FillTexts() {
     altitude = text::Format(L"%.3lf %ls", display(z), unit.c_str());
     satellites = text::Format(L"%d", record.satellitesUsed);
     pdop = text::Format(L"%.1f", record.pdop);
-    static const int kStatus[6] = {0, IDS_SOURCE_AUTONOMOUS, IDS_SOURCE_SDGPS, IDS_SOURCE_DGPS, IDS_SOURCE_FLOAT,
-                                   IDS_SOURCE_FIXED};
+    static const int kStatus[6] = {
+        0, IDS_SOURCE_AUTONOMOUS, IDS_SOURCE_SDGPS, IDS_SOURCE_DGPS, IDS_SOURCE_FLOAT, IDS_SOURCE_FIXED};
     fixStatus = record.fixStatus;
     status = fixStatus >= 1 && fixStatus <= 5 ? ui::LoadString(kStatus[fixStatus]) : L"";
     hrms = text::Format(L"%.3f %ls", document_.MetresToDistUnits(record.hrms), unit.c_str());

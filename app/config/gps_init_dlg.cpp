@@ -25,8 +25,7 @@ std::wstring DateText(int day, int month, int year) {
 }
 } // namespace
 
-bool TypedTimeToGpsWeek(const std::wstring& date, int hour, int minute, int second, int& week,
-                        double& secondsOfWeek) {
+bool TypedTimeToGpsWeek(const std::wstring& date, int hour, int minute, int second, int& week, double& secondsOfWeek) {
     int day = 0, month = 0, year = 0;
     if (std::swscanf(date.c_str(), L"%d.%d.%d", &day, &month, &year) != 3)
         return false;

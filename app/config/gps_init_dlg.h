@@ -23,9 +23,9 @@ public:
 
     GpsCom* const receiver;
     double latitude = 0, longitude = 0;
-    double altitude = 0;   // in the display unit
+    double altitude = 0;           // in the display unit
     std::wstring unitLabel = L"m"; // of the display unit, set by the caller
-    std::wstring date;     // "dd.mm.yyyy"
+    std::wstring date;             // "dd.mm.yyyy"
     int hour = 0, minute = 0, second = 0;
 
 private:
@@ -38,5 +38,4 @@ private:
 
 // The typed local date ("%d.%d.%d": day, month, year) and time of day as GPS week and seconds of the
 // week, through UTC; false when the date does not read or is not a calendar date.
-bool TypedTimeToGpsWeek(const std::wstring& date, int hour, int minute, int second, int& week,
-                        double& secondsOfWeek);
+bool TypedTimeToGpsWeek(const std::wstring& date, int hour, int minute, int second, int& week, double& secondsOfWeek);

@@ -31,4 +31,3 @@ CSearchDlg::CSearchDlg(bool survey, Map* m, ui::Window* parent)
 
 CSearchResultsDlg::CSearchResultsDlg(double px, double py, bool geo, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(L"Results"), parent), x(px), y(py), geographic(geo) {}
-

@@ -16,12 +16,13 @@ namespace {
 constexpr int kSecondTimer = 1;
 constexpr int kFileTries = 10;
 
-const int kBoldControls[] = {ui::IdOk,          IDC_STATIC_TITLE, IDC_STATIC_SITE, IDC_STATIC_RANGE,
+const int kBoldControls[] = {ui::IdOk,           IDC_STATIC_TITLE,      IDC_STATIC_SITE, IDC_STATIC_RANGE,
                              IDC_STATIC_ELAPSED, IDC_STATIC_SATELLITES, IDC_STATIC_PDOP, IDC_STATIC_FILE,
                              IDC_STATIC_FOLDER,  IDC_STATIC_LOCATION};
 // What an external receiver does not report.
-const int kInternalOnly[] = {IDC_STATIC_RANGE_LABEL,  IDC_STATIC_RANGE,  IDC_STATIC_ELAPSED_LABEL, IDC_STATIC_ELAPSED,
-                             IDC_STATIC_FOLDER_LABEL, IDC_STATIC_FOLDER, IDC_STATIC_LOCATION_LABEL, IDC_STATIC_LOCATION};
+const int kInternalOnly[] = {IDC_STATIC_RANGE_LABEL,    IDC_STATIC_RANGE,        IDC_STATIC_ELAPSED_LABEL,
+                             IDC_STATIC_ELAPSED,        IDC_STATIC_FOLDER_LABEL, IDC_STATIC_FOLDER,
+                             IDC_STATIC_LOCATION_LABEL, IDC_STATIC_LOCATION};
 } // namespace
 
 std::wstring FormatElapsed(int t) {
@@ -90,8 +91,8 @@ void CStaticSurveyDlg::Update() {
             }
             lastRange = range;
         }
-        rangeText = text::Format(L"%.1lf %ls", document_.MetresToLongDistUnits(metres),
-                                 document_.LongUnitLabel().c_str());
+        rangeText =
+            text::Format(L"%.1lf %ls", document_.MetresToLongDistUnits(metres), document_.LongUnitLabel().c_str());
         elapsedText = FormatElapsed(elapsed);
         elapsedSeconds = elapsed;
     } else {

@@ -19,10 +19,10 @@ public:
     void DoDataExchange(ui::DataExchange& dx) override;
     void OnTimer(int id) override;
 
-    std::wstring title;    // replaces "Logging..." when not empty
-    std::wstring site;     // the point name; the "Site:" label goes when empty
-    int totalSeconds = 0;  // set by the caller
-    int remaining = 0;     // read by the caller after the run
+    std::wstring title;   // replaces "Logging..." when not empty
+    std::wstring site;    // the point name; the "Site:" label goes when empty
+    int totalSeconds = 0; // set by the caller
+    int remaining = 0;    // read by the caller after the run
     std::wstring countdown;
 
 private:

@@ -6,8 +6,8 @@
 #include "app/forms/averaging_counters.h"
 #include "app/forms/local_pos_page.h"
 #include "app/forms/static_survey_dlg.h"
-#include "app/frame/display_units.h"
 #include "app/frame/coordinate_text.h"
+#include "app/frame/display_units.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 
@@ -56,7 +56,9 @@ public:
     bool RecordingRawData() override { return document_.Settings().RecRawData; }
     bool VoiceGuidance() override { return document_.Settings().EnableVoiceGuidance; }
     double MetresToLongDistUnits(double metres) override { return document_.MetresToLongDistUnits(metres); }
-    int LongUnitCode() override { return units::LongDistanceUnit(units::DistanceIndex(document_.Settings().DistUnits)); }
+    int LongUnitCode() override {
+        return units::LongDistanceUnit(units::DistanceIndex(document_.Settings().DistUnits));
+    }
     std::wstring LongUnitLabel() override {
         const CKVBApp* app = GetKVBApp();
         return app != nullptr ? app->LongUnitName : L"km";

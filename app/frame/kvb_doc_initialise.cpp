@@ -4,8 +4,8 @@
 #include "app/frame/kvb_doc.h"
 
 #include "app/config/gps_init_dlg.h"
-#include "app/forms/survey_logging_dlg.h"
 #include "app/forms/navigation_forms.h"
+#include "app/forms/survey_logging_dlg.h"
 #include "app/frame/document_position.h"
 #include "app/frame/kvb_app.h"
 #include "platform/ui/message_box.h"

@@ -5,7 +5,6 @@
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 
-
 void CKVBDoc::RegisterStatusCommands() {
     OnCommand(ID_STATUS, [this] { OnStatus(); });
     OnCommand(ID_GPS_STATUS, [this] { OnGpsStatus(); });

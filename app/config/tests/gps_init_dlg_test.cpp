@@ -53,8 +53,8 @@ TEST(GpsInitDlg, initialize_takes_the_position_or_refuses) {
     EXPECT_TRUE(zero.messages.empty());
 
     const InitRun typed = Initialize({{IDC_INIT_LATITUDE, L" 45\u00b0 30' 0\" S"},
-                                  {IDC_INIT_LONGITUDE, L" 16\u00b0 15' 36\" E"},
-                                  {IDC_INIT_ALTITUDE, L"312.5"}});
+                                      {IDC_INIT_LONGITUDE, L" 16\u00b0 15' 36\" E"},
+                                      {IDC_INIT_ALTITUDE, L"312.5"}});
     EXPECT_EQ(typed.result, ui::IdOk);
     EXPECT_DOUBLE_EQ(typed.latitude, -45.5);
     EXPECT_DOUBLE_EQ(typed.longitude, 16.26);
@@ -110,11 +110,11 @@ TEST(GpsInitDlg, typed_local_time_in_gps_weeks) {
         int week;
         double secondsOfWeek;
     } cases[] = {
-        {L"06.01.1980", 1, 0, 0, true, 0, 0},              // 00:00 UTC: the start of week 0
-        {L"13.01.1980", 0, 59, 59, true, 0, 604799},       // 23:59:59 UTC on Saturday 12 January
-        {L"01.03.2012", 13, 30, 5, true, 1677, 390605},    // Thursday 12:30:05 UTC
-        {L"01.07.2012", 2, 0, 0, true, 1695, 0},           // summer time: 00:00 UTC on Sunday
-        {L"1.3.12", 0, 0, 0, false, 0, 0},                 // the year 12: no file time
+        {L"06.01.1980", 1, 0, 0, true, 0, 0},           // 00:00 UTC: the start of week 0
+        {L"13.01.1980", 0, 59, 59, true, 0, 604799},    // 23:59:59 UTC on Saturday 12 January
+        {L"01.03.2012", 13, 30, 5, true, 1677, 390605}, // Thursday 12:30:05 UTC
+        {L"01.07.2012", 2, 0, 0, true, 1695, 0},        // summer time: 00:00 UTC on Sunday
+        {L"1.3.12", 0, 0, 0, false, 0, 0},              // the year 12: no file time
         {L"March 1st", 0, 0, 0, false, 0, 0},
     };
     for (const auto& c : cases) {

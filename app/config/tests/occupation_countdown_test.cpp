@@ -47,10 +47,10 @@ TEST(Countdown, seconds_left_from_epochs_and_rate) {
         int left, rate, previous;
         CountdownStep expected;
     } cases[] = {
-        {5, 1, 5, {5, false}},  {4, 1, 5, {4, false}},  {14, 5, 4, {2, false}}, // 2.8 s: whole seconds
+        {5, 1, 5, {5, false}},  {4, 1, 5, {4, false}}, {14, 5, 4, {2, false}}, // 2.8 s: whole seconds
         {3, 5, 2, {2, false}},  {1, 5, 1, {1, false}},                         // 0.6 and 0.2 s keep the last
-        {0, 5, 1, {0, true}},   {-2, 1, 3, {0, true}},
-        {3, 0, 9, {3, false}},  {3, -4, 9, {3, false}}, {0, 0, 9, {0, true}},  // a rate of 0 or less counts as 1
+        {0, 5, 1, {0, true}},   {-2, 1, 3, {0, true}}, {3, 0, 9, {3, false}},
+        {3, -4, 9, {3, false}}, {0, 0, 9, {0, true}}, // a rate of 0 or less counts as 1
     };
     for (const Case& c : cases) {
         const CountdownStep step = NextCountdown(c.left, c.rate, c.previous);
@@ -114,8 +114,8 @@ TEST(SurveyLoggingDlg, counts_down_to_ok_or_stops_with_the_seconds_left) {
 
     // At 5 Hz, 3 epochs left is 0.6 s: the count stays at 1 and the dialog open until none is left.
     LoggingRun fraction = RunLogging(2, 5, {7, 3, 1});
-    EXPECT_EQ(fraction.texts, (std::vector<std::wstring>{L"1 seconds remaining", L"1 seconds remaining",
-                                                         L"1 seconds remaining"}));
+    EXPECT_EQ(fraction.texts,
+              (std::vector<std::wstring>{L"1 seconds remaining", L"1 seconds remaining", L"1 seconds remaining"}));
     EXPECT_EQ(fraction.result, ui::IdCancel) << "still open after 0.2 s";
     EXPECT_EQ(RunLogging(2, 5, {7, 3, 0}).result, ui::IdOk);
 
@@ -300,9 +300,11 @@ TEST(OccupationPictures, logging_averaging_and_initialisation) {
     CAveragingDlg averaging(counters, job, {});
     averaging.totalSeconds = 10;
     CGpsInitDlg init(nullptr);
-    for (ui::Dialog* dialog : {static_cast<ui::Dialog*>(&logging), static_cast<ui::Dialog*>(&averaging),
-                               static_cast<ui::Dialog*>(&init)}) {
-        const std::string name = dialog == &logging ? "logging_countdown" : dialog == &averaging ? "averaging" : "gps_init";
+    for (ui::Dialog* dialog :
+         {static_cast<ui::Dialog*>(&logging), static_cast<ui::Dialog*>(&averaging), static_cast<ui::Dialog*>(&init)}) {
+        const std::string name = dialog == &logging     ? "logging_countdown"
+                                 : dialog == &averaging ? "averaging"
+                                                        : "gps_init";
         ui::ScopedModalHook hook([&](ui::Dialog&) {
             counters.left = 5 * 6 + 2;
             dialog->OnTimer(1);

@@ -137,8 +137,7 @@ TEST(StaticSurveyDlg, current_file_tries_stop_at_a_name_or_an_unanswered_query) 
 TEST(StaticSurveyDlg, range_and_time_each_second_spoken_when_changed_and_the_voice_idle) {
     Document document;
     document.receiver.fileAnswers = {L"\\SD\\Jobs\\A.dat"};
-    document.receiver.obi = {{true, 1.0f, 60}, {true, 1.0f, 61}, {true, 1.26f, 62}, {false, 0, 0},
-                             {true, 2.0f, 3725}};
+    document.receiver.obi = {{true, 1.0f, 60}, {true, 1.0f, 61}, {true, 1.26f, 62}, {false, 0, 0}, {true, 2.0f, 3725}};
     CStaticSurveyDlg dialog(document, L"P7");
     struct Step {
         bool speaking;
@@ -146,9 +145,9 @@ TEST(StaticSurveyDlg, range_and_time_each_second_spoken_when_changed_and_the_voi
         std::vector<std::string> said; // after the step
     };
     const std::vector<Step> ticks = {
-        {false, L"1.0 km", L"00:01:01", {"stop", "3 1.0 0"}},                 // unchanged: not again
-        {true, L"1.3 km", L"00:01:02", {"stop", "3 1.0 0"}},                  // changed, voice busy
-        {false, L"", L"", {"stop", "3 1.0 0"}},                               // no status: blank
+        {false, L"1.0 km", L"00:01:01", {"stop", "3 1.0 0"}}, // unchanged: not again
+        {true, L"1.3 km", L"00:01:02", {"stop", "3 1.0 0"}},  // changed, voice busy
+        {false, L"", L"", {"stop", "3 1.0 0"}},               // no status: blank
         {false, L"2.0 km", L"01:02:05", {"stop", "3 1.0 0", "stop", "3 2.0 0"}},
     };
     ui::ScopedModalHook hook([&](ui::Dialog&) {

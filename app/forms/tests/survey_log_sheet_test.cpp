@@ -7,10 +7,10 @@
 #include "app/forms/logging_resources.h"
 #include "app/forms/survey_log_sheet.h"
 #include "app/map/menu_attribute.h"
+#include "platform/ui/input_simulation.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/resources.h"
-#include "platform/ui/input_simulation.h"
 #include "platform/ui/window.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +88,8 @@ TEST(SurveyLogSheet, pages_by_survey_type_mode_and_job_kind) {
                                       : &sheet.surveyAttributePage;
         EXPECT_EQ(sheet.GetPage(0), first);
         if (c.type != 0) {
-            ui::PropertyPage* offset = c.type == 1 ? static_cast<ui::PropertyPage*>(&sheet.pointOffsetPage)
-                                                   : &sheet.lineOffsetPage;
+            ui::PropertyPage* offset =
+                c.type == 1 ? static_cast<ui::PropertyPage*>(&sheet.pointOffsetPage) : &sheet.lineOffsetPage;
             EXPECT_EQ(sheet.GetPage(3), offset);
         }
     }
@@ -181,7 +181,7 @@ TruPulseData Shot(int mode, double metres, int distanceUnit, double azimuth, int
 TEST(SurveyLogSheet, rangefinder_reading_on_the_offset_pages) {
     constexpr int kHv = 1, kMl = 2, kMetres = 3, kDegrees = 6, kUnknown = 0;
     const struct {
-        int type;                    // 1 the point page, 2 the line page
+        int type;                       // 1 the point page, 2 the line page
         std::deque<TruPulseData> shots; // empty: no new shot
         int distUnits;
         const wchar_t *distance, *bearing;
@@ -224,8 +224,8 @@ TEST(SurveyLogSheet, rangefinder_reading_on_the_offset_pages) {
         if (c.bearing != nullptr) {
             EXPECT_EQ(bearing, c.bearing);
         }
-        EXPECT_EQ(run.messages, c.message ? std::vector<std::wstring>{L"No rangefinder measurement."}
-                                          : std::vector<std::wstring>{});
+        EXPECT_EQ(run.messages,
+                  c.message ? std::vector<std::wstring>{L"No rangefinder measurement."} : std::vector<std::wstring>{});
         if (c.type == 2 && !c.message) {
             EXPECT_EQ(sheet.lineOffsetPage.direction, 1) << "the side chosen in the list";
         }
@@ -269,9 +269,8 @@ TEST(SurveyLogSheet, a_tap_on_a_text_field_opens_the_large_keyboard_once) {
         int type, page, control;
         bool keyboard;
     } cases[] = {
-        {0, 0, IDC_SITE_ID, true},          {1, 2, IDC_TIME_ON_POINT, true},
-        {1, 3, IDC_OFFSET_BEARING, true},   {1, 3, IDC_OFFSET_DISTANCE, true},
-        {2, 3, IDC_OFFSET_DISTANCE, true},  {2, 2, IDC_LOG_TIME_INTERVAL, false},
+        {0, 0, IDC_SITE_ID, true},         {1, 2, IDC_TIME_ON_POINT, true},   {1, 3, IDC_OFFSET_BEARING, true},
+        {1, 3, IDC_OFFSET_DISTANCE, true}, {2, 3, IDC_OFFSET_DISTANCE, true}, {2, 2, IDC_LOG_TIME_INTERVAL, false},
     };
     for (const auto& c : cases) {
         CSurveyLogSheet sheet(1, c.type, 1, L"", nullptr, c.page);

@@ -10,10 +10,10 @@
 
 #include "app/config/averaging_dlg.h"
 #include "app/forms/feature_property_dlg.h"
+#include "app/forms/navigation_forms.h"
 #include "app/forms/static_survey_dlg.h"
 #include "app/forms/survey_log_sheet.h"
 #include "app/forms/survey_logging_dlg.h"
-#include "app/forms/navigation_forms.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
