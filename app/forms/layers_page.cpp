@@ -193,8 +193,8 @@ void CLayersPage::OnModify() {
     if (layer == nullptr)
         return;
     if (layer->GetKind() == MapLayer::kRaster) {
-        CCalibrateDlg calibration(static_cast<RasterLayer*>(layer), host != nullptr ? host->JobSystemWkt() : L"");
-        calibration.DoModal();
+        if (host != nullptr)
+            host->CalibrateImage(static_cast<RasterLayer*>(layer));
         return;
     }
     if (layer->GetKind() != MapLayer::kVector)
