@@ -1,4 +1,5 @@
 #include "app/frame/kvb_doc.h"
+#include "app/forms/feature_property_dlg.h"
 
 #include "app/config/survey_layer_property_sheet.h"
 #include "app/coordsys/coordinate_system_dlg.h"

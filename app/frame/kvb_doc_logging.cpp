@@ -4,6 +4,7 @@
 
 #include "app/forms/feature_property_dlg.h"
 #include "app/forms/logging_forms.h"
+#include "app/frame/document_position.h"
 #include "app/frame/feature_photos.h"
 #include "app/frame/kvb_app.h"
 #include "app/forms/receiver_exchange.h"
@@ -436,8 +437,12 @@ void CKVBDoc::AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot) {
     } else {
         const MapPoint point{x, y, z};
         if (settings.SurveyMode == 0) {
+            DocumentPosition units(*this);
             CFeaturePropertyDlg form;
             form.layer = layer;
+            form.viewOnly = 1;
+            form.namedFields = jobKind_ == kSurveyJob ? 0 : 1;
+            form.positionText = &units;
             std::copy(currentValues_, currentValues_ + kAttributeSlots, form.values);
             form.position = &point;
             form.gpsData = &data;
