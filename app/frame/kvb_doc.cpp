@@ -202,7 +202,7 @@ bool CKVBDoc::OnNewDocument() {
     SetPathName(path);
     if (typeIndex > 0 && jobMap_->GetVectorLayerCount() > 0) {
         CSurveyLayerPropertySheet sheet(ui::LoadString(IDS_NEW));
-        sheet.layer = static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0));
+        sheet.SetLayer(static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0)), jobMap_.get());
         sheet.DoModal();
         ClearValues(currentValues_);
     }
