@@ -2,6 +2,7 @@
 #include "app/forms/attribute_definitions.h"
 #include "app/forms/keyboard_setting.h"
 #include "app/forms/layer_form_ids.h"
+#include "app/map/vector_storage.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
@@ -71,8 +72,9 @@ TEST_F(AddAttributeDlgTest, controls_follow_the_kind) {
             EXPECT_EQ(Shown(f, IDC_WIDTH_LABEL), row.width);
             EXPECT_EQ(Shown(f, IDC_DECIMALS), row.decimals);
             EXPECT_EQ(Shown(f, IDC_DECIMALS_LABEL), row.decimals);
-            if (row.widthLabel != nullptr)
+            if (row.widthLabel != nullptr) {
                 EXPECT_EQ(f.Item(IDC_WIDTH_LABEL)->GetText(), row.widthLabel);
+            }
             if (const char* keep = std::getenv("VELTRA_SCREENSHOTS"))
                 f.GrabToPng(std::string(keep) + "/add_attribute_" + kNames[row.kind] + ".png");
         });

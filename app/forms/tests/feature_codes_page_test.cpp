@@ -49,6 +49,7 @@ protected:
             for (const ui::MessageBoxCall& call : boxes.Calls())
                 messages->push_back(call.text);
     }
+    // The saved list as text (line ends read as LF).
     std::string Saved() {
         std::string text;
         files::ReadAnsiTextFile(L"\\My Documents\\FeatureCodes.mnu", text);
@@ -67,7 +68,7 @@ TEST_F(FeatureCodesPageTest, add_and_remove_save_the_list_each_time) {
         EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"Tree", L"Pole"}));
         Add(L"Fence");
         EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"Tree", L"Pole", L"Fence"}));
-        EXPECT_EQ(Saved(), "Tree\r\nPole\r\nFence\r\n");
+        EXPECT_EQ(Saved(), "Tree\nPole\nFence\n");
         std::vector<std::wstring> messages;
         Add(L"Gate, old", &messages);
         EXPECT_EQ(messages, (std::vector<std::wstring>{L"An attribute value cannot contain comma."}));
@@ -75,7 +76,7 @@ TEST_F(FeatureCodesPageTest, add_and_remove_save_the_list_each_time) {
         page_.ItemAs<ui::ListBox>(IDC_FEATURE_CODES)->SetCurSel(0);
         page_.PressButton(IDC_REMOVE_FEATURE_CODE);
         EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"Pole", L"Fence"}));
-        EXPECT_EQ(Saved(), "Pole\r\nFence\r\n");
+        EXPECT_EQ(Saved(), "Pole\nFence\n");
         // Nothing selected: nothing goes.
         page_.ItemAs<ui::ListBox>(IDC_FEATURE_CODES)->SetCurSel(-1);
         page_.PressButton(IDC_REMOVE_FEATURE_CODE);
@@ -83,7 +84,7 @@ TEST_F(FeatureCodesPageTest, add_and_remove_save_the_list_each_time) {
         shown.PressButton(ui::IdCancel);
     });
     sheet.DoModal();
-    EXPECT_EQ(Saved(), "Pole\r\nFence\r\n");
+    EXPECT_EQ(Saved(), "Pole\nFence\n");
 }
 
 TEST_F(FeatureCodesPageTest, a_fifty_first_code_is_not_added) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Run(const std::string& command) {
+std::string RunPeer(const std::string& command) {
     std::string output;
     FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
     if (pipe == nullptr)
@@ -57,7 +57,9 @@ protected:
         page.layer = layer.get();
         page.jobMap = &map_;
         RunSheet(page, [&] {
-            AddField(page, L"Count", csv ? kKindText : kKindNumeric, csv ? L"" : L"6");
+            // A MIF layer sets its integers to 10 digits by itself.
+            const bool mif = layerPath.ends_with(L".mif");
+            AddField(page, L"Count", csv ? kKindText : kKindNumeric, csv || mif ? L"" : L"6");
             if (!csv)
                 Widen(page, 0, L"30");
         });
@@ -72,52 +74,79 @@ protected:
 
 TEST_F(LayerSchemaPeerTest, ogrinfo_and_dbfdump_read_a_shapefile_copy_as_the_reference) {
     WriteCopy(L"\\My Documents\\job\\trees.shp", false);
-    EXPECT_EQ(Keep(Run("ogrinfo -ro -al " + Quoted(L"\\My Documents\\job\\newtrees.shp"))),
+    EXPECT_EQ(Keep(RunPeer("ogrinfo -ro -al " + Quoted(L"\\My Documents\\job\\newtrees.shp"))),
               Expected("shp_ogrinfo.txt"));
-    EXPECT_EQ(Keep(Run("dbfdump -h " + Quoted(L"\\My Documents\\job\\newtrees.dbf"))), Expected("shp_dbfdump.txt"));
+    EXPECT_EQ(Keep(RunPeer("dbfdump -h " + Quoted(L"\\My Documents\\job\\newtrees.dbf"))), Expected("shp_dbfdump.txt"));
 }
 
 TEST_F(LayerSchemaPeerTest, ogrinfo_reads_a_mif_copy_as_the_reference_within_the_old_bounds) {
     WriteCopy(L"\\My Documents\\job\\trees.mif", false);
-    EXPECT_EQ(Keep(Run("ogrinfo -ro -al " + Quoted(L"\\My Documents\\job\\newtrees.mif"))),
+    EXPECT_EQ(Keep(RunPeer("ogrinfo -ro -al " + Quoted(L"\\My Documents\\job\\newtrees.mif"))),
               Expected("mif_ogrinfo.txt"));
-    // The header's CoordSys line, bounds included, is the old layer's.
-    const auto coordSys = [](const std::string& header) {
-        const size_t at = header.find("CoordSys");
-        return at == std::string::npos ? std::string() : header.substr(at, header.find('\n', at) - at);
-    };
-    const std::string old = coordSys(ReadFile(L"\\My Documents\\job\\trees.mif"));
-    EXPECT_NE(old.find("Bounds"), std::string::npos) << old;
-    EXPECT_EQ(coordSys(ReadFile(L"\\My Documents\\job\\newtrees.mif")), old);
+    // The header's bounds are the old layer's extent, so coordinates keep their resolution.
+    double extent[4] = {};
+    Reopen(L"\\My Documents\\job\\trees.mif")->GetStorage()->GetExtent(extent);
+    const std::string header = ReadFile(L"\\My Documents\\job\\newtrees.mif");
+    const size_t at = header.find("Bounds");
+    ASSERT_NE(at, std::string::npos) << header.substr(0, 400);
+    double bounds[4] = {};
+    ASSERT_EQ(std::sscanf(header.c_str() + at, "Bounds (%lf, %lf) (%lf, %lf)", &bounds[0], &bounds[1], &bounds[2],
+                          &bounds[3]),
+              4)
+        << header.substr(at, 80);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(bounds[i], extent[i], 1e-6) << i;
+    EXPECT_DOUBLE_EQ(extent[0], 500000.0);
+    EXPECT_DOUBLE_EQ(extent[3], 6000080.0);
 }
 
 TEST_F(LayerSchemaPeerTest, ogrinfo_reads_a_csv_copy_as_the_old_layer_with_an_empty_new_column) {
     WriteCopy(L"\\My Documents\\job\\trees.csv", true);
-    const std::string old = Keep(Run("ogrinfo -ro -al " + Quoted(L"\\My Documents\\job\\trees.csv")));
-    const std::string copy = Keep(Run("ogrinfo -ro -al " + Quoted(L"\\My Documents\\job\\newtrees.csv")));
+    const std::string old = Keep(RunPeer("ogrinfo -ro -al " + Quoted(L"\\My Documents\\job\\trees.csv")));
+    const std::string copy = Keep(RunPeer("ogrinfo -ro -al " + Quoted(L"\\My Documents\\job\\newtrees.csv")));
     ASSERT_NE(old.find("Tree 5"), std::string::npos) << old;
-    // Every line of the old layer reads the same in the copy, the layer's name aside...
-    std::string expected;
+    // GDAL reads every line of the file as a row of numbered columns: the job's WKT line (the
+    // widest, so the schema), the column names, then one row a feature with the three fields and
+    // the position. The copy must read as the old layer with a fourth column before the position
+    // ("Count" in the names' row, empty in every feature's), every later column one further on,
+    // under the copy's layer name.
+    static const std::regex column(R"(^  field_([0-9]+)( .*)$)");
+    std::string expected, block;
+    int features = 0;
+    const auto flush = [&] {
+        // The column names' row gains the new name, a feature's row an empty value.
+        const bool names = block.find("  field_4 (String) = X\n") != std::string::npos;
+        const bool feature = block.find("= Tree ") != std::string::npos;
+        if (!names && !feature) {
+            expected += block;
+        } else {
+            features += feature ? 1 : 0;
+            std::istringstream rows(block);
+            std::string row;
+            while (std::getline(rows, row)) {
+                std::smatch m;
+                if (std::regex_match(row, m, column) && std::stoi(m[1]) >= 4) {
+                    if (std::stoi(m[1]) == 4)
+                        expected += names ? "  field_4 (String) = Count\n" : "  field_4 (String) = \n";
+                    row = "  field_" + std::to_string(std::stoi(m[1]) + 1) + std::string(m[2]);
+                }
+                expected += row + "\n";
+            }
+        }
+        block.clear();
+    };
     std::istringstream lines(old);
     std::string line;
-    int features = 0;
     while (std::getline(lines, line)) {
         if (line.rfind("OGRFeature(trees)", 0) == 0) {
+            flush();
             line.replace(0, 17, "OGRFeature(newtrees)");
-            ++features;
         }
-        expected += line + "\n";
+        block += line + "\n";
     }
+    flush();
     EXPECT_EQ(features, 5);
-    // ...and each feature and the schema gain the new column, empty.
-    for (const std::string& must : {std::string("Count: String (0.0)\n"), std::string("  Count (String) = \n")})
-        EXPECT_NE(copy.find(must), std::string::npos) << must << copy;
-    std::string withoutCount;
-    std::istringstream copyLines(copy);
-    while (std::getline(copyLines, line))
-        if (line.find("Count") == std::string::npos)
-            withoutCount += line + "\n";
-    EXPECT_EQ(withoutCount, expected);
+    EXPECT_EQ(copy, expected);
 }
 
 } // namespace
