@@ -146,9 +146,13 @@ TEST_F(LayerAttributePageTest, a_new_layer_takes_its_fields_into_its_own_storage
         AddField(page_, L"Depth", kKindNumeric, L"5", L"2");
         AddField(page_, L"Checked", kKindYesNo);
         AddField(page_, L"Visited", kKindDate);
-        for (int row = 0; row < page_.List().GetItemCount(); ++row)
+        for (int row = 0; row < page_.List().GetItemCount(); ++row) {
             kinds.push_back(Kind(row));
+            EXPECT_EQ(page_.List().GetItemImage(row), ShownKindOf(page_.definitions[row], false).icon);
+        }
         EXPECT_EQ(page_.List().GetNextSelected(-1), 6);
+        if (const char* keep = std::getenv("VELTRA_SCREENSHOTS"))
+            page_.GetSheet()->GrabToPng(std::string(keep) + "/layer_attribute_page.png");
     });
     EXPECT_EQ(kinds, (std::vector<std::wstring>{L"Text", L"Image", L"Voice", L"Time", L"Numeric", L"Yes/No", L"Date"}));
     EXPECT_EQ(page_.newLayerName, L"");
