@@ -1,6 +1,11 @@
 #include "app/config/survey_layer_property_sheet.h"
 
-#include "app/forms/stand_in_form.h"
+CSurveyLayerPropertySheet::CSurveyLayerPropertySheet(const std::wstring& title, ui::Window* parent, int firstPage)
+    : ui::PropertySheet(title, parent, firstPage) {
+    AddPage(attributes_);
+}
 
-CSurveyLayerPropertySheet::CSurveyLayerPropertySheet(const std::wstring& title, ui::Window* parent)
-    : ui::Dialog(forms::StandInTemplate(title), parent) {}
+void CSurveyLayerPropertySheet::SetLayer(VectorLayer* layer, Map* jobMap) {
+    attributes_.layer = layer;
+    attributes_.jobMap = jobMap;
+}

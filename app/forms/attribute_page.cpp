@@ -1,18 +1,11 @@
 #include "app/forms/attribute_page.h"
 
 #include "app/forms/attribute_text.h"
-#include "app/forms/calendar_dlg.h"
-#include "app/forms/edit_numeric_attribute_dlg.h"
+#include "app/forms/attribute_value_editors.h"
 #include "app/forms/edit_text_attribute_dlg.h"
-#include "app/forms/edit_time_attribute_dlg.h"
-#include "app/forms/edit_yes_no_attribute_dlg.h"
 #include "app/forms/form_ids.h"
-#include "app/forms/ole_date.h"
-#include "app/forms/photo_functions.h"
 #include "app/forms/popup_choice.h"
-#include "app/forms/voice_memo.h"
 #include "app/map/vector_layer.h"
-#include "platform/text/format.h"
 #include "platform/ui/resources.h"
 
 #include <algorithm>
@@ -78,41 +71,19 @@ void CAttributePage::EditRow(int row) {
     case 0:
         EditText(row, name);
         break;
-    case 1: {
-        CEditNumericAttributeDlg editor(this);
-        editor.label = name;
-        editor.value = value.number;
-        storage->GetFieldRange(row, editor.minimum, editor.maximum);
-        if (editor.DoModal() == ui::IdOk)
-            value.number = editor.value;
+    case 1:
+        EditNumericValue(this, *storage, row, name, value);
         break;
-    }
-    case 2: {
-        CEditYesNoAttributeDlg editor(this);
-        editor.label = name;
-        editor.choice = value.logical != 0 ? 0 : 1;
-        if (editor.DoModal() == ui::IdOk)
-            value.logical = editor.choice == 0 ? 1 : 0;
+    case 2:
+        EditYesNoValue(this, name, value);
         break;
-    }
     case 3:
-        EditDate(value, name, false);
-        break;
     case 4:
-        EditDate(value, name, true);
+        EditDateValue(this, name, value, storage->GetFieldType(row) == 4, false);
         break;
-    case 5: {
-        CEditTimeAttributeDlg editor(this);
-        editor.hours = value.time[2];
-        editor.minutes = value.time[1];
-        editor.seconds = value.time[0];
-        if (editor.DoModal() == ui::IdOk) {
-            value.time[2] = editor.hours;
-            value.time[1] = editor.minutes;
-            value.time[0] = editor.seconds;
-        }
+    case 5:
+        EditTimeSlot(this, value);
         break;
-    }
     default:
         return;
     }
@@ -123,13 +94,17 @@ void CAttributePage::EditText(int row, const std::wstring& name) {
     AttributeValue& value = values[row];
     const FieldKindWords words{ui::LoadString(IDS_PICTURE_WORD), ui::LoadString(IDS_SOUND_WORD),
                                ui::LoadString(IDS_TIME_WORD)};
+    const ChooseItem choose = [this, row](const std::vector<std::wstring>& items) { return ChooseAtRow(row, items); };
     switch (TextFieldKindByName(name, words)) {
     case TextFieldKind::Image:
-        return EditImage(row, value);
+        EditImageValue(this, value, LayerFolderOf(layer->GetFileName()), choose);
+        return;
     case TextFieldKind::Voice:
-        return EditVoice(row, value);
+        EditVoiceValue(this, value, LayerFolderOf(layer->GetFileName()), choose);
+        return;
     case TextFieldKind::Time:
-        return EditTimeText(value);
+        EditTimeText(this, value);
+        return;
     case TextFieldKind::Plain:
         break;
     }
@@ -141,59 +116,6 @@ void CAttributePage::EditText(int row, const std::wstring& name) {
     editor.maxLength = layer->GetStorage()->GetFieldWidth(row);
     if (editor.DoModal() == ui::IdOk)
         SetAttributeText(value, editor.value);
-}
-
-void CAttributePage::EditImage(int row, AttributeValue& value) {
-    std::wstring path;
-    switch (ChooseAtRow(row, {ui::LoadString(IDS_CAMERA), ui::LoadString(IDS_VIEW), ui::LoadString(IDS_SELECT),
-                              ui::LoadString(IDS_REMOVE)})) {
-    case 0:
-        if (CapturePhoto(path, LayerFolder()) != 0)
-            SetAttributeText(value, path);
-        break;
-    case 1:
-        OpenWithShell(SlotText(value));
-        break;
-    case 2:
-        if (PickPicture(path) != 0)
-            SetAttributeText(value, path);
-        break;
-    case 3:
-        SetAttributeText(value, L"");
-        break;
-    default:
-        break;
-    }
-}
-
-void CAttributePage::EditVoice(int row, AttributeValue& value) {
-    std::wstring path;
-    switch (ChooseAtRow(row, {ui::LoadString(IDS_RECORD), ui::LoadString(IDS_PLAY), ui::LoadString(IDS_REMOVE)})) {
-    case 0:
-        if (RecordVoiceMemo(this, path, LayerFolder()) != 0)
-            SetAttributeText(value, path);
-        break;
-    case 1:
-        OpenWithShell(SlotText(value));
-        break;
-    case 2:
-        SetAttributeText(value, L"");
-        break;
-    default:
-        break;
-    }
-}
-
-void CAttributePage::EditTimeText(AttributeValue& value) {
-    CEditTimeAttributeDlg editor(this);
-    int h = 0, m = 0, s = 0;
-    if (ReadTimeText(value.text, h, m, s)) {
-        editor.hours = h;
-        editor.minutes = m;
-        editor.seconds = s;
-    }
-    if (editor.DoModal() == ui::IdOk)
-        SetAttributeText(value, text::Format(L"%02d:%02d:%02d", editor.hours, editor.minutes, editor.seconds));
 }
 
 bool CAttributePage::EditMenu(int row, AttributeValue& value) {
@@ -209,42 +131,7 @@ bool CAttributePage::EditMenu(int row, AttributeValue& value) {
     return true;
 }
 
-void CAttributePage::EditDate(AttributeValue& value, const std::wstring& name, bool withTime) {
-    if (!IsValidAttributeDate(value.date))
-        return;
-    const int* slot = value.dateTime;
-    double date = 0;
-    if (!OleDateFromParts(OleDateParts{slot[2], slot[1], slot[0], 0, 0, 0}, date))
-        return;
-    CCalendarDlg picker(this);
-    picker.SetCaption(name);
-    picker.SetDate(date);
-    if (picker.DoModal() != ui::IdOk)
-        return;
-    OleDateParts picked;
-    if (!OleDateToParts(picker.GetDate(), picked))
-        return;
-    if (!withTime) {
-        value.date[0] = picked.day, value.date[1] = picked.month, value.date[2] = picked.year;
-        return;
-    }
-    CEditTimeAttributeDlg editor(this);
-    editor.hours = slot[3];
-    editor.minutes = slot[4];
-    editor.seconds = slot[5];
-    if (editor.DoModal() != ui::IdOk)
-        return;
-    const int edited[6] = {picked.day, picked.month, picked.year, editor.hours, editor.minutes, editor.seconds};
-    std::copy(std::begin(edited), std::end(edited), value.dateTime);
-}
-
 int CAttributePage::ChooseAtRow(int row, const std::vector<std::wstring>& items) {
     const ui::Rect label = list_.GetItemRect(row);
     return ChooseFromPopup(items, ui::Point{label.left, label.bottom}, &list_);
-}
-
-std::wstring CAttributePage::LayerFolder() const {
-    const std::wstring file = layer->GetFileName();
-    const size_t slash = file.rfind(L'\\');
-    return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash);
 }

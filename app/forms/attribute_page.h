@@ -32,15 +32,9 @@ public:
 private:
     void FillList();
     void EditText(int row, const std::wstring& name);
-    void EditImage(int row, AttributeValue& value);
-    void EditVoice(int row, AttributeValue& value);
-    void EditTimeText(AttributeValue& value);
     bool EditMenu(int row, AttributeValue& value);
-    void EditDate(AttributeValue& value, const std::wstring& name, bool withTime);
     // The chosen item of a pop-up at the left-bottom corner of the row's label; -1 for none.
     int ChooseAtRow(int row, const std::vector<std::wstring>& items);
-    // The folder of the layer's file: its name cut before the last backslash; empty without one.
-    std::wstring LayerFolder() const;
 
     ui::ListView list_;
 };

@@ -1,4 +1,5 @@
 #include "app/frame/kvb_doc.h"
+#include "app/forms/feature_property_dlg.h"
 
 #include "app/config/survey_layer_property_sheet.h"
 #include "app/coordsys/coordinate_system_dlg.h"
@@ -201,7 +202,7 @@ bool CKVBDoc::OnNewDocument() {
     SetPathName(path);
     if (typeIndex > 0 && jobMap_->GetVectorLayerCount() > 0) {
         CSurveyLayerPropertySheet sheet(ui::LoadString(IDS_NEW));
-        sheet.layer = static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0));
+        sheet.SetLayer(static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0)), jobMap_.get());
         sheet.DoModal();
         ClearValues(currentValues_);
     }

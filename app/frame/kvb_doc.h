@@ -48,6 +48,7 @@ extern const wchar_t* const BackgroundMapPath;
 
 class RasterLayer;
 class SearchResult;
+class CFeaturePropertyDlg;
 
 // The point to navigate to for feature `feature` of `storage` seen from (x, y): a point itself, the
 // vertex of a line or area nearest to (x, y); false for any other kind.
@@ -116,9 +117,10 @@ public:
     // WGS 84 and the current course as image direction; "Cannot save GPS data to image file." for
     // each photo that fails.
     void GeotagFeaturePhotos(VectorLayer* layer, const AttributeValue* values, const MapPoint& point);
-    // The locator averaging dialog's feature form: no command gives the document a layer for it,
-    // so there is nothing to show.
-    void ShowFeatureProperties() {}
+    // The feature form of the line or area being logged in the current slot (editable, one form
+    // kept per line so its filled fields stay filled, its values becoming the feature's), else
+    // that of the selected feature.
+    void ShowFeatureProperties();
 
     // "Stop logging?" when a slot holds a feature, logging or paused; false when the user keeps
     // logging.
@@ -414,6 +416,9 @@ private:
     bool JobToWgs84(const MapPoint& point, double& latitude, double& longitude, double& height);
     // The search result of Find; owned here.
     std::unique_ptr<SearchResult> searchResult_;
+    // The feature form of the line being logged, and that line.
+    std::unique_ptr<CFeaturePropertyDlg> loggingForm_;
+    const Line* loggingFormLine_ = nullptr;
     // Last: stopped first when the document goes, before the driver, the slots' lines and the job
     // map that its thread uses.
     GPSProcess process_;

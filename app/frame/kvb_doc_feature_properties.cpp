@@ -1,5 +1,6 @@
-// The feature form of a tapped feature and the stamping of its photos.
+// The feature form of a tapped feature and of the line being logged, and the stamping of photos.
 #include "app/forms/feature_property_dlg.h"
+#include "app/frame/document_position.h"
 #include "app/frame/feature_photos.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -29,8 +31,11 @@ int CKVBDoc::ShowSelectedFeatureProperties() {
         ready = 1;
         return 1;
     }
+    DocumentPosition units(*this);
     dialog->layer = layer;
     dialog->featureIndex = selectedFeature;
+    dialog->viewOnly = 1;
+    dialog->positionText = &units;
     GpsData gpsData{};
     storage->ReadAttributes(selectedFeature, dialog->values, &gpsData);
     dialog->notOfJob = selectionNotOfJob;
@@ -62,6 +67,32 @@ int CKVBDoc::ShowSelectedFeatureProperties() {
     }
     ready = 1;
     return 1;
+}
+
+void CKVBDoc::ShowFeatureProperties() {
+    LoggingSlot& slot = slots[currentSlot];
+    if (slot.layer == nullptr || slot.line == nullptr) {
+        ShowSelectedFeatureProperties();
+        return;
+    }
+    if (loggingForm_ == nullptr || loggingFormLine_ != slot.line.get()) {
+        loggingForm_ = std::make_unique<CFeaturePropertyDlg>();
+        loggingFormLine_ = slot.line.get();
+    }
+    DocumentPosition units(*this);
+    CFeaturePropertyDlg& form = *loggingForm_;
+    form.layer = slot.layer;
+    form.featureIndex = CFeaturePropertyDlg::kNewFeature;
+    form.viewOnly = 0;
+    form.namedFields = jobKind_ == kSurveyJob ? 0 : 1;
+    form.positionText = &units;
+    std::copy(currentValues_, currentValues_ + kAttributeSlots, form.values);
+    ready = 0;
+    form.DoModal();
+    ready = 1;
+    form.positionText = nullptr;
+    // The values become those the line is stored with when logging stops.
+    std::copy(form.values, form.values + kAttributeSlots, currentValues_);
 }
 
 void CKVBDoc::GeotagFeaturePhotos(VectorLayer* layer, const AttributeValue* values, const MapPoint& point) {

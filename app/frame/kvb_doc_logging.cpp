@@ -463,8 +463,12 @@ void CKVBDoc::AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot) {
     } else {
         const MapPoint point{x, y, z};
         if (settings.SurveyMode == 0) {
+            DocumentPosition units(*this);
             CFeaturePropertyDlg form;
             form.layer = layer;
+            form.viewOnly = 1;
+            form.namedFields = jobKind_ == kSurveyJob ? 0 : 1;
+            form.positionText = &units;
             std::copy(currentValues_, currentValues_ + kAttributeSlots, form.values);
             form.position = &point;
             form.gpsData = &data;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the search form's field-kind icons: eight cells of 16 and 32 pixels on magenta (the
+"""Draws the field-kind icons of the search form and of the attribute definitions: eight cells of 16 and 32 pixels on magenta (the
 transparent colour): pick list, text, number, date, time field, picture, yes/no, sound. Run once;
 the PNG files are committed beside it."""
 import math

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/feature_property_dlg.h"
+#include "app/forms/attribute_form_ids.h"
 #include "app/frame/feature_photos.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
@@ -143,7 +144,8 @@ TEST_F(FeaturePropertiesTest, the_form_gets_the_feature_and_changed_values_go_ba
     doc_.selectionNotOfJob = 1;
     ui::ScopedModalHook hook([&](ui::Dialog& shown) {
         auto& form = dynamic_cast<CFeaturePropertyDlg&>(shown);
-        EXPECT_EQ(form.Caption(), L"Poles");
+        EXPECT_EQ(form.Item(IDC_FEATURE_TITLE)->GetText(), L"Poles");
+        EXPECT_EQ(form.viewOnly, 1) << "a tapped feature is shown, not edited";
         EXPECT_EQ(form.layer, &layer_);
         EXPECT_EQ(form.featureIndex, 0);
         EXPECT_STREQ(form.values[0].text, L"pole 7");
