@@ -68,12 +68,20 @@ void CLayerPropertySheet::SetLayer(VectorLayer* edited) {
     colorPage_.layer = edited;
     stylePage_.layer = edited;
     fillPage_.layer = edited;
+    attributePage_.layer = edited;
     labelPage_.layer = edited;
     scalePage_.layer = edited;
 }
 
 void CLayerPropertySheet::AddAttributePage() {
-    // The attribute definitions' page (its fields, read-only by `readOnly`, reporting a rewritten
-    // copy in `newLayerName`) is added here once it is part of the program; until then the sheet
-    // goes on with its other pages.
+    attributePage_.jobMap = map;
+    attributePage_.readOnly = readOnly ? 1 : 0;
+    AddPage(attributePage_);
+}
+
+void CLayerPropertySheet::OnOK() {
+    ui::PropertySheet::OnOK();
+    // Leaving the attribute page may have written a copy of the layer under its new fields.
+    if (!attributePage_.newLayerName.empty())
+        newLayerName = attributePage_.newLayerName;
 }

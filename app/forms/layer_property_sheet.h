@@ -5,6 +5,7 @@
 // left; the opener saves the display settings after OK.
 #pragma once
 
+#include "app/forms/layer_attribute_page.h"
 #include "app/forms/label_scale_pages.h"
 #include "app/forms/layer_page.h"
 #include "app/forms/layer_style_pages.h"
@@ -37,9 +38,11 @@ public:
     // After the symbol page was left: the opener lets every layer find its symbol again.
     std::function<void()> onSymbolsChanged;
 
+    void OnOK() override;
+
 private:
     void SetLayer(VectorLayer* edited);
-    // The attribute definitions' page joins the sheet here, in its place between Fill and Label.
+    // The attribute definitions' page: the edited layer's fields, read-only by `readOnly`.
     void AddAttributePage();
 
     CLayerPage layerPage_;
@@ -47,6 +50,7 @@ private:
     CColorPage colorPage_;
     CStylePage stylePage_;
     CFillPage fillPage_;
+    CLayerAttributePage attributePage_;
     CLabelPage labelPage_;
     CScalePage scalePage_;
 };

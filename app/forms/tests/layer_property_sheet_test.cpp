@@ -55,12 +55,12 @@ protected:
 TEST_F(LayerSheetTest, pages_follow_the_geometry_of_the_layer) {
     struct Case {
         int kind;
-        std::vector<std::wstring> tabs; // the attribute definitions' page joins after Fill
+        std::vector<std::wstring> tabs;
     } cases[] = {
-        {kGeometryPoint, {L"Symbol", L"Label", L"Scale"}},
-        {kGeometryLine, {L"Color", L"Style", L"Label", L"Scale"}},
-        {kGeometryArea, {L"Color", L"Fill", L"Label", L"Scale"}},
-        {kGeometryNone, {L"Symbol", L"Color", L"Style", L"Fill", L"Label", L"Scale"}},
+        {kGeometryPoint, {L"Symbol", L"Attributes", L"Label", L"Scale"}},
+        {kGeometryLine, {L"Color", L"Style", L"Attributes", L"Label", L"Scale"}},
+        {kGeometryArea, {L"Color", L"Fill", L"Attributes", L"Label", L"Scale"}},
+        {kGeometryNone, {L"Symbol", L"Color", L"Style", L"Fill", L"Attributes", L"Label", L"Scale"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -256,7 +256,7 @@ TEST_F(LayerSheetTest, a_new_layer_is_named_on_the_layer_page_and_created_in_the
         if (&shown != &sheet)
             return;
         EXPECT_EQ(Tabs(sheet),
-                  (std::vector<std::wstring>{L"Layer", L"Symbol", L"Color", L"Style", L"Fill", L"Label", L"Scale"}));
+                  (std::vector<std::wstring>{L"Layer", L"Symbol", L"Color", L"Style", L"Fill", L"Attributes", L"Label", L"Scale"}));
         ui::PropertyPage* page = sheet.GetPage(0);
         EXPECT_TRUE(page->Item(CLayerPage::kNameId)->IsEnabled());
         for (const Step& step : steps) {
