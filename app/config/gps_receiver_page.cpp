@@ -1,7 +1,6 @@
 #include "app/config/gps_receiver_page.h"
 
 #include "app/config/receiver_config_resources.h"
-#include "app/forms/receiver_exchange.h"
 #include "app/forms/split_string.h"
 #include "app/receiver/socket_gps_com.h"
 #include "app/receiver/zeb_gps_com.h"
@@ -134,11 +133,9 @@ void CGpsReceiverPage::OnDelete() {
 bool CGpsReceiverPage::Connect(const std::wstring& port, bool bluetooth) {
     std::unique_ptr<GpsCom> driver = makeDriver ? makeDriver(bluetooth) : MakeDriver(bluetooth, deviceClass);
     const std::wstring openName = bluetooth ? port : port + L":";
-    bool opened = false;
-    if (replaceReceiver && driver)
-        RunReceiverExchange(IDS_WAIT_CONNECTING_RECEIVER,
-                            [&] { opened = replaceReceiver(std::move(driver), openName); });
-    return opened;
+    // On the interface thread: the owner's switch stops and restarts the position thread and
+    // opens the new driver behind its own wait form.
+    return replaceReceiver && driver && replaceReceiver(std::move(driver), openName);
 }
 
 bool CGpsReceiverPage::OnKillActive() {

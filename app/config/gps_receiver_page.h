@@ -4,7 +4,7 @@
 // than the connected one connects the chosen receiver at once, so that the following pages talk to
 // it. The switch itself is the owner's (replaceReceiver): the page makes the new driver and hands it
 // over with the name to open it on; the owner closes the old driver, binds the new one wherever the
-// old one was held and opens it. The page keeps no driver.
+// old one was held and opens it behind the wait form. The page keeps no driver.
 #pragma once
 
 #include "app/receiver/gps_com.h"

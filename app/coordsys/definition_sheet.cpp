@@ -5,6 +5,7 @@
 #include "app/coordsys/system_names.h"
 #include "app/receiver/position/job_coord_system.h"
 #include "app/receiver/win_thread.h"
+#include "coordinates/objects/fitted_coordinate_systems.h"
 #include "coordinates/objects/tulm.h"
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "platform/ui/types.h"
@@ -15,6 +16,10 @@ CSheetSystemData::CSheetSystemData(bool withFittedHorizontal, bool withFittedVer
       withFittedVertical_(withFittedVertical) {
     AddPage(projectionPage);
     AddPage(datumPage);
+    if (withFittedHorizontal)
+        AddPage(fittedHorizontalPage);
+    if (withFittedVertical)
+        AddPage(fittedVerticalPage);
 }
 
 CSheetSystemData::~CSheetSystemData() = default;
@@ -57,6 +62,29 @@ void CSheetSystemData::OnDestroy() {
         lock->Leave();
 }
 
+namespace {
+
+// The fitted parts of a localised system to the twin pages, with their units' metres.
+void GiveFittedParts(CSheetSystemData& sheet, const CS_CoordinateSystem* system) {
+    const auto* compound = dynamic_cast<const CS_CompoundCoordinateSystem*>(system);
+    if (compound == nullptr)
+        return;
+    auto metres = [](const CS_CoordinateSystem& part) {
+        const CS_Unit* unit = part.GetUnits(0);
+        return unit != nullptr ? unit->GetIUnitsPerUnit() : 1.0;
+    };
+    if (const auto* head = dynamic_cast<const CTULMFittedHorizontalCoordinateSystem*>(compound->GetHeadCS())) {
+        sheet.fittedHorizontalPage.system = head;
+        sheet.fittedHorizontalPage.metresPerUnit = metres(*head);
+    }
+    if (const auto* tail = dynamic_cast<const CTULMFittedVerticalCoordinateSystem*>(compound->GetTailCS())) {
+        sheet.fittedVerticalPage.system = tail;
+        sheet.fittedVerticalPage.metresPerUnit = metres(*tail);
+    }
+}
+
+} // namespace
+
 bool ShowDefinitionSheet(SystemChooser& chooser, bool isNew, bool fittedHorizontal, bool fittedVertical) {
     CKRAVCoordinateSystem* transformation = chooser.Transformation();
     const CS_CoordinateSystem* horizontal = transformation->GetHorizontalSystem();
@@ -70,6 +98,7 @@ bool ShowDefinitionSheet(SystemChooser& chooser, bool isNew, bool fittedHorizont
     auto sheet = std::make_unique<CSheetSystemData>(fittedHorizontal, fittedVertical,
                                                     isNew ? L"New Coordinate System" : L"Properties");
     sheet->record = &chooser.Record();
+    GiveFittedParts(*sheet, chooser.System());
     CPage1Grid& projection = sheet->projectionPage;
     CPage2Datum& datum = sheet->datumPage;
     projection.record = &chooser.Record();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/coordsys/datum_page.h"
+#include "app/coordsys/fitted_parameter_pages.h"
 #include "app/coordsys/projection_page.h"
 #include "platform/ui/property_sheet.h"
 
@@ -23,6 +24,9 @@ public:
 
     CPage1Grid projectionPage;
     CPage2Datum datumPage;
+    // Added after the two when asked for; the caller gives them the system before the run.
+    CCSFittedHorParametersPage fittedHorizontalPage;
+    CCSFittedVerParametersPage fittedVerticalPage;
     // Whose lock the datum is written under; may be null.
     JobCoordSystem* record = nullptr;
 

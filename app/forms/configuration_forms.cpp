@@ -2,7 +2,5 @@
 
 #include "app/forms/stand_in_form.h"
 
-CConfigDlg::CConfigDlg(ui::Window* parent) : ui::Dialog(forms::StandInTemplate(L"Configuration"), parent) {}
-
 CSurveyOptionsSheet::CSurveyOptionsSheet(GpsCom* driver, const std::wstring& caption, ui::Window* parent)
     : ui::Dialog(forms::StandInTemplate(caption), parent), receiver(driver) {}

@@ -1,6 +1,5 @@
-// The application's two big setting forms: the receiver and link configuration dialog and the
-// options sheet. Each is a stand-in until its own pages come: it shows its caption with OK and
-// Cancel, and OK hands back the values its caller gave it (a test or a page edits them first).
+// The options sheet, a stand-in until its own pages come: it shows its caption with OK and Cancel,
+// and OK hands back the values its caller gave it (a test or a page edits them first).
 #pragma once
 
 #include "app/frame/app_settings.h"
@@ -15,27 +14,6 @@ class MapFile;
 class Map;
 class FileMenuAttribute;
 class TruPulse;
-
-// "Configuration": rover or base, the receiver's port, the antennas, the base position and
-// identity, the correction format and data link, raw-data recording, the Bluetooth lists.
-class CConfigDlg : public ui::Dialog {
-public:
-    explicit CConfigDlg(ui::Window* parent = nullptr);
-
-    GpsCom* receiver = nullptr;
-    // The configuration settings, edited in place; the fields outside the configuration are not used.
-    AppSettings settings;
-    int radioType = 10;
-    std::wstring oldPort;      // the port of the connected receiver; empty without one
-    std::wstring internalPort; // the device's internal receiver port
-    Map* jobMap = nullptr;
-    JobCoordSystem* coordSystem = nullptr;
-    bool geographic = false;
-    std::wstring distanceUnitName;
-    // The base position in job coordinates, x and y in the display unit (degrees for a geographic
-    // job), z in the display unit.
-    double baseX = 0, baseY = 0, baseZ = 0;
-};
 
 // One entry of the options' external-devices page.
 struct ExternalDeviceEntry {

@@ -43,6 +43,22 @@ int OpenKeyboardOnTap(const ui::InputEvent& event, ui::Edit& edit, bool& keyboar
     return result;
 }
 
+int OpenGeoKeyboardOnTap(const ui::InputEvent& event, ui::Edit& edit, int kind, bool geographic, bool& keyboardOpen) {
+    if (!OpensKeyboard(event, edit, keyboardOpen) || edit.IsReadOnly())
+        return 0;
+    std::unique_ptr<CKeyboardDlg> keyboard;
+    if (kind == CGeoEdit::Latitude)
+        keyboard = std::make_unique<CLatKeyboardDlg>(edit.GetText(), geographic, edit.GetTopLevel());
+    else
+        keyboard = std::make_unique<CLonKeyboardDlg>(edit.GetText(), geographic, edit.GetTopLevel());
+    const int result = RunKeyboard(*keyboard, keyboardOpen);
+    if (result == ui::IdOk) {
+        edit.SetText(keyboard->GetText());
+        edit.SetModify(true);
+    }
+    return result;
+}
+
 int OpenKeyboardOnTap(const ui::InputEvent& event, ui::ComboBox& combo, bool& keyboardOpen) {
     if (!OpensKeyboard(event, combo, keyboardOpen) || combo.IsDropDownList())
         return 0;

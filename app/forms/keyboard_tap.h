@@ -15,6 +15,10 @@
 // otherwise the tap is consumed and the keyboard's result is returned (IdOk or IdCancel).
 int OpenKeyboardOnTap(const ui::InputEvent& event, ui::Edit& edit, bool& keyboardOpen);
 
+// The same with the latitude (kind 1) or longitude (kind 2) keyboard for a plain edit box;
+// `geographic` picks the keyboard's degree layout or its plain number layout.
+int OpenGeoKeyboardOnTap(const ui::InputEvent& event, ui::Edit& edit, int kind, bool geographic, bool& keyboardOpen);
+
 // The same for the edit of a drop-down combo box: a tap on its text (not on its button, the square
 // at the box's right end) opens the text keyboard with the box's text, which the box takes on OK.
 // A drop-down list has no edit: 0.

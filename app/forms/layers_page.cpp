@@ -1,6 +1,6 @@
 #include "app/forms/layers_page.h"
 
-#include "app/forms/job_forms.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/layer_file_swap.h"
 #include "app/forms/layer_form_ids.h"
 #include "app/forms/layer_form_metrics.h"

@@ -1,7 +1,7 @@
 // The Configuration command: the receiver and link settings through the configuration dialog, the
 // base position shown in job coordinates and taken back in WGS 84, and the receiver replaced when
 // its port changed, then configured again.
-#include "app/forms/configuration_forms.h"
+#include "app/config/config_dlg.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
@@ -73,18 +73,31 @@ void CKVBApp::OnConfiguration() {
     doc->ready = 0;
     using S = AppSettings;
     CConfigDlg dialog(GetMainWindow());
-    dialog.receiver = doc->Receiver();
+    // The pages ask for the document's driver at each use: the receiver page may replace it.
+    dialog.receiver = [doc] { return doc->Receiver(); };
+    dialog.replaceReceiver = [doc](std::unique_ptr<GpsCom> driver, const std::wstring& openName) {
+        return doc->ReplaceReceiver(std::move(driver), openName);
+    };
     const std::wstring oldPort = ReceiverConnected ? GetReceiverPort() : std::wstring();
-    dialog.oldPort = oldPort;
+    dialog.connectedPort = oldPort;
     dialog.internalPort = GetInternalReceiverPort(DeviceClass);
+    dialog.deviceClass = DeviceClass;
+    dialog.distUnits = DistUnits;
     // The three connect requests are only taken back: the dialog starts with them off.
     dialog.settings = static_cast<const AppSettings&>(*this);
     dialog.settings.DialGsm = dialog.settings.ConnectNtrip = dialog.settings.ConnectIp = false;
     dialog.radioType = RadioType;
     dialog.jobMap = &doc->GetJobMap();
-    dialog.coordSystem = &doc->CoordSystem();
     dialog.geographic = doc->CoordSystem().IsGeographic();
+    dialog.shapefileJob = doc->GetJobKind() == CKVBDoc::kSurveyShapeJob;
     dialog.distanceUnitName = ShortUnitName;
+    BasePositionServices& services = dialog.basePosition;
+    services.currentPosition = [doc](double& x, double& y, double& z) { return doc->GetCurrentPosition(x, y, z); };
+    services.currentPositionXY = [doc](double& x, double& y) { return doc->GetCurrentPositionXY(x, y); };
+    services.metresToDistUnits = [doc](double metres) { return doc->MetresToDistUnits(metres); };
+    services.distUnitsToMetres = [doc](double distance) { return doc->DistUnitsToMetres(distance); };
+    services.metresToLinearUnit = [doc](double metres) { return doc->CoordSystem().MetresToLinearUnit(metres); };
+    services.jobOpen = [doc] { return doc->GetJobKind() != CKVBDoc::kNoJob; };
     ShowBasePosition(*doc, dialog.baseX, dialog.baseY, dialog.baseZ);
 
     if (dialog.DoModal() == ui::IdOk) {
@@ -108,8 +121,10 @@ void CKVBApp::OnConfiguration() {
         SaveSettings();
     }
 
+    // The receiver page may have connected another receiver, kept even when the dialog was
+    // cancelled: what counts is the port connected now against the one the settings select.
     std::wstring port = GetReceiverPort();
-    if (port != oldPort) {
+    if (port != dialog.connectedPort) {
         // The new driver keeps its own receiver kind and NMEA rate.
         std::unique_ptr<GpsCom> driver;
         if (UsesBluetoothReceiver()) {

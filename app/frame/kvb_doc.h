@@ -103,6 +103,8 @@ public:
     // Whether the last epoch passed the quality filter and was processed.
     bool GetPositionFilterFlag() const;
     void ClearSelection();
+    // The features that matched the last search (made on first use).
+    SearchResult& GetSearchResult();
 
     // The feature form of the selected feature, its values written back and its photos stamped;
     // 0 when nothing is selected, 1 otherwise.
@@ -405,7 +407,7 @@ private:
     // Stores an initialisation point in vector layer 0 and advances the point name.
     void StoreInitialisationFeature(double x, double y, double z, const GpsData& data);
     // The point list: a point of the job; false unless a readable point feature was chosen.
-    bool ChooseKnownPoint(MapPoint& point, int& layerIndex, int& feature);
+    bool ChooseKnownPoint(MapPoint& point, int& layerIndex, int& feature, bool mappingMenu);
     bool JobToWgs84(const MapPoint& point, double& latitude, double& longitude, double& height);
     // The search result of Find; owned here.
     std::unique_ptr<SearchResult> searchResult_;

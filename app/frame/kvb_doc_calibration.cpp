@@ -1,8 +1,9 @@
 // The Calibration command: the localisation sheet fits the job system to reference points, and the
 // logged points of the job's first layer are recomputed in the fitted system from the WGS 84
 // position stored with each. The job's files are replaced only by a whole work job (job_replace.h).
-#include "app/forms/job_forms.h"
+#include "app/coordsys/calibration_sheet.h"
 #include "app/frame/job_replace.h"
+#include "app/frame/document_calibration.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "app/storage/gps_data.h"
@@ -54,11 +55,17 @@ void CKVBDoc::OnCalibration() {
         return;
     const int wasReady = ready;
     ready = 0;
-    CCalibrationSheet sheet(L"Calibration", GetPathName(), current, base);
-    sheet.document = this;
-    sheet.DoModal();
-    if (!sheet.resultWkt.empty())
-        ApplyCalibration(current, sheet.resultWkt);
+    std::wstring fitted;
+    {
+        // The sheet writes the calibration points when it goes, before the job is rewritten.
+        DocumentCalibration document(*this);
+        CCalibrationSheet sheet(GetPathName(), current, base, L"Calibration");
+        sheet.pointsPage.document = &document;
+        sheet.DoModal();
+        fitted = sheet.resultWkt;
+    }
+    if (!fitted.empty())
+        ApplyCalibration(current, fitted);
     ready = wasReady;
 }
 

@@ -189,15 +189,18 @@ void CKVBDoc::StoreCurrentInitialisationPoint() {
     StoreInitialisationPoint(x, y, z, record);
 }
 
-bool CKVBDoc::ChooseKnownPoint(MapPoint& point, int& layerIndex, int& feature) {
+bool CKVBDoc::ChooseKnownPoint(MapPoint& point, int& layerIndex, int& feature, bool mappingMenu) {
     double x = 0, y = 0;
     GetCurrentPositionXY(x, y);
-    CGotoDlg dialog(jobMap_.get(), x, y, jobSystem_.IsGeographic(), 0);
-    if (dialog.DoModal() != ui::IdOk || dialog.layerIndex < 0 || dialog.featureIndex < 0 ||
-        dialog.layerIndex >= jobMap_->GetVectorLayerCount())
+    // The surveying menu lists the job's points in layer 0; the mapping menu the point features of
+    // any layer.
+    CGotoDlg dialog(jobMap_.get(), x, y, jobSystem_.IsGeographic(), 0, !mappingMenu, mappingMenu);
+    if (dialog.DoModal() != ui::IdOk)
         return false;
-    layerIndex = dialog.layerIndex;
-    feature = dialog.featureIndex;
+    layerIndex = IndexOfVectorLayer(dialog.GetChosenLayer());
+    feature = dialog.GetChosenFeature();
+    if (layerIndex < 0 || feature < 0)
+        return false;
     VectorStorage* storage = static_cast<VectorLayer*>(jobMap_->GetVectorLayer(layerIndex))->GetStorage();
     return storage->GetGeometryType() == kGeometryPoint && feature < storage->GetFeatureCount() &&
            storage->GetPoint(feature, point) == 1;
@@ -213,7 +216,7 @@ void CKVBDoc::OnInitFromKnownPoint() {
     ready = 0;
     MapPoint point;
     int layerIndex = -1, feature = -1;
-    if (!ChooseKnownPoint(point, layerIndex, feature)) {
+    if (!ChooseKnownPoint(point, layerIndex, feature, false)) {
         ready = 1;
         return;
     }
@@ -262,7 +265,7 @@ void CKVBDoc::OnInitFromKnownPoint2() {
     ready = 0;
     MapPoint point;
     int layerIndex = -1, feature = -1;
-    if (ChooseKnownPoint(point, layerIndex, feature)) {
+    if (ChooseKnownPoint(point, layerIndex, feature, true)) {
         double latitude = 0, longitude = 0, height = 0;
         JobToWgs84(point, latitude, longitude, height);
         WithReceiver([&](GpsCom& gps) { gps.SetKnownPoint(latitude, longitude, height, 2); });

@@ -1,9 +1,10 @@
 // The job, layer and status commands of the document, and the menu states of Import, Export and
 // Calibration.
-#include "app/forms/job_forms.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/job_property_sheet.h"
 #include "app/forms/layers_page.h"
 #include "app/frame/document_layers_host.h"
+#include "app/frame/document_units.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "platform/ui/command.h"
@@ -39,7 +40,10 @@ void CKVBDoc::OnLayers() {
 }
 
 void CKVBDoc::OnPoints() {
-    CPointsDlg dialog(jobMap_.get(), jobSystem_.IsGeographic(), &featureCodes_, this);
+    DocumentPoints points(*this);
+    CPointsDlg dialog(jobMap_.get(), jobSystem_.IsGeographic());
+    dialog.document = &points;
+    dialog.featureCodes = &featureCodes_;
     dialog.DoModal();
 }
 

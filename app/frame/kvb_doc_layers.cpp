@@ -1,11 +1,13 @@
 // Adding layers: a new layer defined in the layer property sheet (DXF jobs), a new or existing
 // layer file added to the job (map-file jobs), and a map or image file added to the background map.
 // A job without a layer takes its coordinate system here; a layer in another system is questioned.
+#include "app/coordsys/calibrate_dlg.h"
 #include "app/coordsys/coordinate_system_dlg.h"
 #include "app/forms/add_layer_dlg.h"
-#include "app/forms/job_forms.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/layer_property_sheet.h"
 #include "app/forms/save_dialog.h"
+#include "app/frame/document_calibration.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "app/map/raster_layer.h"
@@ -166,7 +168,9 @@ MapLayer* CKVBDoc::AddLayerFromFile(bool background, const std::wstring& mapPath
         Settings().MapOrientation = 0;
         auto* raster = static_cast<RasterLayer*>(layer);
         if (!raster->IsGeoreferenced()) {
+            DocumentCalibration document(*this);
             CCalibrateDlg calibration(raster, jobSystem_.GetWkt());
+            calibration.document = &document;
             calibration.DoModal();
         }
     }

@@ -3,6 +3,7 @@
 #include "app/frame/kvb_doc.h"
 
 #include "app/forms/navigation_forms.h"
+#include "app/frame/document_units.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_view.h"
 #include "app/receiver/position/geodetic.h"
@@ -17,6 +18,7 @@ namespace {
 enum CommandId { ID_FIND = 32774, ID_GOTO = 32775, ID_STAKEOUT = 32812 };
 enum StringId { IDS_GO_TO_ANOTHER = 135, IDS_GO_TO_SELECTED = 136, IDS_STAKEOUT = 165, IDS_STAKE_ANOTHER = 556 };
 enum SearchAction { kNavigate = 1, kShowOnMap = 2, kSearchAgain = 3 };
+enum { kStakeoutLayer = 0 };
 
 } // namespace
 
@@ -84,26 +86,31 @@ void CKVBDoc::OnUpdateStakeout(ui::CommandState& state) {
     state.SetCheck(stakeoutActive ? 1 : 0);
 }
 
+SearchResult& CKVBDoc::GetSearchResult() {
+    if (!searchResult_)
+        searchResult_ = std::make_unique<SearchResult>();
+    return *searchResult_;
+}
+
 void CKVBDoc::OnFind() {
     ready = 0;
-    auto search = std::make_unique<CSearchDlg>(jobKind_ == kSurveyJob, jobMap_.get());
+    auto search = std::make_unique<CSearchDlg>(nullptr, jobKind_ == kSurveyJob);
+    search->map = jobMap_.get();
     double x = 0, y = 0;
     GetCurrentPositionXY(x, y);
     CSearchResultsDlg results(x, y, jobSystem_.IsGeographic());
-    if (!searchResult_)
-        searchResult_ = std::make_unique<SearchResult>();
-    results.result = searchResult_.get();
+    results.result = &GetSearchResult();
     for (;;) {
         if (search->DoModal() != ui::IdOk)
             break;
-        if (search->layerIndex < 0 || search->layerIndex >= jobMap_->GetVectorLayerCount())
+        VectorLayer* layer = search->GetLayer();
+        if (layer == nullptr)
             break;
-        auto* layer = static_cast<VectorLayer*>(jobMap_->GetVectorLayer(search->layerIndex));
         {
             ui::WaitCursor wait;
             searchResult_->Search(layer->GetStorage(), search->criteria, search->used);
         }
-        results.layerIndex = search->layerIndex;
+        results.layer = layer;
         results.DoModal();
         const int feature = results.featureIndex;
         MapPoint point;
@@ -156,8 +163,9 @@ void CKVBDoc::OnGoTo() {
         int layerIndex = IndexOfVectorLayer(lastGoToLayer);
         if (layerIndex < 0)
             layerIndex = std::max(jobMap_->GetVectorLayerCount() - 1, 0);
-        CGotoDestDlg dialog(jobMap_.get(), layerIndex, jobSystem_.IsGeographic(), x, y, navigationTarget.x,
-                            navigationTarget.y, lastTargetWasFeature);
+        CGotoDestDlg dialog(jobMap_.get(), layerIndex, jobSystem_.IsGeographic(), x, y, lastTargetWasFeature);
+        const DocumentUnits units(*this);
+        dialog.units = &units;
         if (dialog.DoModal() == ui::IdOk) {
             int layer = -1, feature = -1;
             lastTargetWasFeature = dialog.GetSelectedFeature(layer, feature);
@@ -199,16 +207,17 @@ void CKVBDoc::OnStakeout() {
     ready = 0;
     double x = 0, y = 0;
     GetCurrentPositionXY(x, y);
-    CGotoDlg dialog(jobMap_.get(), x, y, jobSystem_.IsGeographic(), 1);
-    if (dialog.DoModal() == ui::IdOk && dialog.featureIndex >= 0 && jobMap_->GetVectorLayerCount() > 0) {
-        VectorStorage* storage = static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0))->GetStorage();
+    CGotoDlg dialog(jobMap_.get(), x, y, jobSystem_.IsGeographic(), kStakeoutLayer, true, false);
+    if (dialog.DoModal() == ui::IdOk && dialog.GetChosenFeature() >= 0 && jobMap_->GetVectorLayerCount() > 0) {
+        VectorStorage* storage = static_cast<VectorLayer*>(jobMap_->GetVectorLayer(kStakeoutLayer))->GetStorage();
         MapPoint point;
-        if (dialog.featureIndex < storage->GetFeatureCount() && storage->GetPoint(dialog.featureIndex, point) == 1) {
+        const int feature = dialog.GetChosenFeature();
+        if (feature < storage->GetFeatureCount() && storage->GetPoint(feature, point) == 1) {
             navigationTarget = point;
             auto values = std::make_unique<AttributeValue[]>(kAttributeSlots);
             for (int k = 0; k < kAttributeSlots; ++k)
                 SetAttributeText(values[k], L"");
-            storage->ReadAttributes(dialog.featureIndex, values.get(), nullptr);
+            storage->ReadAttributes(feature, values.get(), nullptr);
             targetName = values[0].text;
             double latitude = 0, longitude = 0, height = 0;
             if (jobSystem_.IsGeographic() && JobToWgs84(point, latitude, longitude, height))

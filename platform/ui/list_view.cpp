@@ -35,6 +35,7 @@ struct Row {
     qlonglong data = 0;
     int image = -1;
     bool checked = false;
+    int state = 0; // state image, 1-based; 0 none (the check box or check image shows)
 };
 
 QImage CellImage(const gdi::ImageList* list, int index) {
@@ -93,12 +94,14 @@ public:
                                                         : Qt::AlignLeft;
             return QVariant::fromValue(h | Qt::AlignVCenter);
         }
-        if (role == Qt::CheckStateRole && checkBoxes && c == 0 && !ownerData)
+        if (role == Qt::CheckStateRole && checkBoxes && c == 0 && !ownerData && !ShowsStateImage(r))
             return rows[static_cast<std::size_t>(r)].checked ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DecorationRole && c == 0 && !ownerData) {
             const Row& row = rows[static_cast<std::size_t>(r)];
             QImage small = CellImage(smallImages, row.image);
-            QImage state = checkBoxes ? QImage() : CellImage(stateImages, row.checked ? 1 : 0);
+            QImage state = ShowsStateImage(r) ? CellImage(stateImages, row.state - 1)
+                           : checkBoxes       ? QImage()
+                                              : CellImage(stateImages, row.checked ? 1 : 0);
             if (state.isNull())
                 return small.isNull() ? QVariant() : QVariant(QPixmap::fromImage(small));
             QImage both(state.width() + small.width(), std::max(state.height(), small.height()), QImage::Format_ARGB32);
@@ -124,9 +127,15 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (checkBoxes && index.column() == 0)
+        if (checkBoxes && index.column() == 0 && !ShowsStateImage(index.row()))
             f |= Qt::ItemIsUserCheckable;
         return f;
+    }
+
+    // A row with a state image of its own shows it in place of the check box.
+    bool ShowsStateImage(int r) const {
+        return !ownerData && stateImages != nullptr && r >= 0 && r < static_cast<int>(rows.size()) &&
+               rows[static_cast<std::size_t>(r)].state > 0;
     }
 
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -235,6 +244,21 @@ public:
     }
 
 protected:
+    // A press on a row's state image advances it, as the user's tap on the device's list does.
+    void mousePressEvent(QMouseEvent* e) override {
+        const QModelIndex index = indexAt(e->position().toPoint());
+        if (model_ && index.isValid() && index.column() == 0 && model_->ShowsStateImage(index.row()) &&
+            model_->stateImages->Count() > 0) {
+            const int x = e->position().toPoint().x() - visualRect(index).left();
+            if (x < model_->stateImages->CellWidth() + 4) {
+                if (auto* owner = dynamic_cast<ListView*>(WindowImpl::OwnerOf(this)))
+                    owner->ClickStateImageByUser(index.row());
+                e->accept();
+                return;
+            }
+        }
+        QTableView::mousePressEvent(e);
+    }
     bool viewportEvent(QEvent* e) override {
         if (e->type() == QEvent::Paint && model_ && model_->ownerData && model_->ownerCount > 0) {
             int from, to;
@@ -612,6 +636,39 @@ bool ListView::SetCheck(int row, bool checked) {
 bool ListView::GetCheck(int row) const {
     ListModel* m = ModelWithRow(this, row);
     return m && m->rows[static_cast<std::size_t>(row)].checked;
+}
+
+bool ListView::SetItemStateImage(int row, int state) {
+    ListModel* m = ModelWithRow(this, row);
+    if (!m || state < 0)
+        return false;
+    m->rows[static_cast<std::size_t>(row)].state = state;
+    emit m->dataChanged(m->index(row, 0), m->index(row, 0));
+    return true;
+}
+
+int ListView::GetItemStateImage(int row) const {
+    ListModel* m = ModelWithRow(this, row);
+    return m ? m->rows[static_cast<std::size_t>(row)].state : 0;
+}
+
+void ListView::ClickStateImageByUser(int row) {
+    auto* v = ViewOf(this);
+    ListModel* m = ModelWithRow(this, row);
+    if (!v || !v->isEnabled() || !m || !m->ShowsStateImage(row) || m->stateImages->Count() == 0)
+        return;
+    NotifyInfo info;
+    info.id = GetId();
+    info.code = Notify::ItemChanged;
+    info.row = row;
+    info.column = 0;
+    info.oldState = m->rows[static_cast<std::size_t>(row)].state;
+    info.newState = info.oldState % m->stateImages->Count() + 1;
+    SetItemStateImage(row, info.newState);
+    if (OnReflectedNotify(info))
+        return;
+    if (Window* parent = GetParent())
+        parent->HandleNotify(info);
 }
 
 bool ListView::SetSelected(int row, bool selected) {

@@ -83,6 +83,12 @@ public:
     int GetRowHeight() const;
     void SetSmallImageList(const gdi::ImageList* list); // not owned; must outlive the use
     void SetStateImageList(const gdi::ImageList* list); // state image 1 unchecked, 2 checked
+    // A row's own state image (1 to the list's count; 0: none, the check state shows). Setting it
+    // notifies nothing; the user's tap on it (or ClickStateImageByUser) advances it to the next
+    // image, after the last the first, and notifies ItemChanged with the old and new state.
+    bool SetItemStateImage(int row, int state);
+    int GetItemStateImage(int row) const;
+    void ClickStateImageByUser(int row);
 
     // Reorders the rows by a comparison of their item values (< 0, 0, > 0), stable.
     void SortItems(const std::function<int(std::intptr_t, std::intptr_t)>& compare);

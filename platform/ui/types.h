@@ -40,6 +40,8 @@ struct NotifyInfo {
     int row = -1;
     int column = -1;
     Point point;
+    // ItemChanged of a list view row's state image: the image before and after (1-based; else 0).
+    int oldState = 0, newState = 0;
 };
 
 // Virtual-key codes.

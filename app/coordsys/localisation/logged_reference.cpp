@@ -35,6 +35,11 @@ CKLGRLoggedReference* CKLGRLoggedReferenceArray::GetAt(int index) const {
     return m_points[static_cast<std::size_t>(index)];
 }
 
+void CKLGRLoggedReferenceArray::RemoveAt(int index) {
+    delete GetAt(index);
+    m_points.erase(m_points.begin() + index);
+}
+
 void CKLGRLoggedReferenceArray::DeleteAll() {
     for (CKLGRLoggedReference* point : m_points)
         delete point;

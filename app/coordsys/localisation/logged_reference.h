@@ -62,6 +62,8 @@ public:
     // Element index; an index outside 0 to GetSize() - 1 is a programming error (it aborts).
     CKLGRLoggedReference* GetAt(int index) const;
     CKLGRLoggedReference* operator[](int index) const { return GetAt(index); }
+    // Deletes the element at a valid index; later elements move down by one.
+    void RemoveAt(int index);
     // Deletes every element (null entries skipped) in index order and frees the storage.
     void DeleteAll();
 

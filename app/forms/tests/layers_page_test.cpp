@@ -3,7 +3,7 @@
 // and a layer's files swapped for its copy with a new field schema (ogrinfo reads the result).
 #include <gtest/gtest.h>
 
-#include "app/forms/job_forms.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/layer_form_ids.h"
 #include "app/forms/layer_form_metrics.h"
 #include "app/forms/layer_property_sheet.h"

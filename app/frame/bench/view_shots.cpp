@@ -152,9 +152,7 @@ bool Shots(const std::string& out) {
     {
         ui::ScopedModalHook answer([](ui::Dialog& d) {
             if (auto* list = dynamic_cast<CGotoDlg*>(&d)) {
-                list->layerIndex = 0;
-                list->featureIndex = 6;
-                d.PressButton(ui::IdOk);
+                list->TapFeature(6);
             } else {
                 d.PressButton(ui::IdCancel);
             }
@@ -175,10 +173,7 @@ bool Shots(const std::string& out) {
         const double lat = view->Fix().latitude, lon = view->Fix().longitude;
         ui::ScopedModalHook answer([=](ui::Dialog& d) {
             if (auto* dest = dynamic_cast<CGotoDestDlg*>(&d)) {
-                dest->typed = true;
-                dest->pickedFeature = false;
-                dest->targetX = lon + 42 / (111320.0 * std::cos(lat * 0.017453292519943295));
-                dest->targetY = lat + 42 / 111132.0;
+                dest->TypeTarget(lon + 42 / (111320.0 * std::cos(lat * 0.017453292519943295)), lat + 42 / 111132.0);
                 d.PressButton(ui::IdOk);
             } else {
                 d.PressButton(ui::IdCancel);

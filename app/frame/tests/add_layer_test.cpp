@@ -5,7 +5,9 @@
 
 #include "app/coordsys/coordinate_system_dlg.h"
 #include "app/forms/add_layer_dlg.h"
-#include "app/forms/job_forms.h"
+#include "app/coordsys/calibrate_dlg.h"
+#include "app/receiver/position/job_coord_system.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/layer_property_sheet.h"
 #include "app/forms/save_dialog.h"
 #include "app/forms/save_dialog_resources.h"
@@ -87,7 +89,10 @@ protected:
         } else if (auto* calibration = dynamic_cast<CCalibrateDlg*>(&shown)) {
             forms.push_back("calibrate");
             EXPECT_NE(calibration->layer, nullptr);
-            EXPECT_EQ(calibration->wkt, doc_->CoordSystem().GetWkt());
+            std::wstring normalised = doc_->CoordSystem().GetWkt();
+            NormalizePrjWkt(normalised);
+            EXPECT_EQ(calibration->wkt, normalised);
+            EXPECT_NE(calibration->document, nullptr);
             shown.PressButton(ui::IdOk);
         } else if (auto* sheet = dynamic_cast<CLayerPropertySheet*>(&shown)) {
             forms.push_back("properties");

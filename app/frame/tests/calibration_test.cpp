@@ -3,7 +3,7 @@
 // skipped, and a work job that cannot be written.
 #include <gtest/gtest.h>
 
-#include "app/forms/job_forms.h"
+#include "app/coordsys/calibration_sheet.h"
 #include "app/frame/job_replace.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
@@ -41,6 +41,14 @@ std::vector<StoredPoint> ExpectedPoints() {
     while (table >> p.lat >> p.lon >> p.h >> p.e >> p.n >> p.z)
         points.push_back(p);
     return points;
+}
+
+// Ends the sheet with OK and `wkt` as its result: from a correction page in manual entry, whose
+// identity values leave a result alone (leaving the points page would fit again).
+void GiveResult(CCalibrationSheet& sheet, const std::wstring& wkt) {
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    sheet.resultWkt = wkt;
+    sheet.PressButton(ui::IdOk);
 }
 
 class Calibration : public frame_testing::FreshProgramRoot {
@@ -104,13 +112,12 @@ TEST_F(Calibration, recomputes_the_points_with_gps_data_in_the_fitted_system) {
         ASSERT_NE(sheet, nullptr);
         ++sheets;
         EXPECT_EQ(sheet->Caption(), L"Calibration");
-        EXPECT_EQ(sheet->jobPath, path_);
-        EXPECT_EQ(sheet->currentWkt, before);
-        EXPECT_FALSE(sheet->baseWkt.empty());
-        EXPECT_EQ(sheet->document, doc_.get());
+        EXPECT_EQ(sheet->PointListPath(), L"\\My Documents\\site.cpl");
+        EXPECT_EQ(sheet->horizontalPage.jobWkt, before);
+        EXPECT_FALSE(sheet->pointsPage.baseWkt.empty());
+        EXPECT_NE(sheet->pointsPage.document, nullptr);
         EXPECT_EQ(doc_->ready, 0);
-        sheet->resultWkt = kUtm34;
-        shown.PressButton(ui::IdOk);
+        GiveResult(*sheet, kUtm34);
     });
     ui::MessageBoxRecorder boxes;
     ASSERT_TRUE(doc_->RouteCommand(32830));
@@ -138,9 +145,11 @@ TEST_F(Calibration, recomputes_the_points_with_gps_data_in_the_fitted_system) {
     EXPECT_NEAR(plain.x, 123.456, 1e-9);
     EXPECT_NEAR(plain.y, 654.321, 1e-9);
     EXPECT_NEAR(plain.z, 7.5, 1e-9);
-    // The file says the new system; no work file, backup or journal is left.
+    // The file says the new system; no work file, backup or journal is left, only the
+    // calibration point list beside the job.
     EXPECT_NE(JobText().find("34N"), std::string::npos);
-    EXPECT_EQ(files::ListFiles(L"\\My Documents\\*").size(), 1u);
+    EXPECT_EQ(files::ListFiles(L"\\My Documents\\*").size(), 2u);
+    EXPECT_TRUE(files::FileExists(L"\\My Documents\\site.cpl"));
 }
 
 TEST_F(Calibration, a_cancelled_sheet_and_a_job_without_gps_data_keep_their_points) {
@@ -156,8 +165,7 @@ TEST_F(Calibration, a_cancelled_sheet_and_a_job_without_gps_data_keep_their_poin
     doc_->SetJobMap(std::move(map), CKVBDoc::kMapJob);
     doc_->SetPathName(L"\\My Documents\\plan.map");
     ui::ScopedModalHook fit([](ui::Dialog& shown) {
-        static_cast<CCalibrationSheet&>(shown).resultWkt = kUtm34;
-        shown.PressButton(ui::IdOk);
+        GiveResult(static_cast<CCalibrationSheet&>(shown), kUtm34);
     });
     doc_->OnCalibration();
     EXPECT_NE(std::wstring(doc_->GetJobMap().GetCoordinateSystem()).find(L"34N"), std::wstring::npos);
@@ -172,8 +180,7 @@ TEST_F(Calibration, a_failed_work_job_leaves_the_job_and_its_system_as_they_were
     // The work job's name is taken by a folder: it cannot be written.
     ASSERT_TRUE(files::CreateFolders(L"\\My Documents\\site_TEMP.csv"));
     ui::ScopedModalHook fit([](ui::Dialog& shown) {
-        static_cast<CCalibrationSheet&>(shown).resultWkt = kUtm34;
-        shown.PressButton(ui::IdOk);
+        GiveResult(static_cast<CCalibrationSheet&>(shown), kUtm34);
     });
     ui::MessageBoxRecorder boxes;
     doc_->OnCalibration();

@@ -1,94 +1,17 @@
 // The Configuration command on the whole program: the receiver swapped between two simulated
 // receivers while the position thread runs and the view ticks, a port that does not open, and the
 // base position shown in job coordinates and taken back.
-#include "app/forms/configuration_forms.h"
-#include "app/frame/kvb_app.h"
-#include "app/frame/kvb_doc.h"
-#include "app/frame/tests/frame_fixture.h"
-#include "app/frame/tests/logging_fixture.h"
+#include "app/frame/tests/configuration_fixture.h"
 #include "coordinates/transform/engine/library_state.h"
-#include "platform/files/device_folders.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_hooks.h"
-#include "platform/ui/resources.h"
-#include "platform/ui/window.h"
-#include "tools/simreceiver/sim_receiver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 
 namespace {
 
-class Configuration : public frame_testing::FreshProgramRoot {
-protected:
-    void SetUp() override {
-        FreshProgramRoot::SetUp();
-        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
-        (void)started;
-        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
-        ui::SetCurrentResources(nullptr);
-        FirstNewDocument = 1;
-        std::filesystem::create_directories(Host("Devices"));
-    }
-    void TearDown() override {
-        for (auto& sim : sims_)
-            sim->Stop();
-        FreshProgramRoot::TearDown();
-    }
-
-    void StartReceiverOn(const std::string& port, double latitude, double longitude) {
-        simreceiver::SimConfig config;
-        config.track.latitude = latitude;
-        config.track.longitude = longitude;
-        sims_.push_back(std::make_unique<simreceiver::SimReceiver>(config));
-        std::string error;
-        ASSERT_TRUE(sims_.back()->Start(error)) << error;
-        std::filesystem::create_symlink(sims_.back()->SlavePath(), Host("Devices/" + port));
-    }
-
-    // Runs the command with the dialog edited by `edit` and answered `answer`.
-    static void RunCommand(CKVBApp& app, const std::function<void(CConfigDlg&)>& edit, int answer = ui::IdOk) {
-        int shown = 0;
-        ui::ScopedModalHook hook([&](ui::Dialog& dialog) {
-            auto* config = dynamic_cast<CConfigDlg*>(&dialog);
-            ASSERT_NE(config, nullptr) << "only the configuration dialog opens";
-            ++shown;
-            if (edit)
-                edit(*config);
-            dialog.PressButton(answer);
-        });
-        app.OnConfiguration();
-        EXPECT_EQ(shown, 1);
-    }
-
-    // Turns the event loop (the view's tick among it) until the published latitude is near
-    // `latitude`; false when it never gets there.
-    static bool WaitForLatitude(CKVBDoc& doc, double latitude) {
-        for (int i = 0; i < 150; ++i) {
-            ui::ProcessEvents(100);
-            double x, y, z;
-            GpsPositionRecord record;
-            if (doc.GetCurrentFix(x, y, z, record) && std::fabs(record.latitude - latitude) < 1e-3)
-                return true;
-        }
-        return false;
-    }
-
-    static void Exit(CKVBApp& app) {
-        app.OnExit();
-        for (int i = 0; i < 20 && app.GetMainWindow() != nullptr; ++i)
-            ui::ProcessEvents(10);
-        app.ExitInstance();
-    }
-
-    std::vector<std::unique_ptr<simreceiver::SimReceiver>> sims_;
-    // The tick's status alerts (a loss of lock once a receiver went) are answered whenever they come.
-    ui::MessageBoxRecorder alerts_;
-};
+using configuration_testing::Configuration;
 
 TEST_F(Configuration, swaps_the_receiver_back_and_forth_while_the_position_thread_runs) {
     StartReceiverOn("COM2", 46.0512345, 14.5054321); // the internal receiver

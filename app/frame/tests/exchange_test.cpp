@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/form_ids.h"
-#include "app/forms/job_forms.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/map_exporter.h"
 #include "app/forms/survey_exchange_dlg.h"
 #include "app/frame/kvb_app.h"

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/config/gps_status_sheet.h"
-#include "app/forms/job_forms.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/layer_form_ids.h"
 #include "app/forms/layers_page.h"
 #include "app/forms/job_property_sheet.h"
+#include "app/forms/points_document.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
@@ -146,7 +147,8 @@ TEST_F(JobCommands, each_form_gets_the_documents_data) {
             shown.push_back("points");
             EXPECT_EQ(points->map, &doc_->GetJobMap());
             EXPECT_EQ(points->featureCodes, &doc_->FeatureCodes());
-            EXPECT_EQ(points->document, doc_.get());
+            ASSERT_NE(points->document, nullptr);
+            EXPECT_EQ(points->document->Units().ShortDistUnitName(), L"m");
             EXPECT_TRUE(points->geographic);
         } else if (auto* properties = dynamic_cast<CJobPropertySheet*>(&form)) {
             shown.push_back("properties");

@@ -33,17 +33,19 @@ protected:
         layer.storage.AddPoint({15.002, 0, 8}, values, nullptr);
         return layer;
     }
-    // Answers the point list with `feature` of layer 0, or cancels it for -1.
+    // Answers the point list with a tap on `feature` of layer 0, or cancels it for -1.
     void ChoosePoint(int feature, int* shown = nullptr) {
-        otherForm = [=](ui::Dialog& d) {
+        otherForm = [this, feature, shown](ui::Dialog& d) {
             auto* list = dynamic_cast<CGotoDlg*>(&d);
             if (list == nullptr)
                 return false;
             if (shown != nullptr)
                 ++*shown;
-            list->layerIndex = 0;
-            list->featureIndex = feature;
-            d.PressButton(feature >= 0 ? ui::IdOk : ui::IdCancel);
+            EXPECT_EQ(list->GetChosenLayer(), doc_->GetJobMap().GetVectorLayer(0));
+            if (feature >= 0)
+                list->TapFeature(feature);
+            else
+                d.PressButton(ui::IdCancel);
             return true;
         };
     }
@@ -105,10 +107,7 @@ TEST_F(NavigationTest, go_to_typed_coordinates_keeps_the_height_and_aims_at_heig
         auto* dest = dynamic_cast<CGotoDestDlg*>(&d);
         if (dest == nullptr)
             return false;
-        dest->typed = true;
-        dest->pickedFeature = false;
-        dest->targetX = 15.5;
-        dest->targetY = 0.25;
+        dest->TypeTarget(15.5, 0.25);
         d.PressButton(ui::IdOk);
         return true;
     };
@@ -157,7 +156,7 @@ TEST_F(NavigationTest, find_shows_a_match_on_the_map) {
     otherForm = [&](ui::Dialog& d) {
         if (auto* search = dynamic_cast<CSearchDlg*>(&d)) {
             ++searches;
-            search->layerIndex = 0;
+            EXPECT_EQ(search->GetLayer(), &layer);
             SetAttributeText(search->criteria[0], L"0002");
             search->used[0] = 1;
             d.PressButton(searches == 1 ? ui::IdOk : ui::IdCancel);
@@ -166,9 +165,7 @@ TEST_F(NavigationTest, find_shows_a_match_on_the_map) {
         if (auto* results = dynamic_cast<CSearchResultsDlg*>(&d)) {
             EXPECT_EQ(results->result->GetCount(), 1);
             EXPECT_EQ(results->result->GetFeatureIndex(0), 1);
-            results->action = 2;
-            results->featureIndex = 1;
-            d.PressButton(ui::IdOk);
+            results->List().ClickRowByUser(0);
             return true;
         }
         return false;
@@ -282,6 +279,25 @@ TEST_F(InitialisationTest, a_line_chosen_as_known_point_does_nothing) {
     doc_->OnInitFromKnownPoint();
     EXPECT_TRUE(gps_->Sent().empty());
     EXPECT_FALSE(doc_->initialisationMonitoring);
+}
+
+TEST_F(InitialisationTest, each_menus_known_point_list_and_stakeout_list_the_callers_points) {
+    PointJob();
+    Fix(0);
+    std::vector<std::pair<bool, bool>> shown;
+    otherForm = [&](ui::Dialog& d) {
+        auto* list = dynamic_cast<CGotoDlg*>(&d);
+        if (list == nullptr)
+            return false;
+        shown.emplace_back(list->IsSingleLayer(), list->IsPointsOnly());
+        d.PressButton(ui::IdCancel);
+        return true;
+    };
+    doc_->OnInitFromKnownPoint();  // the surveying menu: the points of layer 0
+    doc_->OnInitFromKnownPoint2(); // the mapping menu: point features of any layer
+    doc_->OnStakeout();
+    EXPECT_EQ(shown, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}}));
+    EXPECT_FALSE(doc_->stakeoutActive);
 }
 
 } // namespace

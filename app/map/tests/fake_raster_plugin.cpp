@@ -1,8 +1,8 @@
 // A raster plug-in for the tests. It serves a text file whose first line is the raster's WKT and
 // whose second line, when present, holds the map extent "xmin xmax ymin ymax"; a third line
 // "ungeoreferenced" makes an image that needs calibration. A file whose first line is "refuse" (or
-// that cannot be read) gives no map object. Calibration points are 16-byte
-// records kept as given. Every call is counted in the object, so a test can see what reached it.
+// that cannot be read) gives no map object. Calibration points are the host's 56-byte
+// records, kept as given. Every call is counted in the object, so a test can see what reached it.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +12,8 @@
 #include "app/map/raster_plugin.h"
 
 namespace {
+
+constexpr size_t kRecordBytes = 56;
 
 struct FakeMap {
     RasterPluginMap base;
@@ -27,16 +29,20 @@ FakeMap* Self(RasterPluginMap* map) {
 }
 
 int SetCalibration(RasterPluginMap* map, const void* points, int count, const char* wkt) {
-    Self(map)->points.assign(static_cast<const char*>(points), static_cast<const char*>(points) + count * 16);
+    if (points == nullptr || count <= 0)
+        Self(map)->points.clear();
+    else
+        Self(map)->points.assign(static_cast<const char*>(points), static_cast<const char*>(points) + count * kRecordBytes);
     Self(map)->wkt = wkt;
     return count;
 }
 int GetCalibrationPointCount(RasterPluginMap* map) {
-    return static_cast<int>(Self(map)->points.size() / 16);
+    return static_cast<int>(Self(map)->points.size() / kRecordBytes);
 }
 int GetCalibration(RasterPluginMap* map, void* points, int count, char* wkt, int size) {
-    const size_t bytes = std::min(Self(map)->points.size(), static_cast<size_t>(count) * 16);
-    std::memcpy(points, Self(map)->points.data(), bytes);
+    const size_t bytes = std::min(Self(map)->points.size(), static_cast<size_t>(count) * kRecordBytes);
+    if (bytes > 0)
+        std::memcpy(points, Self(map)->points.data(), bytes);
     std::snprintf(wkt, static_cast<size_t>(size), "%s", Self(map)->wkt.c_str());
     return 1;
 }

@@ -120,10 +120,10 @@ TEST_F(RasterMapTest, raster_layers_open_through_their_plug_in) {
     EXPECT_EQ(raster->IsGeoreferenced(), 1);
     raster->NotifyPlugin(4);
     EXPECT_EQ(raster->IsGeoreferenced(), 6);
-    const char points[32] = {1, 2, 3};
+    const char points[112] = {1, 2, 3}; // two 56-byte records
     EXPECT_EQ(raster->SetCalibration(points, 2, "LOCAL_CS[]"), 2);
     EXPECT_EQ(raster->GetCalibrationPointCount(), 2);
-    char back[32] = {};
+    char back[112] = {};
     char wkt[2048] = {};
     EXPECT_EQ(raster->GetCalibration(back, 2, wkt, 2048), 1);
     EXPECT_EQ(back[2], 3);

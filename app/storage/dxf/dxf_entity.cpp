@@ -4,17 +4,20 @@
 #include "app/storage/dxf/dxf_model.h"
 #include "app/storage/dxf/dxf_output.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr int kLayerNameLength = 1024;
 
-// The entity read on this thread: its input and the layer name met so far.
+// The entity read on this thread: its input, the layer name met so far and the texts it keeps.
 struct EntityReadState {
     DxfInput* input;
+    DxfEntity* entity;
     char* layerName;
     bool haveLayerName;
+    DxfKeptTexts::Builder texts;
 };
 thread_local EntityReadState* t_readState = nullptr;
 
@@ -56,13 +59,15 @@ void DxfEntity::ResolveReferences(DxfModel&) {}
 int DxfEntity::Read(DxfInput& input) {
     char layerName[kLayerNameLength + 1];
     layerName[0] = '\0';
-    EntityReadState state{&input, layerName, false};
+    EntityReadState state{&input, this, layerName, false, {}};
     EntityReadState* outer = t_readState;
     t_readState = &state;
     marks_ |= kDxfMarkReading;
     int result = DxfRecordSet::Read(input);
     marks_ &= static_cast<std::uint16_t>(~kDxfMarkReading);
     t_readState = outer;
+    if (result && !keptTexts_.Assign(state.texts, input.GetMemoryPool()))
+        result = 0; // memory ran out
     if (result) {
         DxfModel* model = input.GetModel();
         DxfLayerDef* layer = state.haveLayerName && model != nullptr ? model->AddLayer(layerName, 7, 0) : nullptr;
@@ -98,24 +103,86 @@ int DxfEntity::HandleRecord(int groupCode, const DxfValue& value, DxfMemoryPool*
         return 1;
     case 100:
         marks_ |= kDxfMarkSubclass;
-        return std::strcmp(value.string, "AcDbEntity") == 0 ? 1 : 0;
+        if (std::strcmp(value.string, "AcDbEntity") == 0)
+            return 1;
+        return KeepsText(100) && CollectText(groupCode, value) ? 1 : 0;
     case 102:
         return 1;
     case 5:
         marks_ |= kDxfMarkHandle;
-        return 0;
+        return CollectText(groupCode, value) ? 1 : 0;
     case 6:
         marks_ |= kDxfMarkLinetype;
-        return 0;
+        return CollectText(groupCode, value) ? 1 : 0;
     case 330:
         marks_ |= kDxfMarkReactors;
-        return 0;
+        return CollectText(groupCode, value) ? 1 : 0;
     case 360:
         marks_ |= kDxfMarkExtensionDictionary;
-        return 0;
+        return CollectText(groupCode, value) ? 1 : 0;
     default:
         return 0;
     }
+}
+
+bool DxfEntity::KeepsText(int groupCode) const {
+    switch (groupCode) {
+    case 5:
+    case 6:
+    case 330:
+    case 360:
+        return true;
+    case 100:
+        return !SubclassMarkersInPlace();
+    default:
+        return false;
+    }
+}
+
+bool DxfEntity::CollectText(int groupCode, const DxfValue& value) {
+    if (!(marks_ & kDxfMarkReading) || t_readState == nullptr || t_readState->entity != this)
+        return false;
+    t_readState->texts.Append(groupCode, value.string != nullptr ? value.string : "");
+    return true;
+}
+
+const char* DxfEntity::KeptText(int groupCode, int index) const {
+    if (const char* text = keptTexts_.Find(groupCode, index))
+        return text;
+    DxfRecord* record = FindRecord(groupCode, index - keptTexts_.Count(groupCode));
+    if (record == nullptr)
+        return nullptr;
+    DxfValue value;
+    record->GetValue(value);
+    return value.string;
+}
+
+int DxfEntity::SetKeptGroup(int groupCode, const DxfValue& value, int index) {
+    if (!KeepsText(groupCode))
+        return 0;
+    int kept = keptTexts_.Count(groupCode);
+    if (index >= kept) {
+        if (DxfRecord* record = FindRecord(groupCode, index - kept)) {
+            record->SetValue(value, nullptr);
+            return 1;
+        }
+    }
+    // Like the value of a record that SetRecord changes, the text goes onto the heap.
+    if (!keptTexts_.Set(groupCode, value.string, index, nullptr))
+        std::fprintf(stderr, "Could not create record for group code: %d\n", groupCode);
+    return 1;
+}
+
+int DxfEntity::WriteKeptTexts(DxfOutput& output, int code) const {
+    for (const char* text = keptTexts_.Next(code, nullptr); text != nullptr; text = keptTexts_.Next(code, text))
+        if (!output.WriteStringGroup(code, text))
+            return 0;
+    for (int i = 0; i < GetRecordCount(); ++i) {
+        DxfRecord* record = GetRecordAt(i);
+        if (record->GetGroupCode() == code && !record->Write(output))
+            return 0;
+    }
+    return 1;
 }
 
 int DxfEntity::ShouldWriteRecord(int groupCode) {
@@ -145,6 +212,13 @@ int DxfEntity::GetRecord(int groupCode, DxfValue& value, int index) {
             return 1;
         }
     }
+    if (KeepsText(groupCode)) {
+        const char* text = KeptText(groupCode, index);
+        if (text == nullptr)
+            return 0;
+        value.string = text;
+        return 1;
+    }
     return DxfRecordSet::GetRecord(groupCode, value, index);
 }
 
@@ -152,20 +226,14 @@ int DxfEntity::WriteBracket(DxfOutput& output, const char* name, int code) {
     if (!output.WriteStringGroup(102, name))
         return 0;
     // Every kept pointer goes inside the bracket; writing only the first lost the others on the next save.
-    DxfValue value;
-    for (int i = 0; DxfRecord* record = FindRecord(code, i); ++i) {
-        record->GetValue(value);
-        if (!output.WriteStringGroup(code, value.string))
-            return 0;
-    }
-    return output.WriteStringGroup(102, "}");
+    return WriteKeptTexts(output, code) && output.WriteStringGroup(102, "}");
 }
 
 int DxfEntity::WriteHeader(DxfOutput& output) {
     if (!output.WriteStringGroup(0, GetEntityName()))
         return 0;
-    DxfValue value;
-    if ((marks_ & kDxfMarkHandle) && GetRecord(5, value) && !output.WriteStringGroup(5, value.string))
+    const char* handle = (marks_ & kDxfMarkHandle) ? KeptText(5, 0) : nullptr;
+    if (handle != nullptr && !output.WriteStringGroup(5, handle))
         return 0;
     if ((marks_ & kDxfMarkReactors) && !WriteBracket(output, "{ACAD_REACTORS", 330))
         return 0;
@@ -177,15 +245,13 @@ int DxfEntity::WriteHeader(DxfOutput& output) {
         return 0;
     if (!output.WriteStringGroup(8, layer_->name))
         return 0;
-    if ((marks_ & kDxfMarkLinetype) && DxfRecordSet::GetRecord(6, value) && !output.WriteStringGroup(6, value.string))
+    const char* linetype = (marks_ & kDxfMarkLinetype) ? KeptText(6, 0) : nullptr;
+    if (linetype != nullptr && !output.WriteStringGroup(6, linetype))
         return 0;
     if (colour_ != 256 && !output.WriteIntGroup(62, colour_))
         return 0;
-    if ((marks_ & kDxfMarkSubclass) && !SubclassMarkersInPlace()) {
-        for (int i = 0; DxfRecord* record = FindRecord(100, i); ++i)
-            if (!record->Write(output))
-                return 0;
-    }
+    if ((marks_ & kDxfMarkSubclass) && !SubclassMarkersInPlace())
+        return WriteKeptTexts(output, 100);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/storage/dxf/dxf_array.h"
+#include "app/storage/dxf/dxf_kept_texts.h"
 #include "app/storage/dxf/dxf_layer_def.h"
 #include "app/storage/dxf/dxf_record_set.h"
 
@@ -48,6 +49,7 @@ public:
     int Write(DxfOutput& output) override;
     int HandleRecord(int groupCode, const DxfValue& value, DxfMemoryPool* pool) override;
     int ShouldWriteRecord(int groupCode) override;
+    int SetKeptGroup(int groupCode, const DxfValue& value, int index) override;
 
     // The entity for a DXF type name (case-sensitive); unknown names keep their name. Null when memory ran out.
     static DxfEntity* Create(const char* typeName, DxfMemoryPool* pool);
@@ -79,6 +81,16 @@ protected:
 
 private:
     int WriteBracket(DxfOutput& output, const char* name, int code);
+    // Handle, linetype, pointers and (unless they stay in place) subclass markers live in keptTexts_; the
+    // records hold only those set through AppendRecord, which count after them.
+    bool KeepsText(int groupCode) const;
+    // Appends to the texts collected by this entity's read; false outside its read.
+    bool CollectText(int groupCode, const DxfValue& value);
+    const char* KeptText(int groupCode, int index) const;
+    // Writes every kept text of the code, then every record of it.
+    int WriteKeptTexts(DxfOutput& output, int code) const;
+
+    DxfKeptTexts keptTexts_;
 
     DxfLayerDef* layer_ = DxfDefaultLayer();
     std::uint16_t marks_ = 0;

@@ -92,7 +92,7 @@ void DxfRecordSet::SetRecord(int groupCode, const DxfValue& value, int index, Dx
         std::fprintf(stderr, "Cannot set block name for INSERT entities using setRecord()\n");
         return;
     }
-    if (HandleRecord(groupCode, value, pool))
+    if (HandleRecord(groupCode, value, pool) || SetKeptGroup(groupCode, value, index))
         return;
     DxfRecord* record = FindRecord(groupCode, index);
     if (record == nullptr) {

@@ -20,6 +20,8 @@ public:
     // Takes over a group into the object's own fields; non-zero when taken.
     virtual int HandleRecord(int groupCode, const DxfValue& value, DxfMemoryPool* pool);
     virtual int ShouldWriteRecord(int) { return 1; }
+    // Sets the index-th group of the code where a subclass keeps it outside the records; non-zero when done.
+    virtual int SetKeptGroup(int, const DxfValue&, int) { return 0; }
 
     // The index-th kept record with the code (counting from 0 among that code), or null.
     DxfRecord* FindRecord(int groupCode, int index = 0) const;

@@ -1,11 +1,14 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/input_simulation.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/range_controls.h"
 
 #include <gtest/gtest.h>
+#include <array>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -175,6 +178,52 @@ TEST(ListView, a_new_image_list_keeps_the_selection_and_focus) {
     EXPECT_EQ(list.GetFocusedRow(), 1);
     list.SetSmallImageList(nullptr);
     EXPECT_EQ(list.GetNextSelected(-1), 1);
+}
+
+// A parent that records the state changes its list reports.
+struct StateHost : ui::Window {
+    std::vector<std::array<int, 3>> changes; // row, old, new
+    bool HandleNotify(const ui::NotifyInfo& info) override {
+        if (info.code == ui::Notify::ItemChanged && info.newState != 0)
+            changes.push_back({info.row, info.oldState, info.newState});
+        return true;
+    }
+};
+
+TEST(ListView, a_tap_on_a_state_image_advances_it_cyclically_and_only_the_user_notifies) {
+    StateHost host;
+    host.Create(nullptr, ui::Rect{0, 0, 480, 400});
+    host.Show();
+    ui::ListView list;
+    ASSERT_TRUE(list.Create(&host, ui::Rect{0, 0, 300, 200}, 1133, {"REPORT"}));
+    list.SetCheckBoxes();
+    list.InsertColumn(0, L"Point ID", 150);
+    gdi::ImageList states(16, 16);
+    for (int k = 0; k < 4; ++k)
+        states.Add(gdi::Bitmap(16, 16, gdi::Rgb(60 * k, 0, 0)));
+    list.SetStateImageList(&states);
+    for (int i = 0; i < 2; ++i)
+        list.InsertItem(i, L"P" + std::to_wstring(i));
+    // Programmatic changes are silent.
+    ASSERT_TRUE(list.SetItemStateImage(0, 3));
+    ASSERT_TRUE(list.SetItemStateImage(1, 1));
+    EXPECT_TRUE(host.changes.empty());
+    EXPECT_EQ(list.GetItemStateImage(0), 3);
+    EXPECT_FALSE(list.SetItemStateImage(5, 1));
+
+    // The user's taps on the picture: through the real input path, then the shortcut.
+    const ui::Rect row = list.GetItemRect(0);
+    ui::SimulateTap(list, ui::Point{row.left + 6, (row.top + row.bottom) / 2});
+    list.ClickStateImageByUser(0);
+    list.ClickStateImageByUser(0);
+    list.ClickStateImageByUser(1);
+    const std::vector<std::array<int, 3>> expected = {{0, 3, 4}, {0, 4, 1}, {0, 1, 2}, {1, 1, 2}};
+    EXPECT_EQ(host.changes, expected);
+    EXPECT_EQ(list.GetItemStateImage(0), 2);
+    // A tap on the text of the row selects it and leaves its state alone.
+    ui::SimulateTap(list, ui::Point{row.left + 100, (row.top + row.bottom) / 2});
+    EXPECT_EQ(list.GetItemStateImage(0), 2);
+    EXPECT_TRUE(list.IsSelected(0));
 }
 
 TEST(ListView, owner_data_list_asks_only_for_the_rows_it_shows) {

@@ -1,5 +1,7 @@
 // Reading a large drawing: DxfModel::Read against GDAL's DXF reader (open and a loop over all features), and
 // DxfModel::Write. The drawings come from make_bench_drawings.py in the folder named by VELTRA_DXF_BENCH_DIR.
+// A job open is the first read of its process, which meets fresh memory: the FirstRead cases read once in a
+// child process forked before any other case ran, and report the child's CPU time and its peak memory.
 #include "app/storage/dxf/dxf_input.h"
 #include "app/storage/dxf/dxf_model.h"
 #include "app/storage/dxf/dxf_output.h"
@@ -8,6 +10,11 @@
 #include <gdal.h>
 #include <ogr_api.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,44 +26,75 @@ std::string Drawing(const char* name) {
     return std::string(folder != nullptr ? folder : ".") + "/" + name;
 }
 
+bool ReadModelOnce(const std::string& path) {
+    DxfInput input;
+    if (!input.Open(std::fopen(path.c_str(), "rb"), true))
+        return false;
+    DxfModel model;
+    if (!model.Read(input))
+        return false;
+    benchmark::DoNotOptimize(model.GetLayerCount());
+    return true;
+}
+
+bool ReadGdalOnce(const std::string& path) {
+    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (dataset == nullptr)
+        return false;
+    long features = 0;
+    for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
+        OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+            ++features;
+            OGR_F_Destroy(feature);
+        }
+    }
+    benchmark::DoNotOptimize(features);
+    GDALClose(dataset);
+    return true;
+}
+
+// Each iteration reads once in a fresh child; its CPU time is the iteration's time.
+void FirstRead(benchmark::State& state, const char* name, bool gdal) {
+    GDALAllRegister();
+    std::string path = Drawing(name);
+    double peakMb = 0;
+    for (auto _ : state) {
+        pid_t child = fork();
+        if (child == 0)
+            _exit((gdal ? ReadGdalOnce(path) : ReadModelOnce(path)) ? 0 : 1);
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError(("first read failed: " + path).c_str());
+            return;
+        }
+        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+        state.SetIterationTime(seconds(usage.ru_utime) + seconds(usage.ru_stime));
+        peakMb = std::max(peakMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    }
+    state.counters["peak_MB"] = peakMb;
+}
+
+// Reads in this process: from the second iteration on, the memory of the drawing before is reused.
 void ReadModel(benchmark::State& state, const char* name) {
     std::string path = Drawing(name);
-    for (auto _ : state) {
-        DxfInput input;
-        if (!input.Open(std::fopen(path.c_str(), "rb"), true)) {
-            state.SkipWithError(("cannot open " + path).c_str());
+    for (auto _ : state)
+        if (!ReadModelOnce(path)) {
+            state.SkipWithError(("cannot read " + path).c_str());
             return;
         }
-        DxfModel model;
-        if (!model.Read(input)) {
-            state.SkipWithError("read failed");
-            return;
-        }
-        benchmark::DoNotOptimize(model.GetLayerCount());
-    }
 }
 
 void ReadGdal(benchmark::State& state, const char* name) {
     GDALAllRegister();
     std::string path = Drawing(name);
-    for (auto _ : state) {
-        GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-        if (dataset == nullptr) {
-            state.SkipWithError(("GDAL cannot open " + path).c_str());
+    for (auto _ : state)
+        if (!ReadGdalOnce(path)) {
+            state.SkipWithError(("GDAL cannot read " + path).c_str());
             return;
         }
-        long features = 0;
-        for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
-            OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
-            OGR_L_ResetReading(layer);
-            while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-                ++features;
-                OGR_F_Destroy(feature);
-            }
-        }
-        benchmark::DoNotOptimize(features);
-        GDALClose(dataset);
-    }
 }
 
 void WriteModel(benchmark::State& state, const char* name) {
@@ -74,6 +112,23 @@ void WriteModel(benchmark::State& state, const char* name) {
     }
 }
 
+// Registered first, so the children are forked from a process that has read nothing yet.
+BENCHMARK_CAPTURE(FirstRead, ours_r12, "bench_r12.dxf", false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(FirstRead, gdal_r12, "bench_r12.dxf", true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(FirstRead, ours_r2000, "bench_r2000.dxf", false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(FirstRead, gdal_r2000, "bench_r2000.dxf", true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(ReadModel, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ReadGdal, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ReadModel, r2000, "bench_r2000.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);

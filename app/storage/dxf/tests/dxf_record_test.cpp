@@ -114,3 +114,50 @@ TEST(DxfRecordSet, set_record_appends_new_groups_and_refuses_layer_and_block_nam
     EXPECT_STREQ(point->GetLayerName(), "P");
     EXPECT_STREQ(static_cast<DxfInsertEntity*>(Entities(model)->GetEntity(1))->GetBlockName(), "MARK");
 }
+
+TEST(DxfEntity, handle_pointers_and_markers_are_found_and_set_by_index_in_file_order) {
+    DxfModel model;
+    ASSERT_EQ(ReadModel(model, EntitiesDxf("0|LINE|5|2F|330|1F|330|20|360|21|100|AcDbEntity|8|0|6|DASHED|"
+                                           "100|AcDbLine|100|AcDbMore|1000|x")),
+              1);
+    DxfEntity* line = Entities(model)->GetEntity(0);
+    struct Lookup {
+        int code, index;
+        const char* text; // null: not there
+    };
+    const Lookup lookups[] = {{5, 0, "2F"},         {5, 1, nullptr},   {330, 0, "1F"},   {330, 1, "20"},
+                              {330, 2, nullptr},    {360, 0, "21"},    {6, 0, "DASHED"}, {100, 0, "AcDbLine"},
+                              {100, 1, "AcDbMore"}, {100, 2, nullptr}, {1000, 0, "x"}};
+    DxfValue value;
+    for (const Lookup& l : lookups) {
+        value.string = nullptr;
+        EXPECT_EQ(line->GetRecord(l.code, value, l.index), l.text != nullptr ? 1 : 0) << l.code << "/" << l.index;
+        if (l.text != nullptr) {
+            EXPECT_STREQ(value.string, l.text) << l.code << "/" << l.index;
+        }
+    }
+    value.string = "2A";
+    line->SetRecord(330, value, 0, nullptr); // the first pointer changes in place
+    value.string = "2B";
+    line->SetRecord(330, value, 7, nullptr); // no eighth: one more at the end
+    value.string = "FF";
+    line->SetRecord(5, value);
+    // A marker appended as a record is written after the ones read.
+    value.string = "AcDbLast";
+    line->AppendRecord(DxfRecord::Create(100, value, nullptr), nullptr);
+    EXPECT_EQ(EntityGroups(*line),
+              Lines("0|LINE|5|FF|102|{ACAD_REACTORS|330|2A|330|20|330|2B|102|}|102|{ACAD_XDICTIONARY|360|21|102|}|"
+                    "100|AcDbEntity|8|0|6|DASHED|100|AcDbLine|100|AcDbMore|100|AcDbLast|"
+                    "10|0.00000000|20|0.00000000|30|0.00000000|11|0.00000000|21|0.00000000|31|0.00000000|1000|x"));
+}
+
+TEST(DxfEntity, many_and_long_kept_texts_come_back_whole) {
+    // More than a read collects on the stack: forty reactors and a marker of 300 characters.
+    std::string reactors, marker(300, 'M');
+    for (int i = 0; i < 40; ++i)
+        reactors += "|330|" + std::to_string(1000 + i);
+    const std::string output =
+        RewrittenEntities("0|POINT|5|A0" + reactors + "|100|AcDbEntity|8|0|100|" + marker + "|10|1|20|2|30|3");
+    EXPECT_EQ(output, Lines("0|POINT|5|A0|102|{ACAD_REACTORS" + reactors + "|102|}|100|AcDbEntity|8|0|100|" + marker +
+                            "|10|1.00000000|20|2.00000000|30|3.00000000"));
+}
