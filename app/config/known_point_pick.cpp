@@ -1,6 +1,6 @@
 #include "app/config/known_point_pick.h"
 
-#include "app/forms/navigation_forms.h"
+#include "app/forms/goto_dlg.h"
 
 #include <type_traits>
 

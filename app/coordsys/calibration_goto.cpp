@@ -1,6 +1,6 @@
 #include "app/coordsys/calibration_goto.h"
 
-#include "app/forms/navigation_forms.h"
+#include "app/forms/goto_dlg.h"
 
 #include <type_traits>
 

@@ -373,8 +373,8 @@ private:
     // Starts raw-data recording for the first occupation of a post-processing survey.
     void StartRawRecording();
     // Takes an averaged fix for `seconds` through the averaging form; false when it cannot run.
-    void AverageFix(int seconds, const std::wstring& caption, double& x, double& y, double& z,
-                    GpsPositionRecord& record, int& remaining);
+    void AverageFix(int seconds, const std::wstring& title, double& x, double& y, double& z, GpsPositionRecord& record,
+                    int& remaining);
     void AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot);
     void AddStaticPoint(VectorLayer* layer, LoggingSlot& slot);
     void StartContinuous(VectorLayer* layer, int slotIndex);

@@ -3,8 +3,10 @@
 // point record a timed raw-data occupation instead. And the receiver's initial position.
 #include "app/frame/kvb_doc.h"
 
-#include "app/forms/logging_forms.h"
-#include "app/forms/navigation_forms.h"
+#include "app/config/gps_init_dlg.h"
+#include "app/forms/goto_dlg.h"
+#include "app/forms/survey_logging_dlg.h"
+#include "app/frame/document_position.h"
 #include "app/frame/kvb_app.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
@@ -251,10 +253,14 @@ void CKVBDoc::OnInitFromKnownPoint() {
             WithReceiver([&](GpsCom& gps) { gps.StartOccupation0(kKnownPointOccupation, name, description); });
             GPSProcess::ThreadHandler& handler = process_.Handler();
             handler.StartAveraging(settings.TimeOnPoint);
-            CSurveyLoggingDlg dialog(ui::LoadString(IDS_INITIALIZING), settings.TimeOnPoint,
-                                     jobKind_ == kSurveyJob ? name : std::wstring());
+            ProcessorCounters counters(handler);
+            CSurveyLoggingDlg dialog(counters);
+            dialog.totalSeconds = settings.TimeOnPoint;
+            dialog.title = ui::LoadString(IDS_INITIALIZING);
+            if (jobKind_ == kSurveyJob)
+                dialog.site = name;
             if (dialog.DoModal() != ui::IdOk)
-                handler.StartAveraging(0);
+                handler.ClearAveraging();
             WithReceiver([&](GpsCom& gps) { gps.StartOccupation1(kKnownPointOccupation, name, description); });
         }
     }
@@ -276,13 +282,15 @@ void CKVBDoc::OnInitFromKnownPoint2() {
 
 void CKVBDoc::OnGpsInitPosition() {
     ready = 0;
-    CGpsInitDlg dialog;
+    CGpsInitDlg dialog(Receiver());
+    if (const CKVBApp* app = GetKVBApp())
+        dialog.unitLabel = app->ShortUnitName;
     if (dialog.DoModal() == ui::IdOk) {
         double x = 0, y = 0, z = 0;
         bool converted;
         {
             CriticalSection::Lock lock(process_.Handler().TransformationLock);
-            converted = jobSystem_.FromWgs84(dialog.latitude, dialog.longitude, dialog.height, x, y, z);
+            converted = jobSystem_.FromWgs84(dialog.latitude, dialog.longitude, dialog.altitude, x, y, z);
         }
         if (converted)
             process_.Handler().SetLocalXY(x, y);

@@ -3,7 +3,10 @@
 #include "app/frame/kvb_doc.h"
 
 #include "app/forms/feature_property_dlg.h"
-#include "app/forms/logging_forms.h"
+#include "app/forms/static_survey_dlg.h"
+#include "app/forms/survey_log_sheet.h"
+#include "app/forms/survey_logging_dlg.h"
+#include "app/frame/document_position.h"
 #include "app/frame/feature_photos.h"
 #include "app/frame/kvb_app.h"
 #include "app/forms/receiver_exchange.h"
@@ -38,7 +41,6 @@ enum StringId {
     IDS_LENGTH = 371,
     IDS_PERIMETER = 370,
     IDS_AREA = 150,
-    IDS_AVERAGING = 557,
     IDS_CUT = 530,
     IDS_FILL = 531,
     IDS_CANNOT_SAVE_DATA = 580,
@@ -210,60 +212,80 @@ void CKVBDoc::PrepareFeatureValues(VectorLayer* layer, AttributeValue* values, i
 int CKVBDoc::ShowLoggingSheet() {
     AppSettings& settings = Settings();
     CKVBApp* app = GetKVBApp();
+    const std::wstring unitLabel = app != nullptr ? app->ShortUnitName : L"m";
     CSurveyLogSheet sheet(settings.SurveyMode, settings.SurveyType, jobKind_);
-    sheet.layer = jobMap_->GetVectorLayerCount() > 0 ? static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0)) : nullptr;
-    std::copy(currentValues_, currentValues_ + kAttributeSlots, sheet.values);
-    sheet.name = currentValues_[0].text;
-    sheet.description = currentValues_[1].text;
-    sheet.featureCodes = &featureCodes_;
-    sheet.storeFixedOnly = settings.StoreFixedOnly;
-    sheet.antennaHeight = settings.AntennaHeight;
-    sheet.vertical = !settings.AntennaSlant;
-    sheet.antennaName = settings.AntennaName;
-    sheet.antennaRadius = settings.AntennaRadius;
-    sheet.antennaVerticalOffset = settings.AntennaVerticalOffset;
-    sheet.isExternalGps = settings.IsExternalGps;
-    sheet.timeOnPoint = settings.TimeOnPoint;
-    sheet.logMode = settings.LogMode;
-    sheet.logTimeInterval = settings.LogTimeInterval;
-    sheet.logDistInterval = settings.LogDistInterval;
-    sheet.distanceUnitName = app != nullptr ? app->ShortUnitName : L"m";
-    sheet.distUnits = settings.DistUnits;
-    sheet.rangeFinder = settings.TruPulseDevicePort.empty() ? nullptr : &truPulse_;
-    sheet.pointOffsetAzimuth = pointOffsetBearing;
-    sheet.pointOffsetDistance = pointOffsetDistance;
-    sheet.lineOffsetSide = slots[currentSlot].offsetSide;
-    sheet.lineOffsetDistance = slots[currentSlot].offsetDistance;
+    sheet.attributePage.layer =
+        jobMap_->GetVectorLayerCount() > 0 ? static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0)) : nullptr;
+    std::copy(currentValues_, currentValues_ + kAttributeSlots, std::begin(sheet.attributePage.values));
+    CSurveyAttributePage& identification = sheet.surveyAttributePage;
+    identification.featureCodes = &featureCodes_;
+    identification.siteId = currentValues_[0].text;
+    identification.description = currentValues_[1].text;
+    CAntennaHeightPage& antenna = sheet.antennaPage;
+    antenna.height = settings.AntennaHeight;
+    antenna.measurement = settings.AntennaSlant ? 0 : 1;
+    antenna.offerOwnAntenna = settings.IsExternalGps ? 1 : 0;
+    antenna.distUnits = settings.DistUnits;
+    antenna.SelectAntennaByName(settings.AntennaName);
+    const int givenAntenna = antenna.antennaIndex;
+    sheet.timeOnPointPage.timeOnPoint = settings.TimeOnPoint;
+    CLoggingIntervalPage& interval = sheet.loggingIntervalPage;
+    interval.logMode = settings.LogMode;
+    interval.timeInterval = settings.LogTimeInterval;
+    interval.distanceInterval = settings.LogDistInterval;
+    interval.unitLabel = unitLabel;
+    RangeFinderReader rangeFinder;
+    if (!settings.TruPulseDevicePort.empty())
+        rangeFinder = [this](TruPulseData& shot) { return truPulse_.GetLatestData(shot); };
+    for (OffsetPage* page : {static_cast<OffsetPage*>(&sheet.pointOffsetPage), static_cast<OffsetPage*>(&sheet.lineOffsetPage)}) {
+        page->rangeFinder = rangeFinder;
+        page->unitLabel = unitLabel;
+        page->distanceUnit = settings.DistUnits;
+    }
+    sheet.pointOffsetPage.course = [this](double& course) {
+        double x = 0, y = 0, z = 0;
+        GpsPositionRecord record{};
+        GetCurrentFix(x, y, z, record);
+        course = record.course;
+        return true;
+    };
+    sheet.advancedPage.storeFixedOnly = settings.StoreFixedOnly ? 1 : 0;
     if (sheet.DoModal() != ui::IdOk)
         return -1;
 
     if (jobKind_ == kSurveyShapeJob) {
-        std::copy(sheet.values, sheet.values + kAttributeSlots, currentValues_);
+        std::copy(std::begin(sheet.attributePage.values), std::end(sheet.attributePage.values), currentValues_);
         for (AttributeValue& value : currentValues_)
             value.text[kAttributeTextLength] = L'\0';
     } else {
-        SetAttributeText(currentValues_[0], sheet.name);
-        SetAttributeText(currentValues_[1], sheet.description);
+        SetAttributeText(currentValues_[0], identification.siteId);
+        SetAttributeText(currentValues_[1], identification.description);
     }
-    settings.StoreFixedOnly = sheet.storeFixedOnly;
-    settings.TimeOnPoint = sheet.timeOnPoint;
-    settings.LogMode = sheet.logMode;
-    settings.LogTimeInterval = sheet.logTimeInterval;
-    settings.LogDistInterval = sheet.logDistInterval;
-    pointOffsetBearing = sheet.pointOffsetAzimuth;
-    pointOffsetDistance = sheet.pointOffsetDistance;
-    slots[currentSlot].offsetSide = sheet.lineOffsetSide;
-    slots[currentSlot].offsetDistance = sheet.lineOffsetDistance;
+    settings.StoreFixedOnly = sheet.advancedPage.storeFixedOnly != 0;
+    settings.TimeOnPoint = sheet.timeOnPointPage.timeOnPoint;
+    settings.LogMode = interval.logMode;
+    settings.LogTimeInterval = interval.timeInterval;
+    settings.LogDistInterval = interval.distanceInterval;
+    pointOffsetBearing = sheet.pointOffsetPage.bearing;
+    pointOffsetDistance = sheet.pointOffsetPage.distance;
+    slots[currentSlot].offsetSide = sheet.lineOffsetPage.direction;
+    slots[currentSlot].offsetDistance = sheet.lineOffsetPage.distance;
 
-    const bool slant = !sheet.vertical;
+    // An antenna choice left as it was gives back the stored antenna (a name the table may lack).
+    std::wstring antennaName = settings.AntennaName;
+    double antennaRadius = settings.AntennaRadius, antennaVerticalOffset = settings.AntennaVerticalOffset;
+    if (antenna.antennaIndex != givenAntenna)
+        antenna.GetSelectedAntenna(antennaName, antennaRadius, antennaVerticalOffset);
+    const double antennaHeight = antenna.height;
+    const bool slant = antenna.measurement == 0;
     const int model = ReceiverModel();
-    if (sheet.antennaHeight != settings.AntennaHeight || slant != settings.AntennaSlant ||
-        sheet.antennaRadius != settings.AntennaRadius || sheet.antennaVerticalOffset != settings.AntennaVerticalOffset) {
-        const double metres = DistUnitsToMetres(sheet.antennaHeight);
+    if (antennaHeight != settings.AntennaHeight || slant != settings.AntennaSlant ||
+        antennaRadius != settings.AntennaRadius || antennaVerticalOffset != settings.AntennaVerticalOffset) {
+        const double metres = DistUnitsToMetres(antennaHeight);
         bool accepted = false;
         WithReceiver([&](GpsCom& gps) {
-            if (slant && sheet.antennaName != kOwnAntenna && !IsNewModel(model))
-                accepted = gps.SetAntenna(metres, sheet.antennaRadius, -sheet.antennaVerticalOffset);
+            if (slant && antennaName != kOwnAntenna && !IsNewModel(model))
+                accepted = gps.SetAntenna(metres, antennaRadius, -antennaVerticalOffset);
             else
                 accepted = gps.SetAntennaHeight(metres, slant ? 1 : 0);
         });
@@ -272,21 +294,21 @@ int CKVBDoc::ShowLoggingSheet() {
             return -1;
         }
         process_.Handler().SetAntennaHeight(metres, slant);
-        settings.AntennaHeight = sheet.antennaHeight;
+        settings.AntennaHeight = antennaHeight;
         settings.AntennaSlant = slant;
-        settings.AntennaRadius = sheet.antennaRadius;
-        settings.AntennaVerticalOffset = sheet.antennaVerticalOffset;
+        settings.AntennaRadius = antennaRadius;
+        settings.AntennaVerticalOffset = antennaVerticalOffset;
     }
-    if (sheet.antennaName != settings.AntennaName) {
-        if (sheet.antennaName != kOwnAntenna && !IsNewModel(model)) {
+    if (antennaName != settings.AntennaName) {
+        if (antennaName != kOwnAntenna && !IsNewModel(model)) {
             bool accepted = false;
-            WithReceiver([&](GpsCom& gps) { accepted = gps.SetAntennaName(sheet.antennaName); });
+            WithReceiver([&](GpsCom& gps) { accepted = gps.SetAntennaName(antennaName); });
             if (!accepted) {
                 ui::MessageBoxById(IDS_ANTENNA_TYPE_FAILED);
                 return -1;
             }
         }
-        settings.AntennaName = sheet.antennaName;
+        settings.AntennaName = antennaName;
     }
     return 0;
 }
@@ -378,13 +400,18 @@ void CKVBDoc::StartContinuous(VectorLayer* layer, int slotIndex) {
                                             settings.SurveyMode == 0 && settings.StoreFixedOnly);
 }
 
-void CKVBDoc::AverageFix(int seconds, const std::wstring& caption, double& x, double& y, double& z,
+void CKVBDoc::AverageFix(int seconds, const std::wstring& title, double& x, double& y, double& z,
                          GpsPositionRecord& record, int& remaining) {
     GPSProcess::ThreadHandler& handler = process_.Handler();
     handler.StartAveraging(seconds);
-    CSurveyLoggingDlg dialog(caption, seconds, jobKind_ == kSurveyJob ? std::wstring(currentValues_[0].text) : L"");
+    ProcessorCounters counters(handler);
+    CSurveyLoggingDlg dialog(counters);
+    dialog.totalSeconds = seconds;
+    dialog.title = title;
+    if (jobKind_ == kSurveyJob)
+        dialog.site = currentValues_[0].text;
     if (dialog.DoModal() != ui::IdOk)
-        handler.StartAveraging(0); // stops at once: the mean so far stays
+        handler.ClearAveraging(); // stops at once: the mean so far stays
     remaining = dialog.remaining;
     handler.GetPosition(x, y, z, record);
     // The running mean, with the point offset the processor applies to averaged positions.
@@ -408,7 +435,7 @@ void CKVBDoc::AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot) {
             if (settings.RecRawData)
                 gps.StartOccupation0(1, name, description);
         });
-        AverageFix(settings.TimeOnPoint, ui::LoadString(IDS_AVERAGING), x, y, z, record, remaining);
+        AverageFix(settings.TimeOnPoint, L"", x, y, z, record, remaining);
         WithReceiver([&](GpsCom& gps) {
             if (settings.RecRawData)
                 gps.StartOccupation1(1, name, description);
@@ -470,7 +497,8 @@ void CKVBDoc::AddStaticPoint(VectorLayer* layer, LoggingSlot& slot) {
         gps.ResetObi();
         gps.StartOccupation0(0, name, description);
     });
-    CStaticSurveyDlg dialog(settings.AveragingTime, [this] { CheckStatusAlerts(); });
+    DocumentOccupation occupation(*this);
+    CStaticSurveyDlg dialog(occupation, name);
     dialog.DoModal();
     double x = 0, y = 0, z = 0;
     GpsPositionRecord record{};
@@ -481,7 +509,7 @@ void CKVBDoc::AddStaticPoint(VectorLayer* layer, LoggingSlot& slot) {
     });
     settings.RecRawData = false;
     GpsData data;
-    FillGpsData(data, record, dialog.elapsed);
+    FillGpsData(data, record, dialog.elapsedSeconds);
     if (layer->GetStorage()->AddPoint(MapPoint{x, y, z}, currentValues_, &data) != 1)
         ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
 }
@@ -552,7 +580,7 @@ void CKVBDoc::OnPause() {
             GpsPositionRecord record{};
             int remaining = 0;
             process_.Handler().SetPointOffset(DistUnitsToMetres(pointOffsetDistance), pointOffsetBearing);
-            AverageFix(settings.TimeOnPoint, ui::LoadString(IDS_AVERAGING), x, y, z, record, remaining);
+            AverageFix(settings.TimeOnPoint, L"", x, y, z, record, remaining);
             WithReceiver([](GpsCom& gps) { gps.SetDynamics(8); });
             slot.line->AddPoint(MapPoint{x, y, z});
         } else if (settings.SurveyType == 2) {

@@ -2,7 +2,11 @@
 // the Log command read.
 #include "app/frame/kvb_doc.h"
 
-#include "app/forms/navigation_forms.h"
+#include "app/forms/goto_dlg.h"
+#include "app/forms/goto_dest_dlg.h"
+#include "app/forms/search_dlg.h"
+#include "app/forms/search_results_dlg.h"
+#include "app/forms/search_result.h"
 #include "app/frame/document_units.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_view.h"

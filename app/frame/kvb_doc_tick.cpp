@@ -4,11 +4,13 @@
 // flag keeps that tick from showing the message again.
 #include "app/frame/kvb_doc.h"
 
+#include "app/config/averaging_dlg.h"
 #include "app/coordsys/coordinate_system_dlg.h"
-#include "app/forms/logging_forms.h"
+#include "app/frame/document_position.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/resource_ids.h"
 #include "app/map/locator_layers.h"
+#include "platform/ui/message_beep.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
 
@@ -84,14 +86,15 @@ void CKVBDoc::ProcessLocatorRecords() {
         auto* layer = static_cast<VectorLayer*>(jobMap_->GetVectorLayer(index));
         GPSProcess::ThreadHandler& handler = process_.Handler();
         handler.StartAveraging(seconds);
-        CAveragingDlg dialog(seconds);
+        ProcessorCounters counters(handler);
+        DocumentPosition position(*this);
+        CAveragingDlg dialog(counters, position, [this] { ShowFeatureProperties(); });
+        dialog.totalSeconds = seconds;
         if (dialog.DoModal() == ui::IdOk) {
             double x, y, z;
             handler.GetAveragedPosition(x, y, z);
             layer->GetStorage()->AddPoint(MapPoint{x, y, z}, values.get(), nullptr);
-            // The asterisk sound comes with the voice's playback.
-        } else {
-            handler.StartAveraging(0);
+            ui::MessageBeep(ui::MbIconInformation); // the asterisk
         }
     }
     locatorBusy_ = false;

@@ -1117,6 +1117,10 @@ int ProgressBar::GetPos() const {
     auto* p = As<QProgressBar>(this);
     return p ? std::max(p->value(), p->minimum()) : 0;
 }
+int ProgressBar::GetRangeMax() const {
+    auto* p = As<QProgressBar>(this);
+    return p ? p->maximum() : 0;
+}
 void ProgressBar::SetStep(int step) {
     if (auto* p = As<QProgressBar>(this))
         p->setProperty("veltraStep", step);

@@ -1,5 +1,6 @@
-// MessageBeep: the platform's system sounds by MB_ICON* type. On Linux the desktop's bell rings;
-// a test can take the beeps over and count them.
+// MessageBeep: the system sounds by MB_ICON* type, a short tone of each kind played through the
+// program's sound output (it returns when the tone has played); a test can take the beeps over and
+// count them.
 #pragma once
 
 #include <functional>

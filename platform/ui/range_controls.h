@@ -40,6 +40,7 @@ public:
     void SetRange(int min, int max);
     int SetPos(int pos); // the previous position
     int GetPos() const;
+    int GetRangeMax() const;
     void SetStep(int step);
     int StepIt(); // the previous position; wraps to the minimum past the maximum
 };

@@ -4,7 +4,7 @@
 #include "app/coordsys/tests/calibration_fixture.h"
 #include "app/forms/form_ids.h"
 #include "app/forms/keyboard_setting.h"
-#include "app/forms/navigation_forms.h"
+#include "app/forms/goto_dlg.h"
 #include "app/forms/tests/page_picture.h"
 #include "app/map/vector_layer.h"
 #include "app/storage/csv/survey_job.h"

@@ -6,7 +6,8 @@
 //   stakeout.png    the stakeout panel with a tree of that job as the target;
 //   navigation.png  the navigation panel with typed target coordinates.
 //   veltra_view_shots --device-root=DIR --out=DIR
-#include "app/forms/navigation_forms.h"
+#include "app/forms/goto_dlg.h"
+#include "app/forms/goto_dest_dlg.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/kvb_view.h"

@@ -7,7 +7,7 @@
 #include "app/coordsys/calibration_point_list.h"
 #include "app/coordsys/calibration_point_sheet.h"
 #include "app/coordsys/calibration_sheet.h"
-#include "app/forms/navigation_forms.h"
+#include "app/forms/goto_dlg.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"

@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/config/averaging_dlg.h"
 #include "app/forms/feature_property_dlg.h"
-#include "app/forms/logging_forms.h"
-#include "app/forms/navigation_forms.h"
+#include "app/forms/static_survey_dlg.h"
+#include "app/forms/survey_log_sheet.h"
+#include "app/forms/survey_logging_dlg.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
@@ -87,6 +89,10 @@ protected:
             ++sheets;
             if (sheetEdit)
                 sheetEdit(*sheet);
+            // What the test set on a shown page is what the user typed there.
+            for (int i = 0; i < sheet->GetPageCount(); ++i)
+                if (sheet->GetPage(i)->IsPageCreated())
+                    sheet->GetPage(i)->UpdateData(false);
             shown.PressButton(sheetAnswer);
         } else if (auto* averaging = dynamic_cast<CSurveyLoggingDlg*>(&shown)) {
             ++averagings;
@@ -94,8 +100,13 @@ protected:
                 Fix(k);
             averaging->remaining = averagingRemaining;
             shown.PressButton(averagingRemaining == 0 ? ui::IdOk : ui::IdCancel);
+        } else if (dynamic_cast<CAveragingDlg*>(&shown) != nullptr) {
+            ++averagings;
+            for (int k : averagingWalk)
+                Fix(k);
+            shown.PressButton(averagingRemaining == 0 ? ui::IdOk : ui::IdCancel);
         } else if (auto* occupation = dynamic_cast<CStaticSurveyDlg*>(&shown)) {
-            occupation->elapsed = 42;
+            occupation->elapsedSeconds = 42;
             shown.PressButton(ui::IdOk);
         } else if (dynamic_cast<CFeaturePropertyDlg*>(&shown) != nullptr) {
             ++featureForms;

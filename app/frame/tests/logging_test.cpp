@@ -244,8 +244,8 @@ TEST_F(LoggingTest, cancelled_sheet_logs_nothing_and_a_refused_antenna_stops_the
     Fix(0);
     sheetAnswer = ui::IdCancel;
     sheetEdit = [](CSurveyLogSheet& sheet) {
-        sheet.timeOnPoint = 9;
-        sheet.name = L"X";
+        sheet.timeOnPointPage.timeOnPoint = 9;
+        sheet.surveyAttributePage.siteId = L"X";
     };
     doc_->OnLog();
     EXPECT_TRUE(layer.storage.points.empty());
@@ -253,7 +253,7 @@ TEST_F(LoggingTest, cancelled_sheet_logs_nothing_and_a_refused_antenna_stops_the
     EXPECT_EQ(std::wstring(doc_->CurrentValues()[0].text), L"0001");
 
     sheetAnswer = ui::IdOk;
-    sheetEdit = [](CSurveyLogSheet& sheet) { sheet.antennaHeight = 1.8; };
+    sheetEdit = [](CSurveyLogSheet& sheet) { sheet.antennaPage.height = 1.8; };
     gps_->refused = {"SetAntennaHeight"};
     ui::MessageBoxRecorder boxes;
     doc_->OnLog();

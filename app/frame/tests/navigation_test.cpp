@@ -1,6 +1,9 @@
 // Find, Go To and Stakeout, and the RTK initialisation commands, on a scripted receiver.
 #include "app/frame/tests/logging_fixture.h"
 
+#include "app/config/gps_init_dlg.h"
+#include "app/forms/logging_resources.h"
+
 namespace {
 
 using frame_testing::kUtm33;
@@ -178,6 +181,34 @@ TEST_F(NavigationTest, find_shows_a_match_on_the_map) {
 }
 
 class InitialisationTest : public NavigationTest {};
+
+TEST_F(InitialisationTest, typed_initial_position_becomes_the_current_one) {
+    const struct {
+        const wchar_t *latitude, *longitude;
+        double x, y; // the current position after the command
+    } cases[] = {
+        {L" 1\u00b0 30' 0\" S", L" 15\u00b0 6' 0\" E", 15.1, -1.5},
+        {L" 91\u00b0 0' 0\" N", L" 16\u00b0 0' 0\" E", 15.1, -1.5}, // "Initialization error!": unchanged
+    };
+    ui::MessageBoxRecorder boxes;
+    for (const auto& c : cases) {
+        otherForm = [&](ui::Dialog& shown) {
+            if (dynamic_cast<CGpsInitDlg*>(&shown) == nullptr)
+                return false;
+            shown.Item(IDC_INIT_LATITUDE)->SetText(c.latitude);
+            shown.Item(IDC_INIT_LONGITUDE)->SetText(c.longitude);
+            shown.PressButton(ui::IdOk);
+            return true;
+        };
+        doc_->OnGpsInitPosition();
+        double x = 0, y = 0;
+        doc_->Process().Handler().GetLocalXY(x, y);
+        EXPECT_NEAR(x, c.x, 1e-9) << c.latitude;
+        EXPECT_NEAR(y, c.y, 1e-9) << c.latitude;
+        EXPECT_EQ(doc_->ready, 1);
+    }
+    EXPECT_EQ(boxes.LastText(), L"Initialization error!");
+}
 
 TEST_F(InitialisationTest, on_the_fly_and_statically_by_model) {
     struct Case {

@@ -2,6 +2,7 @@
 // comes inside an alert's own message), the end of an initialisation, the spoken fix status and
 // guidance, and locator readings turned into points.
 #include "app/frame/tests/logging_fixture.h"
+#include "platform/ui/message_beep.h"
 
 #include "app/coordsys/coordinate_system_dlg.h"
 #include "app/map/map_file.h"
@@ -256,7 +257,10 @@ TEST_F(TickTest, a_locator_reading_becomes_an_averaged_point_and_other_readings_
     doc_->Marker().Publish(reading);
     doc_->CableLocator1().Publish(reading);
     averagingWalk = {1};
+    std::vector<unsigned> beeps;
+    ui::ScopedBeepHook beepHook([&](unsigned type) { beeps.push_back(type); });
     doc_->ProcessLocatorRecords();
+    EXPECT_EQ(beeps, std::vector<unsigned>{ui::MbIconInformation}) << "the asterisk for the stored point";
     EXPECT_EQ(systemForms, 1) << "a job without layers asks for its coordinate system";
     EXPECT_EQ(averagings, 1);
     ASSERT_EQ(doc_->GetJobMap().GetVectorLayerCount(), 1);

@@ -239,7 +239,10 @@ void GPSProcess::ThreadHandler::ProcessEpoch(GpsPositionRecord& record) {
                     averagedY_ = oy;
                     averagedZ_ = oz;
                 }
-                --averagingCountdown_;
+                // Never below 0: the document may clear the count between the test and here.
+                int left = averagingCountdown_.load();
+                while (left > 0 && !averagingCountdown_.compare_exchange_weak(left, left - 1)) {
+                }
             }
             if (averagingCountdown_ == 0 && logStates_ != nullptr) {
                 const int last = std::min(lastLoggingSlot.load(), kLoggingSlots - 1);

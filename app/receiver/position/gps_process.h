@@ -63,6 +63,11 @@ public:
         // Averages the next seconds x epochs-per-second epochs that pass the PDOP mask; the
         // driver's current record is the first sample.
         void StartAveraging(int seconds);
+        // The averaging's epochs still to collect and the epochs per second, read whole while the
+        // thread counts down; ClearAveraging ends the averaging with what it has collected.
+        int AveragingEpochsLeft() const { return averagingCountdown_.load(); }
+        int EpochsPerSecond() const { return epochsPerSecond_.load(); }
+        void ClearAveraging() { averagingCountdown_.store(0); }
         // Point offset of averaged positions: metres along an azimuth in degrees.
         void SetPointOffset(double distance, double azimuth);
         // Line offset of logging slot `slot`: metres, side non-zero on the right of travel.
@@ -106,7 +111,7 @@ public:
         double x_ = 0, y_ = 0, z_ = 0;             // published (position lock)
         double lastX_ = 0, lastY_ = 0, lastZ_ = 0; // the last successful conversion
         PositionMean mean_;
-        int averagingCountdown_ = 0;
+        std::atomic<int> averagingCountdown_{0};
         double averagedX_ = 0, averagedY_ = 0, averagedZ_ = 0;
         PolarOffset pointOffset_;
         LineOffset lineOffsets_[kLoggingSlots];
