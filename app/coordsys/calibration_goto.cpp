@@ -11,7 +11,7 @@ namespace {
 template <class GotoDialog> int Choose(Map* map, double x, double y) {
     if constexpr (std::is_constructible_v<GotoDialog, Map*, double, double, bool, int, int, int, ui::Window*>) {
         GotoDialog dialog(map, x, y, false, 0, 1, 0, nullptr);
-        return dialog.DoModal() == ui::IdOk ? dialog.featureIndex : -1;
+        return dialog.DoModal() == ui::IdOk ? dialog.GetChosenFeature() : -1;
     } else {
         GotoDialog dialog(map, x, y, false, 1, nullptr);
         return dialog.DoModal() == ui::IdOk ? dialog.featureIndex : -1;
