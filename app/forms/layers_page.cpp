@@ -1,4 +1,5 @@
 #include "app/forms/layers_page.h"
+#include "app/coordsys/calibrate_dlg.h"
 
 #include "app/forms/points_dlg.h"
 #include "app/forms/layer_file_swap.h"

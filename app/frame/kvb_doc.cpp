@@ -3,6 +3,7 @@
 #include "app/config/survey_layer_property_sheet.h"
 #include "app/coordsys/coordinate_system_dlg.h"
 #include "app/forms/save_job_dialog.h"
+#include "app/forms/search_result.h"
 #include "app/frame/display_units.h"
 #include "app/frame/job_replace.h"
 #include "app/frame/kvb_app.h"
