@@ -216,4 +216,26 @@ TEST_F(SaveDialogTest, a_tap_on_the_name_opens_the_keyboard_only_when_it_is_on) 
     StoreLargeKeyboard(true);
 }
 
+TEST_F(SaveDialogTest, the_create_folder_keyboard_opens_at_once_and_its_answer_is_the_dialogs) {
+    // The keyboard's OK makes the folder of the typed name; its Cancel ends the dialog.
+    for (const int answer : {ui::IdOk, ui::IdCancel}) {
+        std::vector<std::wstring> keyboards;
+        const std::wstring name = answer == ui::IdOk ? L"Typed" : L"Dropped";
+        CCreateFolderDlg dialog(L"job1", L"\\My Documents\\");
+        const int result = Run(dialog, [&](ui::Dialog& d) {
+            if (dynamic_cast<CKeyboardDlg*>(&d) != nullptr) {
+                keyboards.push_back(d.Item(IDC_KEYBOARD_EDIT)->GetText());
+                d.Item(IDC_KEYBOARD_EDIT)->SetText(name);
+                d.PressButton(answer);
+                return;
+            }
+            ui::ProcessEvents();
+            ui::ProcessEvents();
+        });
+        EXPECT_EQ(keyboards, std::vector<std::wstring>{L"job1"});
+        EXPECT_EQ(result, answer);
+        EXPECT_EQ(files::FolderExists(L"\\My Documents\\" + name), answer == ui::IdOk);
+    }
+}
+
 } // namespace
