@@ -4,6 +4,7 @@
 #include "app/forms/options_resources.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/data_exchange.h"
+#include "platform/ui/resources.h"
 
 CSurveyPage::CSurveyPage() : ui::PropertyPage(IDD_SURVEY_OPTIONS_PAGE) {
     for (int id : {IDC_SURVEY_REAL_TIME, IDC_SURVEY_POST_PROCESSING, IDC_SURVEY_STATIC, IDC_SURVEY_STOP_AND_GO,
@@ -38,6 +39,73 @@ void CSurveyPage::Interlock() {
         enable(IDC_SURVEY_CONTINUOUS, false);
     if (!postProcessingAllowed)
         enable(IDC_SURVEY_POST_PROCESSING, false);
+}
+
+namespace {
+
+void Fill(ui::ComboBox& box, int firstString, int count) {
+    for (int i = 0; i < count; ++i)
+        box.AddString(ui::LoadString(firstString + i));
+}
+
+} // namespace
+
+CUnitsPage::CUnitsPage(bool hideArea) : ui::PropertyPage(IDD_UNITS_PAGE), hideArea_(hideArea) {}
+
+void CUnitsPage::DoDataExchange(ui::DataExchange& dx) {
+    ui::PropertyPage::DoDataExchange(dx);
+    ui::DdxControl(dx, IDC_UNITS_LINEAR, linear_);
+    ui::DdxControl(dx, IDC_UNITS_AREA, area_);
+    ui::DdxControl(dx, IDC_UNITS_ANGLE, angle_);
+    ui::DdxComboIndex(dx, IDC_UNITS_LINEAR, linearUnit);
+    if (!hideArea_)
+        ui::DdxComboIndex(dx, IDC_UNITS_AREA, areaUnit);
+    ui::DdxComboIndex(dx, IDC_UNITS_ANGLE, angleFormat);
+}
+
+bool CUnitsPage::OnInitDialog() {
+    // The lists are filled before the exchange selects the stored indexes.
+    Attach(IDC_UNITS_LINEAR, linear_);
+    Attach(IDC_UNITS_AREA, area_);
+    Attach(IDC_UNITS_ANGLE, angle_);
+    Fill(linear_, IDS_LINEAR_UNITS_FIRST, 3);
+    Fill(angle_, IDS_ANGLE_FORMATS_FIRST, 2);
+    if (hideArea_) {
+        for (int id : {IDC_UNITS_AREA_LABEL, IDC_UNITS_AREA})
+            if (ui::Control* control = Item(id))
+                control->Show(false);
+    } else {
+        Fill(area_, IDS_AREA_UNITS_FIRST, 7);
+    }
+    return ui::PropertyPage::OnInitDialog();
+}
+
+int CUnitsPage::CurrentLinearUnit() const {
+    if (!IsPageCreated())
+        return linearUnit;
+    const int chosen = linear_.GetCurSel();
+    return chosen >= 0 ? chosen : linearUnit;
+}
+
+CViewPage::CViewPage() : ui::PropertyPage(IDD_VIEW_PAGE) {}
+
+void CViewPage::DoDataExchange(ui::DataExchange& dx) {
+    ui::PropertyPage::DoDataExchange(dx);
+    ui::DdxRadio(dx, IDC_VIEW_NORTH_UP, mapOrientation);
+    ui::DdxControl(dx, IDC_VIEW_GNSS_STATUS, gnssStatus_);
+    ui::DdxComboIndex(dx, IDC_VIEW_GNSS_STATUS, extendedGpsStatus);
+    ui::DdxCheck(dx, IDC_VIEW_SHOW_ALTITUDE, showAltitude);
+}
+
+bool CViewPage::OnInitDialog() {
+    Attach(IDC_VIEW_GNSS_STATUS, gnssStatus_);
+    gnssStatus_.AddString(L"Basic");
+    gnssStatus_.AddString(L"Extended");
+    ui::PropertyPage::OnInitDialog();
+    if (!courseUpAllowed)
+        if (ui::Control* control = Item(IDC_VIEW_COURSE_UP))
+            control->Enable(false);
+    return true;
 }
 
 CStakeoutPrecisions::CStakeoutPrecisions() : ui::PropertyPage(IDD_STAKEOUT_PRECISIONS_PAGE) {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/forms/stakeout_precision_units.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/property_sheet.h"
 
@@ -24,6 +25,40 @@ public:
 private:
     // Static needs post-processing: each choice of one side enables or disables the other.
     void Interlock();
+};
+
+class CUnitsPage : public ui::PropertyPage {
+public:
+    // `hideArea`: the area label and list are hidden and the list stays empty.
+    explicit CUnitsPage(bool hideArea = false);
+    bool OnInitDialog() override;
+    void DoDataExchange(ui::DataExchange& dx) override;
+    // The linear unit the page holds now: the list's choice once the page is made, else the field.
+    int CurrentLinearUnit() const;
+
+    int linearUnit = 0; // 0 km/m, 1 mi/ft, 2 mi/US ft
+    int areaUnit = 0;
+    int angleFormat = 1; // 0 decimal degrees, 1 degrees, minutes and seconds
+
+private:
+    bool hideArea_;
+    ui::ComboBox linear_, area_, angle_;
+};
+
+class CViewPage : public ui::PropertyPage {
+public:
+    CViewPage();
+    bool OnInitDialog() override;
+    void DoDataExchange(ui::DataExchange& dx) override;
+
+    int mapOrientation = 0; // 0 north up, 1 course up
+    bool courseUpAllowed = true;
+    // Carried through by controls the template keeps hidden.
+    int extendedGpsStatus = 1;
+    int showAltitude = 1;
+
+private:
+    ui::ComboBox gnssStatus_;
 };
 
 class CStakeoutPrecisions : public ui::PropertyPage {

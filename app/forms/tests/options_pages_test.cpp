@@ -7,6 +7,7 @@
 #include "app/forms/options_resources.h"
 #include "app/forms/tests/page_picture.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/input_simulation.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
@@ -178,6 +179,63 @@ TEST_F(OptionsPages, a_tap_on_a_tolerance_opens_the_keyboard) {
     });
     EXPECT_EQ(opened, std::vector<std::wstring>{L"0.1"});
     EXPECT_DOUBLE_EQ(page.values.tolerance, 0.5);
+}
+
+TEST_F(OptionsPages, units_lists_in_their_order_and_the_tolerances_follow_the_units_choice) {
+    for (const bool hideArea : {true, false}) {
+        CUnitsPage units(hideArea);
+        units.linearUnit = 0;
+        units.angleFormat = 1;
+        CStakeoutPrecisions tolerances;
+        tolerances.unitInForce = [&] { return units.CurrentLinearUnit(); };
+        RunSheet({&units, &tolerances}, [&](ui::Dialog& sheet) {
+            auto* linear = units.ItemAs<ui::ComboBox>(IDC_UNITS_LINEAR);
+            auto* area = units.ItemAs<ui::ComboBox>(IDC_UNITS_AREA);
+            auto* angle = units.ItemAs<ui::ComboBox>(IDC_UNITS_ANGLE);
+            EXPECT_EQ(linear->GetCount(), 3);
+            EXPECT_EQ(linear->GetLBText(2), L"miles/US feet");
+            EXPECT_EQ(angle->GetLBText(angle->GetCurSel()), L"00\u00B000'00.00000\"");
+            EXPECT_EQ(area->IsVisible(), !hideArea);
+            EXPECT_EQ(area->GetCount(), hideArea ? 0 : 7);
+            if (!hideArea) {
+                EXPECT_EQ(area->GetLBText(6), L"square miles");
+                EXPECT_TRUE(TakePicture(sheet, "options_units_page.png"));
+            }
+            // The change shows on the tolerances before OK.
+            linear->PickByUser(1);
+            angle->PickByUser(0);
+            auto* options = dynamic_cast<ui::PropertySheet*>(&sheet);
+            ASSERT_NE(options, nullptr);
+            ASSERT_TRUE(options->SetActivePage(1));
+            EXPECT_EQ(tolerances.Item(IDC_STAKEOUT_HORIZONTAL)->GetText(), L"0.2");
+            sheet.PressButton(ui::IdOk);
+        });
+        EXPECT_EQ(units.linearUnit, 1);
+        EXPECT_EQ(units.angleFormat, 0);
+        EXPECT_NEAR(tolerances.values.horizontal, 0.06096, 1e-12);
+    }
+}
+
+TEST_F(OptionsPages, view_page_disables_course_up_when_not_allowed_and_carries_the_hidden_values) {
+    for (const bool allowed : {true, false}) {
+        CViewPage page;
+        page.courseUpAllowed = allowed;
+        page.extendedGpsStatus = 0;
+        page.showAltitude = 0;
+        RunSheet({&page}, [&](ui::Dialog& sheet) {
+            EXPECT_EQ(Enabled(page, IDC_VIEW_COURSE_UP), allowed);
+            EXPECT_FALSE(page.Item(IDC_VIEW_GNSS_STATUS)->IsVisible());
+            if (!allowed) {
+                EXPECT_TRUE(TakePicture(sheet, "options_view_page.png"));
+            } else {
+                page.ItemAs<ui::RadioButton>(IDC_VIEW_COURSE_UP)->Click();
+            }
+            sheet.PressButton(ui::IdOk);
+        });
+        EXPECT_EQ(page.mapOrientation, allowed ? 1 : 0);
+        EXPECT_EQ(page.extendedGpsStatus, 0);
+        EXPECT_EQ(page.showAltitude, 0);
+    }
 }
 
 } // namespace
