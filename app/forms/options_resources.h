@@ -28,7 +28,7 @@ enum OptionsResourceId {
     IDC_VIEW_GNSS_STATUS = 6931,
     IDC_VIEW_SHOW_ALTITUDE = 6932,
     // The units lists' texts, each list in its order.
-    IDS_LINEAR_UNITS_FIRST = 6940, // three
-    IDS_AREA_UNITS_FIRST = 6943,   // seven
+    IDS_LINEAR_UNITS_FIRST = 6940,  // three
+    IDS_AREA_UNITS_FIRST = 6943,    // seven
     IDS_ANGLE_FORMATS_FIRST = 6950, // two
 };

@@ -25,7 +25,8 @@ class OptionsPages : public testing::Test {
 protected:
     void SetUp() override { ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv")); }
     // Runs a sheet of `pages` with `script`; the sheet's result.
-    static int RunSheet(std::initializer_list<ui::PropertyPage*> pages, const std::function<void(ui::Dialog&)>& script) {
+    static int RunSheet(std::initializer_list<ui::PropertyPage*> pages,
+                        const std::function<void(ui::Dialog&)>& script) {
         ui::PropertySheet sheet(L"Options");
         for (ui::PropertyPage* page : pages)
             sheet.AddPage(*page);
@@ -48,7 +49,11 @@ TEST_F(OptionsPages, survey_page_allows_static_only_with_post_processing) {
         {"post-processed static", 1, 0, true, true, {IDC_SURVEY_REAL_TIME}},
         {"real-time stop-and-go", 0, 1, true, true, {IDC_SURVEY_STATIC}},
         {"post-processed continuous", 1, 2, true, true, {}},
-        {"shapefile job of points", 0, 1, false, false,
+        {"shapefile job of points",
+         0,
+         1,
+         false,
+         false,
          {IDC_SURVEY_STATIC, IDC_SURVEY_POST_PROCESSING, IDC_SURVEY_CONTINUOUS}},
         {"shapefile job of lines", 0, 2, true, false, {IDC_SURVEY_STATIC, IDC_SURVEY_POST_PROCESSING}},
     };
@@ -75,10 +80,8 @@ TEST_F(OptionsPages, survey_page_allows_static_only_with_post_processing) {
             int click;
             bool realTime, staticType;
         } steps[] = {
-            {IDC_SURVEY_STOP_AND_GO, true, true},
-            {IDC_SURVEY_REAL_TIME, true, false},
-            {IDC_SURVEY_CONTINUOUS, true, false},
-            {IDC_SURVEY_POST_PROCESSING, true, true},
+            {IDC_SURVEY_STOP_AND_GO, true, true}, {IDC_SURVEY_REAL_TIME, true, false},
+            {IDC_SURVEY_CONTINUOUS, true, false}, {IDC_SURVEY_POST_PROCESSING, true, true},
             {IDC_SURVEY_STATIC, false, true},
         };
         for (const auto& step : steps) {
@@ -104,7 +107,11 @@ TEST_F(OptionsPages, tolerances_show_the_sheets_unit_and_hand_back_metres) {
         double metres[3];
     } cases[] = {
         {"defaults in feet", 1, {}, {L"0.2", L"0.4", L"0.33"}, L"ft", {0.06096, 0.12192, 0.100584}},
-        {"others in feet", 1, {0.05, 0.05, 0.05, 0}, {L"0.164", L"0.164", L"0.164"}, L"ft",
+        {"others in feet",
+         1,
+         {0.05, 0.05, 0.05, 0},
+         {L"0.164", L"0.164", L"0.164"},
+         L"ft",
          {0.0499872, 0.0499872, 0.0499872}},
         {"metres", 0, {0.0625, 0.12, 0.1, 0}, {L"0.063", L"0.12", L"0.1"}, L"m", {0.063, 0.12, 0.1}},
     };

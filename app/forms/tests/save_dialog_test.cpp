@@ -1,16 +1,16 @@
 // The new-file and create-folder dialogs offscreen: what they open with, the path Save hands back,
 // the name check and the replace and folder questions.
-#include "app/forms/save_dialog.h"
-#include "app/forms/save_dialog_resources.h"
-#include "app/forms/save_job_dialog.h"
 #include "app/forms/form_ids.h"
 #include "app/forms/keyboard_dlg.h"
 #include "app/forms/keyboard_setting.h"
-#include "platform/ui/input_simulation.h"
+#include "app/forms/save_dialog.h"
+#include "app/forms/save_dialog_resources.h"
+#include "app/forms/save_job_dialog.h"
 #include "app/forms/tests/page_picture.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
+#include "platform/ui/input_simulation.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/resources.h"
@@ -170,10 +170,8 @@ TEST_F(SaveDialogTest, the_job_dialog_makes_one_folder_level_and_selects_it) {
             std::wstring pick;
             bool enabled;
         } steps[] = {
-            {IDC_SAVE_FOLDER, L"Jobs", false},
-            {IDC_SAVE_FOLDER, L"None", true},
-            {IDC_SAVE_FOLDER, L"Jobs", false},
-            {IDC_SAVE_LOCATION, L"Main memory", true},
+            {IDC_SAVE_FOLDER, L"Jobs", false},          {IDC_SAVE_FOLDER, L"None", true},
+            {IDC_SAVE_FOLDER, L"Jobs", false},          {IDC_SAVE_LOCATION, L"Main memory", true},
             {IDC_SAVE_LOCATION, L"Storage Card", true},
         };
         for (const auto& step : steps) {
