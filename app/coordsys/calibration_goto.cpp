@@ -2,24 +2,8 @@
 
 #include "app/forms/goto_dlg.h"
 
-#include <type_traits>
-
-namespace {
-
-// The dialog takes (map, x, y, geographic, layer index, single layer, points only, parent); the
-// older form took one flags word in place of the last three numbers.
-template <class GotoDialog> int Choose(Map* map, double x, double y) {
-    if constexpr (std::is_constructible_v<GotoDialog, Map*, double, double, bool, int, int, int, ui::Window*>) {
-        GotoDialog dialog(map, x, y, false, 0, 1, 0, nullptr);
-        return dialog.DoModal() == ui::IdOk ? dialog.GetChosenFeature() : -1;
-    } else {
-        GotoDialog dialog(map, x, y, false, 1, nullptr);
-        return dialog.DoModal() == ui::IdOk ? dialog.featureIndex : -1;
-    }
-}
-
-} // namespace
-
+// The points of layer 0, as "Select Point..." offers them in a projected job.
 int ChooseCalibrationFeature(Map* map, double x, double y) {
-    return Choose<CGotoDlg>(map, x, y);
+    CGotoDlg dialog(map, x, y, false, 0, true, false, nullptr);
+    return dialog.DoModal() == ui::IdOk ? dialog.GetChosenFeature() : -1;
 }

@@ -1,5 +1,4 @@
 #include "app/forms/layers_page.h"
-#include "app/coordsys/calibrate_dlg.h"
 
 #include "app/forms/points_dlg.h"
 #include "app/forms/layer_file_swap.h"
@@ -194,8 +193,8 @@ void CLayersPage::OnModify() {
     if (layer == nullptr)
         return;
     if (layer->GetKind() == MapLayer::kRaster) {
-        CCalibrateDlg calibration(static_cast<RasterLayer*>(layer), host != nullptr ? host->JobSystemWkt() : L"");
-        calibration.DoModal();
+        if (host != nullptr)
+            host->CalibrateImage(static_cast<RasterLayer*>(layer));
         return;
     }
     if (layer->GetKind() != MapLayer::kVector)

@@ -10,6 +10,8 @@
 #include "platform/ui/property_sheet.h"
 
 #include <functional>
+
+class RasterLayer;
 #include <string>
 
 class Map;
@@ -26,8 +28,8 @@ public:
     virtual bool IsLoggingInto(const MapLayer* layer) = 0;
     // The user status setting (1: the job's layers are locked for this user).
     virtual int UserStatus() = 0;
-    // The WKT of the job's coordinate system, for calibrating an image.
-    virtual std::wstring JobSystemWkt() = 0;
+    // Places an image on the job's coordinate system by reference points (the raster calibration).
+    virtual void CalibrateImage(RasterLayer* layer) = 0;
     // Every layer looks its symbol up again by name.
     virtual void RefreshLayerSymbols() = 0;
     // Runs a change of the map's layers while the position thread keeps off the maps.

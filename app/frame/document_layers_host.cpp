@@ -17,8 +17,8 @@ int DocumentLayersHost::UserStatus() {
     return document_.Settings().UserStatus;
 }
 
-std::wstring DocumentLayersHost::JobSystemWkt() {
-    return document_.CoordSystem().GetWkt();
+void DocumentLayersHost::CalibrateImage(RasterLayer* layer) {
+    document_.CalibrateImage(layer);
 }
 
 void DocumentLayersHost::RefreshLayerSymbols() {

@@ -13,7 +13,7 @@ public:
     MapLayer* AddLayer(bool background) override;
     bool IsLoggingInto(const MapLayer* layer) override;
     int UserStatus() override;
-    std::wstring JobSystemWkt() override;
+    void CalibrateImage(RasterLayer* layer) override;
     void RefreshLayerSymbols() override;
     void ChangeLayers(const std::function<void()>& change) override;
 

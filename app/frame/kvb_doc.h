@@ -46,6 +46,7 @@ void EcefToLocalDelta(double dX, double dY, double dZ, double latitude, double l
 // The background map's file.
 extern const wchar_t* const BackgroundMapPath;
 
+class RasterLayer;
 class SearchResult;
 
 // The point to navigate to for feature `feature` of `storage` seen from (x, y): a point itself, the
@@ -84,6 +85,8 @@ public:
     void CheckBackgroundCoordinateSystems();
     // Every vector layer of the job and background maps looks its symbol up again by name.
     void RefreshLayerSymbols();
+    // Opens the reference-point calibration of an image in the job's system.
+    void CalibrateImage(RasterLayer* layer);
     // The settings rule of survey shapefile jobs.
     void AdjustSettingsForJob();
 

@@ -167,12 +167,15 @@ MapLayer* CKVBDoc::AddLayerFromFile(bool background, const std::wstring& mapPath
         // A raster map cannot be turned.
         Settings().MapOrientation = 0;
         auto* raster = static_cast<RasterLayer*>(layer);
-        if (!raster->IsGeoreferenced()) {
-            DocumentCalibration document(*this);
-            CCalibrateDlg calibration(raster, jobSystem_.GetWkt());
-            calibration.document = &document;
-            calibration.DoModal();
-        }
+        if (!raster->IsGeoreferenced())
+            CalibrateImage(raster);
     }
     return layer;
+}
+
+void CKVBDoc::CalibrateImage(RasterLayer* layer) {
+    DocumentCalibration document(*this);
+    CCalibrateDlg calibration(layer, jobSystem_.GetWkt());
+    calibration.document = &document;
+    calibration.DoModal();
 }

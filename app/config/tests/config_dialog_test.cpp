@@ -568,15 +568,8 @@ TEST_F(ConfigDialogTest, the_format_list_offers_rtcm_3_2_to_models_9_and_10_and_
 
 // --- base position ------------------------------------------------------------------------------
 
-// Taps `feature` in the go-to list (or, in the list form's older interface, sets it and presses OK).
-template <class List> void ChooseFeature(List& list, int feature) {
-    if constexpr (requires { list.TapFeature(feature); }) {
-        list.TapFeature(feature);
-    } else {
-        list.featureIndex = feature;
-        list.PressButton(ui::IdOk);
-    }
-}
+// Taps `feature` in the go-to list, which closes it with OK.
+void ChooseFeature(CGotoDlg& list, int feature) { list.TapFeature(feature); }
 
 class BasePositionTest : public ConfigDialogTest {
 protected:

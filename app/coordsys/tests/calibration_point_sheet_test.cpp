@@ -124,9 +124,10 @@ protected:
         ui::ScopedModalHook pick([&](ui::Dialog& shown) {
             auto* go = dynamic_cast<CGotoDlg*>(&shown);
             ASSERT_NE(go, nullptr);
-            EXPECT_EQ(go->map, &job_);
-            go->featureIndex = feature;
-            shown.PressButton(feature >= 0 ? ui::IdOk : ui::IdCancel);
+            if (feature >= 0)
+                go->TapFeature(feature);
+            else
+                shown.PressButton(ui::IdCancel);
         });
         (void)sheet;
         page.PressButton(button);

@@ -33,7 +33,7 @@ public:
     }
     bool IsLoggingInto(const MapLayer* layer) override { return layer != nullptr && layer == logged; }
     int UserStatus() override { return userStatus; }
-    std::wstring JobSystemWkt() override { return L"LOCAL_CS[\"site\"]"; }
+    void CalibrateImage(RasterLayer* layer) override { calibrated.push_back(layer); }
     void RefreshLayerSymbols() override { ++symbolRefreshes; }
     void ChangeLayers(const std::function<void()>& change) override {
         ++lockedChanges;
@@ -41,6 +41,7 @@ public:
     }
 
     std::function<MapLayer*()> add;
+    std::vector<RasterLayer*> calibrated;
     const MapLayer* logged = nullptr;
     int userStatus = 0;
     int symbolRefreshes = 0;
@@ -337,11 +338,6 @@ TEST_F(LayersPageTest, modify_opens_the_layer_properties_or_the_calibration) {
                 EXPECT_EQ(sheet->GetActiveIndex(), 0);
                 layer->visibilityLimit = 2000;
                 shown.PressButton(ui::IdOk);
-            } else if (auto* calibration = dynamic_cast<CCalibrateDlg*>(&shown)) {
-                forms.push_back("calibrate");
-                EXPECT_EQ(calibration->layer, scan);
-                EXPECT_EQ(calibration->wkt, L"LOCAL_CS[\"site\"]");
-                shown.PressButton(ui::IdOk);
             }
         };
         Run(
@@ -351,7 +347,9 @@ TEST_F(LayersPageTest, modify_opens_the_layer_properties_or_the_calibration) {
                 page.PressButton(IDC_LAYER_MODIFY);
             },
             ui::IdCancel, background);
-        EXPECT_EQ(forms, (std::vector<std::string>{"properties", "calibrate"}));
+        EXPECT_EQ(forms, (std::vector<std::string>{"properties"}));
+        EXPECT_EQ(host_.calibrated, (std::vector<RasterLayer*>{scan})) << "the image is calibrated by the document";
+        host_.calibrated.clear();
         // OK saved the display settings beside the layer.
         EXPECT_TRUE(files::FileExists(L"\\My Documents\\trees.drw"));
         files::DeleteFile(L"\\My Documents\\trees.drw");

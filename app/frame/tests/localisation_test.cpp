@@ -109,7 +109,6 @@ TEST_F(Localisation, the_calibration_command_fits_the_job_to_points_entered_in_t
     ui::ScopedModalHook hook([&](ui::Dialog& shown) {
         if (auto* go = dynamic_cast<CGotoDlg*>(&shown)) {
             go->TapFeature(static_cast<int>(next)); // the point's own logged position
-            shown.PressButton(ui::IdOk);
         } else if (auto* point = dynamic_cast<CCalibrationPointSheet*>(&shown)) {
             const ControlPoint& p = control[next];
             point->localPage.Item(1138)->SetText(std::wstring(p.name.begin(), p.name.end()));

@@ -10,6 +10,11 @@
 
 #include "app/config/averaging_dlg.h"
 #include "app/forms/feature_property_dlg.h"
+#include "app/forms/goto_dest_dlg.h"
+#include "app/forms/goto_dlg.h"
+#include "app/forms/search_dlg.h"
+#include "app/forms/search_results_dlg.h"
+#include "app/forms/search_result.h"
 #include "app/forms/static_survey_dlg.h"
 #include "app/forms/survey_log_sheet.h"
 #include "app/forms/survey_logging_dlg.h"
