@@ -1,5 +1,6 @@
 #include "app/forms/save_dialog.h"
 
+#include "app/forms/keyboard_tap.h"
 #include "app/forms/save_dialog_resources.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
@@ -102,14 +103,42 @@ void CSaveDialog::OnOK() {
     EndDialog(ui::IdOk);
 }
 
+bool CSaveDialog::PreTranslateInput(const ui::InputEvent& event) {
+    auto* name = ItemAs<ui::Edit>(IDC_SAVE_NAME);
+    if (name != nullptr && OpenKeyboardOnTap(event, *name, keyboardOpen_) != 0) {
+        name->SetFocus();
+        return true;
+    }
+    return ui::Dialog::PreTranslateInput(event);
+}
+
 CCreateFolderDlg::CCreateFolderDlg(const std::wstring& defaultName, const std::wstring& parentPath, ui::Window* parent)
     : ui::Dialog(IDD_CREATE_FOLDER, parent), parentPath_(parentPath), name_(defaultName) {}
 
 bool CCreateFolderDlg::OnInitDialog() {
     const bool result = ui::Dialog::OnInitDialog();
-    if (ui::Control* edit = Item(IDC_CREATE_FOLDER_NAME))
-        edit->SetText(name_);
+    auto* edit = ItemAs<ui::Edit>(IDC_CREATE_FOLDER_NAME);
+    if (edit == nullptr)
+        return result;
+    edit->SetText(name_);
+    // A tap on the name, posted so that the keyboard opens once the dialog shows.
+    Post([this, edit] {
+        ui::InputEvent tap;
+        tap.kind = ui::InputEvent::StylusDown;
+        tap.target = edit;
+        PreTranslateInput(tap);
+    });
     return result;
+}
+
+bool CCreateFolderDlg::PreTranslateInput(const ui::InputEvent& event) {
+    auto* edit = ItemAs<ui::Edit>(IDC_CREATE_FOLDER_NAME);
+    const int result = edit != nullptr ? OpenKeyboardOnTap(event, *edit, keyboardOpen_) : 0;
+    if (result == 0)
+        return ui::Dialog::PreTranslateInput(event);
+    // The keyboard's answer is the dialog's own: OK makes the folder, Cancel leaves.
+    Post([this, result] { PressButton(result); });
+    return true;
 }
 
 void CCreateFolderDlg::OnOK() {

@@ -21,6 +21,7 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
+    bool PreTranslateInput(const ui::InputEvent& event) override;
 
     // The path from the controls as they stand.
     virtual std::wstring BuildPathName();
@@ -38,17 +39,21 @@ protected:
     std::wstring caption_, initialFolder_, mainMemory_, noFolder_, documents_;
     std::wstring path_;
     int typeIndex_ = 0;
+    bool keyboardOpen_ = false;
 };
 
 // Names a folder below `parentPath` (which ends with a backslash) and makes it; IdOk means the
-// folder exists, made now or accepted as already there.
+// folder exists, made now or accepted as already there. With the large keyboard on, the keyboard
+// opens at once and its OK or Cancel is the dialog's.
 class CCreateFolderDlg : public ui::Dialog {
 public:
     CCreateFolderDlg(const std::wstring& defaultName, const std::wstring& parentPath, ui::Window* parent = nullptr);
     bool OnInitDialog() override;
     void OnOK() override;
+    bool PreTranslateInput(const ui::InputEvent& event) override;
     const std::wstring& GetName() const { return name_; }
 
 private:
     std::wstring parentPath_, name_;
+    bool keyboardOpen_ = false;
 };

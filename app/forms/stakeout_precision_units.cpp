@@ -17,11 +17,6 @@ bool Near(double value, double target) {
 
 } // namespace
 
-double RoundToDecimals(double value, int decimals) {
-    const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
-}
-
 void StakeoutValuesToMetres(StakeoutValues& v) {
     if (!IsFeet(v.shownUnit))
         return;

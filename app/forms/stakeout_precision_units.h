@@ -2,8 +2,7 @@
 // linear unit the Units page holds at the moment the page is shown, and handed back in metres.
 #pragma once
 
-// `value` rounded to `decimals` decimals, halves away from zero.
-double RoundToDecimals(double value, int decimals);
+#include "app/coordsys/round_to_decimals.h"
 
 struct StakeoutValues {
     double horizontal = 0.06;

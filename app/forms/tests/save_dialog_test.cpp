@@ -1,11 +1,16 @@
 // The new-file and create-folder dialogs offscreen: what they open with, the path Save hands back,
 // the name check and the replace and folder questions.
+#include "app/forms/form_ids.h"
+#include "app/forms/keyboard_dlg.h"
+#include "app/forms/keyboard_setting.h"
 #include "app/forms/save_dialog.h"
 #include "app/forms/save_dialog_resources.h"
+#include "app/forms/save_job_dialog.h"
 #include "app/forms/tests/page_picture.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
+#include "platform/ui/input_simulation.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/resources.h"
@@ -142,6 +147,93 @@ TEST_F(SaveDialogTest, create_folder_makes_the_folder_or_asks_to_use_an_existing
         });
     }
     EXPECT_TRUE(files::FolderExists(L"\\Storage Card\\Site"));
+}
+
+TEST_F(SaveDialogTest, the_job_dialog_makes_one_folder_level_and_selects_it) {
+    ASSERT_TRUE(files::CreateFolders(L"\\Storage Card\\Jobs"));
+    ui::MessageBoxRecorder boxes;
+    std::wstring folderDefault, folderParent;
+    CSaveJobDialog dialog(L"New", kJobTypes);
+    const int result = Run(dialog, [&](ui::Dialog& d) {
+        if (dynamic_cast<CCreateFolderDlg*>(&d) != nullptr) {
+            folderDefault = d.Item(IDC_CREATE_FOLDER_NAME)->GetText();
+            d.Item(IDC_CREATE_FOLDER_NAME)->SetText(L"Site");
+            d.PressButton(ui::IdOk);
+            return;
+        }
+        ui::Control& button = *d.Item(IDC_SAVE_CREATE_FOLDER);
+        EXPECT_TRUE(button.IsVisible());
+        EXPECT_TRUE(button.IsEnabled());
+        // A chosen folder disables the button; "None" and a new location enable it again.
+        const struct {
+            int box;
+            std::wstring pick;
+            bool enabled;
+        } steps[] = {
+            {IDC_SAVE_FOLDER, L"Jobs", false},          {IDC_SAVE_FOLDER, L"None", true},
+            {IDC_SAVE_FOLDER, L"Jobs", false},          {IDC_SAVE_LOCATION, L"Main memory", true},
+            {IDC_SAVE_LOCATION, L"Storage Card", true},
+        };
+        for (const auto& step : steps) {
+            Pick(d, step.box, step.pick);
+            EXPECT_EQ(button.IsEnabled(), step.enabled) << std::string(step.pick.begin(), step.pick.end());
+        }
+        d.Item(IDC_SAVE_NAME)->SetText(L"job1");
+        d.PressButton(IDC_SAVE_CREATE_FOLDER);
+        EXPECT_EQ(Box(d, IDC_SAVE_FOLDER).GetLBText(Box(d, IDC_SAVE_FOLDER).GetCurSel()), L"Site");
+        EXPECT_FALSE(button.IsEnabled());
+        EXPECT_TRUE(TakePicture(d, "save_job_dialog.png"));
+        d.PressButton(ui::IdOk);
+    });
+    EXPECT_EQ(folderDefault, L"job1");
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_TRUE(files::FolderExists(L"\\Storage Card\\Site"));
+    EXPECT_EQ(result, ui::IdOk);
+    EXPECT_EQ(dialog.GetPathName(), L"\\Storage Card\\Site\\job1.csv");
+}
+
+TEST_F(SaveDialogTest, a_tap_on_the_name_opens_the_keyboard_only_when_it_is_on) {
+    for (const bool large : {true, false}) {
+        StoreLargeKeyboard(large);
+        int keyboards = 0;
+        CSaveDialog dialog(L"New", kJobTypes);
+        Run(dialog, [&](ui::Dialog& d) {
+            if (auto* keyboard = dynamic_cast<CKeyboardDlg*>(&d)) {
+                ++keyboards;
+                EXPECT_EQ(keyboard->GetText(), L"jo");
+                d.Item(IDC_KEYBOARD_EDIT)->SetText(L"job7");
+                d.PressButton(ui::IdOk);
+                return;
+            }
+            d.Item(IDC_SAVE_NAME)->SetText(L"jo");
+            ui::SimulateTap(*d.Item(IDC_SAVE_NAME), {4, 4});
+            EXPECT_EQ(d.Item(IDC_SAVE_NAME)->GetText(), large ? L"job7" : L"jo");
+        });
+        EXPECT_EQ(keyboards, large ? 1 : 0);
+    }
+    StoreLargeKeyboard(true);
+}
+
+TEST_F(SaveDialogTest, the_create_folder_keyboard_opens_at_once_and_its_answer_is_the_dialogs) {
+    // The keyboard's OK makes the folder of the typed name; its Cancel ends the dialog.
+    for (const int answer : {ui::IdOk, ui::IdCancel}) {
+        std::vector<std::wstring> keyboards;
+        const std::wstring name = answer == ui::IdOk ? L"Typed" : L"Dropped";
+        CCreateFolderDlg dialog(L"job1", L"\\My Documents\\");
+        const int result = Run(dialog, [&](ui::Dialog& d) {
+            if (dynamic_cast<CKeyboardDlg*>(&d) != nullptr) {
+                keyboards.push_back(d.Item(IDC_KEYBOARD_EDIT)->GetText());
+                d.Item(IDC_KEYBOARD_EDIT)->SetText(name);
+                d.PressButton(answer);
+                return;
+            }
+            ui::ProcessEvents();
+            ui::ProcessEvents();
+        });
+        EXPECT_EQ(keyboards, std::vector<std::wstring>{L"job1"});
+        EXPECT_EQ(result, answer);
+        EXPECT_EQ(files::FolderExists(L"\\My Documents\\" + name), answer == ui::IdOk);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/save_dialog_answer.h"
 #include "app/map/map_file.h"
 #include "app/map/tests/fake_layer.h"
 #include "platform/files/file_modes.h"
@@ -65,6 +66,8 @@ protected:
         CKVBDoc::MakeDxfExportMap = nullptr;
         CKVBDoc::CopyJobFeatures = nullptr;
         doc_ = std::make_unique<CKVBDoc>();
+        saveHook_ = std::make_unique<ui::ScopedModalHook>(
+            [this](ui::Dialog& shown) { EXPECT_TRUE(frame_testing::AnswerSaveDialog(shown, file, fileType)); });
         fileHook_ = std::make_unique<ui::ScopedFileDialogHook>([this](const ui::FileDialogCall& call, std::wstring& path) {
             calls.push_back(call);
             if (file.empty())
@@ -78,6 +81,7 @@ protected:
         CKVBDoc::MakeDxfExportMap = nullptr;
         CKVBDoc::CopyJobFeatures = nullptr;
         fileHook_.reset();
+        saveHook_.reset();
         doc_.reset();
         FirstNewDocument = 1;
         FreshProgramRoot::TearDown();
@@ -100,6 +104,7 @@ protected:
     std::function<bool(Map&, Map&)> programCopyFeatures;
     CKVBApp app_;
     std::unique_ptr<CKVBDoc> doc_;
+    std::unique_ptr<ui::ScopedModalHook> saveHook_;
     std::unique_ptr<ui::ScopedFileDialogHook> fileHook_;
     std::vector<ui::FileDialogCall> calls;
     std::wstring file;
@@ -107,18 +112,25 @@ protected:
 };
 
 TEST_F(Exchange, export_offers_text_for_survey_jobs_only) {
-    const std::pair<int, std::wstring> cases[] = {
-        {CKVBDoc::kSurveyJob, L"DXF File (*.dxf)|*.dxf|Text File (*.txt)|*.txt||"},
-        {CKVBDoc::kSurveyShapeJob, L"DXF File (*.dxf)|*.dxf||"},
-        {CKVBDoc::kMapJob, L"DXF File (*.dxf)|*.dxf||"},
+    const std::pair<int, std::vector<std::wstring>> cases[] = {
+        {CKVBDoc::kSurveyJob, {L"DXF File (*.dxf)", L"Text File (*.txt)"}},
+        {CKVBDoc::kSurveyShapeJob, {L"DXF File (*.dxf)"}},
+        {CKVBDoc::kMapJob, {L"DXF File (*.dxf)"}},
     };
-    for (const auto& [kind, filter] : cases) {
+    for (const auto& [kind, types] : cases) {
         UseJob(kind);
-        calls.clear();
-        doc_->OnExport(); // cancelled
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].filter, filter);
-        EXPECT_EQ(calls[0].title, L"New");
+        std::vector<std::vector<std::wstring>> shown;
+        ui::ScopedModalHook hook([&](ui::Dialog& form) {
+            ASSERT_NE(dynamic_cast<CSaveDialog*>(&form), nullptr);
+            EXPECT_EQ(form.GetText(), L"New");
+            auto* box = form.ItemAs<ui::ComboBox>(IDC_SAVE_TYPE);
+            shown.emplace_back();
+            for (int i = 0; i < box->GetCount(); ++i)
+                shown.back().push_back(box->GetLBText(i));
+            form.PressButton(ui::IdCancel);
+        });
+        doc_->OnExport();
+        EXPECT_EQ(shown, std::vector<std::vector<std::wstring>>{types});
     }
 }
 
@@ -127,6 +139,8 @@ TEST_F(Exchange, text_exchange_shares_its_settings_the_first_time_only) {
     std::vector<CSurveyExchangeDlg::Callback> shown;
     std::wstring field = L"Easting";
     ui::ScopedModalHook hook([&](ui::Dialog& form) {
+        if (frame_testing::AnswerSaveDialog(form, file, fileType))
+            return;
         auto* exchange = dynamic_cast<CSurveyExchangeDlg*>(&form);
         ASSERT_NE(exchange, nullptr);
         shown.push_back(exchange->callback);
@@ -162,9 +176,13 @@ TEST_F(Exchange, text_exchange_shares_its_settings_the_first_time_only) {
     // Without a vector layer neither command asks for a file.
     doc_->SetJobMap(std::make_unique<MapFile>(), CKVBDoc::kSurveyJob);
     calls.clear();
+    shown.clear();
+    file = L"\\My Documents\\unasked.txt";
     doc_->OnImport();
     doc_->OnExport();
     EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(files::FileExists(file));
 }
 
 TEST_F(Exchange, dxf_export_makes_the_layers_with_text_fields_and_leaves_no_file_when_it_fails) {

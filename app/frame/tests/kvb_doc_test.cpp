@@ -4,6 +4,8 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/save_dialog_answer.h"
+#include "app/forms/save_job_dialog.h"
 #include "app/map/tests/fake_layer.h"
 #include "app/storage/axf/axf_map.h"
 #include "app/storage/csv/survey_job.h"
@@ -31,13 +33,12 @@ protected:
     }
     // A new survey job at `path` through the job dialog and the coordinate-system form.
     bool NewJob(CKVBDoc& doc, const std::wstring& path) {
-        ui::ScopedFileDialogHook files([&](const ui::FileDialogCall& call, std::wstring& chosen) {
-            EXPECT_TRUE(call.save);
-            EXPECT_EQ(call.title, L"New");
-            chosen = path;
-            return true;
-        });
-        ui::ScopedModalHook forms([](ui::Dialog& shown) {
+        ui::ScopedModalHook forms([&](ui::Dialog& shown) {
+            if (dynamic_cast<CSaveJobDialog*>(&shown) != nullptr) {
+                EXPECT_EQ(shown.GetText(), L"New");
+                frame_testing::AnswerSaveDialog(shown, path);
+                return;
+            }
             EXPECT_NE(dynamic_cast<CCoordinateSystemDlg*>(&shown), nullptr);
             shown.PressButton(ui::IdOk);
         });
@@ -128,11 +129,9 @@ TEST_F(JobDocumentTest, new_job_takes_the_system_chosen_in_the_coordinate_system
     ASSERT_TRUE(files::CreateFolders(L"\\Program Files\\Veltra Field"));
     ASSERT_TRUE(files::WriteBinaryFile(L"\\Program Files\\Veltra Field\\Predefined.csl", utm));
     CKVBDoc doc;
-    ui::ScopedFileDialogHook files([](const ui::FileDialogCall&, std::wstring& chosen) {
-        chosen = L"\\My Documents\\utm.csv";
-        return true;
-    });
     ui::ScopedModalHook forms([](ui::Dialog& shown) {
+        if (frame_testing::AnswerSaveDialog(shown, L"\\My Documents\\utm.csv"))
+            return;
         auto* group = shown.ItemAs<ui::ComboBox>(1000);
         ASSERT_NE(group, nullptr);
         group->PickByUser(group->FindStringExact(-1, L"UTM"));
@@ -150,23 +149,24 @@ TEST_F(JobDocumentTest, new_job_takes_the_system_chosen_in_the_coordinate_system
 TEST_F(JobDocumentTest, cancelled_new_keeps_the_job_and_a_refused_one_leaves_an_empty_map) {
     CKVBDoc doc;
     {
-        ui::ScopedFileDialogHook cancel([](const ui::FileDialogCall&, std::wstring&) { return false; });
+        ui::ScopedModalHook cancel([](ui::Dialog& shown) { EXPECT_TRUE(frame_testing::AnswerSaveDialog(shown, L"")); });
         EXPECT_TRUE(doc.OnNewDocument());
         EXPECT_EQ(doc.ready, 1);
     }
-    // An AXF job is a database the program never creates: a new one is refused with a message.
-    for (const wchar_t* refused : {L"\\My Documents\\job.AXF"}) {
-        ui::MessageBoxRecorder boxes;
-        ui::ScopedFileDialogHook files([refused](const ui::FileDialogCall&, std::wstring& chosen) {
-            chosen = refused;
-            return true;
-        });
-        EXPECT_FALSE(doc.OnNewDocument());
-        EXPECT_EQ(doc.jobReady, 0);
-        EXPECT_EQ(doc.ready, 1);
-        EXPECT_NE(dynamic_cast<MapFile*>(&doc.GetJobMap()), nullptr);
-        EXPECT_EQ(doc.GetJobMap().GetLayerCount(), 0);
-    }
+    // A job whose file cannot be written is refused with a message: here a folder holds its name,
+    // which the dialog's replace question lets through.
+    ASSERT_TRUE(files::CreateFolders(L"\\My Documents\\held.csv"));
+    ui::MessageBoxRecorder boxes;
+    ui::ScopedModalHook forms([](ui::Dialog& shown) {
+        if (!frame_testing::AnswerSaveDialog(shown, L"\\My Documents\\held.csv"))
+            shown.PressButton(ui::IdOk);
+    });
+    EXPECT_FALSE(doc.OnNewDocument());
+    EXPECT_EQ(boxes.LastText(), L"Cannot open file \\My Documents\\held.csv");
+    EXPECT_EQ(doc.jobReady, 0);
+    EXPECT_EQ(doc.ready, 1);
+    EXPECT_NE(dynamic_cast<MapFile*>(&doc.GetJobMap()), nullptr);
+    EXPECT_EQ(doc.GetJobMap().GetLayerCount(), 0);
 }
 
 TEST_F(JobDocumentTest, unopenable_jobs_say_so_and_leave_an_empty_map) {
