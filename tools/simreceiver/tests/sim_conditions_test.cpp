@@ -41,8 +41,8 @@ TEST(SimConditions, scripts_parse_or_are_refused) {
     for (const Row& row : rows) {
         ConditionScript script;
         std::string error;
-        const bool ok = row.antenna ? ParseAntennaScript(row.text, script, error)
-                                    : ParseSatelliteScript(row.text, script, error);
+        const bool ok =
+            row.antenna ? ParseAntennaScript(row.text, script, error) : ParseSatelliteScript(row.text, script, error);
         EXPECT_EQ(ok, row.ok) << row.text;
         EXPECT_EQ(error.empty(), row.ok) << row.text;
         EXPECT_EQ(StepsOf(script), row.steps) << row.text;
@@ -57,7 +57,7 @@ TEST(SimConditions, the_antenna_follows_its_script_and_a_script_without_a_held_s
     struct Row {
         double elapsed;
         bool heldConnected, heldShorted, loopingConnected;
-    } rows[] = {{0.0, true, false, false}, {1.99, true, false, true},  {2.0, true, true, false},
+    } rows[] = {{0.0, true, false, false}, {1.99, true, false, true}, {2.0, true, true, false},
                 {2.99, true, true, false}, {3.0, false, false, true}, {100.5, false, false, false}};
     for (const Row& row : rows) {
         ReceiverState a, b;
