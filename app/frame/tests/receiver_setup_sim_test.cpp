@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -140,7 +141,8 @@ TEST_F(ReceiverSetupOnSimulator, each_branch_sends_its_sentences_in_order) {
          },
          Join({{"$PZEBQ,PRT", "$PZEBS,ANR,ON", "$PZEBS,BTH,NET,OFF", "$PZEBS,OUT,DIF,OFF", "$PZEBS,CPD,MOD,ROV",
                 "$PZEBS,ANH,1.500000,S", "$PZEBQ,ANP,OWN", "$PZEBS,LCS,OFF"},
-               rawData}),
+               rawData,
+               {"$PZEBQ,REC"}}),
          {}},
         {"rover, slant with a foreign antenna on model 4, receiver coordinates",
          4,
@@ -165,7 +167,6 @@ TEST_F(ReceiverSetupOnSimulator, each_branch_sends_its_sentences_in_order) {
              s.RecRawData = true;
              s.BaseSiteId = L"S1";
          },
-         // The driver asks for the recording state after switching it on.
          Join({{"$PZEBQ,PRT", "$PZEBS,ANR,ON", "$PZEBS,ANH,0.000000,V", "$PZEBQ,ANP,OWN"},
                linksOff,
                {"$PZEBS,CPD,MOD,ROV,0", "$PZEBS,NME,A2D,A,ON,1.00"},
@@ -291,9 +292,21 @@ TEST_F(ReceiverSetupOnSimulator, each_branch_sends_its_sentences_in_order) {
         settings.BaseLon = kLongitude;
         settings.BaseAlt = kHeight;
         c.settings(settings);
+        // The base's plausibility check reads the driver's position: the first whole one is in first.
+        for (int i = 0; i < 100; ++i) {
+            GpsPositionRecord fix{};
+            if (receiver.Driver().GetPosition(fix) && fix.fixStatus != 0 && std::fabs(fix.latitude - kLatitude) < 1e-6)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         receiver.Mark();
         ReceiverSetup setup(settings, 10);
         setup.Run(receiver.Driver(), &doc);
+        // The recording query after switching recording on goes out without a wait for its answer.
+        for (size_t before = 0, i = 0; i < 20 && receiver.Commands().size() != before; ++i) {
+            before = receiver.Commands().size();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         EXPECT_EQ(receiver.Commands(), c.sent) << c.label;
         EXPECT_EQ(setup.Messages, c.messages) << c.label;
         if (std::find(c.messages.begin(), c.messages.end(), IDS_CANNOT_RECORD_RAW) != c.messages.end()) {
