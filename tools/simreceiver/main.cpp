@@ -53,6 +53,7 @@ const char kUsage[] =
     "  --bt-devices LIST      the receiver's Bluetooth scan finds these: name=ADDRESS;name=ADDRESS\n"
     "  --seed N               seed of the random bytes (default 1)\n"
     "  --link PATH            make PATH a symbolic link to the pty slave while running\n";
+const std::string kFullUsage = std::string(kUsage) + simreceiver::kConditionUsage;
 
 bool ParseStart(const char* text, std::int64_t& seconds) {
     std::tm utc{};
@@ -84,12 +85,12 @@ int main(int argc, char** argv) {
                                 option != "--no-banner" && option != "--silent" && option != "--never-answer" && option != "--caster-fetch" &&
                                 option != "--help";
         if (takesValue && i + 1 >= argc)
-            return simline::Fail(kProgram, option + " needs a value\n" + kUsage);
+            return simline::Fail(kProgram, option + " needs a value\n" + kFullUsage);
         const char* value = takesValue ? argv[++i] : "";
         int number = 0;
         bool ok = true;
         if (option == "--help") {
-            std::fputs(kUsage, stdout);
+            std::fputs(kFullUsage.c_str(), stdout);
             return 0;
         } else if (option == "--baud") {
             ok = simline::ParseCount(value, config.baudRate);
@@ -167,8 +168,11 @@ int main(int argc, char** argv) {
             config.seed = static_cast<unsigned>(number);
         } else if (option == "--link") {
             link = value;
+        } else if (std::string error; simreceiver::ParseConditionOption(option, value, config.conditions, error)) {
+            if (!error.empty())
+                return simline::Fail(kProgram, error);
         } else {
-            return simline::Fail(kProgram, "unknown option " + option + "\n" + kUsage);
+            return simline::Fail(kProgram, "unknown option " + option + "\n" + kFullUsage);
         }
         if (!ok)
             return simline::Fail(kProgram, "bad value \"" + std::string(value) + "\" for " + option);

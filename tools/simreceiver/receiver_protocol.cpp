@@ -77,10 +77,10 @@ bool HasFix(const EpochContext& c) {
     return c.epoch.fixStatus > 0;
 }
 
-int UsedCount(int fixStatus) {
+int UsedCount(const TrackEpoch& epoch) {
     int used = 0;
     for (const SkySatellite& s : Sky())
-        used += IsUsed(s, fixStatus) ? 1 : 0;
+        used += IsUsed(s, epoch) ? 1 : 0;
     return used;
 }
 
@@ -94,7 +94,7 @@ std::string Gga(EpochContext& c) {
     const bool differential = e.fixStatus >= 2;
     return FinishSentence(Format(
         "GPGGA,%s,%s,%s,%d,%02d,%.1f,%.3f,M,%.3f,M,%s,%s", TimeField(e).c_str(), FormatLatitude(e.latitude).c_str(),
-        FormatLongitude(e.longitude).c_str(), kFixCoding[e.fixStatus].ggaQuality, UsedCount(e.fixStatus), kHdop,
+        FormatLongitude(e.longitude).c_str(), kFixCoding[e.fixStatus].ggaQuality, UsedCount(e), kHdop,
         e.altitude, e.separation, differential ? "1.0" : "", differential ? Format("%04d", e.stationId).c_str() : ""));
 }
 
@@ -120,7 +120,7 @@ std::string Gsa(EpochContext& c) {
     std::string body = HasFix(c) ? "GPGSA,A,3" : "GPGSA,A,1";
     int listed = 0;
     for (const SkySatellite& s : Sky()) {
-        if (listed == 12 || !IsUsed(s, c.epoch.fixStatus) || (s.system != 'G' && s.system != 'R'))
+        if (listed == 12 || !IsUsed(s, c.epoch) || (s.system != 'G' && s.system != 'R'))
             continue;
         body += Format(",%02d", s.system == 'R' ? s.number + 64 : s.number);
         ++listed;
@@ -171,7 +171,7 @@ std::string Satellites(EpochContext& c, const char* word, char system) {
         else if (s.system != system)
             continue;
         list += Format(",%d,%d,%d,%.1f,%.1f,0.0,%s,0", number, s.azimuth, s.elevation, s.snr1, s.snr2,
-                       IsUsed(s, c.epoch.fixStatus) ? "U" : "0");
+                       IsUsed(s, c.epoch) ? "U" : "0");
         ++count;
     }
     return FinishSentence(Format("PZEBR,%s,%d", word, count) + list);
@@ -212,7 +212,7 @@ std::string Vector(EpochContext& c, const char* word) {
     const TrackEpoch& e = c.epoch;
     const bool fix = HasFix(c);
     return FinishSentence(Format("PZEBR,%s,%d,%d,%.1f,%.3f,%.3f,%.3f,0.010,0.010,0.020,0.000,0.000,0.000,0", word,
-                                 kFixCoding[e.fixStatus].vectorMode, UsedCount(e.fixStatus), fix ? kPdop : kNoFixDop,
+                                 kFixCoding[e.fixStatus].vectorMode, UsedCount(e), fix ? kPdop : kNoFixDop,
                                  fix ? e.velocityEast : 0.0, fix ? e.velocityNorth : 0.0, fix ? e.velocityUp : 0.0));
 }
 std::string Vec(EpochContext& c) {

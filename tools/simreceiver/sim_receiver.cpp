@@ -245,6 +245,10 @@ void SimReceiver::HandleLine(const std::string& line) {
         }
         return;
     }
+    if (RefusesCommand(config_.conditions, line)) {
+        SendReply(FinishSentence("PZEBR,NAK"));
+        return;
+    }
     if (config_.casterFetch && line.starts_with("$PZEBS,NTR,LOD"))
         FetchCasterTable();
     const CommandResult result = HandleCommand(line, state_);
@@ -373,7 +377,10 @@ void SimReceiver::RunEpoch() {
         }
     }
     if (!due.empty()) {
-        for (std::string& sentence : EpochSentences(track_.At(elapsed_), state_, due))
+        ApplyAntennaCondition(config_.conditions, elapsed_, state_);
+        TrackEpoch epoch = track_.At(elapsed_);
+        epoch.usedLimit = UsedLimitAt(config_.conditions, elapsed_);
+        for (std::string& sentence : EpochSentences(epoch, state_, due))
             SendSentence(std::move(sentence));
         ++epochs_;
     }

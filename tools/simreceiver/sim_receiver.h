@@ -24,6 +24,7 @@
 
 #include "tools/simline/pseudo_terminal.h"
 #include "tools/simreceiver/receiver_protocol.h"
+#include "tools/simreceiver/sim_conditions.h"
 #include "tools/simreceiver/replay_file.h"
 #include "tools/simreceiver/sim_track.h"
 #include "tools/simreceiver/sirf_frames.h"
@@ -67,6 +68,8 @@ struct SimConfig {
     // Bluetooth scan...), applied after the defaults.
     std::function<void(ReceiverState&)> preset;
     unsigned seed = 1; // of the random bytes (garbage, wrong speed), so runs repeat exactly
+    // The antenna and satellites over time, and the set commands refused.
+    SimConditions conditions;
 };
 
 // The messages the driver enables for a model: GGA, GSA, SGP, SGL, GST, ZDA, VTG, DTM and VEC, or

@@ -71,6 +71,20 @@ bool IsUsed(const SkySatellite& satellite, int fixStatus) {
     return fixStatus > 0 && satellite.system != 'S' && satellite.elevation >= 10;
 }
 
+bool IsUsed(const SkySatellite& satellite, const TrackEpoch& epoch) {
+    if (!IsUsed(satellite, epoch.fixStatus))
+        return false;
+    if (epoch.usedLimit < 0)
+        return true;
+    int before = 0;
+    for (const SkySatellite& s : Sky()) {
+        if (&s == &satellite)
+            break;
+        before += IsUsed(s, epoch.fixStatus) ? 1 : 0;
+    }
+    return before < epoch.usedLimit;
+}
+
 SimTrack::SimTrack(TrackConfig config) : config_(std::move(config)) {
     if (config_.startTime == 0)
         config_.startTime = static_cast<std::int64_t>(std::time(nullptr));

@@ -56,7 +56,11 @@ struct TrackEpoch {
     int fixStatus = 0;
     double hrms = 0.0, vrms = 0.0; // metres
     int stationId = 0;
+    int usedLimit = -1; // at most this many satellites are used; -1: every one that qualifies
 };
+
+// Used in this epoch: qualifies for its fix status and is among the first `usedLimit` that do.
+bool IsUsed(const SkySatellite& satellite, const TrackEpoch& epoch);
 
 class SimTrack {
 public:

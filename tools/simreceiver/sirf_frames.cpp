@@ -39,7 +39,7 @@ std::string SirfGeodetic(const TrackEpoch& e) {
     std::uint32_t usedBits = 0;
     int used = 0;
     for (const SkySatellite& s : Sky())
-        if (s.system == 'G' && IsUsed(s, e.fixStatus)) {
+        if (s.system == 'G' && IsUsed(s, e)) {
             usedBits |= 1u << (s.number - 1);
             ++used;
         }

@@ -41,6 +41,8 @@ public:
 
     bool Opened() const { return opened_; }
     ZebGpsCom& Driver() { return *driver_; }
+    // Hands the opened driver to an owner (a document) that ends before this receiver does.
+    std::unique_ptr<ZebGpsCom> ReleaseDriver() { return std::move(driver_); }
     simreceiver::SimReceiver& Sim() { return sim_; }
 
     void Mark() { mark_ = sim_.ReceivedCommands().size(); }

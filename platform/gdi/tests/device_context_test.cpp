@@ -1,6 +1,8 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/image_list.h"
+#include "platform/gdi/qt_bridge.h"
 
+#include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -202,6 +204,66 @@ TEST(ImageList, cells_are_cut_from_a_strip_with_the_mask_colour_transparent) {
     EXPECT_EQ(canvas.GetPixel(2, 2), Rgb(7, 7, 7));
     EXPECT_EQ(CountPixels(canvas, Rgb(7, 7, 7)), 63);
     EXPECT_FALSE(list.Draw(dc, 2, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// Qt's own stroke of the whole polyline in one go, the reference of the pixels a wide pen gives.
+gdi::Bitmap WholeStroke(const std::vector<gdi::Point>& points, int width, int w, int h) {
+    gdi::Bitmap b(w, h);
+    QImage& image = gdi::detail::ImageOf(b);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(QColor(0, 0, 255));
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    QPolygon polygon;
+    for (const gdi::Point& q : points)
+        polygon << QPoint(q.x, q.y);
+    p.drawPolyline(polygon);
+    return b;
+}
+
+TEST(DeviceContext, a_wide_pen_gives_the_pixels_of_one_stroke_of_the_whole_polyline) {
+    constexpr int kW = 200, kH = 160;
+    std::mt19937 rng(11);
+    std::vector<gdi::Point> walk{{100, 80}}, scattered, rows;
+    for (int i = 0; i < 600; ++i)
+        walk.push_back(
+            {walk.back().x + static_cast<int>(rng() % 7) - 3, walk.back().y + static_cast<int>(rng() % 7) - 3});
+    for (int i = 0; i < 200; ++i)
+        scattered.push_back({static_cast<int>(rng() % kW), static_cast<int>(rng() % kH)});
+    // Back and forth over the picture in short steps, as a logged line is.
+    for (int i = 0; i < 1500; ++i)
+        rows.push_back({10 + (i % 150) * 12 / 10, 10 + (i / 150) * 14 + (i % 2)});
+    struct Row {
+        const char* name;
+        std::vector<gdi::Point> points;
+    } fixtures[] = {
+        {"two segments", {{5, 40}, {30, 5}, {55, 40}}},
+        // Reversals, a repeated vertex and a closed loop, with piece ends falling on the turns.
+        {"reversals", {{10, 10}, {50, 10}, {30, 10}, {30, 10}, {70, 10}, {70, 50},  {70, 30},   {10, 10},
+                       {40, 40}, {60, 60}, {60, 60}, {20, 20}, {20, 20}, {150, 20}, {150, 140}, {20, 140},
+                       {20, 20}, {90, 90}, {91, 90}, {91, 91}, {90, 91}, {90, 90}}},
+        {"random walk", walk},
+        {"scattered", scattered},
+        {"rows", rows},
+    };
+    for (const Row& row : fixtures) {
+        for (int width : {2, 3, 5}) {
+            gdi::Bitmap canvas(kW, kH);
+            gdi::detail::ImageOf(canvas).fill(Qt::white);
+            gdi::DeviceContext dc(canvas);
+            dc.SelectPen({gdi::PenStyle::Solid, width, Rgb(0, 0, 255)});
+            dc.Polyline(row.points);
+            EXPECT_TRUE(Same(canvas, WholeStroke(row.points, width, kW, kH))) << row.name << " width " << width;
+        }
+    }
 }
 
 } // namespace
