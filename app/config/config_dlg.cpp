@@ -2,6 +2,7 @@
 
 #include "app/config/base_config_resources.h"
 #include "app/config/gps_config_sheet.h"
+#include "app/config/links/bluetooth_scan.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/screen.h"
 
@@ -91,7 +92,16 @@ void CConfigDlg::ToPages(CGpsConfigSheet& sheet) const {
     receiverPage.internalPort = internalPort;
     receiverPage.deviceClass = deviceClass;
     receiverPage.replaceReceiver = replaceReceiver;
-    receiverPage.scanForDevice = scanForDevice;
+    // "Add" scans with the handheld's own Bluetooth dialog unless the owner gave another scan.
+    receiverPage.scanForDevice = scanForDevice ? scanForDevice
+                                               : [&receiverPage](const std::vector<std::wstring>& listed,
+                                                                 std::wstring& chosen) {
+                                                     CBluetoothScan scan(&listed, &receiverPage);
+                                                     if (scan.DoModal() != ui::IdOk)
+                                                         return false;
+                                                     chosen = scan.chosen;
+                                                     return true;
+                                                 };
 
     CAntennaHeightPage& antenna = sheet.antennaPage;
     antenna.height = settings.*role.antennaHeight;

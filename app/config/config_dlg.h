@@ -44,8 +44,8 @@ public:
     // The base position in job coordinates in the display unit (degrees for a geographic job).
     double baseX = 0, baseY = 0, baseZ = 0;
 
-    // Set by the owner: the switch to another receiver, the Bluetooth scan of "Add", and the job's
-    // positions and units for the base position page.
+    // Set by the owner: the switch to another receiver, the Bluetooth scan of "Add" (empty: the
+    // Bluetooth Scan dialog), and the job's positions and units for the base position page.
     CGpsReceiverPage::ReplaceReceiver replaceReceiver;
     CGpsReceiverPage::ScanForDevice scanForDevice;
     BasePositionServices basePosition;

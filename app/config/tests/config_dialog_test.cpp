@@ -3,6 +3,7 @@
 #include "app/config/base_config_resources.h"
 #include "app/config/config_dlg.h"
 #include "app/config/gps_config_sheet.h"
+#include "app/config/links/bluetooth_scan.h"
 #include "app/config/links/gsm_config_sheet.h"
 #include "app/config/links/network_config_sheet.h"
 #include "app/config/links/other_config_sheet.h"
@@ -331,6 +332,36 @@ TEST_F(ConfigDialogTest, a_cancelled_sheet_changes_nothing_but_the_port_its_rece
     EXPECT_EQ(dialog.connectedPort, L"COM6");
     EXPECT_FALSE(dialog.settings.IsExternalGps);
     EXPECT_EQ(dialog.settings.LastUsedExternalRoverComPort, L"COM3");
+}
+
+TEST_F(ConfigDialogTest, add_on_the_receiver_page_opens_the_bluetooth_scan_without_a_scan_of_the_owner) {
+    CConfigDlg dialog;
+    dialog.receiver = Access();
+    dialog.connectedPort = L"COM1";
+    dialog.internalPort = L"COM1";
+    dialog.settings.ListBluetoothDevices = L"Rover A (0011A2B3C4D5):1;";
+    int scans = 0;
+    Run(
+        dialog,
+        [&](ui::Dialog&) {
+            dialog.PressButton(IDC_CONFIG_SETTINGS);
+            dialog.PressButton(ui::IdCancel);
+        },
+        [&](ui::Dialog& shown) {
+            if (dynamic_cast<CBluetoothScan*>(&shown) != nullptr) {
+                ++scans;
+                shown.PressButton(ui::IdCancel);
+                return;
+            }
+            auto& sheet = dynamic_cast<CGpsConfigSheet&>(shown);
+            sheet.receiverPage.ItemAs<ui::Button>(IDC_RECEIVER_EXTERNAL)->Click();
+            sheet.receiverPage.ItemAs<ui::Button>(IDC_RECEIVER_BLUETOOTH)->Click();
+            sheet.receiverPage.ItemAs<ui::Button>(IDC_RECEIVER_ADD)->Click();
+            EXPECT_EQ(sheet.receiverPage.ItemAs<ui::ListBox>(IDC_RECEIVER_DEVICES)->GetCount(), 1)
+                << "a cancelled scan adds nothing";
+            sheet.PressButton(ui::IdCancel);
+        });
+    EXPECT_EQ(scans, 1) << "Add opened the Bluetooth Scan dialog";
 }
 
 TEST_F(ConfigDialogTest, pages_talk_to_the_receiver_the_switch_connected) {
