@@ -2,23 +2,18 @@
 // in a fixed order with their side effects (receiver configured again, antenna heights converted
 // to the new unit, the compass started or stopped, settings saved).
 #include "app/devices/e_compass_page.h"
-#include "app/forms/configuration_forms.h"
+#include "app/frame/document_layers_host.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
+#include "app/frame/options_sheet.h"
 #include "app/frame/resource_ids.h"
 #include "platform/ui/resources.h"
-
-namespace {
-constexpr const wchar_t* kRangeFinderName = L"LTI Rangefinder";
-}
 
 void CKVBApp::OnOptions() {
     CKVBDoc* doc = GetDocument();
     if (doc == nullptr)
         return;
-    GpsCom* receiver = doc->Receiver();
-    CSurveyOptionsSheet sheet(receiver, ui::LoadString(IDS_OPTIONS), GetMainWindow());
-    sheet.receiverKind = receiver != nullptr ? receiver->GetReceiverKind() : 0;
+    CSurveyOptionsSheet sheet(doc->Compass(), ui::LoadString(IDS_OPTIONS), GetMainWindow());
     sheet.surveyMode = SurveyMode;
     sheet.surveyType = SurveyType;
     Map& job = doc->GetJobMap();
@@ -31,8 +26,11 @@ void CKVBApp::OnOptions() {
     MapFile& background = doc->GetBackgroundMap();
     sheet.featureCodes = &doc->FeatureCodes();
     sheet.distUnits = DistUnits;
+    sheet.angleFormat = AngleFormat;
     sheet.backgroundMap = &background;
     sheet.backgroundFlag = 1;
+    DocumentLayersHost layersHost(*doc);
+    sheet.layersHost = &layersHost;
     sheet.mapOrientation = MapOrientation;
     sheet.offerOrientation = background.GetRasterLayerCount() == 0;
     sheet.extendedGpsStatus = ExtendedGpsStatus;
@@ -41,9 +39,9 @@ void CKVBApp::OnOptions() {
     sheet.stakeoutHRMS = StakeoutHRMS;
     sheet.stakeoutVRMS = StakeoutVRMS;
     sheet.stakeoutTolerance = StakeoutTolerance;
-    sheet.rangeFinder = &doc->RangeFinder();
+    sheet.drivers = {&doc->Marker(), &doc->CableLocator1(), &doc->CableLocator2(), &doc->RangeFinder()};
     if (!TruPulseDevicePort.empty())
-        sheet.devices.push_back({kRangeFinderName, TruPulseDevicePort});
+        sheet.devices.push_back({external_devices::kRangefinder, TruPulseDevicePort});
     sheet.enableVoiceGuidance = EnableVoiceGuidance;
     sheet.recGpx = RecGpx;
 
@@ -65,6 +63,7 @@ void CKVBApp::OnOptions() {
             AntennaHeight = doc->MetresToDistUnits(rover);
             BaseAntennaHeight = doc->MetresToDistUnits(base);
         }
+        AngleFormat = sheet.angleFormat;
         MapOrientation = background.GetRasterLayerCount() > 0 ? 0 : sheet.mapOrientation;
         ShowAltitude = sheet.showAltitude;
         ExtendedGpsStatus = sheet.extendedGpsStatus == 1 ? 1 : 0;
@@ -76,8 +75,8 @@ void CKVBApp::OnOptions() {
         StakeoutVRMS = sheet.stakeoutVRMS;
         StakeoutTolerance = sheet.stakeoutTolerance;
         TruPulseDevicePort.clear();
-        for (const ExternalDeviceEntry& device : sheet.devices)
-            if (device.name == kRangeFinderName)
+        for (const CExternalDevicesPage::Entry& device : sheet.devices)
+            if (device.name == external_devices::kRangefinder)
                 TruPulseDevicePort = device.port;
         EnableVoiceGuidance = sheet.enableVoiceGuidance;
         SaveSettings();

@@ -70,6 +70,7 @@ enum ResourceId {
     IDS_SETTINGS_NOT_SAVED = 3005,
     IDS_DEVICE_ROOT_UNUSABLE = 3006,
     IDS_SETTINGS_UNREADABLE = 3007,
+    IDS_MAP_PAGE = 3008, // the options sheet's background-map page
 };
 
 enum CommandId {

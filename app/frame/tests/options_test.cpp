@@ -1,14 +1,19 @@
 // The Options command on the whole program, with the sheet scripted: the order of applying and its
-// side effects, and what is done whatever the sheet's answer.
-#include "app/forms/configuration_forms.h"
+// side effects, and what is done whatever the sheet's answer. The pages are edited through their
+// controls.
+#include "app/devices/e_compass_resources.h"
+#include "app/forms/options_resources.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
+#include "app/frame/options_sheet.h"
 #include "app/frame/tests/frame_fixture.h"
 #include "app/frame/tests/recording_receiver.h"
 #include "app/map/raster_layer.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "platform/files/device_folders.h"
 #include "platform/files/file_ops.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/resources.h"
@@ -17,8 +22,21 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
+
+// Shows `page` on its sheet as a tap on its tab does (the page left before reads its controls).
+template <class Page> Page& Show(CSurveyOptionsSheet& sheet, Page& page) {
+    EXPECT_TRUE(sheet.SetActivePage(page));
+    return page;
+}
+
+ui::ComboBox& LinearUnits(CSurveyOptionsSheet& sheet) {
+    return *Show(sheet, sheet.Units()).template ItemAs<ui::ComboBox>(IDC_UNITS_LINEAR);
+}
+
+void SetEdit(ui::Dialog& page, int id, const std::wstring& text) { page.Item(id)->SetText(text); }
 
 class Options : public frame_testing::FreshProgramRoot {
 protected:
@@ -73,24 +91,26 @@ TEST_F(Options, a_change_of_unit_converts_the_antenna_heights_unrounded) {
     app_.AntennaHeight = 2;
     app_.BaseAntennaHeight = 1.5;
     Run([](CSurveyOptionsSheet& sheet) {
-        EXPECT_EQ(sheet.distUnits, 0);
-        sheet.distUnits = 1;
+        EXPECT_EQ(LinearUnits(sheet).GetCurSel(), 0);
+        LinearUnits(sheet).SetCurSel(1);
     });
     EXPECT_EQ(app_.DistUnits, 1);
     EXPECT_EQ(app_.AntennaHeight, 6.561679790026246);
     EXPECT_EQ(app_.BaseAntennaHeight, 1.5 * 3.280839895013123);
     EXPECT_EQ(app_.ShortUnitName, L"ft");
-    Run([](CSurveyOptionsSheet& sheet) { sheet.distUnits = 0; });
+    Run([](CSurveyOptionsSheet& sheet) { LinearUnits(sheet).SetCurSel(0); });
     EXPECT_EQ(app_.AntennaHeight, 1.9999999999999998);
 }
 
 TEST_F(Options, only_a_change_of_survey_mode_configures_the_receiver_again) {
     app_.SurveyMode = 0;
     app_.SurveyType = 1;
-    Run([](CSurveyOptionsSheet& sheet) { sheet.surveyType = 2; });
+    Run([](CSurveyOptionsSheet& sheet) { Show(sheet, sheet.Survey()).ItemAs<ui::RadioButton>(IDC_SURVEY_CONTINUOUS)->Click(); });
     EXPECT_EQ(app_.SurveyType, 2);
     EXPECT_TRUE(gps_->Sent().empty());
-    Run([](CSurveyOptionsSheet& sheet) { sheet.surveyMode = 1; });
+    Run([](CSurveyOptionsSheet& sheet) {
+        Show(sheet, sheet.Survey()).ItemAs<ui::RadioButton>(IDC_SURVEY_POST_PROCESSING)->Click();
+    });
     EXPECT_EQ(app_.SurveyMode, 1);
     EXPECT_FALSE(gps_->Sent().empty());
 }
@@ -100,19 +120,22 @@ TEST_F(Options, the_sheet_sees_the_settings_and_its_values_are_taken_in_order) {
     app_.ExtendedGpsStatus = 1;
     ui::MessageBoxRecorder boxes(ui::IdNo);
     Run([](CSurveyOptionsSheet& sheet) {
-        ASSERT_EQ(sheet.devices.size(), 1u);
-        EXPECT_EQ(sheet.devices[0].name, L"LTI Rangefinder");
-        EXPECT_EQ(sheet.devices[0].port, L"COM4");
-        EXPECT_TRUE(sheet.offerOrientation);
-        sheet.devices = {{L"Other device", L"COM5"}, {L"LTI Rangefinder", L"COM8"}};
-        sheet.mapOrientation = 1;
-        sheet.extendedGpsStatus = 2; // only 1 means the two-line panel
-        sheet.showAltitude = 0;
-        sheet.useECompass = true;
-        sheet.stakeoutHRMS = 0.02;
-        sheet.stakeoutVRMS = 0.04;
-        sheet.stakeoutTolerance = 0.5;
-        sheet.enableVoiceGuidance = true;
+        auto& devices = Show(sheet, sheet.Devices());
+        ASSERT_EQ(devices.entries.size(), 1u);
+        EXPECT_EQ(devices.entries[0].name, L"LTI Rangefinder");
+        EXPECT_EQ(devices.entries[0].port, L"COM4");
+        devices.entries = {{L"Other device", L"COM5"}, {L"LTI Rangefinder", L"COM8"}};
+        auto& view = Show(sheet, sheet.View());
+        EXPECT_TRUE(view.Item(IDC_VIEW_COURSE_UP)->IsEnabled());
+        view.ItemAs<ui::RadioButton>(IDC_VIEW_COURSE_UP)->Click();
+        view.ItemAs<ui::ComboBox>(IDC_VIEW_GNSS_STATUS)->SetCurSel(-1); // only 1 means the two-line panel
+        view.ItemAs<ui::CheckBox>(IDC_VIEW_SHOW_ALTITUDE)->SetCheck(0);
+        Show(sheet, sheet.ECompassPage()).ItemAs<ui::CheckBox>(IDC_ECOMPASS_USE)->SetCheck(1);
+        auto& tolerances = Show(sheet, sheet.Tolerances());
+        SetEdit(tolerances, IDC_STAKEOUT_HORIZONTAL, L"0.02");
+        SetEdit(tolerances, IDC_STAKEOUT_VERTICAL, L"0.04");
+        SetEdit(tolerances, IDC_STAKEOUT_TOLERANCE, L"0.5");
+        Show(sheet, sheet.Voice()).ItemAs<ui::CheckBox>(IDC_VOICE_GUIDANCE)->Click();
     });
     EXPECT_EQ(app_.TruPulseDevicePort, L"COM8");
     EXPECT_EQ(app_.MapOrientation, 1);
@@ -132,16 +155,50 @@ TEST_F(Options, the_sheet_sees_the_settings_and_its_values_are_taken_in_order) {
     // A raster layer in the background map keeps the map north up, whatever was chosen.
     doc_->GetBackgroundMap().AddLayer(new RasterLayer(L"\\My Documents\\photo.bmp"));
     Run([](CSurveyOptionsSheet& sheet) {
-        EXPECT_FALSE(sheet.offerOrientation);
-        sheet.mapOrientation = 1;
+        auto& view = Show(sheet, sheet.View());
+        EXPECT_FALSE(view.Item(IDC_VIEW_COURSE_UP)->IsEnabled());
+        view.ItemAs<ui::RadioButton>(IDC_VIEW_NORTH_UP)->SetCheck(0);
+        view.ItemAs<ui::RadioButton>(IDC_VIEW_COURSE_UP)->SetCheck(1);
     });
     EXPECT_EQ(app_.MapOrientation, 0);
+}
+
+TEST_F(Options, the_angle_format_and_the_tolerances_follow_the_units_page) {
+    for (const int start : {0, 1}) {
+        app_.SetDistUnits(0);
+        app_.AngleFormat = start;
+        app_.StakeoutHRMS = 0.06;
+        app_.StakeoutVRMS = 0.12;
+        app_.StakeoutTolerance = 0.1;
+        Run([start](CSurveyOptionsSheet& sheet) {
+            auto* angle = Show(sheet, sheet.Units()).ItemAs<ui::ComboBox>(IDC_UNITS_ANGLE);
+            EXPECT_EQ(angle->GetCurSel(), start);
+            angle->SetCurSel(1 - start);
+            LinearUnits(sheet).SetCurSel(1);
+            if (start == 1) {
+                EXPECT_TRUE(sheet.GrabToPng(std::string(VELTRA_BINARY_ROOT) + "/options_sheet_units.png"));
+            }
+            auto& tolerances = Show(sheet, sheet.Tolerances());
+            const std::wstring feet[] = {L"0.2", L"0.4", L"0.33"};
+            const int edits[] = {IDC_STAKEOUT_HORIZONTAL, IDC_STAKEOUT_VERTICAL, IDC_STAKEOUT_TOLERANCE};
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(tolerances.Item(edits[i])->GetText(), feet[i]) << start;
+            if (start == 1) {
+                EXPECT_TRUE(sheet.GrabToPng(std::string(VELTRA_BINARY_ROOT) + "/options_sheet_tolerances.png"));
+            }
+        });
+        EXPECT_EQ(app_.AngleFormat, 1 - start);
+        EXPECT_EQ(app_.DistUnits, 1);
+        EXPECT_NEAR(app_.StakeoutHRMS, 0.06096, 1e-9);
+        EXPECT_NEAR(app_.StakeoutVRMS, 0.12192, 1e-9);
+        EXPECT_NEAR(app_.StakeoutTolerance, 0.100584, 1e-9);
+    }
 }
 
 TEST_F(Options, cancel_changes_nothing_but_still_saves_the_background_map_and_clears_the_selection) {
     files::DeleteFile(BackgroundMapPath);
     doc_->selectedFeature = 3;
-    Run([](CSurveyOptionsSheet& sheet) { sheet.distUnits = 2; }, ui::IdCancel);
+    Run([](CSurveyOptionsSheet& sheet) { LinearUnits(sheet).SetCurSel(2); }, ui::IdCancel);
     EXPECT_EQ(app_.DistUnits, 0);
     EXPECT_TRUE(files::FileExists(BackgroundMapPath));
     EXPECT_EQ(doc_->selectedFeature, -1);
