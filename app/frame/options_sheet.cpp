@@ -7,9 +7,9 @@
 CSurveyOptionsSheet::CSurveyOptionsSheet(ECompass& compass, const std::wstring& caption, ui::Window* parent,
                                          int firstPage)
     : ui::PropertySheet(caption, parent, firstPage), layers_(IDS_MAP_PAGE), compass_(compass) {
-    for (ui::PropertyPage* page : std::initializer_list<ui::PropertyPage*>{
-             &survey_, &units_, &featureCodes_, &layers_, &view_, &compass_, &tolerances_, &devices_, &voice_,
-             &keyboard_})
+    for (ui::PropertyPage* page :
+         std::initializer_list<ui::PropertyPage*>{&survey_, &units_, &featureCodes_, &layers_, &view_, &compass_,
+                                                  &tolerances_, &devices_, &voice_, &keyboard_})
         AddPage(*page);
     // The tolerances follow the Units page as it stands, so a change there shows at once.
     tolerances_.unitInForce = [this] { return units_.CurrentLinearUnit(); };

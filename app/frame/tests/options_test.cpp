@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +37,9 @@ ui::ComboBox& LinearUnits(CSurveyOptionsSheet& sheet) {
     return *Show(sheet, sheet.Units()).template ItemAs<ui::ComboBox>(IDC_UNITS_LINEAR);
 }
 
-void SetEdit(ui::Dialog& page, int id, const std::wstring& text) { page.Item(id)->SetText(text); }
+void SetEdit(ui::Dialog& page, int id, const std::wstring& text) {
+    page.Item(id)->SetText(text);
+}
 
 class Options : public frame_testing::FreshProgramRoot {
 protected:
@@ -87,6 +90,19 @@ protected:
     RecordingReceiver* gps_ = nullptr;
 };
 
+TEST_F(Options, the_sheet_shows_its_pages_in_order_from_the_survey_page) {
+    const std::vector<std::wstring> expected = {L"Survey", L"Units",     L"Feature Codes", L"Map",
+                                                L"View",   L"E-compass", L"Tolerances",    L"External Devices",
+                                                L"Voice",  L"Keyboard"};
+    Run([&](CSurveyOptionsSheet& sheet) {
+        std::vector<std::wstring> tabs;
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+            tabs.push_back(sheet.GetPage(i)->TabText());
+        EXPECT_EQ(tabs, expected);
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.Survey());
+    });
+}
+
 TEST_F(Options, a_change_of_unit_converts_the_antenna_heights_unrounded) {
     app_.AntennaHeight = 2;
     app_.BaseAntennaHeight = 1.5;
@@ -105,7 +121,9 @@ TEST_F(Options, a_change_of_unit_converts_the_antenna_heights_unrounded) {
 TEST_F(Options, only_a_change_of_survey_mode_configures_the_receiver_again) {
     app_.SurveyMode = 0;
     app_.SurveyType = 1;
-    Run([](CSurveyOptionsSheet& sheet) { Show(sheet, sheet.Survey()).ItemAs<ui::RadioButton>(IDC_SURVEY_CONTINUOUS)->Click(); });
+    Run([](CSurveyOptionsSheet& sheet) {
+        Show(sheet, sheet.Survey()).ItemAs<ui::RadioButton>(IDC_SURVEY_CONTINUOUS)->Click();
+    });
     EXPECT_EQ(app_.SurveyType, 2);
     EXPECT_TRUE(gps_->Sent().empty());
     Run([](CSurveyOptionsSheet& sheet) {
