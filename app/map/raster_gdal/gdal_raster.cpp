@@ -358,6 +358,18 @@ const RasterPluginFunctions kFunctions = {nullptr,        SetCalibration, GetCal
 
 } // namespace
 
+// GDAL reads a pixel-interleaved block of every band at once: a small file declaring tens of
+// thousands of bands asked for gigabytes to draw one strip. No image the program draws needs more.
+constexpr double kMaxBlockBytes = 256.0 * 1024 * 1024;
+
+static double BlockBytes(GDALDatasetH dataset) {
+    GDALRasterBandH first = GDALGetRasterBand(dataset, 1);
+    int blockX = 0, blockY = 0;
+    GDALGetBlockSize(first, &blockX, &blockY);
+    return double(blockX) * blockY * GDALGetRasterCount(dataset) *
+           GDALGetDataTypeSizeBytes(GDALGetRasterDataType(first));
+}
+
 extern "C" __attribute__((visibility("default"))) RasterPluginMap* OpenMap(const char* utf8Path) {
     if (utf8Path == nullptr)
         return nullptr;
@@ -372,7 +384,7 @@ extern "C" __attribute__((visibility("default"))) RasterPluginMap* OpenMap(const
     if (dataset == nullptr)
         return nullptr;
     const int width = GDALGetRasterXSize(dataset), height = GDALGetRasterYSize(dataset);
-    if (width <= 0 || height <= 0 || GDALGetRasterCount(dataset) < 1) {
+    if (width <= 0 || height <= 0 || GDALGetRasterCount(dataset) < 1 || BlockBytes(dataset) > kMaxBlockBytes) {
         GDALClose(dataset);
         return nullptr;
     }

@@ -213,6 +213,8 @@ TEST_F(GdalRaster, refuses_what_it_cannot_serve) {
     // A VRT names other files: no driver of the plug-in opens it, whatever its name.
     WriteHost("other.tif", "<VRTDataset rasterXSize=\"1\" rasterYSize=\"1\"></VRTDataset>");
     EXPECT_EQ(plugin_.Open(Host("other.tif")), nullptr);
+    // 65,527 pixel-interleaved bands in strips of 24,922 pixels: 1.6 GB for one strip (a fuzzer's find).
+    EXPECT_EQ(plugin_.Open(kData + "/many_bands.tif"), nullptr);
 }
 
 TEST_F(GdalRaster, layer_draws_the_raster_through_the_view) {
