@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -32,6 +33,59 @@ double Round(const char* number, std::size_t length) {
     return strtod_l(std::string(number, length).c_str(), nullptr, CLocale());
 }
 
+// Clinger's fast path, read straight from the text: a nonzero significand of at most 2^53 times a
+// power of ten up to 10^22 is one correctly rounded operation on two exact doubles, so it is
+// strtod's own answer, in the normal range. Null for any other number (the full reader takes it).
+template <class Char> const Char* ReadShortNumber(const Char* p, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    std::uint64_t significand = 0;
+    int significant = 0, scale = 0;
+    bool digits = false;
+    const auto take = [&](Char c) {
+        digits = true;
+        if (significand == 0 && c == '0')
+            return true;
+        significand = significand * 10 + static_cast<unsigned>(c - '0');
+        return ++significant <= 16; // 10^16 is above 2^53 already
+    };
+    for (; IsDigit(*p); ++p)
+        if (!take(*p))
+            return nullptr;
+    if (*p == '.')
+        for (++p; IsDigit(*p); ++p, --scale)
+            if (!take(*p))
+                return nullptr;
+    if (!digits)
+        return nullptr;
+    if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
+        const Char* q = p + 1;
+        const bool below = *q == '-';
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (IsDigit(*q)) {
+            int exponent = 0;
+            for (; IsDigit(*q); ++q) {
+                if (exponent > 1000)
+                    return nullptr;
+                exponent = exponent * 10 + static_cast<int>(*q - '0');
+            }
+            scale += below ? -exponent : exponent;
+            p = q;
+        }
+    }
+    if (significand == 0 || significand > (std::uint64_t{1} << 53) || scale < -22 || scale > 22)
+        return nullptr;
+    const double exact = static_cast<double>(significand);
+    value = scale < 0 ? exact / kPowers[-scale] : exact * kPowers[scale];
+    if (negative)
+        value = -value;
+    return p;
+}
+
 template <class Char> double ParseDouble(const Char* text, const Char** end) {
     if (end)
         *end = text;
@@ -40,6 +94,12 @@ template <class Char> double ParseDouble(const Char* text, const Char** end) {
     const Char* p = text;
     while (IsBlank(*p))
         ++p;
+    double quick = 0;
+    if (const Char* after = ReadShortNumber(p, quick)) {
+        if (end)
+            *end = after;
+        return quick;
+    }
     // Collect the number in ASCII, with "e" for any exponent marker; a '+' sign is dropped (the
     // rounding reads none). Numbers of any length are kept whole.
     char shortNumber[64];

@@ -81,6 +81,20 @@ TEST(StrToD, rounds_as_the_c_library_for_short_long_and_extreme_numbers) {
         "-0.0",
         "0",
         "-1.7976931348623157e308",
+        // Around the exact short path, each case one that a looser bound rounds wrongly: a
+        // significand one above 2^53 with decimals, a division a reciprocal would round
+        // differently, 10^22 and 10^23, 22 and 23 decimals, leading zeros that are not significant
+        // digits, a long zero exponent.
+        "90071992547409.93",
+        "46468009.8",
+        "-2749.123",
+        "1e22",
+        "3e23",
+        "1234567890123456e-22",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "000000000000000000000000123.250",
+        "8.5e0000000000000000002",
     };
     for (const std::string& c : cases) {
         errno = 0;
