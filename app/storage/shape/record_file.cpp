@@ -315,15 +315,14 @@ int64_t CRecordFile::GetRecordOffset(int i) {
     return ReadEntry(i, entry) ? entry.offset : -1;
 }
 
+bool CRecordFile::IsGone(int i) const {
+    return i < 0 || i >= recordCount_ || (i == currentRecord_ && currentEmpty_) ||
+           (static_cast<size_t>(i) < marked_.size() && marked_[static_cast<size_t>(i)]);
+}
+
 int CRecordFile::IsDeleted(int i) {
-    if (i < 0 || i >= recordCount_)
-        return 1;
-    if (i == currentRecord_ && currentEmpty_)
-        return 1;
-    if (static_cast<size_t>(i) < marked_.size() && marked_[static_cast<size_t>(i)])
-        return 1;
     Entry entry;
-    return !ReadEntry(i, entry) || entry.length == kDeletedMarker ? 1 : 0;
+    return IsGone(i) || !ReadEntry(i, entry) || entry.length == kDeletedMarker ? 1 : 0;
 }
 
 int CRecordFile::ReadRecord(int i, uint8_t* buffer, int byteCount) {
@@ -352,7 +351,8 @@ int CRecordFile::ReadRecord(int i, uint8_t* buffer, int byteCount) {
 const uint8_t* CRecordFile::GetRecordPointer(int i, int& length) {
     length = 0;
     Entry entry;
-    if (main_ == nullptr || !main_->IsMapped() || IsDeleted(i) || !ReadEntry(i, entry))
+    // IsDeleted's test with its index lookup kept for the read: one lookup a record.
+    if (main_ == nullptr || !main_->IsMapped() || IsGone(i) || !ReadEntry(i, entry) || entry.length == kDeletedMarker)
         return nullptr;
     const int64_t head = words_[2] == 0 ? 8 : 0;
     if (!main_->Seek(entry.offset, head + entry.length, CMappedFile::kBegin))

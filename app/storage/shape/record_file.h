@@ -72,6 +72,8 @@ private:
         uint32_t length = 0; // content length in bytes, or kDeletedMarker
     };
     bool ReadEntry(int i, Entry& entry);
+    // Out of range, emptied or marked deleted: deleted whatever the index says.
+    bool IsGone(int i) const;
     // Writes both files' buffered bytes out; when that fails, TakeBackAppends. True when written.
     bool SettleAppends();
     // Both files and the count go back to where the last write-out left them.

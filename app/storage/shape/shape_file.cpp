@@ -95,17 +95,20 @@ int CShapeFile::SetBoundingBox(const double box[6], bool writeNow) {
 
 const uint8_t* CShapeFile::ReadRecord(int i, int& byteCount) {
     byteCount = 0;
-    if (!records_.IsOpen() || records_.IsDeleted(i))
+    if (!records_.IsOpen())
         return nullptr;
     if (readOnly_ && !shareWrite_) {
+        // The pointer is only given for a record that is not deleted.
         int length = 0;
         const uint8_t* content = records_.GetRecordPointer(i, length);
         if (content != nullptr) {
             byteCount = length;
             return content;
         }
-        // An empty or unmapped file falls through to a plain read.
     }
+    // A deleted record is nothing; an empty or unmapped file falls through to a plain read.
+    if (records_.IsDeleted(i))
+        return nullptr;
     const int length = records_.GetRecordLength(i);
     if (length <= 0)
         return nullptr;
