@@ -78,20 +78,34 @@ CDbfFile::CDbfFile(std::wstring path) : path_(std::move(path)) {}
 
 CDbfFile::~CDbfFile() { Close(); }
 
-void CDbfFile::ChooseCodePage() {
+unsigned CDbfFile::FindCodePage() {
     fromCpg_ = false;
     const std::wstring cpg = CpgPathFor(path_);
     std::string content;
     if (!cpg.empty() && files::ReadBinaryFile(cpg, content)) {
         if (const unsigned page = CodePageFromCpg(content)) {
-            codePage_ = page;
             fromCpg_ = true;
-            return;
+            return page;
         }
     }
     const uint8_t language = header_[29];
     const bool oem = codePageMode_ == 1 || (codePageMode_ == 0 && language == 0);
-    codePage_ = oem ? text::OemCodePage() : text::AnsiCodePage();
+    return oem ? text::OemCodePage() : text::AnsiCodePage();
+}
+
+void CDbfFile::ChooseCodePage() {
+    codePage_ = FindCodePage();
+    // A code page, once loaded, decodes the same for the whole process, so its table is taken
+    // once here rather than looked up for every field read.
+    byteToWide_.clear();
+    if (codePage_ == text::kCodePageUtf8)
+        return;
+    std::string bytes(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        bytes[static_cast<size_t>(b)] = static_cast<char>(b);
+    std::optional<std::wstring> wide = text::CodePageToWide(codePage_, bytes);
+    if (wide && wide->size() == bytes.size())
+        byteToWide_ = std::move(*wide);
 }
 
 std::wstring CDbfFile::Decode(std::string_view bytes) const {
@@ -283,6 +297,17 @@ int CDbfFile::Commit(ReplaceSet* packs) {
     return ok;
 }
 
+bool CDbfFile::ReadAt(int64_t position, char* buffer, int count) {
+    if (!file_->Seek(position, count, CMappedFile::kBegin))
+        return false;
+    // A mapped table is read in place: Seek has put the whole range inside the view.
+    if (const uint8_t* at = file_->GetCurrentAddress()) {
+        std::memcpy(buffer, at, static_cast<size_t>(count));
+        return true;
+    }
+    return file_->Read(buffer, count) == count;
+}
+
 bool CDbfFile::LoadRecord() {
     if (currentRecord_ < 0)
         return false;
@@ -291,9 +316,8 @@ bool CDbfFile::LoadRecord() {
         return true;
     if (!SettleAppends())
         return false;
-    record_.assign(static_cast<size_t>(recordLength_), ' ');
-    if (!file_->Seek(position, recordLength_, CMappedFile::kBegin) ||
-        file_->Read(record_.data(), recordLength_) != recordLength_) {
+    record_.resize(static_cast<size_t>(recordLength_));
+    if (!ReadAt(position, record_.data(), recordLength_)) {
         if (!appendPending_ && currentRecord_ < recordCount_) {
             loadedPosition_ = -1;
             return false;
@@ -527,7 +551,7 @@ int CDbfFile::IsRecordDeleted(int i) {
     if (!SettleAppends() || i >= recordCount_)
         return 1;
     char flag = ' ';
-    if (!file_->Seek(headerLength_ + int64_t(recordLength_) * i, 1, CMappedFile::kBegin) || file_->Read(&flag, 1) != 1)
+    if (!ReadAt(headerLength_ + int64_t(recordLength_) * i, &flag, 1))
         return 1;
     return flag == '*' ? 1 : 0;
 }
@@ -604,16 +628,30 @@ const char* CDbfFile::FieldCString(int k) {
     return scratch_.c_str();
 }
 
-std::wstring CDbfFile::GetText(int k) { return Decode(FieldBytes(k)); }
-
-std::wstring CDbfFile::GetTrimmedText(int k) {
-    std::wstring text = GetText(k);
-    size_t end = text.size();
-    while (end > 1 && text[end - 1] == L' ')
-        --end;
-    text.resize(end);
-    return text;
+std::wstring_view CDbfFile::GetTextView(int k, bool trimmed) {
+    const std::string_view bytes = FieldBytes(k);
+    // Trailing blanks go, but the first character stays even when it is one.
+    const auto trimmedEnd = [trimmed](size_t end, auto isBlank) {
+        while (trimmed && end > 1 && isBlank(end - 1))
+            --end;
+        return end;
+    };
+    if (!byteToWide_.empty()) {
+        const auto wideOf = [this, bytes](size_t i) { return byteToWide_[static_cast<uint8_t>(bytes[i])]; };
+        const size_t end = trimmedEnd(bytes.size(), [&](size_t i) { return wideOf(i) == L' '; });
+        wide_.resize(end);
+        for (size_t i = 0; i < end; ++i)
+            wide_[i] = wideOf(i);
+    } else {
+        wide_ = Decode(bytes);
+        wide_.resize(trimmedEnd(wide_.size(), [this](size_t i) { return wide_[i] == L' '; }));
+    }
+    return wide_;
 }
+
+std::wstring CDbfFile::GetText(int k) { return std::wstring(GetTextView(k, false)); }
+
+std::wstring CDbfFile::GetTrimmedText(int k) { return std::wstring(GetTextView(k, true)); }
 
 double CDbfFile::GetDouble(int k) { return text::StrToD(FieldCString(k)); }
 
@@ -627,12 +665,7 @@ int CDbfFile::GetLogical(int k) {
     return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == '1' ? 1 : 0;
 }
 
-std::wstring CDbfFile::GetDateText(int k) {
-    std::wstring text = GetText(k);
-    if (text.size() > 8)
-        text.resize(8);
-    return text;
-}
+std::wstring CDbfFile::GetDateText(int k) { return std::wstring(GetTextView(k, false).substr(0, 8)); }
 
 int CDbfFile::SetNumber(int k, const std::wstring& text) {
     const Field& field = fields_[static_cast<size_t>(k)];

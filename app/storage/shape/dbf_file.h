@@ -76,6 +76,9 @@ public:
 
     std::wstring GetText(int k);
     std::wstring GetTrimmedText(int k);
+    // GetText, or with `trimmed` GetTrimmedText, in a buffer of the table: valid until the next
+    // call, so a reader of many rows decodes without allocating.
+    std::wstring_view GetTextView(int k, bool trimmed);
     double GetDouble(int k);
     int GetInt(int k);
     int GetLogical(int k);
@@ -98,6 +101,8 @@ private:
     };
     bool ReadHeader();
     bool LoadRecord();
+    // `count` bytes at `position`; false when they are not all there.
+    bool ReadAt(int64_t position, char* buffer, int count);
     bool WriteRecord();
     bool WriteHeader();
     // Writes the buffered records out; when that fails, TakeBackAppends. True when written.
@@ -110,6 +115,8 @@ private:
     // The same bytes ended by a NUL, in a scratch buffer of the table.
     const char* FieldCString(int k);
     std::wstring Decode(std::string_view bytes) const;
+    // The code page a ".cpg" beside the table or the code-page mode and language byte give.
+    unsigned FindCodePage();
     // Encodes into at most `limit` bytes without splitting a character; `cut` when it did not fit.
     std::string Encode(const std::wstring& text, size_t limit, bool* cut = nullptr) const;
     void ChooseCodePage();
@@ -139,6 +146,10 @@ private:
     bool fromCpg_ = false;
     std::string record_;
     std::string scratch_;
+    // The wide character of each byte in a single-byte code page (every byte is one character);
+    // empty for UTF-8, which decodes through the text module.
+    std::wstring byteToWide_;
+    std::wstring wide_;
 };
 
 // The code page a ".cpg" text names ("UTF-8", "1252", "ANSI 1252", "CP437", "OEM 850"...), or 0.

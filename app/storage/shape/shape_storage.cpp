@@ -37,7 +37,7 @@ int KindOfType(int type) {
 }
 
 // Digits of a date field read as "%2d" or "%4d" would: leading blanks skipped, 0 without digits.
-int DateDigits(const std::wstring& text, size_t from, size_t count) {
+int DateDigits(std::wstring_view text, size_t from, size_t count) {
     int value = 0;
     size_t i = from;
     const size_t end = std::min(text.size(), from + count);
@@ -428,10 +428,11 @@ int ShapeStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* d
         AttributeValue& slot = values[k];
         switch (table_.GetFieldType(k)) {
         case 'C':
-            SetAttributeText(slot, table_.GetTrimmedText(k));
+            SetAttributeText(slot, table_.GetTextView(k, true));
             break;
         case 'D': {
-            const std::wstring digits = table_.GetDateText(k);
+            // GetDateText's eight characters, read in place.
+            const std::wstring_view digits = table_.GetTextView(k, false).substr(0, 8);
             slot.date[0] = DateDigits(digits, 6, 2);
             slot.date[1] = DateDigits(digits, 4, 2);
             slot.date[2] = DateDigits(digits, 0, 4);
