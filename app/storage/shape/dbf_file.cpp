@@ -546,12 +546,14 @@ int CDbfFile::IsRecordDeleted(int i) {
         return 1;
     if (marked_[static_cast<size_t>(i)])
         return 1;
-    if (i == currentRecord_ && loadedPosition_ >= 0)
+    // The loaded row answers only for itself: a row selected since is not loaded yet.
+    const int64_t position = headerLength_ + int64_t(recordLength_) * i;
+    if (position == loadedPosition_)
         return record_[0] == '*' ? 1 : 0;
     if (!SettleAppends() || i >= recordCount_)
         return 1;
     char flag = ' ';
-    if (!ReadAt(headerLength_ + int64_t(recordLength_) * i, &flag, 1))
+    if (!ReadAt(position, &flag, 1))
         return 1;
     return flag == '*' ? 1 : 0;
 }

@@ -208,6 +208,14 @@ TEST_F(DbfFileTest, rows_marked_by_other_programs_read_as_deleted) {
     ASSERT_EQ(table.Open(true, false, 0), 1);
     EXPECT_EQ(table.IsRecordDeleted(0), 1);
     EXPECT_EQ(table.IsRecordDeleted(1), 0);
+    // A row selected after another was read answers with its own mark, not the loaded row's.
+    for (const auto& [loaded, selected] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        ASSERT_EQ(table.SelectRecord(loaded), 1);
+        table.GetText(0);
+        ASSERT_EQ(table.SelectRecord(selected), 1);
+        EXPECT_EQ(table.IsRecordDeleted(selected), selected == 0 ? 1 : 0) << loaded;
+        EXPECT_EQ(table.IsRecordDeleted(loaded), loaded == 0 ? 1 : 0) << loaded;
+    }
 }
 
 // The code page of a table: a ".cpg" beside it decides, else the language byte.
