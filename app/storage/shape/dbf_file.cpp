@@ -633,21 +633,23 @@ const char* CDbfFile::FieldCString(int k) {
 std::wstring_view CDbfFile::GetTextView(int k, bool trimmed) {
     const std::string_view bytes = FieldBytes(k);
     // Trailing blanks go, but the first character stays even when it is one.
-    const auto trimmedEnd = [trimmed](size_t end, auto isBlank) {
-        while (trimmed && end > 1 && isBlank(end - 1))
-            --end;
-        return end;
-    };
-    if (!byteToWide_.empty()) {
-        const auto wideOf = [this, bytes](size_t i) { return byteToWide_[static_cast<uint8_t>(bytes[i])]; };
-        const size_t end = trimmedEnd(bytes.size(), [&](size_t i) { return wideOf(i) == L' '; });
-        wide_.resize(end);
-        for (size_t i = 0; i < end; ++i)
-            wide_[i] = wideOf(i);
-    } else {
+    if (byteToWide_.empty()) {
         wide_ = Decode(bytes);
-        wide_.resize(trimmedEnd(wide_.size(), [this](size_t i) { return wide_[i] == L' '; }));
+        size_t end = wide_.size();
+        while (trimmed && end > 1 && wide_[end - 1] == L' ')
+            --end;
+        wide_.resize(end);
+        return wide_;
     }
+    const wchar_t* table = byteToWide_.data();
+    const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
+    size_t end = bytes.size();
+    while (trimmed && end > 1 && table[in[end - 1]] == L' ')
+        --end;
+    wide_.resize(end);
+    wchar_t* out = wide_.data();
+    for (size_t i = 0; i < end; ++i)
+        out[i] = table[in[i]];
     return wide_;
 }
 
