@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -42,24 +43,21 @@ template <class Char> const Char* ReadShortNumber(const Char* p, double& value) 
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-')
         ++p;
+    // Up to 19 digits cannot overflow 64 bits; longer numbers take the full reader.
     std::uint64_t significand = 0;
-    int significant = 0, scale = 0;
-    bool digits = false;
-    const auto take = [&](Char c) {
-        digits = true;
-        if (significand == 0 && c == '0')
-            return true;
-        significand = significand * 10 + static_cast<unsigned>(c - '0');
-        return ++significant <= 16; // 10^16 is above 2^53 already
-    };
+    const Char* start = p;
     for (; IsDigit(*p); ++p)
-        if (!take(*p))
-            return nullptr;
-    if (*p == '.')
-        for (++p; IsDigit(*p); ++p, --scale)
-            if (!take(*p))
-                return nullptr;
-    if (!digits)
+        significand = significand * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t digits = p - start;
+    int scale = 0;
+    if (*p == '.') {
+        const Char* fraction = ++p;
+        for (; IsDigit(*p); ++p)
+            significand = significand * 10 + static_cast<unsigned>(*p - '0');
+        digits += p - fraction;
+        scale = -static_cast<int>(p - fraction);
+    }
+    if (digits == 0 || digits > 19)
         return nullptr;
     if (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D') {
         const Char* q = p + 1;

@@ -83,8 +83,8 @@ TEST(StrToD, rounds_as_the_c_library_for_short_long_and_extreme_numbers) {
         "-1.7976931348623157e308",
         // Around the exact short path, each case one that a looser bound rounds wrongly: a
         // significand one above 2^53 with decimals, a division a reciprocal would round
-        // differently, 10^22 and 10^23, 22 and 23 decimals, leading zeros that are not significant
-        // digits, a long zero exponent.
+        // differently, 10^22 and 10^23, 22 and 23 decimals, leading zeros, a long zero exponent,
+        // a significand too long for 64 bits.
         "90071992547409.93",
         "46468009.8",
         "-2749.123",
@@ -93,8 +93,10 @@ TEST(StrToD, rounds_as_the_c_library_for_short_long_and_extreme_numbers) {
         "1234567890123456e-22",
         "0.0000000000000000000001",
         "0.00000000000000000000001",
+        "1e-23",
         "000000000000000000000000123.250",
         "8.5e0000000000000000002",
+        "1844674407370955161.7", // 2^64 + 1 in 20 digits: 64 bits wrap it to a small number
     };
     for (const std::string& c : cases) {
         errno = 0;
