@@ -646,11 +646,13 @@ std::wstring_view CDbfFile::GetTextView(int k, bool trimmed) {
     size_t end = bytes.size();
     while (trimmed && end > 1 && table[in[end - 1]] == L' ')
         --end;
-    wide_.resize(end);
-    wchar_t* out = wide_.data();
+    // The buffer only grows, so rows of one table decode without touching the allocator.
+    if (wideBytes_.size() < end)
+        wideBytes_.resize(end);
+    wchar_t* out = wideBytes_.data();
     for (size_t i = 0; i < end; ++i)
         out[i] = table[in[i]];
-    return wide_;
+    return std::wstring_view(out, end);
 }
 
 std::wstring CDbfFile::GetText(int k) { return std::wstring(GetTextView(k, false)); }

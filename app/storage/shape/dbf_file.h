@@ -149,7 +149,8 @@ private:
     // The wide character of each byte in a single-byte code page (every byte is one character);
     // empty for UTF-8, which decodes through the text module.
     std::wstring byteToWide_;
-    std::wstring wide_;
+    std::wstring wide_;               // text decoded through the text module
+    std::vector<wchar_t> wideBytes_;  // text decoded through byteToWide_
 };
 
 // The code page a ".cpg" text names ("UTF-8", "1252", "ANSI 1252", "CP437", "OEM 850"...), or 0.
