@@ -34,8 +34,6 @@ void Apply(const Similarity& s, double& x, double& y) {
 constexpr double kBesselA = 6377397.155;
 constexpr double kBesselF = 0.003342773182174806;
 
-// Newton's method on the latitude converges in a few steps; the cap only stops a NaN from spinning.
-constexpr int kMaxNewtonSteps = 50;
 
 bool IsRomanian(int variant) {
     return variant == KRAV_DS_STEREO1930 || variant == KRAV_DS_STEREO1970;
@@ -154,20 +152,10 @@ void CTDoubleStereo::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double target = std::tan(krav::kQuarterPi + chi / 2.0);
     double phi = chi;
     if (std::fabs(chi) > 1e-9) {
-        for (int step = 0; step < kMaxNewtonSteps; ++step) {
-            const double s = std::sin(phi);
-            const double T = std::tan(krav::kQuarterPi + phi / 2.0);
-            const double ecc = EccentricityFactor(s);
-            const double w = T * ecc;
-            const double F = m_c * std::pow(w, m_n) - target;
-            const double dF = m_c * m_n * std::pow(w, m_n - 1.0) * ecc *
-                              ((1.0 + T * T) / 2.0 - T * m_e2 * std::cos(phi) / (1.0 - m_e2 * s * s));
-            const double next = phi - F / dF;
-            const bool settled = std::fabs(next - phi) <= 1e-9;
-            phi = next;
-            if (settled)
-                break;
-        }
+        // c w^n = target with w = exp of the isometric latitude: w, then tan of the conformal
+        // latitude (w - 1/w) / 2, then the geodetic latitude.
+        const double w = std::pow(target / m_c, 1.0 / m_n);
+        phi = std::atan(krav::TangentFromConformalTangent(0.5 * (w - 1.0 / w), m_e));
     }
     if (r < 1e-9)
         phi = m_phi0; // the origin inverts to itself exactly
