@@ -46,10 +46,11 @@ double ConformalSeries::Latitude(double chi) const {
 
 double TangentFromConformalTangent(double taup, double e) {
     const double e2 = e * e, e2m = 1.0 - e2;
-    double tau = taup / e2m;
+    // Far from the equator tau / taup tends to exp(e atanh e), near it to 1 / (1 - e^2).
+    double tau = std::fabs(taup) > 70.0 ? taup * std::exp(e * std::atanh(e)) : taup / e2m;
     // Newton's steps square the error; one below 1.5e-9 (relative past 1) leaves none to round.
     const double tolerance = 1.5e-9 * std::max(1.0, std::fabs(taup));
-    // Past 1e8 the latitude is pi/2 to rounding.
+    // Past 1e8 the start is exact to rounding, and the latitude pi/2 less 1e-8 at most.
     for (int step = 0; step < 8 && std::fabs(tau) < 1e8; ++step) {
         const double tau1 = std::sqrt(1.0 + tau * tau);
         const double sigma = std::sinh(e * std::atanh(e * tau / tau1));
