@@ -114,7 +114,11 @@ bool CKRAVLatLongProj::NextToWgs84Ellipsoid() const {
 }
 
 bool CKRAVLatLongProj::IsWgs84Itself() const {
-    return ShiftIsZero() && m_a == 6378137.0 && std::fabs(m_e2 - 0.0066943799901413165) < 1e-15;
+    return ShiftIsZero() && HasWgs84Ellipsoid();
+}
+
+bool CKRAVLatLongProj::HasWgs84Ellipsoid() const {
+    return m_a == 6378137.0 && std::fabs(m_e2 - 0.0066943799901413165) < 1e-15;
 }
 
 namespace {
@@ -140,7 +144,7 @@ void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& 
     // WGS 84 datum has it already, and an ellipsoid next to WGS 84's without a shift (GRS80) gets
     // it from the first-order change of ellipsoid, which the geocentric round trip would give.
     if (m_intoForms.geographicOnly && ShiftIsZero() && ConvertsWithoutLibraryState()) {
-        if (IsWgs84Itself()) {
+        if (HasWgs84Ellipsoid()) {
             m_intoForms.geographic = local;
             m_intoForms.geocentricSkipped = true;
             wgs84 = CKRAVGeoPos(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
@@ -178,7 +182,7 @@ void CKRAVLatLongProj::GeodeticFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& 
     CKRAVGeocentricProj::TransFromWGS84(wgs84, geocentric);
     // The WGS 84 datum on the WGS 84 ellipsoid: the geographic position is already known.
     if (m_fromForms.Holds(wgs84) && ShiftIsZero()) {
-        if (IsWgs84Itself()) {
+        if (HasWgs84Ellipsoid()) {
             local = m_fromForms.geographic;
             return;
         }

@@ -92,6 +92,8 @@ public:
     // True when the ellipsoid has WGS 84's semi-major axis and an e2 within kNearbyEllipsoidE2 of
     // WGS 84's (GRS80), so that a zero shift changes latitude and height by the first-order term.
     bool NextToWgs84Ellipsoid() const;
+    // True for WGS 84's ellipsoid itself (IsWgs84Itself without the shift).
+    bool HasWgs84Ellipsoid() const;
 
 protected:
     // Local geodetic to WGS 84 geocentric, and back, through the seven parameters or the chain of
