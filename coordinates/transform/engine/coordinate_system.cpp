@@ -562,6 +562,9 @@ CKRAVCoordinateSystem::AxisFactors CKRAVCoordinateSystem::ReadAxisFactors() cons
 }
 
 void CKRAVCoordinateSystem::ToLocal(CKRAVGeoPosTrans& record, const AxisFactors& f) {
+    // Metres and radians on the system's side: dividing by 1 would change no bit.
+    if (f.x == 1.0 && f.y == 1.0 && f.z == 1.0)
+        return;
     record.x /= f.x;
     record.y /= f.y;
     record.z /= f.z;
@@ -581,6 +584,8 @@ void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record, const AxisF
 }
 
 void CKRAVCoordinateSystem::ToIUnit(CKRAVGeoPos& position, const AxisFactors& f) {
+    if (f.x == 1.0 && f.y == 1.0 && f.z == 1.0)
+        return;
     position.x *= f.x;
     position.y *= f.y;
     position.z *= f.z;
