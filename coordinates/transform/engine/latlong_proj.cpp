@@ -154,8 +154,8 @@ void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& 
         if (NextToWgs84Ellipsoid() && KeepsItsLongitude(local) &&
             (SinCosLatitude(local.x, s, c), OffTheEquator(s * (m_b + local.z)))) {
             m_intoForms.geographic.y = local.y;
-            krav::ShiftToNearbyEllipsoid(m_a, m_e2, kWgs84E2 - m_e2, local.x, s, c, local.z,
-                                         m_intoForms.geographic.x, m_intoForms.geographic.z);
+            krav::ShiftToNearbyEllipsoid(m_a, m_e2, kWgs84E2 - m_e2, local.x, s, c, local.z, m_intoForms.geographic.x,
+                                         m_intoForms.geographic.z);
             m_intoForms.geocentricSkipped = true;
             wgs84 = CKRAVGeoPos(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
             return;

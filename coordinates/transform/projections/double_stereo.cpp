@@ -34,7 +34,6 @@ void Apply(const Similarity& s, double& x, double& y) {
 constexpr double kBesselA = 6377397.155;
 constexpr double kBesselF = 0.003342773182174806;
 
-
 bool IsRomanian(int variant) {
     return variant == KRAV_DS_STEREO1930 || variant == KRAV_DS_STEREO1970;
 }

@@ -56,7 +56,8 @@ double TangentFromConformalTangent(double taup, double e) {
         const double sigma = std::sinh(e * std::atanh(e * tau / tau1));
         const double taupOfTau = std::sqrt(1.0 + sigma * sigma) * tau - sigma * tau1;
         // d taup / d tau = (1 - e^2) sqrt(1 + taup^2) sqrt(1 + tau^2) / (1 + (1 - e^2) tau^2)
-        const double dtau = (taup - taupOfTau) * (1.0 + e2m * tau * tau) / (e2m * tau1 * std::sqrt(1.0 + taupOfTau * taupOfTau));
+        const double dtau =
+            (taup - taupOfTau) * (1.0 + e2m * tau * tau) / (e2m * tau1 * std::sqrt(1.0 + taupOfTau * taupOfTau));
         tau += dtau;
         if (!(std::fabs(dtau) >= tolerance))
             break;

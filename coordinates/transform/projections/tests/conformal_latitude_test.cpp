@@ -43,9 +43,9 @@ TEST(ConformalLatitude, gives_the_geodetic_latitude_to_its_rounding_by_region_an
         const char* name;
         double latitude0, latitude1; // degrees
     };
-    const Region regions[] = {{"equator", -1.0, 1.0},          {"mid-latitudes", 30.0, 60.0},
-                              {"southern", -60.0, -20.0},      {"high latitudes", 60.0, 89.0},
-                              {"near the poles", 89.9, 89.99999}, {"south pole", -89.99999, -89.9}};
+    const Region regions[] = {
+        {"equator", -1.0, 1.0},         {"mid-latitudes", 30.0, 60.0},      {"southern", -60.0, -20.0},
+        {"high latitudes", 60.0, 89.0}, {"near the poles", 89.9, 89.99999}, {"south pole", -89.99999, -89.9}};
     std::mt19937_64 random(5514);
     for (const Ellipsoid& ellipsoid : ellipsoids) {
         const double f = 1.0 / ellipsoid.inverseFlattening, e = std::sqrt(f * (2.0 - f));
@@ -56,8 +56,8 @@ TEST(ConformalLatitude, gives_the_geodetic_latitude_to_its_rounding_by_region_an
                 const double phi = std::atan(krav::TangentFromConformalTangent(taup, e));
                 const long double exact = ExactLatitude(taup, e);
                 // Within a unit and a half in the last place of the latitude: 0.3 to 2.1 nm on the ground.
-                EXPECT_LE(std::fabs(phi - exact) * ellipsoid.a, 1.5 * ellipsoid.a * std::ldexp(1.0, -52) *
-                                                                    std::max(std::fabs(phi), 0.25))
+                EXPECT_LE(std::fabs(phi - exact) * ellipsoid.a,
+                          1.5 * ellipsoid.a * std::ldexp(1.0, -52) * std::max(std::fabs(phi), 0.25))
                     << ellipsoid.name << ", " << region.name << ": tan chi " << taup;
             }
         }
@@ -86,7 +86,8 @@ struct KrovakReference {
         const Real V = B * (k.m_lambda0 - lambda);
         const Real T = std::asin(std::cos(alpha) * std::sin(U) + std::sin(alpha) * std::cos(U) * std::cos(V));
         const Real D = std::asin(std::cos(U) * std::sin(V) / std::cos(T));
-        const Real r = k.m_r0 * std::pow(std::tan(pi / 4 + Real(k.m_phiP) / 2), n) / std::pow(std::tan(T / 2 + pi / 4), n);
+        const Real r =
+            k.m_r0 * std::pow(std::tan(pi / 4 + Real(k.m_phiP) / 2), n) / std::pow(std::tan(T / 2 + pi / 4), n);
         const Real southing = r * std::cos(n * D), westing = r * std::sin(n * D);
         x = k.m_xScale * (southing * k.m_cosRotation + westing * k.m_sinRotation) + k.m_falseEasting;
         y = k.m_yScale * (westing * k.m_cosRotation - southing * k.m_sinRotation) + k.m_falseNorthing;
@@ -99,7 +100,8 @@ struct KrovakReference {
         const Real n = k.m_n, B = k.m_B, alpha = k.m_alphaC;
         const Real D = std::atan(Y / X) / n;
         const Real r = std::sqrt(X * X + Y * Y);
-        const Real T = 2 * (std::atan(std::pow(Real(k.m_r0) / r, 1 / n) * std::tan(Real(k.m_phiP) / 2 + pi / 4)) - pi / 4);
+        const Real T =
+            2 * (std::atan(std::pow(Real(k.m_r0) / r, 1 / n) * std::tan(Real(k.m_phiP) / 2 + pi / 4)) - pi / 4);
         const Real U = std::asin(std::cos(alpha) * std::sin(T) - std::sin(alpha) * std::cos(T) * std::cos(D));
         lambda = k.m_lambda0 - std::asin(std::cos(T) * std::sin(D) / std::cos(U)) / B;
         Real low = -pi / 2, high = pi / 2;
@@ -116,13 +118,14 @@ struct DoubleStereoReference {
     Real e() const { return d.m_e; }
     Real Chi(Real phi) const {
         const Real pi = 3.14159265358979323846264338327950288L;
-        return 2 * std::atan(d.m_c * std::exp(d.m_n * (std::asinh(std::tan(phi)) - e() * std::atanh(e() * std::sin(phi))))) -
+        return 2 * std::atan(d.m_c *
+                             std::exp(d.m_n * (std::asinh(std::tan(phi)) - e() * std::atanh(e() * std::sin(phi))))) -
                pi / 2;
     }
     void Forward(Real phi, Real lambda, Real& x, Real& y) const {
         const Real chi = Chi(phi), L = d.m_n * lambda - d.m_Lambda0;
-        const Real K = 2 * Real(d.m_R) * d.m_k0 /
-                       (1 + d.m_sinChi0 * std::sin(chi) + d.m_cosChi0 * std::cos(chi) * std::cos(L));
+        const Real K =
+            2 * Real(d.m_R) * d.m_k0 / (1 + d.m_sinChi0 * std::sin(chi) + d.m_cosChi0 * std::cos(chi) * std::cos(L));
         x = d.m_falseEasting + K * std::cos(chi) * std::sin(L);
         y = d.m_falseNorthing + K * (d.m_cosChi0 * std::sin(chi) - d.m_sinChi0 * std::cos(chi) * std::cos(L));
     }
