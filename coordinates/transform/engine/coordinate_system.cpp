@@ -14,6 +14,7 @@
 #include "platform/files/storage_cards.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -363,12 +364,16 @@ double RomanianGeoidHeight(double latitude, double longitude) {
 } // namespace
 
 int CKRAVCoordinateSystem::FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& out) {
-    out.ResetIntermediateResults();
-    if (m_projection == nullptr)
+    if (m_projection == nullptr) {
+        out.ResetIntermediateResults();
         return 0;
+    }
     CKRAVGeoPos p;
     m_projection->TransFromLGWGS84(wgs, p);
-    out.SetIntermediateResults(m_projection);
+    // The projection cleared its results first and sets a value only with its flag, so a result it
+    // did not set is zero there: copied whole, the record is as if reset and then merged.
+    std::memcpy(out.got, m_projection->m_got, sizeof out.got);
+    std::memcpy(out.value, m_projection->m_value, sizeof out.value);
     if (GotGrid()) {
         if (!ENToGrid(p, out))
             return 0;
@@ -557,6 +562,9 @@ CKRAVCoordinateSystem::AxisFactors CKRAVCoordinateSystem::ReadAxisFactors() cons
 }
 
 void CKRAVCoordinateSystem::ToLocal(CKRAVGeoPosTrans& record, const AxisFactors& f) {
+    // Metres and radians on the system's side: dividing by 1 would change no bit.
+    if (f.x == 1.0 && f.y == 1.0 && f.z == 1.0)
+        return;
     record.x /= f.x;
     record.y /= f.y;
     record.z /= f.z;
@@ -564,6 +572,9 @@ void CKRAVCoordinateSystem::ToLocal(CKRAVGeoPosTrans& record, const AxisFactors&
 }
 
 void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record, const AxisFactors& f) {
+    // Metres and radians on the system's side: dividing by 1 would change no bit.
+    if (f.x == 1.0 && f.y == 1.0 && f.z == 1.0)
+        return;
     const double factors[7] = {f.z, f.x, f.y, f.z, f.x, f.y, f.z}; // results 11 to 17
     for (int i = 0; i < 7; ++i) {
         const int index = KRAV_LOCAL_HEIGHT + i;
@@ -573,6 +584,8 @@ void CKRAVCoordinateSystem::ResultsToLocal(CKRAVGeoPosTrans& record, const AxisF
 }
 
 void CKRAVCoordinateSystem::ToIUnit(CKRAVGeoPos& position, const AxisFactors& f) {
+    if (f.x == 1.0 && f.y == 1.0 && f.z == 1.0)
+        return;
     position.x *= f.x;
     position.y *= f.y;
     position.z *= f.z;

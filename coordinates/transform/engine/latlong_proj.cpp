@@ -109,11 +109,27 @@ bool CKRAVLatLongProj::ConvertsWithoutLibraryState() const {
     return GetRuntimeClass() == KRAV_RUNTIME_CLASS(CKRAVLatLongProj) && m_ntv2 == nullptr && DatumIsSelfContained();
 }
 
+bool CKRAVLatLongProj::NextToWgs84Ellipsoid() const {
+    return m_a == 6378137.0 && std::fabs(m_e2 - 0.0066943799901413165) <= krav::kNearbyEllipsoidE2;
+}
+
 bool CKRAVLatLongProj::IsWgs84Itself() const {
-    return ShiftIsZero() && m_a == 6378137.0 && std::fabs(m_e2 - 0.0066943799901413165) < 1e-15;
+    return ShiftIsZero() && HasWgs84Ellipsoid();
+}
+
+bool CKRAVLatLongProj::HasWgs84Ellipsoid() const {
+    return m_a == 6378137.0 && std::fabs(m_e2 - 0.0066943799901413165) < 1e-15;
 }
 
 namespace {
+constexpr double kWgs84E2 = 0.0066943799901413165;
+
+// True where the geocentric solution does not put the point on the equator (|Z| <= 1e-5 m), with
+// room for the difference between Z on the two ellipsoids.
+bool OffTheEquator(double z) {
+    return std::fabs(z) > 1e-4;
+}
+
 // True when the geocentric form of a geographic position gives its longitude back (to rounding):
 // the longitude in (-pi, pi], as atan2 gives it, the latitude within the poles and the point on the
 // far side of the axis from the centre of curvature.
@@ -125,12 +141,25 @@ bool KeepsItsLongitude(const CKRAVGeoPos& geographic) {
 
 void CKRAVLatLongProj::GeodeticIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wgs84) {
     // Asked for the geographic form only, by a class that does nothing more with the output: the
-    // WGS 84 datum has it already.
-    if (m_intoForms.geographicOnly && IsWgs84Itself() && ConvertsWithoutLibraryState()) {
-        m_intoForms.geographic = local;
-        m_intoForms.geocentricSkipped = true;
-        wgs84 = CKRAVGeoPos(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
-        return;
+    // WGS 84 datum has it already, and an ellipsoid next to WGS 84's without a shift (GRS80) gets
+    // it from the first-order change of ellipsoid, which the geocentric round trip would give.
+    if (m_intoForms.geographicOnly && ShiftIsZero() && ConvertsWithoutLibraryState()) {
+        if (HasWgs84Ellipsoid()) {
+            m_intoForms.geographic = local;
+            m_intoForms.geocentricSkipped = true;
+            wgs84 = CKRAVGeoPos(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
+            return;
+        }
+        double s = 0.0, c = 1.0;
+        if (NextToWgs84Ellipsoid() && KeepsItsLongitude(local) &&
+            (SinCosLatitude(local.x, s, c), OffTheEquator(s * (m_b + local.z)))) {
+            m_intoForms.geographic.y = local.y;
+            krav::ShiftToNearbyEllipsoid(m_a, m_e2, kWgs84E2 - m_e2, local.x, s, c, local.z, m_intoForms.geographic.x,
+                                         m_intoForms.geographic.z);
+            m_intoForms.geocentricSkipped = true;
+            wgs84 = CKRAVGeoPos(std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0);
+            return;
+        }
     }
     CKRAVGeoPos geocentric;
     krav::GeodeticToGeocentric(m_a, m_e2, local.x, local.y, local.z, geocentric.x, geocentric.y, geocentric.z);
@@ -153,11 +182,20 @@ void CKRAVLatLongProj::GeodeticFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& 
     CKRAVGeocentricProj::TransFromWGS84(wgs84, geocentric);
     // The WGS 84 datum on the WGS 84 ellipsoid: the geographic position is already known.
     if (m_fromForms.Holds(wgs84) && ShiftIsZero()) {
-        if (IsWgs84Itself()) {
+        if (HasWgs84Ellipsoid()) {
             local = m_fromForms.geographic;
             return;
         }
-        // Another ellipsoid without a shift: only the latitude and height are solved for.
+        // Another ellipsoid without a shift: only the latitude and height are solved for, next to
+        // WGS 84's ellipsoid by the first-order change of ellipsoid.
+        if (KeepsItsLongitude(m_fromForms.geographic) && NextToWgs84Ellipsoid() && OffTheEquator(geocentric.z)) {
+            const CKRAVGeoPos& g = m_fromForms.geographic;
+            double s, c;
+            SinCosLatitude(g.x, s, c);
+            krav::ShiftToNearbyEllipsoid(m_a, kWgs84E2, m_e2 - kWgs84E2, g.x, s, c, g.z, local.x, local.z);
+            local.y = g.y;
+            return;
+        }
         if (KeepsItsLongitude(m_fromForms.geographic)) {
             krav::GeocentricToLatitudeAndHeight(m_a, m_e2, geocentric.x, geocentric.y, geocentric.z, local.x,
                                                 local.z);

@@ -89,6 +89,11 @@ public:
     // True when the datum is WGS 84 itself: no grid, chain or NTv2 shift, seven zero parameters
     // and the WGS 84 ellipsoid, so that local and WGS 84 geodetic coordinates are the same.
     bool IsWgs84Itself() const;
+    // True when the ellipsoid has WGS 84's semi-major axis and an e2 within kNearbyEllipsoidE2 of
+    // WGS 84's (GRS80), so that a zero shift changes latitude and height by the first-order term.
+    bool NextToWgs84Ellipsoid() const;
+    // True for WGS 84's ellipsoid itself (IsWgs84Itself without the shift).
+    bool HasWgs84Ellipsoid() const;
 
 protected:
     // Local geodetic to WGS 84 geocentric, and back, through the seven parameters or the chain of

@@ -17,7 +17,8 @@ CKRAVProjection::CKRAVProjection()
     m_systemName[0] = '\0';
     // Every conversion through TransFromLGWGS84 clears the results first; start clean anyway so
     // that a record merged before any conversion takes nothing stale.
-    ClearResults();
+    std::memset(m_got, 0, sizeof m_got);
+    std::memset(m_value, 0, sizeof m_value);
 }
 
 CKRAVProjection::~CKRAVProjection() {}
@@ -148,6 +149,10 @@ void CKRAVProjection::StoreGridFactors() {
 }
 
 void CKRAVProjection::ClearResults() {
-    std::memset(m_got, 0, sizeof m_got);
-    std::memset(m_value, 0, sizeof m_value);
+    for (unsigned set = m_resultsSet; set != 0; set &= set - 1) {
+        const int i = __builtin_ctz(set);
+        m_got[i] = 0;
+        m_value[i] = 0.0;
+    }
+    m_resultsSet = 0;
 }

@@ -79,7 +79,9 @@ public:
     void SetResult(int index, double value) {
         m_value[index] = value;
         m_got[index] = 1;
+        m_resultsSet |= 1u << index;
     }
+    // Clears the results set since the last clear (the others are clear already).
     void ClearResults();
 
     // The first parameter a failed ReadParameters did not find (a name of its table), else null.
@@ -140,6 +142,7 @@ private:
             c = cos;
         }
     };
+    unsigned m_resultsSet = 0; // bit i: result i set since the last ClearResults
     mutable KeptSinCos m_latitudeTrig;
     mutable KeptSinCos m_longitudeTrig;
 };

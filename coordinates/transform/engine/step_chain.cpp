@@ -37,7 +37,13 @@ void CKRAVMatrixParameters::Forward(const CKRAVGeoPos& in, CKRAVGeoPos& out) con
 }
 
 void CKRAVMatrixParameters::Backward(const CKRAVGeoPos& in, CKRAVGeoPos& out) const {
-    const double x = (in.x - tx) / k, y = (in.y - ty) / k, z = (in.z - tz) / k;
+    double x = in.x - tx, y = in.y - ty, z = in.z - tz;
+    // A scale of exactly 1 (no ppm) divides by one, which changes no bit.
+    if (k != 1.0) {
+        x /= k;
+        y /= k;
+        z /= k;
+    }
     out.x = m00 * x + m10 * y + m20 * z;
     out.y = m01 * x + m11 * y + m21 * z;
     out.z = m02 * x + m12 * y + m22 * z;

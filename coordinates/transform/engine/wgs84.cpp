@@ -59,6 +59,17 @@ void GeocentricToLatitudeAndHeight(double a, double e2, double x, double y, doub
     height = p * c + z * s - a * std::sqrt(1.0 - e2 * s * s);
 }
 
+void ShiftToNearbyEllipsoid(double a, double e2, double de2, double latitude, double s, double c, double height,
+                            double& outLatitude, double& outHeight) {
+    // With p and Z held, dN/de2 = N s^2 / (2 W^2), dphi = s c (N + e2 dN/de2) de2 / (M + h) and
+    // dh = N s^2 de2 / 2 (M, N the meridian and prime-vertical radii).
+    const double w2 = 1.0 - e2 * s * s;
+    const double n = a / std::sqrt(w2);
+    const double m = n * (1.0 - e2) / w2;
+    outLatitude = latitude + s * c * n * (1.0 + 0.5 * e2 * s * s / w2) * de2 / (m + height);
+    outHeight = height + 0.5 * n * s * s * de2;
+}
+
 } // namespace krav
 
 void _KRAVLGWGS84ToWGS84(const CKRAVGeoPos* geographic, CKRAVGeoPos* geocentric) {

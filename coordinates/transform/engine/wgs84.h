@@ -20,6 +20,16 @@ KRAV_API void GeocentricToGeodetic(double a, double e2, double x, double y, doub
 KRAV_API void GeocentricToLatitudeAndHeight(double a, double e2, double x, double y, double z, double& latitude,
                                             double& height);
 
+// The latitude and height that the same geocentric point has on an ellipsoid of the same semi-major
+// axis whose e2 differs by de2 (WGS 84 and GRS80: about 1.1e-13), to first order in de2: the
+// geocentric round trip for a zero datum shift between such ellipsoids without solving for the
+// latitude. s and c are the sine and cosine of the latitude. The second-order term is about
+// de2^2 a, far below a nanometre while |de2| <= kNearbyEllipsoidE2; the caller keeps |Z| > 1e-5 m,
+// where the solution does not put the point on the equator.
+inline constexpr double kNearbyEllipsoidE2 = 1e-9;
+KRAV_API void ShiftToNearbyEllipsoid(double a, double e2, double de2, double latitude, double s, double c,
+                                     double height, double& outLatitude, double& outHeight);
+
 } // namespace krav
 
 extern "C" {

@@ -34,9 +34,6 @@ void Apply(const Similarity& s, double& x, double& y) {
 constexpr double kBesselA = 6377397.155;
 constexpr double kBesselF = 0.003342773182174806;
 
-// Newton's method on the latitude converges in a few steps; the cap only stops a NaN from spinning.
-constexpr int kMaxNewtonSteps = 50;
-
 bool IsRomanian(int variant) {
     return variant == KRAV_DS_STEREO1930 || variant == KRAV_DS_STEREO1970;
 }
@@ -100,6 +97,7 @@ int CTDoubleStereo::Initialize(const CS_CoordinateSystem* system) {
         m_c = std::tan(krav::kQuarterPi + m_chi0 / 2.0) / std::pow(ExpIsometricLatitude(m_phi0, sinPhi0), m_n);
     }
     m_R = GaussianRadius(sinPhi0);
+    m_logC = std::log(m_c);
 
     // One Romanian shift grid serves the whole library: each start of a double stereographic system
     // makes it the grid of its own kind (or none).
@@ -145,40 +143,37 @@ void CTDoubleStereo::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) {
     const double r = std::sqrt(u * u + v * v);
     const double du = r < 1e-9 ? 1.0 : u / r;
     const double dv = r < 1e-9 ? 0.0 : v / r;
-    const double psi = 2.0 * std::atan(r / (2.0 * m_R));
-    const double chi = std::asin(m_cosChi0 * std::sin(psi) * dv + m_sinChi0 * std::cos(psi));
+    // psi = 2 atan(rho): its sine and cosine by the half-angle tangent.
+    const double rho = r / (2.0 * m_R), rho2 = rho * rho;
+    const double sinPsi = 2.0 * rho / (1.0 + rho2), cosPsi = (1.0 - rho2) / (1.0 + rho2);
+    const double sinChi = m_cosChi0 * sinPsi * dv + m_sinChi0 * cosPsi;
     // The two-argument form gives every longitude around the origin, which the polar aspect needs.
-    const double lambda =
-        (std::atan2(std::sin(psi) * du, m_cosChi0 * std::cos(psi) - m_sinChi0 * std::sin(psi) * dv) + m_Lambda0) / m_n;
-
-    const double target = std::tan(krav::kQuarterPi + chi / 2.0);
-    double phi = chi;
-    if (std::fabs(chi) > 1e-9) {
-        for (int step = 0; step < kMaxNewtonSteps; ++step) {
-            const double s = std::sin(phi);
-            const double T = std::tan(krav::kQuarterPi + phi / 2.0);
-            const double ecc = EccentricityFactor(s);
-            const double w = T * ecc;
-            const double F = m_c * std::pow(w, m_n) - target;
-            const double dF = m_c * m_n * std::pow(w, m_n - 1.0) * ecc *
-                              ((1.0 + T * T) / 2.0 - T * m_e2 * std::cos(phi) / (1.0 - m_e2 * s * s));
-            const double next = phi - F / dF;
-            const bool settled = std::fabs(next - phi) <= 1e-9;
-            phi = next;
-            if (settled)
-                break;
-        }
+    const double Lambda = std::atan2(sinPsi * du, m_cosChi0 * cosPsi - m_sinChi0 * sinPsi * dv);
+    const double lambda = (Lambda + m_Lambda0) / m_n;
+    double phi, sinPhi, cosPhi, cosChi;
+    if (r >= 1e-9 && std::fabs(sinChi) > std::sin(1e-9) && std::fabs(sinChi) < 1.0) {
+        // c w^n = tan(pi/4 + chi/2), so the isometric latitude is (atanh(sin chi) - ln c) / n,
+        // and its sinh the tangent of the conformal latitude.
+        const double isometric = (std::atanh(sinChi) - m_logC) / m_n;
+        const double tau = krav::TangentFromConformalTangent(std::sinh(isometric), m_e);
+        phi = std::atan(tau);
+        cosPhi = 1.0 / std::sqrt(1.0 + tau * tau);
+        sinPhi = tau * cosPhi;
+        cosChi = std::sqrt((1.0 - sinChi) * (1.0 + sinChi));
+    } else {
+        // The origin inverts to itself exactly; on the equator and at the pole the geodetic
+        // latitude is the sphere's.
+        const double chi = std::asin(sinChi);
+        phi = r < 1e-9 ? m_phi0 : chi;
+        sinPhi = std::sin(phi);
+        cosPhi = std::cos(phi);
+        cosChi = std::cos(chi);
     }
-    if (r < 1e-9)
-        phi = m_phi0; // the origin inverts to itself exactly
-
     // Scale and convergence at the result, the scale by its exact formula.
-    const double chiR = 2.0 * std::atan(m_c * SphereTerm(phi)) - krav::kHalfPi;
-    const double sinChi = std::sin(chiR), cosChi = std::cos(chiR);
-    const double Lambda = m_n * lambda - m_Lambda0;
     const double sinL = std::sin(Lambda), cosL = std::cos(Lambda);
     const double denominator = 1.0 + m_sinChi0 * sinChi + m_cosChi0 * cosChi * cosL;
-    m_scale = 2.0 * m_R * m_n * m_k0 * cosChi / (denominator * PrimeVerticalRadius(phi) * std::cos(phi));
+    const double radius = m_a / std::sqrt(1.0 - m_e2 * sinPhi * sinPhi);
+    m_scale = 2.0 * m_R * m_n * m_k0 * cosChi / (denominator * radius * cosPhi);
     m_convergence = krav::kRadToDeg *
                     std::atan2((m_sinChi0 + sinChi) * sinL, (1.0 + m_sinChi0 * sinChi) * cosL + m_cosChi0 * cosChi);
     StoreGridFactors();

@@ -45,6 +45,7 @@ public:
 private:
     // w(phi)^n, w being tan(pi/4 + phi/2) ((1 - e sin phi)/(1 + e sin phi))^(e/2).
     double SphereTerm(double phi) const;
+    double m_logC = 0.0; // ln c
     void RdFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& grid);
     void RdIntoWGS84(const CKRAVGeoPos& grid, CKRAVGeoPos& wgs84);
 };

@@ -8,12 +8,6 @@
 KRAV_IMPLEMENT_DYNCREATE(CKRAVObliqueConicConformal, CKRAVLatLongProj)
 
 namespace {
-// The inverse latitude is a fixed point of a contraction. Started from the sphere's latitude U' it
-// gains about three digits a pass, so 1e-12 rad (6 um) is reached in five or six passes; the cap
-// only stops a NaN from spinning.
-constexpr int kMaxLatitudePasses = 30;
-constexpr double kLatitudeTolerance = 1e-12;
-
 double EccentricityPower(double e, double sinPhi, double power) {
     return std::pow((1.0 + e * sinPhi) / (1.0 - e * sinPhi), power);
 }
@@ -60,6 +54,12 @@ int CKRAVObliqueConicConformal::Initialize(const CS_CoordinateSystem* system) {
            std::pow(std::tan(krav::kQuarterPi + m_phiC / 2.0), m_B);
     m_n = std::sin(m_phiP);
     m_r0 = m_k0 * m_A / std::tan(m_phiP);
+    // The per-point formulas' constant factors, computed as they would be there.
+    m_cosAlphaC = std::cos(m_alphaC);
+    m_sinAlphaC = std::sin(m_alphaC);
+    m_tanPseudoParallel = std::tan(m_phiP / 2.0 + krav::kQuarterPi);
+    m_r0Pseudo = m_r0 * std::pow(std::tan(krav::kQuarterPi + m_phiP / 2.0), m_n);
+    m_t0Root = std::pow(m_t0, -1.0 / m_B);
     return 1;
 }
 
@@ -74,11 +74,10 @@ void CKRAVObliqueConicConformal::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPo
                                       EccentricityPower(m_e, std::sin(phi), m_e * m_B / 2.0)) -
                             krav::kQuarterPi);
     const double V = m_B * (m_lambda0 - lambda);
-    const double T = std::asin(std::cos(m_alphaC) * std::sin(U) + std::sin(m_alphaC) * std::cos(U) * std::cos(V));
+    const double T = std::asin(m_cosAlphaC * std::sin(U) + m_sinAlphaC * std::cos(U) * std::cos(V));
     const double D = std::asin(std::cos(U) * std::sin(V) / std::cos(T));
     const double theta = m_n * D;
-    const double r = m_r0 * std::pow(std::tan(krav::kQuarterPi + m_phiP / 2.0), m_n) /
-                     std::pow(std::tan(T / 2.0 + krav::kQuarterPi), m_n);
+    const double r = m_r0Pseudo / std::pow(std::tan(T / 2.0 + krav::kQuarterPi), m_n);
     const double southing = r * std::cos(theta), westing = r * std::sin(theta);
     grid.x = m_xScale * (southing * m_cosRotation + westing * m_sinRotation) + m_falseEasting;
     grid.y = m_yScale * (westing * m_cosRotation - southing * m_sinRotation) + m_falseNorthing;
@@ -95,22 +94,14 @@ void CKRAVObliqueConicConformal::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& g
     const double Y = turnedX * m_sinRotation + turnedY * m_cosRotation;
     const double r = std::sqrt(X * X + Y * Y);
     const double theta = std::atan(Y / X);
-    const double D = theta / std::sin(m_phiP);
-    const double T =
-        2.0 * (std::atan(std::pow(m_r0 / r, 1.0 / m_n) * std::tan(m_phiP / 2.0 + krav::kQuarterPi)) - krav::kQuarterPi);
-    const double U = std::asin(std::cos(m_alphaC) * std::sin(T) - std::sin(m_alphaC) * std::cos(T) * std::cos(D));
+    const double D = theta / m_n;
+    const double T = 2.0 * (std::atan(std::pow(m_r0 / r, 1.0 / m_n) * m_tanPseudoParallel) - krav::kQuarterPi);
+    const double U = std::asin(m_cosAlphaC * std::sin(T) - m_sinAlphaC * std::cos(T) * std::cos(D));
     const double V = std::asin(std::cos(T) * std::sin(D) / std::cos(U));
     const double lambda = m_lambda0 - V / m_B;
-    const double sphereTerm = std::pow(m_t0, -1.0 / m_B) * std::pow(std::tan(U / 2.0 + krav::kQuarterPi), 1.0 / m_B);
-    double phi = U;
-    for (int pass = 0; pass < kMaxLatitudePasses; ++pass) {
-        const double next =
-            2.0 * (std::atan(sphereTerm * EccentricityPower(m_e, std::sin(phi), m_e / 2.0)) - krav::kQuarterPi);
-        const bool settled = std::fabs(next - phi) <= kLatitudeTolerance;
-        phi = next;
-        if (settled)
-            break;
-    }
+    const double sphereTerm = m_t0Root * std::pow(std::tan(U / 2.0 + krav::kQuarterPi), 1.0 / m_B);
+    // sphereTerm is tan(pi/4 + chi/2) of the conformal latitude chi; tan chi = (t - 1/t) / 2.
+    const double phi = std::atan(krav::TangentFromConformalTangent(0.5 * (sphereTerm - 1.0 / sphereTerm), m_e));
     geodetic.x = phi;
     geodetic.y = lambda;
     geodetic.z = grid.z;

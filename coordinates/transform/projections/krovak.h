@@ -29,4 +29,5 @@ public:
     double m_sinPhiC = 0.0, m_cosPhiC = 1.0, m_sin2PhiC = 0.0, m_cos2PhiC = 1.0, m_cos4PhiC = 1.0;
     double m_A = 0.0, m_B = 1.0, m_gamma0 = 0.0, m_t0 = 1.0, m_n = 0.0, m_r0 = 0.0;
     double m_xScale = 1.0, m_yScale = 1.0, m_cosRotation = 1.0, m_sinRotation = 0.0; // axis turn
+    double m_cosAlphaC = 1.0, m_sinAlphaC = 0.0, m_tanPseudoParallel = 1.0, m_r0Pseudo = 0.0, m_t0Root = 1.0;
 };

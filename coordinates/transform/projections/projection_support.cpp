@@ -8,6 +8,7 @@
 #include "coordinates/transform/projections/oblique_mercator_83.h"
 #include "coordinates/transform/projections/stereographic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace krav {
@@ -41,6 +42,27 @@ void ConformalSeries::Init(double e2) {
 double ConformalSeries::Latitude(double chi) const {
     return chi + a2 * std::sin(2.0 * chi) + a4 * std::sin(4.0 * chi) + a6 * std::sin(6.0 * chi) +
            a8 * std::sin(8.0 * chi);
+}
+
+double TangentFromConformalTangent(double taup, double e) {
+    const double e2 = e * e, e2m = 1.0 - e2;
+    // Far from the equator tau / taup tends to exp(e atanh e), near it to 1 / (1 - e^2).
+    double tau = std::fabs(taup) > 70.0 ? taup * std::exp(e * std::atanh(e)) : taup / e2m;
+    // Newton's steps square the error; one below 1.5e-9 (relative past 1) leaves none to round.
+    const double tolerance = 1.5e-9 * std::max(1.0, std::fabs(taup));
+    // Past 1e8 the start is exact to rounding, and the latitude pi/2 less 1e-8 at most.
+    for (int step = 0; step < 8 && std::fabs(tau) < 1e8; ++step) {
+        const double tau1 = std::sqrt(1.0 + tau * tau);
+        const double sigma = std::sinh(e * std::atanh(e * tau / tau1));
+        const double taupOfTau = std::sqrt(1.0 + sigma * sigma) * tau - sigma * tau1;
+        // d taup / d tau = (1 - e^2) sqrt(1 + taup^2) sqrt(1 + tau^2) / (1 + (1 - e^2) tau^2)
+        const double dtau =
+            (taup - taupOfTau) * (1.0 + e2m * tau * tau) / (e2m * tau1 * std::sqrt(1.0 + taupOfTau * taupOfTau));
+        tau += dtau;
+        if (!(std::fabs(dtau) >= tolerance))
+            break;
+    }
+    return tau;
 }
 
 } // namespace krav

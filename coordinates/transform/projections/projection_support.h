@@ -54,6 +54,11 @@ struct ConformalSeries {
     double Latitude(double chi) const;
 };
 
+// The tangent of the geodetic latitude whose conformal latitude has the tangent taup, on an
+// ellipsoid of eccentricity e: Newton's method on the tangents (Karney 2011), started from
+// taup / (1 - e^2), which two steps bring to the rounding of the result from pole to pole.
+KRAV_API double TangentFromConformalTangent(double taup, double e);
+
 } // namespace krav
 
 // The projections that add Forward and Inverse slots after the base's and convert to and from
