@@ -56,10 +56,8 @@ Result Fail(sqlite3* db) {
 
 } // namespace
 
-Rowset::Rowset(sqlite3* db, sqlite3_stmt* statement, std::string table)
-    : db_(db), statement_(statement), table_(std::move(table)) {}
-
-Rowset::~Rowset() { sqlite3_finalize(statement_); }
+Rowset::Rowset(sqlite3* db, StatementLease statement, std::string table)
+    : db_(db), lease_(std::move(statement)), statement_(lease_.Get()), table_(std::move(table)) {}
 
 Result Rowset::Start() {
     if (table_.empty()) {
