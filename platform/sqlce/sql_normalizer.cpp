@@ -229,35 +229,33 @@ bool LiteralValue(std::string_view s, const Token& t, SqlParameter& parameter) {
 
 NormalizedSql NormalizeSql(std::string_view sql) {
     NormalizedSql out;
-    std::vector<Token> tokens;
-    for (size_t at = 0; at < sql.size();) {
-        const Token t = Next(sql, at);
-        if (t.kind == Kind::kParameter)
-            return {std::string(sql), {}};
-        if (t.kind != Kind::kSpace)
-            tokens.push_back(t);
-        at = t.end;
-    }
-    if (tokens.empty() || !IsWord(sql, tokens.front(), "select"))
-        return {std::string(sql), {}};
-
+    bool started = false;
     int depth = 0;
     bool afterFrom = false;
+    Token previous;      // the last token that is no blank or comment
     size_t copied = 0;
-    for (size_t k = 0; k < tokens.size(); ++k) {
-        const Token& t = tokens[k];
+    for (size_t at = 0; at < sql.size();) {
+        const Token t = Next(sql, at);
+        at = t.end;
+        if (t.kind == Kind::kSpace)
+            continue;
+        if (t.kind == Kind::kParameter)
+            return {std::string(sql), {}};
+        if (!started && !IsWord(sql, t, "select"))
+            return {std::string(sql), {}};
+        started = true;
+        const Token before = previous;
+        previous = t;
         const std::string_view text = sql.substr(t.begin, t.end - t.begin);
         if (text == "(")
             ++depth;
         else if (text == ")")
             --depth;
-        else if (depth == 0 && IsWord(sql, t, "from") && !(k > 0 && IsWord(sql, tokens[k - 1], "distinct")))
+        else if (depth == 0 && IsWord(sql, t, "from") && !IsWord(sql, before, "distinct"))
             afterFrom = true; // "a IS DISTINCT FROM b" is an expression
-        if (!afterFrom || depth != 0 || !t.plain || k == 0 || tokens[k - 1].kind != Kind::kOperator ||
-            out.parameters.size() == kMaxParameters)
-            continue;
-        const Token& op = tokens[k - 1];
-        if (!IsComparison(sql.substr(op.begin, op.end - op.begin)))
+        if (!afterFrom || depth != 0 || !t.plain || before.kind != Kind::kOperator ||
+            out.parameters.size() == kMaxParameters ||
+            !IsComparison(sql.substr(before.begin, before.end - before.begin)))
             continue;
         SqlParameter parameter;
         if (!LiteralValue(sql, t, parameter))
