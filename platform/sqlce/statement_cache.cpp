@@ -42,8 +42,10 @@ StatementLease& StatementLease::operator=(StatementLease&& other) noexcept {
         Release();
         cache_ = std::move(other.cache_);
         statement_ = other.statement_;
+        described_ = other.described_;
         cached_ = other.cached_;
         other.statement_ = nullptr;
+        other.described_ = nullptr;
     }
     return *this;
 }
@@ -52,6 +54,7 @@ void StatementLease::Release() {
     if (statement_ != nullptr && cache_)
         cache_->GiveBack(statement_, cached_);
     statement_ = nullptr;
+    described_ = nullptr;
     cache_.reset();
 }
 
@@ -68,6 +71,7 @@ Result StatementCache::Acquire(std::string_view sql, StatementLease& lease) {
         entries_.splice(entries_.begin(), entries_, found->second);
         lease.cache_ = shared_from_this();
         lease.statement_ = found->second->statement;
+        lease.described_ = &found->second->described;
         lease.cached_ = true;
         return kOk;
     }
@@ -76,13 +80,14 @@ Result StatementCache::Acquire(std::string_view sql, StatementLease& lease) {
     if (statement == nullptr)
         return kFail;
     if (keep) {
-        entries_.push_front(Entry{std::string(sql), statement, true});
+        entries_.push_front(Entry{std::string(sql), statement, true, {}});
         bySql_.emplace(entries_.front().sql, entries_.begin());
         byStatement_.emplace(statement, entries_.begin());
         Evict();
     }
     lease.cache_ = shared_from_this();
     lease.statement_ = statement;
+    lease.described_ = keep ? &entries_.front().described : nullptr;
     lease.cached_ = keep;
     return kOk;
 }

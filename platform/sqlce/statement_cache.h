@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/sqlce/sqlce_types.h"
 
@@ -22,6 +23,14 @@ namespace sqlce {
 
 class StatementCache;
 
+// A kept statement's columns as described from their declared types, valid while the statement
+// has been prepared again as many times as when they were described.
+struct DescribedColumns {
+    std::vector<ColumnInfo> columns;
+    std::vector<bool> declared; // described from a declared type, not by a value
+    int prepared = -1;
+};
+
 // One statement on loan; handed back when released or destroyed.
 class StatementLease {
 public:
@@ -31,12 +40,16 @@ public:
     ~StatementLease() { Release(); }
 
     sqlite3_stmt* Get() const { return statement_; }
+    // The kept statement's column descriptions, which only the borrower touches; null for a
+    // statement dropped once done.
+    DescribedColumns* Described() const { return described_; }
     void Release();
 
 private:
     friend class StatementCache;
     std::shared_ptr<StatementCache> cache_;
     sqlite3_stmt* statement_ = nullptr;
+    DescribedColumns* described_ = nullptr;
     bool cached_ = false;
 };
 
@@ -60,6 +73,7 @@ private:
         std::string sql;
         sqlite3_stmt* statement = nullptr;
         bool lent = false;
+        DescribedColumns described;
     };
     friend class StatementLease;
     void GiveBack(sqlite3_stmt* statement, bool cached);

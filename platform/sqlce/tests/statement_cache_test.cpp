@@ -156,6 +156,16 @@ TEST_F(StatementCacheTest, a_schema_change_prepares_the_kept_statement_again) {
     EXPECT_EQ(rowset->GetColumnInfo().size(), 6u);
     EXPECT_EQ(Ids(*rowset), "2");
     rowset.reset();
+    // The same columns under other declared types are described again.
+    ASSERT_EQ(source_.Execute("select id, t from a where id = 1", &rowset), kOk);
+    EXPECT_EQ(rowset->GetColumnInfo()[1].type, kTypeWStr);
+    rowset.reset();
+    ASSERT_EQ(sqlite3_exec(raw_, "DROP TABLE a; CREATE TABLE a(id INTEGER PRIMARY KEY, t float); INSERT INTO a VALUES(2, 1.5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(source_.Execute("select id, t from a where id = 2", &rowset), kOk);
+    EXPECT_EQ(rowset->GetColumnInfo()[1].type, kTypeR8);
+    rowset.reset();
     ASSERT_EQ(source_.Execute("DROP TABLE a", nullptr), kOk);
     EXPECT_EQ(source_.Execute("select * from a where id = 3", &rowset), kFail);
     std::string error;
