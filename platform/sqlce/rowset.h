@@ -22,9 +22,9 @@ namespace sqlce {
 
 class Rowset {
 public:
-    // Takes the prepared statement (handed back when the rowset closes). A query is stepped to its first row here, so its columns can
-    // be described by the first value where they have no declared type; `table` names a table
-    // rowset (not stepped, rows inserted into that table).
+    // Takes the prepared statement (handed back when the rowset closes). A query is stepped to its
+    // first row here, so its columns can be described by the first value where they have no
+    // declared type; `table` names a table rowset (not stepped, rows inserted into that table).
     Rowset(sqlite3* db, StatementLease statement, std::string table);
     Rowset(const Rowset&) = delete;
     Rowset& operator=(const Rowset&) = delete;

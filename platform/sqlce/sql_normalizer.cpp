@@ -19,12 +19,18 @@ struct Token {
     bool plain = false; // a terminated string, or a decimal number not run into a name
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool IsNameStart(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
-bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c) || c == '$'; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsNameChar(char c) {
+    return IsNameStart(c) || IsDigit(c) || c == '$';
+}
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Past a quoted run that ends at `close`, a doubled `close` standing for itself; false when the
 // text ends first.
@@ -232,7 +238,7 @@ NormalizedSql NormalizeSql(std::string_view sql) {
     bool started = false;
     int depth = 0;
     bool afterFrom = false;
-    Token previous;      // the last token that is no blank or comment
+    Token previous; // the last token that is no blank or comment
     size_t copied = 0;
     for (size_t at = 0; at < sql.size();) {
         const Token t = Next(sql, at);

@@ -19,8 +19,8 @@ namespace sqlce {
 
 struct SqlParameter {
     std::variant<int64_t, double, std::string> value; // text without its quotes, '' undoubled
-    std::string literal;                               // as written
-    size_t position = 0;                               // of its "?" in the normalised text
+    std::string literal;                              // as written
+    size_t position = 0;                              // of its "?" in the normalised text
 };
 
 struct NormalizedSql {

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string literal = p->literal.front() == '.' ? "0" + p->literal : p->literal;
             double again = -1;
             const auto [end, error] = std::from_chars(literal.data(), literal.data() + literal.size(), again);
-            Check(error == std::errc() && end == literal.data() + literal.size() && again == std::get<double>(p->value));
+            Check(error == std::errc() && end == literal.data() + literal.size() &&
+                  again == std::get<double>(p->value));
         }
         back.replace(p->position, 1, p->literal);
     }

@@ -89,7 +89,7 @@ protected:
 TEST_F(StatementCacheTest, bound_literals_select_the_rows_the_written_ones_do) {
     const char* columns[] = {"t", "r", "i", "n", "id"};
     const char* operators[] = {"=", "<>", "<", ">="};
-    const char* literals[] = {"5", "'5'", "5.0", "5.5", "'5.0'", "0.1", "'it''s'", "-1", "9223372036854775807",
+    const char* literals[] = {"5",     "'5'",  "5.0", "5.5", "'5.0'", "0.1", "'it''s'", "-1", "9223372036854775807",
                               "1e300", "'05'", "6"};
     for (const char* column : columns)
         for (const char* op : operators)
@@ -160,8 +160,9 @@ TEST_F(StatementCacheTest, a_schema_change_prepares_the_kept_statement_again) {
     ASSERT_EQ(source_.Execute("select id, t from a where id = 1", &rowset), kOk);
     EXPECT_EQ(rowset->GetColumnInfo()[1].type, kTypeWStr);
     rowset.reset();
-    ASSERT_EQ(sqlite3_exec(raw_, "DROP TABLE a; CREATE TABLE a(id INTEGER PRIMARY KEY, t float); INSERT INTO a VALUES(2, 1.5)",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(
+                  raw_, "DROP TABLE a; CREATE TABLE a(id INTEGER PRIMARY KEY, t float); INSERT INTO a VALUES(2, 1.5)",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     ASSERT_EQ(source_.Execute("select id, t from a where id = 2", &rowset), kOk);
     EXPECT_EQ(rowset->GetColumnInfo()[1].type, kTypeR8);

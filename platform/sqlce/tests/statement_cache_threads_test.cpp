@@ -29,14 +29,15 @@ int64_t KeyOf(DataSource& source, const std::string& sql) {
 }
 
 TEST(StatementCacheThreads, threads_sharing_a_data_source_each_read_their_own_rows) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("sqlce-threads-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".db"))
-                                 .string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("sqlce-threads-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".db"))
+            .string();
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE a(id INTEGER PRIMARY KEY); INSERT INTO a VALUES(1), (2), (3), (4);", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE a(id INTEGER PRIMARY KEY); INSERT INTO a VALUES(1), (2), (3), (4);",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     DataSource source;

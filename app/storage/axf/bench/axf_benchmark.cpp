@@ -196,10 +196,11 @@ void RawReadBackPrepared(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open((Root() + "/points.axf").c_str(), &db);
     sqlite3_stmt* statements[4] = {};
-    const char* texts[4] = {"select \"shape_x\", \"shape_y\" from \"Trees\" where \"axf_objectid\"=?",
-                            "select  \"Species\", \"Height\", \"Girth\", \"Planted\", \"Checked\", \"Surface\", "
-                            "\"Hollow\", \"Size\", \"Notes\", \"Seen\", \"Leaves\" from \"Trees\" where \"axf_objectid\"=?",
-                            "select code, description from \"d_surface\"", "select code, description from \"d_empty\""};
+    const char* texts[4] = {
+        "select \"shape_x\", \"shape_y\" from \"Trees\" where \"axf_objectid\"=?",
+        "select  \"Species\", \"Height\", \"Girth\", \"Planted\", \"Checked\", \"Surface\", "
+        "\"Hollow\", \"Size\", \"Notes\", \"Seen\", \"Leaves\" from \"Trees\" where \"axf_objectid\"=?",
+        "select code, description from \"d_surface\"", "select code, description from \"d_empty\""};
     for (int k = 0; k < 4; ++k)
         sqlite3_prepare_v2(db, texts[k], -1, &statements[k], nullptr);
     for (auto _ : state) {
@@ -224,8 +225,8 @@ void RawReadBackPrepared(benchmark::State& state) {
     for (sqlite3_stmt* s : statements)
         sqlite3_finalize(s);
     sqlite3_close(db);
-    state.counters["features_per_s"] =
-        benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["features_per_s"] = benchmark::Counter(
+        static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace
