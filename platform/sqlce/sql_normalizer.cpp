@@ -234,6 +234,10 @@ bool LiteralValue(std::string_view s, const Token& t, SqlParameter& parameter) {
 } // namespace
 
 NormalizedSql NormalizeSql(std::string_view sql) {
+    // SQLite reads a text only up to a zero byte: one inside a literal would reach the statement
+    // bound in a parameter.
+    if (sql.find('\0') != std::string_view::npos)
+        return {std::string(sql), {}};
     NormalizedSql out;
     bool started = false;
     int depth = 0;

@@ -81,10 +81,14 @@ TEST(SqlNormalizer, binds_only_literals_compared_after_the_from_clause) {
     };
     for (const auto& c : cases) {
         const NormalizedSql normalized = NormalizeSql(c.sql);
+        EXPECT_EQ(PutBack(normalized), c.sql);
         EXPECT_EQ(normalized.text, c.text) << c.sql;
         EXPECT_EQ(Describe(normalized.parameters), c.parameters) << c.sql;
-        EXPECT_EQ(PutBack(normalized), c.sql);
     }
+    // A zero byte ends the text for SQLite, even inside a literal.
+    const std::string zero("select a from t where b = 'x\0y'", 31);
+    EXPECT_EQ(NormalizeSql(zero).text, zero);
+    EXPECT_TRUE(NormalizeSql(zero).parameters.empty());
 }
 
 } // namespace
