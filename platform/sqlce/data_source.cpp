@@ -2,9 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
+#include <variant>
 
 #include "platform/sqlce/catalog.h"
+#include "platform/sqlce/sql_normalizer.h"
 
 namespace sqlce {
 
@@ -12,37 +13,6 @@ namespace {
 
 thread_local std::string lastError;
 thread_local bool hasError = false;
-
-// The statement's text after its end holds nothing but blanks and semicolons.
-bool OnlyBlanks(const char* tail, const char* end) {
-    for (; tail != nullptr && tail < end; ++tail)
-        if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
-            return false;
-    return true;
-}
-
-Result Prepare(sqlite3* db, std::string_view sql, sqlite3_stmt*& statement) {
-    statement = nullptr;
-    if (db == nullptr) {
-        SetErrorInfo("the data source is not initialised");
-        return kFail;
-    }
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement, &tail) != SQLITE_OK ||
-        statement == nullptr) {
-        SetErrorInfo(sqlite3_errmsg(db));
-        sqlite3_finalize(statement);
-        statement = nullptr;
-        return kFail;
-    }
-    if (!OnlyBlanks(tail, sql.data() + sql.size())) {
-        SetErrorInfo("one statement per command");
-        sqlite3_finalize(statement);
-        statement = nullptr;
-        return kFail;
-    }
-    return kOk;
-}
 
 } // namespace
 
@@ -90,32 +60,67 @@ Result DataSource::Initialize(const std::string& hostPath) {
         return kFail;
     }
     db_ = db;
+    cache_ = std::make_shared<StatementCache>(db_, StatementCache::kDefaultCapacity);
     return kOk;
 }
 
 void DataSource::Uninitialize() {
+    // Rowsets still open keep their statements, and close_v2 the connection, until they close.
+    if (cache_)
+        cache_->Close();
+    cache_.reset();
     if (db_ != nullptr)
         sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
+Result DataSource::Prepare(std::string_view sql, StatementLease& lease) {
+    if (db_ == nullptr) {
+        SetErrorInfo("the data source is not initialised");
+        return kFail;
+    }
+    const NormalizedSql normalized = NormalizeSql(sql);
+    if (Failed(cache_->Acquire(normalized.text, lease)))
+        // A text that does not prepare is reported as it was written.
+        return normalized.parameters.empty() ? kFail : cache_->Acquire(sql, lease);
+    sqlite3_stmt* statement = lease.Get();
+    int index = 1;
+    for (const SqlParameter& parameter : normalized.parameters) {
+        int rc;
+        if (const auto* integer = std::get_if<int64_t>(&parameter.value))
+            rc = sqlite3_bind_int64(statement, index, *integer);
+        else if (const auto* real = std::get_if<double>(&parameter.value))
+            rc = sqlite3_bind_double(statement, index, *real);
+        else {
+            const std::string& text = std::get<std::string>(parameter.value);
+            rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) {
+            SetErrorInfo(sqlite3_errmsg(db_));
+            lease.Release();
+            return kFail;
+        }
+        ++index;
+    }
+    return kOk;
+}
+
 Result DataSource::Execute(std::string_view sql, std::unique_ptr<Rowset>* rowset) {
-    sqlite3_stmt* statement = nullptr;
-    if (Failed(Prepare(db_, sql, statement)))
+    StatementLease lease;
+    if (Failed(Prepare(sql, lease)))
         return kFail;
     if (rowset != nullptr) {
-        auto made = std::make_unique<Rowset>(db_, statement, std::string());
+        auto made = std::make_unique<Rowset>(db_, std::move(lease), std::string());
         if (Failed(made->Start()))
             return kFail;
         *rowset = std::move(made);
         return kOk;
     }
     int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(lease.Get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         SetErrorInfo(sqlite3_errmsg(db_));
-    sqlite3_finalize(statement);
     return rc == SQLITE_DONE ? kOk : kFail;
 }
 
@@ -125,10 +130,10 @@ Result DataSource::OpenRowset(std::string_view table, std::unique_ptr<Rowset>& r
         return kFail;
     }
     const std::string sql = "SELECT * FROM main." + QuoteName(table);
-    sqlite3_stmt* statement = nullptr;
-    if (Failed(Prepare(db_, sql, statement)))
+    StatementLease lease;
+    if (Failed(Prepare(sql, lease)))
         return kFail;
-    auto made = std::make_unique<Rowset>(db_, statement, std::string(table));
+    auto made = std::make_unique<Rowset>(db_, std::move(lease), std::string(table));
     if (Failed(made->Start()))
         return kFail;
     rowset = std::move(made);

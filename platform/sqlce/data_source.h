@@ -4,6 +4,9 @@
 // source of a job may be used from the UI and the position threads (each call is atomic; callers
 // that need several calls to stay together hold their own lock).
 //
+// Statements are kept for the next command of the same text (StatementCache); a query's texts that
+// differ only in a compared literal share one statement, the literal bound (NormalizeSql).
+//
 // SQL Server Compact's catalog views do not exist in SQLite: at each open an in-memory database
 // named information_schema is attached and filled with columns, key_column_usage and
 // referential_constraints from the tables' declarations. It is a snapshot of the schema at open.
@@ -15,6 +18,7 @@
 
 #include "platform/sqlce/rowset.h"
 #include "platform/sqlce/sqlce_types.h"
+#include "platform/sqlce/statement_cache.h"
 
 struct sqlite3;
 
@@ -43,7 +47,11 @@ public:
     sqlite3* Handle() { return db_; }
 
 private:
+    // The normalised statement of `sql` with its literals bound.
+    Result Prepare(std::string_view sql, StatementLease& lease);
+
     sqlite3* db_ = nullptr;
+    std::shared_ptr<StatementCache> cache_;
 };
 
 // Takes the description of the calling thread's last failure (cleared by this); false when none.

@@ -56,10 +56,8 @@ Result Fail(sqlite3* db) {
 
 } // namespace
 
-Rowset::Rowset(sqlite3* db, sqlite3_stmt* statement, std::string table)
-    : db_(db), statement_(statement), table_(std::move(table)) {}
-
-Rowset::~Rowset() { sqlite3_finalize(statement_); }
+Rowset::Rowset(sqlite3* db, StatementLease statement, std::string table)
+    : db_(db), lease_(std::move(statement)), statement_(lease_.Get()), table_(std::move(table)) {}
 
 Result Rowset::Start() {
     if (table_.empty()) {
@@ -71,10 +69,20 @@ Result Rowset::Start() {
         else
             return Fail(db_);
     }
+    // Declared types are described once per preparation of a kept statement.
+    DescribedColumns* described = lease_.Described();
+    const int prepared = sqlite3_stmt_status(statement_, SQLITE_STMTSTATUS_REPREPARE, 0);
     const int count = sqlite3_column_count(statement_);
-    columns_.resize(static_cast<size_t>(count));
+    const bool known = described != nullptr && described->prepared == prepared &&
+                       described->columns.size() == static_cast<size_t>(count);
+    if (known)
+        columns_ = described->columns;
+    else
+        columns_.assign(static_cast<size_t>(count), ColumnInfo{});
     for (int i = 0; i < count; ++i) {
         ColumnInfo& column = columns_[static_cast<size_t>(i)];
+        if (known && described->declared[static_cast<size_t>(i)])
+            continue;
         const char* name = sqlite3_column_name(statement_, i);
         column.name = name != nullptr ? name : "";
         column.ordinal = i + 1;
@@ -83,6 +91,13 @@ Result Rowset::Start() {
             DescribeDeclaredType(declared, column);
         else
             DescribeStorageClass(firstPending_ ? sqlite3_column_type(statement_, i) : SQLITE_NULL, column);
+    }
+    if (described != nullptr && !known) {
+        described->columns = columns_;
+        described->declared.assign(static_cast<size_t>(count), false);
+        for (int i = 0; i < count; ++i)
+            described->declared[static_cast<size_t>(i)] = sqlite3_column_decltype(statement_, i) != nullptr;
+        described->prepared = prepared;
     }
     return kOk;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sqlce/sqlce_types.h"
+#include "platform/sqlce/statement_cache.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -21,13 +22,13 @@ namespace sqlce {
 
 class Rowset {
 public:
-    // Takes the prepared statement. A query is stepped to its first row here, so its columns can
-    // be described by the first value where they have no declared type; `table` names a table
-    // rowset (not stepped, rows inserted into that table).
-    Rowset(sqlite3* db, sqlite3_stmt* statement, std::string table);
+    // Takes the prepared statement (handed back when the rowset closes). A query is stepped to its
+    // first row here, so its columns can be described by the first value where they have no
+    // declared type; `table` names a table rowset (not stepped, rows inserted into that table).
+    Rowset(sqlite3* db, StatementLease statement, std::string table);
     Rowset(const Rowset&) = delete;
     Rowset& operator=(const Rowset&) = delete;
-    ~Rowset();
+    ~Rowset() = default;
 
     // kFail when the first step of a query failed.
     Result Start();
@@ -60,6 +61,7 @@ private:
     void FillBinding(const Binding& binding, uint8_t* buffer);
 
     sqlite3* db_;
+    StatementLease lease_;
     sqlite3_stmt* statement_;
     std::string table_;
     std::vector<ColumnInfo> columns_;

@@ -50,6 +50,11 @@ RowBinder::RowBinder(sqlce::Rowset& rowset) : rowset_(&rowset) {
         if (columns.empty())
             return;
         uint64_t offset = 0;
+        columnOfBinding_.reserve(columns.size());
+        accessorOfBinding_.reserve(columns.size());
+        bindings_.reserve(columns.size());
+        sizes_.reserve(columns.size());
+        names_.reserve(columns.size());
         for (int pass = 0; pass < 2; ++pass) {
             for (size_t i = 0; i < columns.size(); ++i) {
                 const ColumnInfo& column = columns[i];

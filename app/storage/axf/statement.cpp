@@ -46,7 +46,8 @@ void Statement::Place(const std::wstring& text) {
     cursor_ = at + text.size();
 }
 
-void Statement::BindInt(int32_t value) { Place(L"'" + std::to_wstring(value) + L"'"); }
+// to_string, not to_wstring: the wide form goes through swprintf, which shows in every feature read.
+void Statement::BindInt(int32_t value) { Place(L"'" + Widen(std::to_string(value)) + L"'"); }
 
 void Statement::BindDouble(double value) {
     // Digits enough for 15 significant ones behind the point; a negative precision takes %g's 6.

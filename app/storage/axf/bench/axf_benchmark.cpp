@@ -1,6 +1,7 @@
 // AXF jobs as logging uses them: 10,000 points and 1,000 lines inserted one by one (each its own
 // committed statement), the job reopened, every feature read back (geometry and attributes, one
-// coded field), and the same SQL through raw SQLite beside it. Run from any folder:
+// coded field), and the same SQL through raw SQLite beside it (prepared per feature as written,
+// and prepared once with the key bound). Run from any folder:
 //   axf_benchmark --benchmark_counters_tabular=true
 // The jobs are made under $TMPDIR (the build disk when TMPDIR points there).
 #include <benchmark/benchmark.h>
@@ -190,6 +191,44 @@ void RawReadBack(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The floor for the same reads: each statement prepared once and bound with the feature's key.
+void RawReadBackPrepared(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open((Root() + "/points.axf").c_str(), &db);
+    sqlite3_stmt* statements[4] = {};
+    const char* texts[4] = {
+        "select \"shape_x\", \"shape_y\" from \"Trees\" where \"axf_objectid\"=?",
+        "select  \"Species\", \"Height\", \"Girth\", \"Planted\", \"Checked\", \"Surface\", "
+        "\"Hollow\", \"Size\", \"Notes\", \"Seen\", \"Leaves\" from \"Trees\" where \"axf_objectid\"=?",
+        "select code, description from \"d_surface\"", "select code, description from \"d_empty\""};
+    for (int k = 0; k < 4; ++k)
+        sqlite3_prepare_v2(db, texts[k], -1, &statements[k], nullptr);
+    for (auto _ : state) {
+        for (int key = 1; key <= kPoints; ++key) {
+            const std::string k = std::to_string(key);
+            for (int q = 0; q < 2; ++q)
+                sqlite3_bind_text(statements[q], 1, k.c_str(), -1, SQLITE_TRANSIENT);
+            // The point read to its end; the attribute row held while its domains are read, as the
+            // storage does (two read transactions).
+            while (sqlite3_step(statements[0]) == SQLITE_ROW) {
+            }
+            if (sqlite3_step(statements[1]) != SQLITE_ROW)
+                std::abort();
+            for (int q = 2; q < 4; ++q)
+                while (sqlite3_step(statements[q]) == SQLITE_ROW)
+                    if (sqlite3_column_int(statements[q], 0) == 2)
+                        break;
+            for (sqlite3_stmt* s : statements)
+                sqlite3_reset(s);
+        }
+    }
+    for (sqlite3_stmt* s : statements)
+        sqlite3_finalize(s);
+    sqlite3_close(db);
+    state.counters["features_per_s"] = benchmark::Counter(
+        static_cast<double>(kPoints) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 BENCHMARK(InsertPoints)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -198,4 +237,5 @@ BENCHMARK(InsertLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reopen)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawReadBackPrepared)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

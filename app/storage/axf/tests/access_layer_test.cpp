@@ -134,6 +134,39 @@ TEST_F(AxfAccessTest, queries_step_rows_and_fail_quietly) {
     EXPECT_EQ(query->Next(), 0);
 }
 
+TEST_F(AxfAccessTest, queries_kept_with_their_compared_literals_bound_read_what_sqlite3_reads) {
+    // Every column quoted into one text, so the tool and the layer render rows alike.
+    const std::string trees = "select quote(axf_objectid) || '|' || quote(objectid) || '|' || quote(shape_x) || '|' || "
+                              "quote(Species) || '|' || quote(Height) || '|' || quote(Planted) from Trees where ";
+    const std::string conditions[] = {"axf_objectid='2'",
+                                      "axf_objectid='3'",
+                                      "axf_objectid=4",
+                                      "objectid = 13.0",
+                                      "objectid = '12'",
+                                      "Height > 12",
+                                      "Height >= '12.5'",
+                                      "Height < 12.5",
+                                      "shape_y <= 48.5",
+                                      "shape_y != 48.25",
+                                      "Species = 'Oak'",
+                                      "Species <> 'Ash' order by 1",
+                                      "Planted = '2016-03-09'",
+                                      "Planted > 2016",
+                                      "Surface = 2",
+                                      "Surface = '3'",
+                                      "axf_status <> 2 order by 1 desc limit 1"};
+    for (const std::string& condition : conditions)
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::string sql = trees + condition;
+            auto query = connection_->CreateQuery(std::wstring(sql.begin(), sql.end()));
+            std::string rows;
+            std::wstring row;
+            while (query->Next() == 1 && query->GetRowBinder()->GetText(0, row))
+                rows += std::string(row.begin(), row.end()) + "\n";
+            EXPECT_EQ(rows, Query(sql)) << sql;
+        }
+}
+
 TEST_F(AxfAccessTest, values_by_index_and_name) {
     auto query = connection_->CreateQuery(L"select objectid, Height, Girth, 0 as zero from Trees where objectid=12");
     ASSERT_EQ(query->Next(), 1);
