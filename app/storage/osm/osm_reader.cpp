@@ -1,6 +1,7 @@
 #include "app/storage/osm/osm_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -33,6 +34,38 @@ std::size_t Utf16Length(std::string_view utf8) {
     return units;
 }
 
+// The usual coordinate, [blanks][sign]digits[.digits] ended by the text's end or by a character
+// that continues no number, read exactly as the full C-locale reading would: with m below 2^53 and
+// k at most 22, m and 10^k are exact doubles and m / 10^k is one correctly rounded division,
+// which is the correctly rounded value. False for any other form, left to the full reading.
+bool ReadPlainDecimal(std::string_view text, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end && IsBlank(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    int decimals = 0;
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++decimals)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    // 19 digits cannot overflow the mantissa; an exponent marker may start an exponent.
+    if (digits + decimals == 0 || digits + decimals > 19 || decimals > 22 || mantissa > (std::uint64_t(1) << 53))
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D'))
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 } // namespace
 
 std::int64_t ParseElementId(std::string_view text) {
@@ -62,6 +95,13 @@ std::int64_t ParseElementId(std::string_view text) {
     return value == lowest ? std::numeric_limits<std::int64_t>::max() : -value;
 }
 
+double ParseCoordinate(std::string_view text) {
+    double value = 0;
+    if (ReadPlainDecimal(text, value))
+        return value;
+    return text::StrToD(std::string(text).c_str());
+}
+
 namespace Sax {
 
 class ContentHandler : public xml::SaxHandler {
@@ -69,27 +109,37 @@ public:
     explicit ContentHandler(Map& map) : map_(map) {}
 
     void StartElement(std::string_view name, const xml::SaxAttributes& attributes) override {
-        if (name == "node") {
-            OpenTags();
-            ReadId(attributes, "id", id_);
-            longitude_ = 0;
-            latitude_ = 0;
-            ReadNumber(attributes, "lon", longitude_);
-            ReadNumber(attributes, "lat", latitude_);
-            nodeOpen_ = true;
-        } else if (name == "way") {
-            way_.refs.clear();
-            way_.points.clear();
-            ClearExtent(way_.box);
-            wayOpen_ = true;
-            OpenTags();
-            ReadId(attributes, "id", id_);
-        } else if (name == "nd") {
+        if (name == "nd") {
             if (!wayOpen_)
                 return;
             ElementId ref = 0;
-            ReadId(attributes, "ref", ref);
+            if (const int at = Index(attributes, "ref"); at >= 0)
+                ReadId(attributes, at, ref);
             way_.AddNodeReference(ref);
+        } else if (name == "node") {
+            OpenTags();
+            // One walk over the attributes; the first of each name counts.
+            int id = -1, longitude = -1, latitude = -1;
+            for (int i = attributes.Count() - 1; i >= 0; --i) {
+                if (attributes.InNamespace(i))
+                    continue;
+                const char* local = attributes.LocalName(i);
+                if (std::strcmp(local, "id") == 0)
+                    id = i;
+                else if (std::strcmp(local, "lon") == 0)
+                    longitude = i;
+                else if (std::strcmp(local, "lat") == 0)
+                    latitude = i;
+            }
+            if (id >= 0)
+                ReadId(attributes, id, id_);
+            longitude_ = 0;
+            latitude_ = 0;
+            if (longitude >= 0)
+                ReadNumber(attributes, longitude, longitude_);
+            if (latitude >= 0)
+                ReadNumber(attributes, latitude, latitude_);
+            nodeOpen_ = true;
         } else if (name == "tag") {
             if (!tagsOpen_)
                 return;
@@ -99,42 +149,50 @@ public:
             Tag& tag = tags_[tagCount_++];
             tag.key.clear();
             tag.value.clear();
-            if (attributes.Find("k", value_))
-                text::Utf8ToWide(value_, tag.key);
-            if (attributes.Find("v", value_))
-                text::Utf8ToWide(value_, tag.value);
+            int key = -1, value = -1;
+            for (int i = attributes.Count() - 1; i >= 0; --i) {
+                if (attributes.InNamespace(i))
+                    continue;
+                const char* local = attributes.LocalName(i);
+                if (local[0] == 'k' && local[1] == '\0')
+                    key = i;
+                else if (local[0] == 'v' && local[1] == '\0')
+                    value = i;
+            }
+            if (key >= 0)
+                text::Utf8ToWide(Value(attributes, key), tag.key);
+            if (value >= 0)
+                text::Utf8ToWide(Value(attributes, value), tag.value);
+        } else if (name == "way") {
+            way_.refs.clear();
+            way_.points.clear();
+            ClearExtent(way_.box);
+            wayOpen_ = true;
+            OpenTags();
+            if (const int at = Index(attributes, "id"); at >= 0)
+                ReadId(attributes, at, id_);
         }
     }
 
     void EndElement(std::string_view name) override {
         if (name == "node") {
-            // An untagged element matches no rule: most nodes skip the classification.
-            const bool tagged = tagCount_ > 0;
-            if (nodeOpen_ && map_.AddNode(id_, longitude_, latitude_, TakeTags()) && tagged)
-                map_.Classify(id_, kNode);
+            if (nodeOpen_)
+                map_.AddNode(id_, longitude_, latitude_, TakeTags(), true);
             nodeOpen_ = false;
             CloseTags();
         } else if (name == "way") {
-            const bool tagged = tagCount_ > 0;
-            if (wayOpen_ && map_.AddWay(id_, TakeWay(), TakeTags()) && tagged)
-                map_.Classify(id_, kWay);
+            if (wayOpen_)
+                map_.AddWay(id_, TakeWay(), TakeTags(), true);
             wayOpen_ = false;
             CloseTags();
         }
     }
 
 private:
-    // The lists are gathered in members that keep their capacity and handed on packed (into the
-    // map's arena) or in copies of their exact size: growing each element's own lists would cost
-    // several allocations apiece.
+    // The lists are gathered in members that keep their capacity and handed on packed into the
+    // map's arena: growing each element's own lists would cost several allocations apiece.
     Element TakeTags() { return Element(tags_.data(), tagCount_, *map_.Arena()); }
-    std::unique_ptr<Way> TakeWay() {
-        auto way = std::make_unique<Way>(&map_, map_.Arena());
-        way->refs.assign(way_.refs.begin(), way_.refs.end());
-        way->points.assign(way_.points.begin(), way_.points.end());
-        std::copy_n(way_.box, 4, way->box);
-        return way;
-    }
+    Map::WayPointer TakeWay() { return map_.NewWay(way_); }
     void OpenTags() {
         tagCount_ = 0;
         tagsOpen_ = true;
@@ -143,17 +201,37 @@ private:
         tagCount_ = 0;
         tagsOpen_ = false;
     }
-    // A missing or overlong value leaves the target as it was.
-    bool ReadValue(const xml::SaxAttributes& attributes, std::string_view name) {
-        return attributes.Find(name, value_) && Utf16Length(value_) <= kNumberLength;
+    // The first attribute of this local name in no namespace; -1 without one.
+    static int Index(const xml::SaxAttributes& attributes, const char* name) {
+        for (int i = 0; i < attributes.Count(); ++i)
+            if (!attributes.InNamespace(i) && std::strcmp(attributes.LocalName(i), name) == 0)
+                return i;
+        return -1;
     }
-    void ReadId(const xml::SaxAttributes& attributes, std::string_view name, ElementId& target) {
-        if (ReadValue(attributes, name))
-            target = ParseElementId(value_);
+    // The value as SaxAttributes::Find gives it; straight from the parser's buffer unless a
+    // reference has to be resolved.
+    std::string_view Value(const xml::SaxAttributes& attributes, int index) {
+        const std::string_view raw = attributes.RawValue(index);
+        if (raw.find('&') == std::string_view::npos)
+            return raw;
+        xml::SaxAttributes::Decode(raw, value_);
+        return value_;
     }
-    void ReadNumber(const xml::SaxAttributes& attributes, std::string_view name, double& target) {
-        if (ReadValue(attributes, name))
-            target = text::StrToD(value_.c_str());
+    // A numeric value; false when it is overlong, which leaves the target as it was. A value of
+    // no more bytes than the limit has no more code units either.
+    bool NumberValue(const xml::SaxAttributes& attributes, int index, std::string_view& value) {
+        value = Value(attributes, index);
+        return value.size() <= kNumberLength || Utf16Length(value) <= kNumberLength;
+    }
+    void ReadId(const xml::SaxAttributes& attributes, int index, ElementId& target) {
+        std::string_view value;
+        if (NumberValue(attributes, index, value))
+            target = ParseElementId(value);
+    }
+    void ReadNumber(const xml::SaxAttributes& attributes, int index, double& target) {
+        std::string_view value;
+        if (NumberValue(attributes, index, value))
+            target = ParseCoordinate(value);
     }
 
     Map& map_;
@@ -166,7 +244,7 @@ private:
     Way way_{&map_}; // the way being read, while wayOpen_
     bool wayOpen_ = false;
     ElementId id_ = 0;
-    std::string value_; // scratch for attribute values
+    std::string value_; // scratch for values with references
 };
 
 Stream::Stream(const std::wstring& path) : file_(files::OpenFile(path, "rb")) {}

@@ -1,0 +1,117 @@
+#include "app/storage/osm/osm_node_table.h"
+
+#include <algorithm>
+
+namespace Osm {
+
+NodeTable::NodeTable(std::pmr::memory_resource* arena)
+    : arena_(arena), positions_(arena), ids_(arena), tree_(arena) {}
+
+MapPoint* NodeTable::Append(ElementId id, const MapPoint& position) {
+    const std::size_t offset = count_ & (kBlock - 1);
+    if (offset == 0) {
+        positions_.push_back(static_cast<MapPoint*>(arena_->allocate(kBlock * sizeof(MapPoint), alignof(MapPoint))));
+        if (ascending_)
+            ids_.push_back(static_cast<ElementId*>(arena_->allocate(kBlock * sizeof(ElementId), alignof(ElementId))));
+    }
+    MapPoint* stored = new (positions_.back() + offset) MapPoint(position);
+    if (ascending_)
+        ids_.back()[offset] = id;
+    ++count_;
+    return stored;
+}
+
+MapPoint* NodeTable::Insert(ElementId id, const MapPoint& position) {
+    if (ascending_) {
+        if (count_ == 0 || id > Id(count_ - 1))
+            return Append(id, position);
+        if (Search(id) != count_)
+            return nullptr;
+        MoveToTree();
+    }
+    auto [it, added] = tree_.try_emplace(id, nullptr);
+    if (!added)
+        return nullptr;
+    it->second = Append(id, position);
+    return it->second;
+}
+
+void NodeTable::MoveToTree() {
+    for (std::size_t i = 0; i < count_; ++i)
+        tree_.emplace_hint(tree_.end(), Id(i), &Position(i));
+    // The id blocks stay in the arena, unused, until it goes.
+    ids_.clear();
+    ascending_ = false;
+}
+
+std::size_t NodeTable::Search(ElementId id) const {
+    if (count_ == 0)
+        return count_;
+    // A way mostly lists nodes that were read one after another.
+    const std::size_t next = lastFound_ + 1;
+    if (next < count_ && Id(next) == id)
+        return lastFound_ = next;
+    std::size_t low = 0;
+    std::size_t high = count_ - 1;
+    if (id < Id(low) || id > Id(high))
+        return count_;
+    // Ids spread fairly evenly: guess by interpolation while the range is wide (which touches
+    // a few entries instead of a cache miss per halving), then halve.
+    for (int step = 0; step < 6 && high - low > 32; ++step) {
+        const ElementId lowId = Id(low);
+        const auto span = static_cast<unsigned __int128>(static_cast<std::uint64_t>(id - lowId)) * (high - low);
+        const std::size_t guess = low + static_cast<std::size_t>(span / static_cast<std::uint64_t>(Id(high) - lowId));
+        const ElementId found = Id(guess);
+        if (found == id)
+            return lastFound_ = guess;
+        if (found < id)
+            low = guess + 1;
+        else
+            high = guess - 1;
+        if (id < Id(low) || id > Id(high))
+            return count_;
+    }
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (Id(middle) < id)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (Id(low) != id)
+        return count_;
+    return lastFound_ = low;
+}
+
+const MapPoint* NodeTable::Find(ElementId id) const {
+    if (ascending_) {
+        const std::size_t index = Search(id);
+        return index == count_ ? nullptr : &Position(index);
+    }
+    auto it = tree_.find(id);
+    return it == tree_.end() ? nullptr : it->second;
+}
+
+NodeTable::Iterator NodeTable::begin() const {
+    return {this, 0, ascending_ ? tree_.end() : tree_.begin()};
+}
+
+NodeTable::Iterator NodeTable::end() const {
+    return {this, ascending_ ? count_ : 0, tree_.end()};
+}
+
+NodeTable::value_type NodeTable::Iterator::operator*() const {
+    if (table_->ascending_)
+        return {table_->Id(index_), table_->Position(index_)};
+    return {tree_->first, *tree_->second};
+}
+
+NodeTable::Iterator& NodeTable::Iterator::operator++() {
+    if (table_->ascending_)
+        ++index_;
+    else
+        ++tree_;
+    return *this;
+}
+
+} // namespace Osm

@@ -1,0 +1,95 @@
+// The node positions of a loaded OpenStreetMap file by id. Each position keeps its address for
+// the table's life (point storages and ways point at them); the first position stored for an id
+// wins.
+//
+// Files list their nodes by ascending id, so the table keeps the ids in reading order beside the
+// positions, in blocks of an arena: a position and its id cost 32 bytes, a lookup is a search of
+// the ids, and nothing is rebalanced or moved while the file loads. At the first id out of order
+// the table moves its lookup into a tree of pointers to the same positions, which answers from
+// then on. Iteration runs by ascending id either way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory_resource>
+#include <utility>
+#include <vector>
+
+#include "app/map/map_point.h"
+
+namespace Osm {
+
+using ElementId = std::int64_t;
+
+class NodeTable {
+public:
+    using value_type = std::pair<ElementId, const MapPoint&>;
+
+    class Iterator {
+    public:
+        using value_type = NodeTable::value_type;
+        using difference_type = std::ptrdiff_t;
+        using iterator_category = std::input_iterator_tag;
+        using reference = value_type;
+        struct Arrow {
+            value_type entry;
+            const value_type* operator->() const { return &entry; }
+        };
+        using pointer = Arrow;
+
+        value_type operator*() const;
+        Arrow operator->() const { return {**this}; }
+        Iterator& operator++();
+        bool operator==(const Iterator& other) const { return index_ == other.index_ && tree_ == other.tree_; }
+
+    private:
+        friend class NodeTable;
+        using TreeIterator = std::pmr::map<ElementId, MapPoint*>::const_iterator;
+        Iterator(const NodeTable* table, std::size_t index, TreeIterator tree)
+            : table_(table), index_(index), tree_(tree) {}
+        const NodeTable* table_;
+        std::size_t index_; // in reading order, while the ids ascend
+        TreeIterator tree_; // afterwards
+    };
+
+    // Blocks, the id list and the tree come from `arena`, which outlives the table.
+    explicit NodeTable(std::pmr::memory_resource* arena);
+    NodeTable(const NodeTable&) = delete;
+    NodeTable& operator=(const NodeTable&) = delete;
+
+    // Stores the position; null when the id was stored before (the table keeps the first).
+    MapPoint* Insert(ElementId id, const MapPoint& position);
+    // The position of the id; null when it was not stored.
+    const MapPoint* Find(ElementId id) const;
+    // Every position in reading order, to change in place.
+    template <class Function> void ForEachPosition(Function&& function) {
+        for (std::size_t i = 0; i < count_; ++i)
+            function(Position(i));
+    }
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Iterator begin() const;
+    Iterator end() const;
+
+private:
+    static constexpr int kBlockShift = 12;
+    static constexpr std::size_t kBlock = std::size_t(1) << kBlockShift;
+
+    MapPoint& Position(std::size_t index) const { return positions_[index >> kBlockShift][index & (kBlock - 1)]; }
+    ElementId Id(std::size_t index) const { return ids_[index >> kBlockShift][index & (kBlock - 1)]; }
+    std::size_t Search(ElementId id) const;
+    MapPoint* Append(ElementId id, const MapPoint& position);
+    void MoveToTree();
+
+    std::pmr::memory_resource* arena_;
+    std::pmr::vector<MapPoint*> positions_; // blocks of kBlock positions
+    std::pmr::vector<ElementId*> ids_;      // blocks of kBlock ids, while they ascend
+    std::size_t count_ = 0;
+    mutable std::size_t lastFound_ = 0;
+    bool ascending_ = true;
+    std::pmr::map<ElementId, MapPoint*> tree_;
+};
+
+} // namespace Osm
