@@ -1,7 +1,6 @@
 #include "app/storage/osm/osm_reader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -66,6 +65,15 @@ bool ReadPlainDecimal(std::string_view text, double& value) {
     return true;
 }
 
+// Whether a NUL-ended name is the literal; unrolled for the few short names read, and stopping at
+// the first difference, so never past the name's end.
+template <std::size_t N> bool IsName(const char* name, const char (&literal)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name[i] != literal[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::int64_t ParseElementId(std::string_view text) {
@@ -76,6 +84,16 @@ std::int64_t ParseElementId(std::string_view text) {
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         negative = text[at] == '-';
         ++at;
+    }
+    // Up to 18 digits cannot leave the range: the usual id is read without the checks below.
+    std::size_t end = at;
+    while (end < text.size() && end - at < 19 && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    if (end - at < 19) {
+        std::int64_t magnitude = 0;
+        for (; at < end; ++at)
+            magnitude = magnitude * 10 + (text[at] - '0');
+        return negative ? -magnitude : magnitude;
     }
     // Accumulated as a negative number, whose range reaches the lowest id.
     constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
@@ -109,14 +127,15 @@ public:
     explicit ContentHandler(Map& map) : map_(map) {}
 
     void StartElement(std::string_view name, const xml::SaxAttributes& attributes) override {
-        if (name == "nd") {
+        const Name element = NameOf(name);
+        if (element == Name::kNd) {
             if (!wayOpen_)
                 return;
             ElementId ref = 0;
             if (const int at = Index(attributes, "ref"); at >= 0)
                 ReadId(attributes, at, ref);
             way_.AddNodeReference(ref);
-        } else if (name == "node") {
+        } else if (element == Name::kNode) {
             OpenTags();
             // One walk over the attributes; the first of each name counts.
             int id = -1, longitude = -1, latitude = -1;
@@ -124,11 +143,11 @@ public:
                 if (attributes.InNamespace(i))
                     continue;
                 const char* local = attributes.LocalName(i);
-                if (std::strcmp(local, "id") == 0)
+                if (IsName(local, "id"))
                     id = i;
-                else if (std::strcmp(local, "lon") == 0)
+                else if (IsName(local, "lon"))
                     longitude = i;
-                else if (std::strcmp(local, "lat") == 0)
+                else if (IsName(local, "lat"))
                     latitude = i;
             }
             if (id >= 0)
@@ -140,7 +159,7 @@ public:
             if (latitude >= 0)
                 ReadNumber(attributes, latitude, latitude_);
             nodeOpen_ = true;
-        } else if (name == "tag") {
+        } else if (element == Name::kTag) {
             if (!tagsOpen_)
                 return;
             // The scratch tags keep their texts' buffers from element to element.
@@ -154,16 +173,16 @@ public:
                 if (attributes.InNamespace(i))
                     continue;
                 const char* local = attributes.LocalName(i);
-                if (local[0] == 'k' && local[1] == '\0')
+                if (IsName(local, "k"))
                     key = i;
-                else if (local[0] == 'v' && local[1] == '\0')
+                else if (IsName(local, "v"))
                     value = i;
             }
             if (key >= 0)
-                text::Utf8ToWide(Value(attributes, key), tag.key);
+                ReadText(attributes.RawValue(key), tag.key);
             if (value >= 0)
-                text::Utf8ToWide(Value(attributes, value), tag.value);
-        } else if (name == "way") {
+                ReadText(attributes.RawValue(value), tag.value);
+        } else if (element == Name::kWay) {
             way_.refs.clear();
             way_.points.clear();
             ClearExtent(way_.box);
@@ -175,12 +194,13 @@ public:
     }
 
     void EndElement(std::string_view name) override {
-        if (name == "node") {
+        const Name element = NameOf(name);
+        if (element == Name::kNode) {
             if (nodeOpen_)
                 map_.AddNode(id_, longitude_, latitude_, TakeTags(), true);
             nodeOpen_ = false;
             CloseTags();
-        } else if (name == "way") {
+        } else if (element == Name::kWay) {
             if (wayOpen_)
                 map_.AddWay(id_, TakeWay(), TakeTags(), true);
             wayOpen_ = false;
@@ -189,6 +209,36 @@ public:
     }
 
 private:
+    enum class Name { kOther, kNode, kWay, kNd, kTag };
+    // Every element passes here twice: the few names are told apart by their letters.
+    static Name NameOf(std::string_view name) {
+        switch (name.size()) {
+        case 2:
+            return name[0] == 'n' && name[1] == 'd' ? Name::kNd : Name::kOther;
+        case 3:
+            if (name[0] == 't' && name[1] == 'a' && name[2] == 'g')
+                return Name::kTag;
+            return name[0] == 'w' && name[1] == 'a' && name[2] == 'y' ? Name::kWay : Name::kOther;
+        case 4:
+            return name[0] == 'n' && name[1] == 'o' && name[2] == 'd' && name[3] == 'e' ? Name::kNode : Name::kOther;
+        default:
+            return Name::kOther;
+        }
+    }
+    // A tag text: ASCII without references goes straight into the wide text; anything else is
+    // resolved and converted in full.
+    void ReadText(std::string_view raw, std::wstring& text) {
+        text.resize(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            const auto c = static_cast<unsigned char>(raw[i]);
+            if (c >= 0x80 || c == '&') {
+                xml::SaxAttributes::Decode(raw, value_);
+                text::Utf8ToWide(value_, text);
+                return;
+            }
+            text[i] = static_cast<wchar_t>(c);
+        }
+    }
     // The lists are gathered in members that keep their capacity and handed on packed into the
     // map's arena: growing each element's own lists would cost several allocations apiece.
     Element TakeTags() { return Element(tags_.data(), tagCount_, *map_.Arena()); }
@@ -202,26 +252,22 @@ private:
         tagsOpen_ = false;
     }
     // The first attribute of this local name in no namespace; -1 without one.
-    static int Index(const xml::SaxAttributes& attributes, const char* name) {
+    template <std::size_t N> static int Index(const xml::SaxAttributes& attributes, const char (&name)[N]) {
         for (int i = 0; i < attributes.Count(); ++i)
-            if (!attributes.InNamespace(i) && std::strcmp(attributes.LocalName(i), name) == 0)
+            if (!attributes.InNamespace(i) && IsName(attributes.LocalName(i), name))
                 return i;
         return -1;
     }
-    // The value as SaxAttributes::Find gives it; straight from the parser's buffer unless a
-    // reference has to be resolved.
-    std::string_view Value(const xml::SaxAttributes& attributes, int index) {
-        const std::string_view raw = attributes.RawValue(index);
-        if (raw.find('&') == std::string_view::npos)
-            return raw;
-        xml::SaxAttributes::Decode(raw, value_);
-        return value_;
-    }
-    // A numeric value; false when it is overlong, which leaves the target as it was. A value of
-    // no more bytes than the limit has no more code units either.
+    // A numeric value; false when it is overlong, which leaves the target as it was. A reference
+    // ("&#38;" in the raw value) stands for an "&", where either reading stops, so a raw value
+    // within the limit reads as the resolved one would; a longer one is resolved and measured.
     bool NumberValue(const xml::SaxAttributes& attributes, int index, std::string_view& value) {
-        value = Value(attributes, index);
-        return value.size() <= kNumberLength || Utf16Length(value) <= kNumberLength;
+        value = attributes.RawValue(index);
+        if (value.size() <= kNumberLength)
+            return true;
+        xml::SaxAttributes::Decode(value, value_);
+        value = value_;
+        return Utf16Length(value) <= kNumberLength;
     }
     void ReadId(const xml::SaxAttributes& attributes, int index, ElementId& target) {
         std::string_view value;
