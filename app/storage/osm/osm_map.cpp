@@ -68,13 +68,13 @@ const MapPoint* Map::GetNode(ElementId id) {
 }
 
 Way* Map::GetWay(ElementId id) {
-    auto it = ways_.find(id);
-    return it == ways_.end() ? nullptr : it->second.get();
+    auto it = ways_->find(id);
+    return it == ways_->end() ? nullptr : it->second.get();
 }
 
 const Element& Map::GetTags(int kind, ElementId id) {
-    auto it = tags_.find({kind, id});
-    return it == tags_.end() ? kNoTags : it->second;
+    auto it = tags_->find({kind, id});
+    return it == tags_->end() ? kNoTags : it->second;
 }
 
 bool Map::AddNode(ElementId id, double longitude, double latitude, Element&& tags, bool classify) {
@@ -88,10 +88,13 @@ bool Map::AddNode(ElementId id, double longitude, double latitude, Element&& tag
 }
 
 bool Map::AddWay(ElementId id, WayPointer way, Element&& tags, bool classify) {
-    const std::size_t count = ways_.size();
-    ways_.emplace_hint(ways_.end(), id, std::move(way));
-    if (ways_.size() == count)
+    const bool owned = way.get_deleter().owned;
+    const std::size_t count = ways_->size();
+    ways_->emplace_hint(ways_->end(), id, std::move(way));
+    if (ways_->size() == count)
         return false;
+    if (owned)
+        ways_.MustDestroy(); // a way of its own memory, freed by the table's destructor
     AddTags(kWay, id, std::move(tags), classify);
     return true;
 }
@@ -100,7 +103,9 @@ void Map::AddTags(int kind, ElementId id, Element&& tags, bool classify) {
     if (tags.empty())
         return; // untagged elements keep no list, and no rule matches them
     // Nodes come before ways, each by ascending id as files have them: the end is the usual place.
-    auto it = tags_.emplace_hint(tags_.end(), std::make_pair(kind, id), std::move(tags));
+    if (!tags.InArena())
+        tags_.MustDestroy(); // a list of its own memory, freed by the table's destructor
+    auto it = tags_->emplace_hint(tags_->end(), std::make_pair(kind, id), std::move(tags));
     if (classify)
         Classify(id, kind, it->second);
 }
@@ -142,7 +147,7 @@ int Map::SetCoordinateSystem(const std::wstring& wkt) {
     if (converter_) {
         nodes_.ForEachPosition(
             [this](MapPoint& node) { converter_->Convert(node.x, node.y, 0, node.x, node.y, node.z); });
-        for (auto& [id, way] : ways_)
+        for (auto& [id, way] : *ways_)
             way->Rebuild();
         for (auto& layer : layers_) {
             layer->OsmStorage().RebuildExtent();

@@ -24,6 +24,7 @@
 
 #include "app/map/map.h"
 #include "app/storage/large_page_resource.h"
+#include "app/storage/osm/osm_arena_table.h"
 #include "app/storage/osm/osm_element.h"
 #include "app/storage/osm/osm_node_table.h"
 #include "app/storage/osm/osm_rule.h"
@@ -90,7 +91,7 @@ public:
 
     // Every node and way read, by id.
     const NodeMap& Nodes() const { return nodes_; }
-    const WayMap& Ways() const { return ways_; }
+    const WayMap& Ways() const { return *ways_; }
     // The system the positions are in.
     const std::wstring& PositionSystem() const { return wkt_; }
 
@@ -120,8 +121,8 @@ private:
     // Before the tables, which it outlives.
     std::pmr::monotonic_buffer_resource arena_{LargePageResource::kSmallest, LargePageResource::Instance()};
     NodeMap nodes_{&arena_};
-    WayMap ways_{&arena_};
-    TagMap tags_{&arena_};
+    ArenaTable<WayMap> ways_{&arena_};
+    ArenaTable<TagMap> tags_{&arena_};
     std::wstring wkt_;
     std::unique_ptr<Converter> converter_;
     std::wstring rulesPath_;

@@ -4,21 +4,16 @@
 
 namespace Osm {
 
-NodeTable::NodeTable(std::pmr::memory_resource* arena)
-    : arena_(arena), positions_(arena), ids_(arena), tree_(arena) {}
+NodeTable::NodeTable(std::pmr::monotonic_buffer_resource* arena)
+    : arena_(arena), blocks_(arena), tree_(arena) {}
 
 MapPoint* NodeTable::Append(ElementId id, const MapPoint& position) {
     const std::size_t offset = count_ & (kBlock - 1);
-    if (offset == 0) {
-        positions_.push_back(static_cast<MapPoint*>(arena_->allocate(kBlock * sizeof(MapPoint), alignof(MapPoint))));
-        if (ascending_)
-            ids_.push_back(static_cast<ElementId*>(arena_->allocate(kBlock * sizeof(ElementId), alignof(ElementId))));
-    }
-    MapPoint* stored = new (positions_.back() + offset) MapPoint(position);
-    if (ascending_)
-        ids_.back()[offset] = id;
+    if (offset == 0) // a cache line holds two whole entries
+        blocks_.push_back(static_cast<Entry*>(arena_->allocate(kBlock * sizeof(Entry), 64)));
+    Entry* entry = new (blocks_.back() + offset) Entry{id, position};
     ++count_;
-    return stored;
+    return &entry->position;
 }
 
 MapPoint* NodeTable::Insert(ElementId id, const MapPoint& position) {
@@ -29,7 +24,7 @@ MapPoint* NodeTable::Insert(ElementId id, const MapPoint& position) {
             return nullptr;
         MoveToTree();
     }
-    auto [it, added] = tree_.try_emplace(id, nullptr);
+    auto [it, added] = tree_->try_emplace(id, nullptr);
     if (!added)
         return nullptr;
     it->second = Append(id, position);
@@ -38,9 +33,7 @@ MapPoint* NodeTable::Insert(ElementId id, const MapPoint& position) {
 
 void NodeTable::MoveToTree() {
     for (std::size_t i = 0; i < count_; ++i)
-        tree_.emplace_hint(tree_.end(), Id(i), &Position(i));
-    // The id blocks stay in the arena, unused, until it goes.
-    ids_.clear();
+        tree_->emplace_hint(tree_->end(), Id(i), &Position(i));
     ascending_ = false;
 }
 
@@ -88,16 +81,16 @@ const MapPoint* NodeTable::Find(ElementId id) const {
         const std::size_t index = Search(id);
         return index == count_ ? nullptr : &Position(index);
     }
-    auto it = tree_.find(id);
-    return it == tree_.end() ? nullptr : it->second;
+    auto it = tree_->find(id);
+    return it == tree_->end() ? nullptr : it->second;
 }
 
 NodeTable::Iterator NodeTable::begin() const {
-    return {this, 0, ascending_ ? tree_.end() : tree_.begin()};
+    return {this, 0, ascending_ ? tree_->end() : tree_->begin()};
 }
 
 NodeTable::Iterator NodeTable::end() const {
-    return {this, ascending_ ? count_ : 0, tree_.end()};
+    return {this, ascending_ ? count_ : 0, tree_->end()};
 }
 
 NodeTable::value_type NodeTable::Iterator::operator*() const {

@@ -2,9 +2,10 @@
 // the table's life (point storages and ways point at them); the first position stored for an id
 // wins.
 //
-// Files list their nodes by ascending id, so the table keeps the ids in reading order beside the
-// positions, in blocks of an arena: a position and its id cost 32 bytes, a lookup is a search of
-// the ids, and nothing is rebalanced or moved while the file loads. At the first id out of order
+// Files list their nodes by ascending id, so the table keeps each id beside its position, in
+// reading order, in blocks of an arena: an entry costs 32 bytes, a lookup is a search of the ids
+// that finds the position in the same cache line, and nothing is rebalanced or moved while the
+// file loads. At the first id out of order
 // the table moves its lookup into a tree of pointers to the same positions, which answers from
 // then on. Iteration runs by ascending id either way.
 #pragma once
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/map/map_point.h"
+#include "app/storage/osm/osm_arena_table.h"
 
 namespace Osm {
 
@@ -53,8 +55,8 @@ public:
         TreeIterator tree_; // afterwards
     };
 
-    // Blocks, the id list and the tree come from `arena`, which outlives the table.
-    explicit NodeTable(std::pmr::memory_resource* arena);
+    // Blocks and the tree come from `arena`, which outlives the table and frees them.
+    explicit NodeTable(std::pmr::monotonic_buffer_resource* arena);
     NodeTable(const NodeTable&) = delete;
     NodeTable& operator=(const NodeTable&) = delete;
 
@@ -77,19 +79,23 @@ private:
     static constexpr int kBlockShift = 12;
     static constexpr std::size_t kBlock = std::size_t(1) << kBlockShift;
 
-    MapPoint& Position(std::size_t index) const { return positions_[index >> kBlockShift][index & (kBlock - 1)]; }
-    ElementId Id(std::size_t index) const { return ids_[index >> kBlockShift][index & (kBlock - 1)]; }
+    struct Entry {
+        ElementId id; // kept while the ids ascend
+        MapPoint position;
+    };
+    Entry& At(std::size_t index) const { return blocks_[index >> kBlockShift][index & (kBlock - 1)]; }
+    MapPoint& Position(std::size_t index) const { return At(index).position; }
+    ElementId Id(std::size_t index) const { return At(index).id; }
     std::size_t Search(ElementId id) const;
     MapPoint* Append(ElementId id, const MapPoint& position);
     void MoveToTree();
 
     std::pmr::memory_resource* arena_;
-    std::pmr::vector<MapPoint*> positions_; // blocks of kBlock positions
-    std::pmr::vector<ElementId*> ids_;      // blocks of kBlock ids, while they ascend
+    std::pmr::vector<Entry*> blocks_; // of kBlock entries each
     std::size_t count_ = 0;
     mutable std::size_t lastFound_ = 0;
     bool ascending_ = true;
-    std::pmr::map<ElementId, MapPoint*> tree_;
+    ArenaTable<std::pmr::map<ElementId, MapPoint*>> tree_;
 };
 
 } // namespace Osm
