@@ -117,7 +117,8 @@ private:
 
     std::vector<std::unique_ptr<Rule>> rules_;
     std::vector<std::unique_ptr<Layer>> layers_;
-    std::vector<std::pair<ElementId, int>> matched_;
+    // Grows with the load, so on huge pages too: a first touch of a small page costs far more.
+    std::pmr::vector<std::pair<ElementId, int>> matched_{LargePageResource::Instance()};
     // Before the tables, which it outlives.
     std::pmr::monotonic_buffer_resource arena_{LargePageResource::kSmallest, LargePageResource::Instance()};
     NodeMap nodes_{&arena_};

@@ -12,6 +12,8 @@ MapPoint* NodeTable::Append(ElementId id, const MapPoint& position) {
     if (offset == 0) // a cache line holds two whole entries
         blocks_.push_back(static_cast<Entry*>(arena_->allocate(kBlock * sizeof(Entry), 64)));
     Entry* entry = new (blocks_.back() + offset) Entry{id, position};
+    if (next_ == count_)
+        nextId_ = id;
     ++count_;
     return &entry->position;
 }
@@ -41,9 +43,8 @@ std::size_t NodeTable::Search(ElementId id) const {
     if (count_ == 0)
         return count_;
     // A way mostly lists nodes that were read one after another.
-    const std::size_t next = lastFound_ + 1;
-    if (next < count_ && Id(next) == id)
-        return lastFound_ = next;
+    if (next_ < count_ && nextId_ == id)
+        return Found(next_);
     std::size_t low = 0;
     std::size_t high = count_ - 1;
     if (id < Id(low) || id > Id(high))
@@ -56,7 +57,7 @@ std::size_t NodeTable::Search(ElementId id) const {
         const std::size_t guess = low + static_cast<std::size_t>(span / static_cast<std::uint64_t>(Id(high) - lowId));
         const ElementId found = Id(guess);
         if (found == id)
-            return lastFound_ = guess;
+            return Found(guess);
         if (found < id)
             low = guess + 1;
         else
@@ -73,7 +74,14 @@ std::size_t NodeTable::Search(ElementId id) const {
     }
     if (Id(low) != id)
         return count_;
-    return lastFound_ = low;
+    return Found(low);
+}
+
+std::size_t NodeTable::Found(std::size_t index) const {
+    next_ = index + 1;
+    if (next_ < count_)
+        nextId_ = Id(next_); // beside the entry just read
+    return index;
 }
 
 const MapPoint* NodeTable::Find(ElementId id) const {

@@ -87,13 +87,17 @@ private:
     MapPoint& Position(std::size_t index) const { return At(index).position; }
     ElementId Id(std::size_t index) const { return At(index).id; }
     std::size_t Search(ElementId id) const;
+    std::size_t Found(std::size_t index) const;
     MapPoint* Append(ElementId id, const MapPoint& position);
     void MoveToTree();
 
     std::pmr::memory_resource* arena_;
     std::pmr::vector<Entry*> blocks_; // of kBlock entries each
     std::size_t count_ = 0;
-    mutable std::size_t lastFound_ = 0;
+    // The entry after the last one found, and its id, kept with it so that trying it first costs
+    // no cache miss when the lookup goes elsewhere (count_ when there is none).
+    mutable std::size_t next_ = 0;
+    mutable ElementId nextId_ = 0;
     bool ascending_ = true;
     ArenaTable<std::pmr::map<ElementId, MapPoint*>> tree_;
 };
