@@ -80,6 +80,8 @@ public:
     // With `classify`, a stored tagged element is classified too, with its tags in hand.
     bool AddNode(ElementId id, double longitude, double latitude, Element&& tags, bool classify = false);
     bool AddWay(ElementId id, WayPointer way, Element&& tags, bool classify = false);
+    // Starts fetching the memory a lookup of the node will touch first (see NodeTable).
+    void PrefetchNode(ElementId id) const { nodes_.Prefetch(id); }
     // A way of this map in its arena, with the lists and box of `way` copied at their exact size.
     WayPointer NewWay(const Way& way);
     // Offers the element to the rules in order; the first that accepts takes it.

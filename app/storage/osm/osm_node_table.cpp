@@ -52,9 +52,7 @@ std::size_t NodeTable::Search(ElementId id) const {
     // Ids spread fairly evenly: guess by interpolation while the range is wide (which touches
     // a few entries instead of a cache miss per halving), then halve.
     for (int step = 0; step < 6 && high - low > 32; ++step) {
-        const ElementId lowId = Id(low);
-        const auto span = static_cast<unsigned __int128>(static_cast<std::uint64_t>(id - lowId)) * (high - low);
-        const std::size_t guess = low + static_cast<std::size_t>(span / static_cast<std::uint64_t>(Id(high) - lowId));
+        const std::size_t guess = Guess(id, low, high);
         const ElementId found = Id(guess);
         if (found == id)
             return Found(guess);
@@ -75,6 +73,20 @@ std::size_t NodeTable::Search(ElementId id) const {
     if (Id(low) != id)
         return count_;
     return Found(low);
+}
+
+std::size_t NodeTable::Guess(ElementId id, std::size_t low, std::size_t high) const {
+    const ElementId lowId = Id(low);
+    const double fraction = static_cast<double>(static_cast<std::uint64_t>(id - lowId)) /
+                            static_cast<double>(static_cast<std::uint64_t>(Id(high) - lowId));
+    // Any index of the range keeps the search right; rounding may step just past its end.
+    return std::min(high, low + static_cast<std::size_t>(fraction * static_cast<double>(high - low)));
+}
+
+void NodeTable::Prefetch(ElementId id) const {
+    if (!ascending_ || count_ < 2 || id < Id(0) || id > Id(count_ - 1))
+        return;
+    __builtin_prefetch(&At(Guess(id, 0, count_ - 1)));
 }
 
 std::size_t NodeTable::Found(std::size_t index) const {

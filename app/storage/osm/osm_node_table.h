@@ -64,6 +64,9 @@ public:
     MapPoint* Insert(ElementId id, const MapPoint& position);
     // The position of the id; null when it was not stored.
     const MapPoint* Find(ElementId id) const;
+    // Starts fetching the memory where Find will first look for the id, for a lookup that can
+    // wait while other work goes on.
+    void Prefetch(ElementId id) const;
     // Every position in reading order, to change in place.
     template <class Function> void ForEachPosition(Function&& function) {
         for (std::size_t i = 0; i < count_; ++i)
@@ -88,6 +91,8 @@ private:
     ElementId Id(std::size_t index) const { return At(index).id; }
     std::size_t Search(ElementId id) const;
     std::size_t Found(std::size_t index) const;
+    // An index of [low, high] near where the id would be, from the ids at the ends.
+    std::size_t Guess(ElementId id, std::size_t low, std::size_t high) const;
     MapPoint* Append(ElementId id, const MapPoint& position);
     void MoveToTree();
 

@@ -134,7 +134,11 @@ public:
             ElementId ref = 0;
             if (const int at = Index(attributes, "ref"); at >= 0)
                 ReadId(attributes, at, ref);
-            way_.AddNodeReference(ref);
+            // Resolved when the way ends, the first node meanwhile on its way from memory: ways
+            // start anywhere in the table, and the rest of their nodes mostly follow that one.
+            if (refs_.empty())
+                map_.PrefetchNode(ref);
+            refs_.push_back(ref);
         } else if (element == Name::kNode) {
             OpenTags();
             // One walk over the attributes; the first of each name counts.
@@ -183,6 +187,7 @@ public:
             if (value >= 0)
                 ReadText(attributes.RawValue(value), tag.value);
         } else if (element == Name::kWay) {
+            refs_.clear();
             way_.refs.clear();
             way_.points.clear();
             ClearExtent(way_.box);
@@ -196,11 +201,14 @@ public:
     void EndElement(std::string_view name) override {
         const Name element = NameOf(name);
         if (element == Name::kNode) {
+            // A node inside a way counts for the references after it only, as they come.
+            ResolveReferences();
             if (nodeOpen_)
                 map_.AddNode(id_, longitude_, latitude_, TakeTags(), true);
             nodeOpen_ = false;
             CloseTags();
         } else if (element == Name::kWay) {
+            ResolveReferences();
             if (wayOpen_)
                 map_.AddWay(id_, TakeWay(), TakeTags(), true);
             wayOpen_ = false;
@@ -243,6 +251,12 @@ private:
     // map's arena: growing each element's own lists would cost several allocations apiece.
     Element TakeTags() { return Element(tags_.data(), tagCount_, *map_.Arena()); }
     Map::WayPointer TakeWay() { return map_.NewWay(way_); }
+    // The open way's references read so far, in order, with the nodes read before each.
+    void ResolveReferences() {
+        for (ElementId ref : refs_)
+            way_.AddNodeReference(ref);
+        refs_.clear();
+    }
     void OpenTags() {
         tagCount_ = 0;
         tagsOpen_ = true;
@@ -288,6 +302,7 @@ private:
     double longitude_ = 0;
     double latitude_ = 0;
     Way way_{&map_}; // the way being read, while wayOpen_
+    std::vector<ElementId> refs_; // its references not yet resolved
     bool wayOpen_ = false;
     ElementId id_ = 0;
     std::string value_; // scratch for values with references

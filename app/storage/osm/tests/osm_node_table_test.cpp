@@ -60,6 +60,7 @@ TEST(OsmNodeTable, stores_the_first_position_of_each_id_at_a_fixed_address) {
             EXPECT_EQ(entry.second->x, entry.first.x) << id;
             EXPECT_EQ(entry.second->y, entry.first.y) << id;
             for (Osm::ElementId near : {id - 1, id + 1}) {
+                table.Prefetch(near); // a hint only, but it must stay within the table
                 if (expected.find(near) == expected.end()) {
                     EXPECT_EQ(table.Find(near), nullptr) << near;
                 }
@@ -88,6 +89,7 @@ TEST(OsmNodeTable, an_empty_table_finds_nothing) {
     EXPECT_TRUE(table.empty());
     EXPECT_EQ(table.begin(), table.end());
     EXPECT_EQ(table.Find(0), nullptr);
+    table.Prefetch(0);
 }
 
 } // namespace
