@@ -4,8 +4,7 @@
 
 namespace Osm {
 
-NodeTable::NodeTable(std::pmr::monotonic_buffer_resource* arena)
-    : arena_(arena), blocks_(arena), tree_(arena) {}
+NodeTable::NodeTable(std::pmr::monotonic_buffer_resource* arena) : arena_(arena), blocks_(arena), tree_(arena) {}
 
 MapPoint* NodeTable::Append(ElementId id, const MapPoint& position) {
     const std::size_t offset = count_ & (kBlock - 1);

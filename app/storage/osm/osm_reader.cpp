@@ -301,7 +301,7 @@ private:
     bool nodeOpen_ = false;
     double longitude_ = 0;
     double latitude_ = 0;
-    Way way_{&map_}; // the way being read, while wayOpen_
+    Way way_{&map_};              // the way being read, while wayOpen_
     std::vector<ElementId> refs_; // its references not yet resolved
     bool wayOpen_ = false;
     ElementId id_ = 0;
