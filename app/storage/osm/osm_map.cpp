@@ -102,9 +102,9 @@ bool Map::AddWay(ElementId id, WayPointer way, Element&& tags, bool classify) {
 void Map::AddTags(int kind, ElementId id, Element&& tags, bool classify) {
     if (tags.empty())
         return; // untagged elements keep no list, and no rule matches them
-    // Nodes come before ways, each by ascending id as files have them: the end is the usual place.
     if (!tags.InArena())
         tags_.MustDestroy(); // a list of its own memory, freed by the table's destructor
+    // Nodes come before ways, each by ascending id as files have them: the end is the usual place.
     auto it = tags_->emplace_hint(tags_->end(), std::make_pair(kind, id), std::move(tags));
     if (classify)
         Classify(id, kind, it->second);

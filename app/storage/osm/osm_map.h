@@ -52,8 +52,9 @@ struct WayRelease {
 class Map : public Host, public ::Map {
 public:
     using WayPointer = std::unique_ptr<Way, WayRelease>;
-    // The tables, the tag lists the reader packs (Element's arena form) and the index live in
-    // memory of the map's own, on huge pages where the system has them, freed with the map.
+    // The tables and the ways and tag lists the reader makes (NewWay, Element's arena form) live
+    // in memory of the map's own, on huge pages where the system has them, and go with the map
+    // at once (see ArenaTable).
     using NodeMap = NodeTable;
     using WayMap = std::pmr::map<ElementId, WayPointer>;
     using TagMap = std::pmr::map<std::pair<int, ElementId>, Element>;
