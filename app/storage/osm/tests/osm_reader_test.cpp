@@ -124,7 +124,11 @@ TEST(OsmCoordinate, reads_every_form_as_the_c_locale_reading_does) {
         "4.9406564584124654e-324",
         "91.5",
         "3.5abc",
-        "7&#38;8"};
+        "7&#38;8",
+        "0x1p3",
+        "inf",
+        "-nan",
+        "1_000"};
     // Coordinates as files write them: up to 7 decimals, signs, short and padded forms.
     std::mt19937_64 random(20261217);
     for (int i = 0; i < 20000; ++i) {
@@ -132,6 +136,12 @@ TEST(OsmCoordinate, reads_every_form_as_the_c_locale_reading_does) {
         char text[48];
         std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 10), static_cast<double>(fixed) * 1e-7);
         cases.push_back(text);
+    }
+    // 16 to 19 digits around the 2^53 limit of exact mantissas, the point anywhere.
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(1000000000000000ULL + random() % 9000000000000000000ULL);
+        digits.insert(random() % (digits.size() + 1), ".");
+        cases.push_back(digits);
     }
     for (const std::string& text : cases)
         EXPECT_EQ(bits(Osm::ParseCoordinate(text)), bits(full(text))) << text;
