@@ -60,23 +60,25 @@ struct ContextFree {
 
 bool SaxAttributes::Find(std::string_view localName, std::string& value) const {
     for (int i = 0; i < count_; ++i) {
-        const char* const* attribute = raw_ + 5 * i;
-        if (attribute[2] != nullptr || localName != std::string_view(attribute[0]))
+        if (InNamespace(i) || localName != std::string_view(LocalName(i)))
             continue;
-        // Without entity substitution libxml2 hands an "&" that a reference stood for on as "&#38;",
-        // so that a reference it left alone stays distinguishable; that form is resolved here.
-        const std::string_view raw(attribute[3], static_cast<size_t>(attribute[4] - attribute[3]));
-        value.clear();
-        size_t from = 0;
-        for (size_t at = raw.find("&#38;"); at != std::string_view::npos; at = raw.find("&#38;", from)) {
-            value.append(raw, from, at - from);
-            value.push_back('&');
-            from = at + 5;
-        }
-        value.append(raw, from, std::string_view::npos);
+        Decode(RawValue(i), value);
         return true;
     }
     return false;
+}
+
+void SaxAttributes::Decode(std::string_view raw, std::string& value) {
+    // Without entity substitution libxml2 hands an "&" that a reference stood for on as "&#38;",
+    // so that a reference it left alone stays distinguishable; that form is resolved here.
+    value.clear();
+    size_t from = 0;
+    for (size_t at = raw.find("&#38;"); at != std::string_view::npos; at = raw.find("&#38;", from)) {
+        value.append(raw, from, at - from);
+        value.push_back('&');
+        from = at + 5;
+    }
+    value.append(raw, from, std::string_view::npos);
 }
 
 bool ParseSax(ByteSource& source, SaxHandler& handler, std::string* error) {

@@ -28,6 +28,18 @@ public:
     bool Find(std::string_view localName, std::string& value) const;
     int Count() const { return count_; }
 
+    // Attribute `index` (below Count()) as libxml2 hands it on, for readers that walk the list
+    // once instead of searching it per name: its local name, whether it is in a namespace, and its
+    // raw value, in which "&#38;" stands for each "&" that a reference gave (Decode resolves it).
+    const char* LocalName(int index) const { return raw_[5 * index]; }
+    bool InNamespace(int index) const { return raw_[5 * index + 2] != nullptr; }
+    std::string_view RawValue(int index) const {
+        const char* const* attribute = raw_ + 5 * index;
+        return {attribute[3], static_cast<std::size_t>(attribute[4] - attribute[3])};
+    }
+    // A raw value as Find gives it, into `value` (which keeps its capacity).
+    static void Decode(std::string_view raw, std::string& value);
+
 private:
     const char** raw_; // libxml2's five pointers per attribute
     int count_;

@@ -94,6 +94,8 @@ public:
 
     std::size_t size() const { return data_ ? static_cast<std::size_t>(data_[0]) : 0; }
     bool empty() const { return !data_; }
+    // Whether the list holds no memory of its own (empty, or in the arena form).
+    bool InArena() const { return !data_ || !data_.get_deleter().owned; }
     // Tag `index` (below size()); counted from the front.
     TagView operator[](std::size_t index) const;
     Iterator begin() const;

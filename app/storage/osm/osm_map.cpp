@@ -64,68 +64,66 @@ bool Map::GetMatched(std::size_t index, ElementId& id, int& kind) {
 }
 
 const MapPoint* Map::GetNode(ElementId id) {
-    if (nodesAscending_) {
-        const std::size_t next = lastFound_ + 1;
-        if (next < nodeIndex_.size() && nodeIndex_[next].first == id) {
-            lastFound_ = next;
-            return nodeIndex_[next].second;
-        }
-        auto at = std::lower_bound(nodeIndex_.begin(), nodeIndex_.end(), id,
-                                   [](const auto& entry, ElementId key) { return entry.first < key; });
-        if (at == nodeIndex_.end() || at->first != id)
-            return nullptr;
-        lastFound_ = static_cast<std::size_t>(at - nodeIndex_.begin());
-        return at->second;
-    }
-    auto it = nodes_.find(id);
-    return it == nodes_.end() ? nullptr : &it->second;
+    return nodes_.Find(id);
 }
 
 Way* Map::GetWay(ElementId id) {
-    auto it = ways_.find(id);
-    return it == ways_.end() ? nullptr : it->second.get();
+    auto it = ways_->find(id);
+    return it == ways_->end() ? nullptr : it->second.get();
 }
 
 const Element& Map::GetTags(int kind, ElementId id) {
-    auto it = tags_.find({kind, id});
-    return it == tags_.end() ? kNoTags : it->second;
+    auto it = tags_->find({kind, id});
+    return it == tags_->end() ? kNoTags : it->second;
 }
 
-bool Map::AddNode(ElementId id, double longitude, double latitude, Element&& tags) {
+bool Map::AddNode(ElementId id, double longitude, double latitude, Element&& tags, bool classify) {
     MapPoint position{longitude, latitude, 0};
     if (converter_)
         converter_->Convert(longitude, latitude, 0, position.x, position.y, position.z);
-    // Files come sorted by id: the end is the usual place, and the hint makes it cheap.
-    const std::size_t count = nodes_.size();
-    auto it = nodes_.emplace_hint(nodes_.end(), id, position);
-    if (nodes_.size() == count)
+    if (nodes_.Insert(id, position) == nullptr)
         return false;
-    if (nodesAscending_) {
-        if (nodeIndex_.empty() || id > nodeIndex_.back().first) {
-            nodeIndex_.emplace_back(id, &it->second);
-        } else {
-            nodesAscending_ = false;
-            nodeIndex_.clear();
-            nodeIndex_.shrink_to_fit();
-        }
-    }
-    if (!tags.empty())
-        tags_.emplace_hint(tags_.end(), std::make_pair(int(kNode), id), std::move(tags));
+    AddTags(kNode, id, std::move(tags), classify);
     return true;
 }
 
-bool Map::AddWay(ElementId id, std::unique_ptr<Way> way, Element&& tags) {
-    const std::size_t count = ways_.size();
-    ways_.emplace_hint(ways_.end(), id, std::move(way));
-    if (ways_.size() == count)
+bool Map::AddWay(ElementId id, WayPointer way, Element&& tags, bool classify) {
+    const bool owned = way.get_deleter().owned;
+    const std::size_t count = ways_->size();
+    ways_->emplace_hint(ways_->end(), id, std::move(way));
+    if (ways_->size() == count)
         return false;
-    if (!tags.empty())
-        tags_.emplace_hint(tags_.end(), std::make_pair(int(kWay), id), std::move(tags));
+    if (owned)
+        ways_.MustDestroy(); // a way of its own memory, freed by the table's destructor
+    AddTags(kWay, id, std::move(tags), classify);
     return true;
+}
+
+void Map::AddTags(int kind, ElementId id, Element&& tags, bool classify) {
+    if (tags.empty())
+        return; // untagged elements keep no list, and no rule matches them
+    if (!tags.InArena())
+        tags_.MustDestroy(); // a list of its own memory, freed by the table's destructor
+    // Nodes come before ways, each by ascending id as files have them: the end is the usual place.
+    auto it = tags_->emplace_hint(tags_->end(), std::make_pair(kind, id), std::move(tags));
+    if (classify)
+        Classify(id, kind, it->second);
+}
+
+Map::WayPointer Map::NewWay(const Way& way) {
+    auto* copy = new (arena_.allocate(sizeof(Way), alignof(Way))) Way(this, &arena_);
+    WayPointer pointer(copy, WayRelease(false));
+    copy->refs.assign(way.refs.begin(), way.refs.end());
+    copy->points.assign(way.points.begin(), way.points.end());
+    std::copy_n(way.box, 4, copy->box);
+    return pointer;
 }
 
 void Map::Classify(ElementId id, int kind) {
-    const Element& tags = GetTags(kind, id);
+    Classify(id, kind, GetTags(kind, id));
+}
+
+void Map::Classify(ElementId id, int kind, const Element& tags) {
     if (tags.empty())
         return; // no rule matches an empty list
     for (const auto& rule : rules_)
@@ -147,9 +145,9 @@ int Map::SetCoordinateSystem(const std::wstring& wkt) {
         return 1; // no system given: nothing to do
     converter_.reset(CreateConverter(wkt_, wkt));
     if (converter_) {
-        for (auto& [id, node] : nodes_)
-            converter_->Convert(node.x, node.y, 0, node.x, node.y, node.z);
-        for (auto& [id, way] : ways_)
+        nodes_.ForEachPosition(
+            [this](MapPoint& node) { converter_->Convert(node.x, node.y, 0, node.x, node.y, node.z); });
+        for (auto& [id, way] : *ways_)
             way->Rebuild();
         for (auto& layer : layers_) {
             layer->OsmStorage().RebuildExtent();

@@ -24,7 +24,9 @@
 
 #include "app/map/map.h"
 #include "app/storage/large_page_resource.h"
+#include "app/storage/osm/osm_arena_table.h"
 #include "app/storage/osm/osm_element.h"
+#include "app/storage/osm/osm_node_table.h"
 #include "app/storage/osm/osm_rule.h"
 #include "app/storage/osm/osm_storage.h"
 
@@ -32,12 +34,29 @@ class Converter;
 
 namespace Osm {
 
+// Frees a way the map holds: one made elsewhere is deleted, one made in the map's arena (NewWay)
+// is only destroyed, its memory going with the arena.
+struct WayRelease {
+    bool owned = true;
+    WayRelease() = default;
+    WayRelease(std::default_delete<Way>) {} // a way made with new
+    explicit WayRelease(bool isOwned) : owned(isOwned) {}
+    void operator()(Way* way) const {
+        if (owned)
+            delete way;
+        else if (way != nullptr)
+            way->~Way();
+    }
+};
+
 class Map : public Host, public ::Map {
 public:
-    // The tables, the tag lists the reader packs (Element's arena form) and the index live in
-    // memory of the map's own, on huge pages where the system has them, freed with the map.
-    using NodeMap = std::pmr::map<ElementId, MapPoint>;
-    using WayMap = std::pmr::map<ElementId, std::unique_ptr<Way>>;
+    using WayPointer = std::unique_ptr<Way, WayRelease>;
+    // The tables and the ways and tag lists the reader makes (NewWay, Element's arena form) live
+    // in memory of the map's own, on huge pages where the system has them, and go with the map
+    // at once (see ArenaTable).
+    using NodeMap = NodeTable;
+    using WayMap = std::pmr::map<ElementId, WayPointer>;
     using TagMap = std::pmr::map<std::pair<int, ElementId>, Element>;
 
     // A map in the system `wkt` (null or empty: WGS 84) with the rules of the program's rules file.
@@ -59,17 +78,23 @@ public:
 
     // Element operations of the reader, as each element ends; the map takes the tags (and the
     // way). False when an element of that kind and id was stored before (this one is dropped).
-    bool AddNode(ElementId id, double longitude, double latitude, Element&& tags);
-    bool AddWay(ElementId id, std::unique_ptr<Way> way, Element&& tags);
+    // With `classify`, a stored tagged element is classified too, with its tags in hand.
+    bool AddNode(ElementId id, double longitude, double latitude, Element&& tags, bool classify = false);
+    bool AddWay(ElementId id, WayPointer way, Element&& tags, bool classify = false);
+    // Starts fetching the memory a lookup of the node will touch first (see NodeTable).
+    void PrefetchNode(ElementId id) const { nodes_.Prefetch(id); }
+    // A way of this map in its arena, with the lists and box of `way` copied at their exact size.
+    WayPointer NewWay(const Way& way);
     // Offers the element to the rules in order; the first that accepts takes it.
     void Classify(ElementId id, int kind);
+    void Classify(ElementId id, int kind, const Element& tags);
 
     // The arena of the map's tables: tag lists packed there live as long as the map.
     std::pmr::memory_resource* Arena() { return &arena_; }
 
     // Every node and way read, by id.
     const NodeMap& Nodes() const { return nodes_; }
-    const WayMap& Ways() const { return ways_; }
+    const WayMap& Ways() const { return *ways_; }
     // The system the positions are in.
     const std::wstring& PositionSystem() const { return wkt_; }
 
@@ -91,22 +116,17 @@ public:
 
 private:
     void ReadRulesFile();
+    void AddTags(int kind, ElementId id, Element&& tags, bool classify);
 
     std::vector<std::unique_ptr<Rule>> rules_;
     std::vector<std::unique_ptr<Layer>> layers_;
-    std::vector<std::pair<ElementId, int>> matched_;
+    // Grows with the load, so on huge pages too: a first touch of a small page costs far more.
+    std::pmr::vector<std::pair<ElementId, int>> matched_{LargePageResource::Instance()};
     // Before the tables, which it outlives.
     std::pmr::monotonic_buffer_resource arena_{LargePageResource::kSmallest, LargePageResource::Instance()};
     NodeMap nodes_{&arena_};
-    WayMap ways_{&arena_};
-    TagMap tags_{&arena_};
-    // The node positions by id while the nodes came in ascending order, as files have them: a
-    // binary search here touches far less memory than the tree. Emptied at the first node out of
-    // order, after which the tree answers. A way mostly lists nodes that were read one after
-    // another, so the entry after the last one found is tried before the search.
-    std::pmr::vector<std::pair<ElementId, const MapPoint*>> nodeIndex_{LargePageResource::Instance()};
-    std::size_t lastFound_ = 0;
-    bool nodesAscending_ = true;
+    ArenaTable<WayMap> ways_{&arena_};
+    ArenaTable<TagMap> tags_{&arena_};
     std::wstring wkt_;
     std::unique_ptr<Converter> converter_;
     std::wstring rulesPath_;

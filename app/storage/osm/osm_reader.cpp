@@ -33,6 +33,47 @@ std::size_t Utf16Length(std::string_view utf8) {
     return units;
 }
 
+// The usual coordinate, [blanks][sign]digits[.digits] ended by the text's end or by a character
+// that continues no number, read exactly as the full C-locale reading would: with m below 2^53 and
+// k at most 22, m and 10^k are exact doubles and m / 10^k is one correctly rounded division,
+// which is the correctly rounded value. False for any other form, left to the full reading.
+bool ReadPlainDecimal(std::string_view text, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end && IsBlank(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    int decimals = 0;
+    if (p < end && *p == '.')
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++decimals)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    // 19 digits cannot overflow the mantissa; an exponent marker may start an exponent.
+    if (digits + decimals == 0 || digits + decimals > 19 || decimals > 22 || mantissa > (std::uint64_t(1) << 53))
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D'))
+        return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// Whether a NUL-ended name is the literal; unrolled for the few short names read, and stopping at
+// the first difference, so never past the name's end.
+template <std::size_t N> bool IsName(const char* name, const char (&literal)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (name[i] != literal[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::int64_t ParseElementId(std::string_view text) {
@@ -43,6 +84,16 @@ std::int64_t ParseElementId(std::string_view text) {
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         negative = text[at] == '-';
         ++at;
+    }
+    // Up to 18 digits cannot leave the range: the usual id is read without the checks below.
+    std::size_t end = at;
+    while (end < text.size() && end - at < 19 && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    if (end - at < 19) {
+        std::int64_t magnitude = 0;
+        for (; at < end; ++at)
+            magnitude = magnitude * 10 + (text[at] - '0');
+        return negative ? -magnitude : magnitude;
     }
     // Accumulated as a negative number, whose range reaches the lowest id.
     constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
@@ -62,6 +113,13 @@ std::int64_t ParseElementId(std::string_view text) {
     return value == lowest ? std::numeric_limits<std::int64_t>::max() : -value;
 }
 
+double ParseCoordinate(std::string_view text) {
+    double value = 0;
+    if (ReadPlainDecimal(text, value))
+        return value;
+    return text::StrToD(std::string(text).c_str());
+}
+
 namespace Sax {
 
 class ContentHandler : public xml::SaxHandler {
@@ -69,28 +127,43 @@ public:
     explicit ContentHandler(Map& map) : map_(map) {}
 
     void StartElement(std::string_view name, const xml::SaxAttributes& attributes) override {
-        if (name == "node") {
-            OpenTags();
-            ReadId(attributes, "id", id_);
-            longitude_ = 0;
-            latitude_ = 0;
-            ReadNumber(attributes, "lon", longitude_);
-            ReadNumber(attributes, "lat", latitude_);
-            nodeOpen_ = true;
-        } else if (name == "way") {
-            way_.refs.clear();
-            way_.points.clear();
-            ClearExtent(way_.box);
-            wayOpen_ = true;
-            OpenTags();
-            ReadId(attributes, "id", id_);
-        } else if (name == "nd") {
+        const Name element = NameOf(name);
+        if (element == Name::kNd) {
             if (!wayOpen_)
                 return;
             ElementId ref = 0;
-            ReadId(attributes, "ref", ref);
-            way_.AddNodeReference(ref);
-        } else if (name == "tag") {
+            if (const int at = Index(attributes, "ref"); at >= 0)
+                ReadId(attributes, at, ref);
+            // Resolved when the way ends, the first node meanwhile on its way from memory: ways
+            // start anywhere in the table, and the rest of their nodes mostly follow that one.
+            if (refs_.empty())
+                map_.PrefetchNode(ref);
+            refs_.push_back(ref);
+        } else if (element == Name::kNode) {
+            OpenTags();
+            // One walk over the attributes; the first of each name counts.
+            int id = -1, longitude = -1, latitude = -1;
+            for (int i = attributes.Count() - 1; i >= 0; --i) {
+                if (attributes.InNamespace(i))
+                    continue;
+                const char* local = attributes.LocalName(i);
+                if (IsName(local, "id"))
+                    id = i;
+                else if (IsName(local, "lon"))
+                    longitude = i;
+                else if (IsName(local, "lat"))
+                    latitude = i;
+            }
+            if (id >= 0)
+                ReadId(attributes, id, id_);
+            longitude_ = 0;
+            latitude_ = 0;
+            if (longitude >= 0)
+                ReadNumber(attributes, longitude, longitude_);
+            if (latitude >= 0)
+                ReadNumber(attributes, latitude, latitude_);
+            nodeOpen_ = true;
+        } else if (element == Name::kTag) {
             if (!tagsOpen_)
                 return;
             // The scratch tags keep their texts' buffers from element to element.
@@ -99,41 +172,90 @@ public:
             Tag& tag = tags_[tagCount_++];
             tag.key.clear();
             tag.value.clear();
-            if (attributes.Find("k", value_))
-                text::Utf8ToWide(value_, tag.key);
-            if (attributes.Find("v", value_))
-                text::Utf8ToWide(value_, tag.value);
+            int key = -1, value = -1;
+            for (int i = attributes.Count() - 1; i >= 0; --i) {
+                if (attributes.InNamespace(i))
+                    continue;
+                const char* local = attributes.LocalName(i);
+                if (IsName(local, "k"))
+                    key = i;
+                else if (IsName(local, "v"))
+                    value = i;
+            }
+            if (key >= 0)
+                ReadText(attributes.RawValue(key), tag.key);
+            if (value >= 0)
+                ReadText(attributes.RawValue(value), tag.value);
+        } else if (element == Name::kWay) {
+            refs_.clear();
+            way_.refs.clear();
+            way_.points.clear();
+            ClearExtent(way_.box);
+            wayOpen_ = true;
+            OpenTags();
+            if (const int at = Index(attributes, "id"); at >= 0)
+                ReadId(attributes, at, id_);
         }
     }
 
     void EndElement(std::string_view name) override {
-        if (name == "node") {
-            // An untagged element matches no rule: most nodes skip the classification.
-            const bool tagged = tagCount_ > 0;
-            if (nodeOpen_ && map_.AddNode(id_, longitude_, latitude_, TakeTags()) && tagged)
-                map_.Classify(id_, kNode);
+        const Name element = NameOf(name);
+        if (element == Name::kNode) {
+            // A node inside a way counts for the references after it only, as they come.
+            ResolveReferences();
+            if (nodeOpen_)
+                map_.AddNode(id_, longitude_, latitude_, TakeTags(), true);
             nodeOpen_ = false;
             CloseTags();
-        } else if (name == "way") {
-            const bool tagged = tagCount_ > 0;
-            if (wayOpen_ && map_.AddWay(id_, TakeWay(), TakeTags()) && tagged)
-                map_.Classify(id_, kWay);
+        } else if (element == Name::kWay) {
+            ResolveReferences();
+            if (wayOpen_)
+                map_.AddWay(id_, TakeWay(), TakeTags(), true);
             wayOpen_ = false;
             CloseTags();
         }
     }
 
 private:
-    // The lists are gathered in members that keep their capacity and handed on packed (into the
-    // map's arena) or in copies of their exact size: growing each element's own lists would cost
-    // several allocations apiece.
+    enum class Name { kOther, kNode, kWay, kNd, kTag };
+    // Every element passes here twice: the few names are told apart by their letters.
+    static Name NameOf(std::string_view name) {
+        switch (name.size()) {
+        case 2:
+            return name[0] == 'n' && name[1] == 'd' ? Name::kNd : Name::kOther;
+        case 3:
+            if (name[0] == 't' && name[1] == 'a' && name[2] == 'g')
+                return Name::kTag;
+            return name[0] == 'w' && name[1] == 'a' && name[2] == 'y' ? Name::kWay : Name::kOther;
+        case 4:
+            return name[0] == 'n' && name[1] == 'o' && name[2] == 'd' && name[3] == 'e' ? Name::kNode : Name::kOther;
+        default:
+            return Name::kOther;
+        }
+    }
+    // A tag text: ASCII without references goes straight into the wide text; anything else is
+    // resolved and converted in full.
+    void ReadText(std::string_view raw, std::wstring& text) {
+        text.resize(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            const auto c = static_cast<unsigned char>(raw[i]);
+            if (c >= 0x80 || c == '&') {
+                xml::SaxAttributes::Decode(raw, value_);
+                text::Utf8ToWide(value_, text);
+                return;
+            }
+            text[i] = static_cast<wchar_t>(c);
+        }
+    }
+    // The lists are gathered in members that keep their capacity and handed on packed into the
+    // map's arena: growing each element's own lists would cost several allocations apiece.
     Element TakeTags() { return Element(tags_.data(), tagCount_, *map_.Arena()); }
-    std::unique_ptr<Way> TakeWay() {
-        auto way = std::make_unique<Way>(&map_, map_.Arena());
-        way->refs.assign(way_.refs.begin(), way_.refs.end());
-        way->points.assign(way_.points.begin(), way_.points.end());
-        std::copy_n(way_.box, 4, way->box);
-        return way;
+    Map::WayPointer TakeWay() { return map_.NewWay(way_); }
+    // The open way's references read so far, in order, with the nodes read before each.
+    void ResolveReferences() {
+        for (ElementId ref : refs_)
+            way_.AddNodeReference(ref);
+        refs_.clear();
     }
     void OpenTags() {
         tagCount_ = 0;
@@ -143,17 +265,33 @@ private:
         tagCount_ = 0;
         tagsOpen_ = false;
     }
-    // A missing or overlong value leaves the target as it was.
-    bool ReadValue(const xml::SaxAttributes& attributes, std::string_view name) {
-        return attributes.Find(name, value_) && Utf16Length(value_) <= kNumberLength;
+    // The first attribute of this local name in no namespace; -1 without one.
+    template <std::size_t N> static int Index(const xml::SaxAttributes& attributes, const char (&name)[N]) {
+        for (int i = 0; i < attributes.Count(); ++i)
+            if (!attributes.InNamespace(i) && IsName(attributes.LocalName(i), name))
+                return i;
+        return -1;
     }
-    void ReadId(const xml::SaxAttributes& attributes, std::string_view name, ElementId& target) {
-        if (ReadValue(attributes, name))
-            target = ParseElementId(value_);
+    // A numeric value; false when it is overlong, which leaves the target as it was. A reference
+    // ("&#38;" in the raw value) stands for an "&", where either reading stops, so a raw value
+    // within the limit reads as the resolved one would; a longer one is resolved and measured.
+    bool NumberValue(const xml::SaxAttributes& attributes, int index, std::string_view& value) {
+        value = attributes.RawValue(index);
+        if (value.size() <= kNumberLength)
+            return true;
+        xml::SaxAttributes::Decode(value, value_);
+        value = value_;
+        return Utf16Length(value) <= kNumberLength;
     }
-    void ReadNumber(const xml::SaxAttributes& attributes, std::string_view name, double& target) {
-        if (ReadValue(attributes, name))
-            target = text::StrToD(value_.c_str());
+    void ReadId(const xml::SaxAttributes& attributes, int index, ElementId& target) {
+        std::string_view value;
+        if (NumberValue(attributes, index, value))
+            target = ParseElementId(value);
+    }
+    void ReadNumber(const xml::SaxAttributes& attributes, int index, double& target) {
+        std::string_view value;
+        if (NumberValue(attributes, index, value))
+            target = ParseCoordinate(value);
     }
 
     Map& map_;
@@ -163,10 +301,11 @@ private:
     bool nodeOpen_ = false;
     double longitude_ = 0;
     double latitude_ = 0;
-    Way way_{&map_}; // the way being read, while wayOpen_
+    Way way_{&map_};              // the way being read, while wayOpen_
+    std::vector<ElementId> refs_; // its references not yet resolved
     bool wayOpen_ = false;
     ElementId id_ = 0;
-    std::string value_; // scratch for attribute values
+    std::string value_; // scratch for values with references
 };
 
 Stream::Stream(const std::wstring& path) : file_(files::OpenFile(path, "rb")) {}

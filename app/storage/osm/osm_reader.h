@@ -83,5 +83,7 @@ private:
 // "id" and "ref": blanks, an optional sign, the digits up to the first non-digit; 0 without a
 // number; beyond 64 bits the nearest limit.
 std::int64_t ParseElementId(std::string_view text);
+// "lat" and "lon": the C-locale "%lf" reading of the value (text::StrToD), 0 without a number.
+double ParseCoordinate(std::string_view text);
 
 } // namespace Osm

@@ -9,12 +9,14 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
 #include "app/map/line.h"
 #include "app/map/vector_layer.h"
 #include "app/map/vector_storage.h"
+#include "app/storage/large_page_resource.h"
 #include "app/storage/osm/osm_element.h"
 
 namespace Osm {
@@ -66,9 +68,11 @@ private:
     std::wstring name_;
     double extent_[4];
     int geometryType_;
-    std::vector<ElementId> ids_;
-    std::vector<Way*> ways_;             // line and area storages, one per feature
-    std::vector<const MapPoint*> nodes_; // point storages, one per feature
+    // Grown feature by feature as a file loads: on huge pages, whose first touch costs far less
+    // than that of small ones.
+    std::pmr::vector<ElementId> ids_{LargePageResource::Instance()};
+    std::pmr::vector<Way*> ways_{LargePageResource::Instance()};             // line and area storages, one per feature
+    std::pmr::vector<const MapPoint*> nodes_{LargePageResource::Instance()}; // point storages, one per feature
     Host* host_;
 };
 

@@ -66,6 +66,32 @@ TEST(SaxReader, reports_elements_with_local_names_and_resolved_attribute_values)
     EXPECT_EQ(recorder.events, expected);
 }
 
+// Walking the attribute list gives what Find gives: the same names, namespaces and resolved values.
+TEST(SaxReader, the_attribute_list_walked_agrees_with_find) {
+    class Walker : public xml::SaxHandler {
+    public:
+        void StartElement(std::string_view, const xml::SaxAttributes& attributes) override {
+            for (int i = 0; i < attributes.Count(); ++i) {
+                std::string walked, found;
+                xml::SaxAttributes::Decode(attributes.RawValue(i), walked);
+                const bool inNamespace = attributes.InNamespace(i);
+                const bool findable = attributes.Find(attributes.LocalName(i), found);
+                lines.push_back(std::string(attributes.LocalName(i)) + (inNamespace ? " ns " : " ") + walked);
+                if (!inNamespace) {
+                    EXPECT_TRUE(findable && found == walked) << lines.back();
+                }
+            }
+        }
+        void EndElement(std::string_view) override {}
+        std::vector<std::string> lines;
+    };
+    TextSource source(R"(<osm xmlns:x="urn:x"><x:t x:k="in" k="a &amp; b&#38;c" v="&lt;&#x263A;"/><t v=""/></osm>)");
+    Walker walker;
+    ASSERT_TRUE(xml::ParseSax(source, walker));
+    const std::vector<std::string> expected = {"k ns in", "k a & b&c", "v <\xE2\x98\xBA", "v "};
+    EXPECT_EQ(walker.lines, expected);
+}
+
 TEST(SaxReader, reads_the_same_from_chunks_of_any_size) {
     std::string text = "<osm>";
     for (int i = 0; i < 3000; ++i)

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "app/storage/osm/osm_map.h"
 #include "app/storage/osm/tests/osm_test_support.h"
+#include "platform/text/parse.h"
 
 namespace {
 
@@ -55,6 +62,9 @@ TEST(OsmElementId, reads_ids_leniently_in_64_bits) {
         {"", 0},
         {"-", 0},
         {" - 5", 0},
+        {"999999999999999999", 999999999999999999LL}, // the longest run read without checks
+        {"-999999999999999999", -999999999999999999LL},
+        {"0000000000000000000042", 42}, // leading zeros count as digits but keep the value
         {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
         {"9223372036854775808", std::numeric_limits<std::int64_t>::max()},
         {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
@@ -62,6 +72,79 @@ TEST(OsmElementId, reads_ids_leniently_in_64_bits) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Osm::ParseElementId(c.text), c.id) << c.text;
+}
+
+// Coordinates are read by a short path for the usual form; every reading must be bit for bit the
+// C-locale one of text::StrToD.
+TEST(OsmCoordinate, reads_every_form_as_the_c_locale_reading_does) {
+    auto bits = [](double value) {
+        std::uint64_t out;
+        std::memcpy(&out, &value, sizeof out);
+        return out;
+    };
+    auto full = [](const std::string& text) { return text::StrToD(text.c_str()); };
+    std::vector<std::string> cases = {
+        "48.1351253",
+        "-122.2711137",
+        "0",
+        "-0",
+        "-0.0",
+        "+0.5",
+        "  \t7.25",
+        ".5",
+        "-.5",
+        "5.",
+        ".",
+        "-",
+        "",
+        "abc",
+        "1e1",
+        "1E-3",
+        "2.5d2",
+        "3D",
+        "1e",
+        "1e+",
+        "12.5e",
+        "1.2.3",
+        "12,5",
+        "9007199254740993",
+        "9007199254740992",
+        "900719925474099.3",
+        "0.1000000000000000055511151231257827",
+        "1234567890123456789",
+        "12345678901234567890",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "1e-320",
+        "1e400",
+        "179769313486231570000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+        "00000000000000000000000000048.5",
+        "4.9406564584124654e-324",
+        "91.5",
+        "3.5abc",
+        "7&#38;8",
+        "0x1p3",
+        "inf",
+        "-nan",
+        "1_000"};
+    // Coordinates as files write them: up to 7 decimals, signs, short and padded forms.
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 20000; ++i) {
+        const long long fixed = static_cast<long long>(random() % 3600000001ULL) - 1800000000LL;
+        char text[48];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 10), static_cast<double>(fixed) * 1e-7);
+        cases.push_back(text);
+    }
+    // 16 to 19 digits around the 2^53 limit of exact mantissas, the point anywhere.
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(1000000000000000ULL + random() % 9000000000000000000ULL);
+        digits.insert(random() % (digits.size() + 1), ".");
+        cases.push_back(digits);
+    }
+    for (const std::string& text : cases)
+        EXPECT_EQ(bits(Osm::ParseCoordinate(text)), bits(full(text))) << text;
 }
 
 TEST_F(OsmReaderTest, reads_attributes_the_devices_way) {
