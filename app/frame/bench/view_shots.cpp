@@ -4,7 +4,9 @@
 //   axf_job.png     an AXF job of trees, roads and parcels laid out around the position, north up,
 //                   at 1:1,000;
 //   stakeout.png    the stakeout panel with a tree of that job as the target;
-//   navigation.png  the navigation panel with typed target coordinates.
+//   navigation.png  the navigation panel with typed target coordinates;
+//   shape_job.png   a survey shapefile job (points with their GPS data) over the background map,
+//                   whose plots are a GDAL-made shapefile with a holed polygon, at 1:10,000.
 //   veltra_view_shots --device-root=DIR --out=DIR
 #include "app/forms/goto_dlg.h"
 #include "app/forms/goto_dest_dlg.h"
@@ -15,6 +17,7 @@
 #include "app/frame/timed_run.h"
 #include "app/storage/axf/axf_layer.h"
 #include "app/storage/axf/axf_map.h"
+#include "app/storage/shape/survey_shape_file.h"
 #include "coordinates/objects/tulm_library.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "platform/files/device_folders.h"
@@ -121,6 +124,34 @@ bool MakeAxfJob(const std::string& host, const std::wstring& device, double lat,
     return true;
 }
 
+// A survey point job kept as a shapefile in UTM 33N, the background map's system: 15 points 12 m apart
+// along the courtyard of the demonstration farm (the background's holed polygon, 120 m north-west
+// of the receiver's start), each with the GPS data logging stores.
+bool MakeShapeJob(const std::wstring& device) {
+    SurveyShapeFile map(kGeometryPoint);
+    map.SetCoordinateSystem(
+        L"PROJCS[\"WGS 84 / UTM zone 33N\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
+        L"298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],"
+        L"PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",15],"
+        L"PARAMETER[\"scale_factor\",0.9996],PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],"
+        L"UNIT[\"metre\",1]]");
+    if (map.Save(device) != 1)
+        return Fail("cannot make the shapefile job");
+    VectorStorage* storage = static_cast<VectorLayer*>(map.GetVectorLayer(0))->GetStorage();
+    const double startEasting = 461740, startNorthing = 5099859;
+    for (int i = 0; i < 15; ++i) {
+        GpsData data;
+        data.altitude = 300;
+        data.satellites = 9;
+        data.status = 5;
+        data.pdop = 1.6f;
+        const MapPoint point{startEasting - 200 + (i % 5) * 24, startNorthing + 80 + (i / 5) * 40, data.altitude};
+        if (storage->AddPoint(point, nullptr, &data) != 1)
+            return Fail("a point of the shapefile job was refused");
+    }
+    return true;
+}
+
 bool Shots(const std::string& out) {
     CKVBView* view = View();
     if (view == nullptr)
@@ -184,7 +215,16 @@ bool Shots(const std::string& out) {
     }
     if (!doc->navigating)
         return Fail("navigation did not start");
-    return Shot(out, "navigation.png");
+    if (!Shot(out, "navigation.png"))
+        return false;
+
+    const std::wstring shapeJob = L"\\My Documents\\Walk.shp";
+    if (!MakeShapeJob(shapeJob))
+        return false;
+    if (!doc->OnOpenDocument(shapeJob))
+        return Fail("the document did not open the shapefile job");
+    ScaleTo(*view, 0.0001);
+    return Shot(out, "shape_job.png");
 }
 
 // Runs the shots once the program has started, then leaves through the Exit command.
