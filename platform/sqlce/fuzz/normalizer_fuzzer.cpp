@@ -22,12 +22,25 @@ std::string Quote(const std::string& text) {
     return out + "'";
 }
 
+// The "?" follows a comparison operator, with only blanks between or a comment that ends right
+// before the blanks (a block comment, or a line comment on the line before).
 bool AfterComparison(const std::string& text, size_t position) {
     size_t at = position;
+    size_t newline = std::string::npos; // the last line end crossed
     while (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t' || text[at - 1] == '\n' || text[at - 1] == '\r' ||
-                      text[at - 1] == '\f' || text[at - 1] == '\v'))
+                      text[at - 1] == '\f' || text[at - 1] == '\v')) {
+        if (text[at - 1] == '\n')
+            newline = at - 1;
         --at;
-    return at > 0 && (text[at - 1] == '=' || text[at - 1] == '<' || text[at - 1] == '>');
+    }
+    if (at > 0 && (text[at - 1] == '=' || text[at - 1] == '<' || text[at - 1] == '>'))
+        return true;
+    if (at >= 2 && text.compare(at - 2, 2, "*/") == 0)
+        return true;
+    if (newline == std::string::npos)
+        return false;
+    const size_t lineStart = newline == 0 ? 0 : text.rfind('\n', newline - 1);
+    return text.find("--", lineStart == std::string::npos ? 0 : lineStart) < newline;
 }
 
 } // namespace

@@ -62,6 +62,9 @@ TEST(SqlNormalizer, binds_only_literals_compared_after_the_from_clause) {
          "select a from t /* where k = 1 */ where \"k = 2\" = ? -- and j = 4", "i:3"},
         {"select a from [t=1] where `b`=[c] and x << 2 = 8 and y ->> 'k' = 'v' and z || 'a' = 'ab'",
          "select a from [t=1] where `b`=[c] and x << 2 = ? and y ->> 'k' = ? and z || 'a' = ?", "i:8 t:v t:ab"},
+        // A comment between the comparison and its literal is a blank to SQLite.
+        {"select a from t where k > -->8\n 5 and j = /* c */ 6", "select a from t where k > -->8\n ? and j = /* c */ ?",
+         "i:5 i:6"},
         // Numbers as SQLite reads them.
         {"select a from t where b = 1.5e3 and c = .5 and d = 5. and e = 007 and f = 0.0",
          "select a from t where b = ? and c = ? and d = ? and e = ? and f = ?", "r:1500 r:0.5 r:5 i:7 r:0"},
