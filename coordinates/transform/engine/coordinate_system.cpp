@@ -17,6 +17,10 @@
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -82,12 +86,31 @@ bool NameIs(const wchar_t* name, const wchar_t* wanted) {
     return name != nullptr && krav::EqualsNoCase(name, wanted);
 }
 
+#if defined(__SSE2__)
+// Stores spelt out one by one: as a loop the compiler turns them back into memset.
+template <size_t... I> void StoreZeros(void* to, std::index_sequence<I...>) {
+    const __m128i zero = _mm_setzero_si128();
+    (_mm_storeu_si128(static_cast<__m128i*>(to) + I, zero), ...);
+}
+#endif
+
+// ResetIntermediateResults with plain vector stores: at this size memset's string instruction
+// costs more than the rest of the record's copy.
+void ZeroResults(CKRAVGeoPosTrans& record) {
+#if defined(__SSE2__)
+    static_assert(sizeof record.got % 16 == 0 && sizeof record.value % 16 == 0, "whole vectors");
+    StoreZeros(record.got, std::make_index_sequence<sizeof record.got / 16>());
+    StoreZeros(record.value, std::make_index_sequence<sizeof record.value / 16>());
+#else
+    record.ResetIntermediateResults();
+#endif
+}
+
 } // namespace
 
 CKRAVCoordinateSystem::CKRAVCoordinateSystem()
     : m_system(nullptr), m_horizontal(nullptr), m_vertical(nullptr), m_projection(nullptr), m_geoidLoaded(0),
-      m_systemType(0), m_dimension(0), m_units{nullptr, nullptr, nullptr}, m_horizontalType(0),
-      m_lockFree(false) {
+      m_systemType(0), m_dimension(0), m_units{nullptr, nullptr, nullptr}, m_horizontalType(0), m_lockFree(false) {
     krav::LibraryGuard guard;
     m_geoid.Clear();
     krav::CurrentSystemName().clear();
@@ -411,7 +434,7 @@ int CKRAVCoordinateSystem::FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& o
     // The projection cleared its results first and sets a value only with its flag, so the record
     // reset and given the results the projection set is as if reset and then merged. Wide copies of
     // the whole arrays would read the values just stored one by one and stall on each.
-    out.ResetIntermediateResults();
+    ZeroResults(out);
     const int* got = m_projection->m_got;
     const double* value = m_projection->m_value;
     for (unsigned set = m_projection->ResultsSet(); set != 0; set &= set - 1) {
