@@ -3,6 +3,7 @@
 #include "coordinates/objects/cs_interfaces.h"
 #include "coordinates/objects/fitted_coordinate_systems.h"
 #include "coordinates/objects/tulm_library.h"
+#include "coordinates/objects/units.h"
 #include "coordinates/transform/engine/file_util.h"
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/engine/latlong_proj.h"
@@ -15,6 +16,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -80,11 +86,31 @@ bool NameIs(const wchar_t* name, const wchar_t* wanted) {
     return name != nullptr && krav::EqualsNoCase(name, wanted);
 }
 
+#if defined(__SSE2__)
+// Stores spelt out one by one: as a loop the compiler turns them back into memset.
+template <size_t... I> void StoreZeros(void* to, std::index_sequence<I...>) {
+    const __m128i zero = _mm_setzero_si128();
+    (_mm_storeu_si128(static_cast<__m128i*>(to) + I, zero), ...);
+}
+#endif
+
+// ResetIntermediateResults with plain vector stores: at this size memset's string instruction
+// costs more than the rest of the record's copy.
+void ZeroResults(CKRAVGeoPosTrans& record) {
+#if defined(__SSE2__)
+    static_assert(sizeof record.got % 16 == 0 && sizeof record.value % 16 == 0, "whole vectors");
+    StoreZeros(record.got, std::make_index_sequence<sizeof record.got / 16>());
+    StoreZeros(record.value, std::make_index_sequence<sizeof record.value / 16>());
+#else
+    record.ResetIntermediateResults();
+#endif
+}
+
 } // namespace
 
 CKRAVCoordinateSystem::CKRAVCoordinateSystem()
     : m_system(nullptr), m_horizontal(nullptr), m_vertical(nullptr), m_projection(nullptr), m_geoidLoaded(0),
-      m_systemType(0), m_dimension(0), m_units{nullptr, nullptr, nullptr}, m_lockFree(false) {
+      m_systemType(0), m_dimension(0), m_units{nullptr, nullptr, nullptr}, m_horizontalType(0), m_lockFree(false) {
     krav::LibraryGuard guard;
     m_geoid.Clear();
     krav::CurrentSystemName().clear();
@@ -113,6 +139,8 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
     m_system = system;
     m_horizontal = nullptr;
     m_vertical = nullptr;
+    m_horizontalType = 0;
+    m_factorReaders = {};
     if (system == nullptr)
         return 0;
     krav::CurrentSystemName() = system->GetName() != nullptr ? system->GetName() : L"";
@@ -120,6 +148,9 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
     m_dimension = system->GetDimension();
     for (int axis = 0; axis < 3; ++axis)
         m_units[axis] = system->GetUnits(axis);
+    m_factorReaders.x = FactorReader::Of(AxisUnit(XAxis()));
+    m_factorReaders.y = FactorReader::Of(AxisUnit(YAxis()));
+    m_factorReaders.z = FactorReader::Of(AxisUnit(2));
 
     const std::wstring refused = L"Coordinate system \"" + NameOf(system) + L"\" not started: ";
     switch (system->GetSystemType()) {
@@ -138,6 +169,7 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
     }
     if (m_horizontal == nullptr)
         return Refuse(refused + L"the compound system has no horizontal part");
+    m_horizontalType = m_horizontal->GetSystemType();
 
     const CS_CoordinateSystem* initialiseWith = m_horizontal;
     const wchar_t* className = nullptr;
@@ -308,6 +340,35 @@ int CKRAVCoordinateSystem::UseDatumGridFile() const {
     return m_projection != nullptr && m_projection->m_datumGridKind != KRAV_GRID_NONE ? 1 : 0;
 }
 
+CKRAVCoordinateSystem::FactorReader CKRAVCoordinateSystem::FactorReader::Of(const CS_Unit* unit) {
+    FactorReader reader;
+    reader.unit = unit;
+    if (unit == nullptr)
+        reader.kind = kNone;
+    else if (typeid(*unit) == typeid(CTULMLinearUnit))
+        reader.kind = kLinear;
+    else if (typeid(*unit) == typeid(CTULMAngularUnit))
+        reader.kind = kAngular;
+    else
+        reader.kind = kOther;
+    return reader;
+}
+
+double CKRAVCoordinateSystem::FactorReader::Read() const {
+    // The library's own unit classes are read without the two virtual calls; what they answer
+    // through GetIUnitsPerUnit is this same member.
+    switch (kind) {
+    case kLinear:
+        return static_cast<const CTULMLinearUnit*>(unit)->CTULMLinearUnit::GetMetersPerUnit();
+    case kAngular:
+        return static_cast<const CTULMAngularUnit*>(unit)->CTULMAngularUnit::GetRadiansPerUnit();
+    case kOther:
+        return unit->GetIUnitsPerUnit();
+    default:
+        return 1.0;
+    }
+}
+
 const CS_Unit* CKRAVCoordinateSystem::AxisUnit(int axis) const {
     if (m_system == nullptr || axis < 0 || axis > 2)
         return nullptr;
@@ -370,11 +431,18 @@ int CKRAVCoordinateSystem::FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& o
     }
     CKRAVGeoPos p;
     m_projection->TransFromLGWGS84(wgs, p);
-    // The projection cleared its results first and sets a value only with its flag, so a result it
-    // did not set is zero there: copied whole, the record is as if reset and then merged.
-    std::memcpy(out.got, m_projection->m_got, sizeof out.got);
-    std::memcpy(out.value, m_projection->m_value, sizeof out.value);
-    if (GotGrid()) {
+    // The projection cleared its results first and sets a value only with its flag, so the record
+    // reset and given the results the projection set is as if reset and then merged. Wide copies of
+    // the whole arrays would read the values just stored one by one and stall on each.
+    ZeroResults(out);
+    const int* got = m_projection->m_got;
+    const double* value = m_projection->m_value;
+    for (unsigned set = m_projection->ResultsSet(); set != 0; set &= set - 1) {
+        const int i = __builtin_ctz(set);
+        out.got[i] = got[i];
+        out.value[i] = value[i];
+    }
+    if (m_horizontalType == TULM_ST_FITTED_HORIZONTAL && GotGrid()) {
         if (!ENToGrid(p, out))
             return 0;
         out.Set(KRAV_LOCAL_GRID_X, out.x);
@@ -386,7 +454,7 @@ int CKRAVCoordinateSystem::FromLGWGS84Held(CKRAVGeoPos& wgs, CKRAVGeoPosTrans& o
     bool fitted = false;
     const VerticalModel model = GetVerticalModel(fitted);
     if (model == V_NONE) {
-        if (m_horizontal->GetSystemType() != TULM_ST_GEOCENTRIC)
+        if (m_horizontalType != TULM_ST_GEOCENTRIC)
             out.z = 0.0;
         return 1;
     }
@@ -432,7 +500,7 @@ int CKRAVCoordinateSystem::IntoLGWGS84Held(CKRAVGeoPos& in, CKRAVGeoPos& wgs) {
     if (m_projection == nullptr)
         return 0;
     CKRAVGeoPos g = in;
-    if (GotGrid()) {
+    if (m_horizontalType == TULM_ST_FITTED_HORIZONTAL && GotGrid()) {
         if (!GridToEN(in, g))
             return 0;
         g.z = 0.0;
@@ -545,13 +613,10 @@ int CKRAVCoordinateSystem::YAxis() const {
 
 CKRAVCoordinateSystem::AxisFactors CKRAVCoordinateSystem::ReadAxisFactors() const {
     AxisFactors factors;
-    const CS_Unit* x = AxisUnit(XAxis());
-    const CS_Unit* y = AxisUnit(YAxis());
-    const CS_Unit* z = AxisUnit(2);
     // Units are read at each conversion: callers may rescale a unit object in place.
-    factors.x = x != nullptr ? x->GetIUnitsPerUnit() : 1.0;
-    factors.y = y != nullptr ? y->GetIUnitsPerUnit() : 1.0;
-    factors.z = z != nullptr ? z->GetIUnitsPerUnit() : 1.0;
+    factors.x = m_factorReaders.x.Read();
+    factors.y = m_factorReaders.y.Read();
+    factors.z = m_factorReaders.z.Read();
     if (factors.x == 0.0)
         factors.x = 1.0;
     if (factors.y == 0.0)

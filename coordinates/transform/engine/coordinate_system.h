@@ -96,6 +96,17 @@ private:
         double x = 1.0, y = 1.0, z = 1.0;
     };
     AxisFactors ReadAxisFactors() const;
+    // Reads the factor of one axis's unit (1 without a unit); the unit's class is told at start.
+    struct FactorReader {
+        enum Kind { kNone, kLinear, kAngular, kOther };
+        const CS_Unit* unit = nullptr;
+        Kind kind = kNone;
+        static FactorReader Of(const CS_Unit* unit);
+        double Read() const;
+    };
+    struct FactorReaders {
+        FactorReader x, y, z;
+    };
     // The position and results 11 to 17 into the system's units, and a position into internal units.
     void ToLocal(CKRAVGeoPosTrans& record, const AxisFactors& factors);
     void ResultsToLocal(CKRAVGeoPosTrans& record, const AxisFactors& factors);
@@ -112,6 +123,8 @@ private:
     int m_systemType;
     int m_dimension;
     const CS_Unit* m_units[3];
+    int m_horizontalType;
+    FactorReaders m_factorReaders;
     // Set by StartTransfo when conversions touch nothing library-wide: they then run without the
     // library lock, so converters on several threads do not wait for one another.
     bool m_lockFree;

@@ -143,11 +143,6 @@ int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRA
     return matches == count ? 1 : 0;
 }
 
-void CKRAVProjection::StoreGridFactors() {
-    SetResult(KRAV_CONVERGENCE, m_convergence * krav::kDegToRad);
-    SetResult(KRAV_POINT_SCALE, m_scale);
-}
-
 void CKRAVProjection::ClearResults() {
     for (unsigned set = m_resultsSet; set != 0; set &= set - 1) {
         const int i = __builtin_ctz(set);

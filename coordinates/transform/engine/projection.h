@@ -19,6 +19,7 @@
 #pragma once
 
 #include "coordinates/transform/engine/geo_pos.h"
+#include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/engine/runtime_class.h"
 #include "krav_export.h"
 
@@ -73,8 +74,12 @@ public:
     // classes derived from it), after checking its datum with DatumIsSelfContained.
     virtual bool ConvertsWithoutLibraryState() const { return false; }
 
-    // Result 18 = m_convergence (degrees) in radians, result 19 = m_scale.
-    void StoreGridFactors();
+    // Result 18 = m_convergence (degrees) in radians, result 19 = m_scale. Inline: every Forward
+    // and Inverse calls it, and a call into the library goes through its import table.
+    void StoreGridFactors() {
+        SetResult(KRAV_CONVERGENCE, m_convergence * krav::kDegToRad);
+        SetResult(KRAV_POINT_SCALE, m_scale);
+    }
 
     void SetResult(int index, double value) {
         m_value[index] = value;
@@ -83,6 +88,8 @@ public:
     }
     // Clears the results set since the last clear (the others are clear already).
     void ClearResults();
+    // Bit i: result i set since the last ClearResults; every other result is clear.
+    unsigned ResultsSet() const { return m_resultsSet; }
 
     // The first parameter a failed ReadParameters did not find (a name of its table), else null.
     const wchar_t* m_missingParameter = nullptr;

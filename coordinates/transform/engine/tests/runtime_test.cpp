@@ -2,6 +2,7 @@
 // life cycle of a started system.
 #include "coordinates/objects/coordinate_system_factory.h"
 #include "coordinates/objects/tulm_library.h"
+#include "coordinates/objects/units.h"
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "coordinates/transform/engine/geoid_grid.h"
 #include "coordinates/transform/engine/krav_math.h"
@@ -146,6 +147,40 @@ TEST_F(Runtime, works_in_the_systems_units_and_keeps_angles_of_results_in_radian
     ASSERT_EQ(geographic.TransFromLGWGS84(wgs, degrees), 1);
     EXPECT_NEAR(degrees.x, 48.14, 1e-9);
     EXPECT_NEAR(degrees.y, 11.58, 1e-9);
+}
+
+TEST_F(Runtime, reads_a_unit_rescaled_after_the_start_and_leaves_no_stale_result) {
+    CKRAVCoordinateSystem metres, feet;
+    ASSERT_EQ(metres.StartTransfo(Make(Utm32())), 1);
+    const CS_CoordinateSystem* inFeet = Make(Utm32(L"UNIT[\"Foot\",0.3048]"));
+    ASSERT_EQ(feet.StartTransfo(inFeet), 1);
+    CKRAVGeoPos wgs = kMunich;
+    CKRAVGeoPosTrans expected;
+    ASSERT_EQ(metres.TransFromLGWGS84(wgs, expected), 1);
+
+    // The caller turns the foot into a metre in place: the started runtime follows at once.
+    for (int axis = 0; axis < 2; ++axis) {
+        auto* unit = const_cast<CTULMLinearUnit*>(dynamic_cast<const CTULMLinearUnit*>(inFeet->GetUnits(axis)));
+        ASSERT_NE(unit, nullptr);
+        unit->SetMetersPerUnit(1.0);
+    }
+    // A record full of another conversion's results: every one the conversion does not set is cleared.
+    CKRAVGeoPosTrans reused;
+    for (int i = 0; i < KRAV_RESULT_COUNT; ++i)
+        reused.Set(i, 1000.0 + i);
+    ASSERT_EQ(feet.TransFromLGWGS84(wgs, reused), 1);
+    EXPECT_EQ(reused.x, expected.x);
+    EXPECT_EQ(reused.y, expected.y);
+    for (int i = 0; i < KRAV_RESULT_COUNT; ++i) {
+        EXPECT_EQ(reused.got[i], expected.got[i]) << "result " << i;
+        EXPECT_EQ(reused.value[i], expected.value[i]) << "result " << i;
+    }
+    EXPECT_EQ(reused.got[KRAV_FITTED_HEIGHT], 0);
+
+    CKRAVGeoPos grid(expected.x, expected.y, 0.0), back;
+    ASSERT_EQ(feet.TransIntoLGWGS84(grid, back), 1);
+    EXPECT_NEAR(back.x, kMunich.x, 1e-10);
+    EXPECT_NEAR(back.y, kMunich.y, 1e-10);
 }
 
 TEST_F(Runtime, applies_a_fitted_local_grid_over_the_projection) {
