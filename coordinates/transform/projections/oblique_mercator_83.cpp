@@ -57,7 +57,9 @@ double CTObliqueMercator::Convergence(double sinTheta, double cosTheta, double s
 void CTObliqueMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phi = geodetic.x;
     const double theta = m_B * NormalizeLongitudeDifference(m_lambda0, geodetic.y);
-    const double s = std::sin(phi);
+    // The geodetic step has just taken this latitude's sine and cosine.
+    double s, c;
+    SinCosLatitude(phi, s, c);
     const double omega = m_B * IsometricLatitudeRaw(s) + m_C;
     const double sinTheta = std::sin(theta), cosTheta = std::cos(theta);
     const double sinhW = std::sinh(omega), coshW = std::cosh(omega);
@@ -68,7 +70,7 @@ void CTObliqueMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) 
     grid.y = m_falseNorthing + u * m_cosAlphaC - v * m_sinAlphaC;
     grid.x = m_falseEasting + v * m_cosAlphaC + u * m_sinAlphaC;
     // cos(u / Ak) is the cosine of the arc tangent: 1 / sqrt(1 + tangent^2).
-    m_scale = m_Ka * std::sqrt(1.0 - m_e2 * s * s) / (std::sqrt(1.0 + uTangent * uTangent) * std::cos(phi) * cosTheta);
+    m_scale = m_Ka * std::sqrt(1.0 - m_e2 * s * s) / (std::sqrt(1.0 + uTangent * uTangent) * c * cosTheta);
     m_convergence = Convergence(sinTheta, cosTheta, sinhW, coshW);
     StoreGridFactors();
 }
