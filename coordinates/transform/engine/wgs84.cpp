@@ -63,10 +63,13 @@ void ShiftToNearbyEllipsoid(double a, double e2, double de2, double latitude, do
                             double& outLatitude, double& outHeight) {
     // With p and Z held, dN/de2 = N s^2 / (2 W^2), dphi = s c (N + e2 dN/de2) de2 / (M + h) and
     // dh = N s^2 de2 / 2 (M, N the meridian and prime-vertical radii).
+    // One division for 1 / W: the terms are a first-order change, whose own rounding is far
+    // below the last place of the latitude and height it is added to.
     const double w2 = 1.0 - e2 * s * s;
-    const double n = a / std::sqrt(w2);
-    const double m = n * (1.0 - e2) / w2;
-    outLatitude = latitude + s * c * n * (1.0 + 0.5 * e2 * s * s / w2) * de2 / (m + height);
+    const double inverseW = 1.0 / std::sqrt(w2), inverseW2 = inverseW * inverseW;
+    const double n = a * inverseW;
+    const double m = n * (1.0 - e2) * inverseW2;
+    outLatitude = latitude + s * c * n * (1.0 + 0.5 * e2 * s * s * inverseW2) * de2 / (m + height);
     outHeight = height + 0.5 * n * s * s * de2;
 }
 

@@ -2,6 +2,7 @@
 
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/projections/projection_support.h"
+#include "coordinates/transform/projections/small_angle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +70,17 @@ int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* s
         uC = A * (lambdaC - lambda0);
     else
         uC = (A / B) * std::atan(std::sqrt(D2 - 1.0) / std::cos(alphaC)) * sign;
+    // The conformal-latitude series A' sin 2chi + B' sin 4chi + C' sin 6chi + D' sin 8chi in the
+    // nested form sin 2chi ((A' - C') + cos 2chi ((2B' - 4D') + cos 2chi (4C' + 8D' cos 2chi))).
+    const double e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
+    const double Ap = e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0;
+    const double Bp = 7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0;
+    const double Cp = 7.0 * e6 / 120.0 + 81.0 * e8 / 1120.0;
+    const double Dp = 0.026531498015873015 * e8;
+    series[0] = Ap - Cp;
+    series[1] = 2.0 * Bp - 4.0 * Dp;
+    series[2] = 4.0 * Cp;
+    series[3] = 8.0 * Dp;
     cosGammaC = std::cos(gammaC);
     sinGammaC = std::sin(gammaC);
     if (centreOrigin && IsRightAngle(gammaC)) {
@@ -77,11 +89,6 @@ int KRAVHotineCore::Initialize(CKRAVLatLongProj& p, const CS_CoordinateSystem* s
         sinGammaC = 1.0;
     }
     return 1;
-}
-
-double KRAVHotineCore::Convergence(const CKRAVLatLongProj& p, double phi, double delta) const {
-    const double omega = B * p.IsometricLatitudeRaw(std::sin(phi)) + C;
-    return ConvergenceAt(std::exp(omega), std::sin(delta), std::cos(delta));
 }
 
 double KRAVHotineCore::ConvergenceAt(double expOmega, double sinDelta, double cosDelta) const {
@@ -119,13 +126,17 @@ void KRAVHotineCore::Forward(CKRAVLatLongProj& p, const CKRAVGeoPos& geodetic, C
     const double v = A * std::log((1.0 - U) / (1.0 + U)) / (2.0 * B);
     // The two-argument arc tangent keeps u continuous across the meridian 90 / B from the natural
     // origin, which with an azimuth near 90 degrees is the centre's own.
-    const double u = A * std::atan2(S * cosGamma0 + V * sinGamma0, cosBDLambda) / B;
+    const double uNumerator = S * cosGamma0 + V * sinGamma0;
+    const double u = A * std::atan2(uNumerator, cosBDLambda) / B;
     const double uGrid = centreOrigin ? u - uC : u;
     grid.x = v * cosGammaC + uGrid * sinGammaC + falseEasting;
     grid.y = uGrid * cosGammaC - v * sinGammaC + falseNorthing;
     grid.z = geodetic.z;
 
-    p.m_scale = A * std::cos(B * u / A) * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * c * cosBDLambda);
+    // The scale's cos(B u / A) / cos(B dLambda) is one over the hypotenuse of the arc tangent's
+    // two arguments: no cosine.
+    const double hypotenuse = std::sqrt(uNumerator * uNumerator + cosBDLambda * cosBDLambda);
+    p.m_scale = A * std::sqrt(1.0 - p.m_e2 * s * s) / (p.m_a * c * hypotenuse);
     // delta = B (lambda0 - lambda) is -B dLambda exactly, in both forms of the difference.
     p.m_convergence = ConvergenceAt(expBPsi * expC, -V, cosBDLambda);
     p.StoreGridFactors();
@@ -146,18 +157,28 @@ void KRAVHotineCore::Inverse(CKRAVLatLongProj& p, const CKRAVGeoPos& grid, CKRAV
     const double U = (V * cosGamma0 + S * sinGamma0) / T;
     const double t = std::pow(H / std::sqrt((1.0 + U) / (1.0 - U)), 1.0 / B);
     const double chi = krav::kHalfPi - 2.0 * std::atan(t);
-    const double e2 = p.m_e2, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
-    const double phi = chi + p.SineSeries(e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0,
-                                          7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0,
-                                          7.0 * e6 / 120.0 + 81.0 * e8 / 1120.0, 0.026531498015873015 * e8, chi);
+    const double s2 = std::sin(2.0 * chi), c2 = std::cos(2.0 * chi);
+    const double step = s2 * (series[0] + c2 * (series[1] + c2 * (series[2] + series[3] * c2)));
+    const double phi = chi + step;
     // The quadrant from both signs, as in the forward.
-    const double lambda = lambda0 - std::atan2(S * cosGamma0 - V * sinGamma0, cosBu) / B;
+    const double lambdaNumerator = S * cosGamma0 - V * sinGamma0;
+    const double lambda = lambda0 - std::atan2(lambdaNumerator, cosBu) / B;
     geodetic.x = phi;
     geodetic.y = lambda;
     geodetic.z = grid.z;
-    const double s = std::sin(phi);
-    p.m_scale = A * cosBu * std::sqrt(1.0 - e2 * s * s) / (p.m_a * std::cos(phi) * std::cos(B * (lambda - lambda0)));
-    p.m_convergence = Convergence(p, phi, B * (lambda0 - lambda));
+    // B (lambda0 - lambda) is the arc tangent's angle: its sine and cosine are the two arguments
+    // over their hypotenuse, with no sine or cosine of it.
+    const double hypotenuse = std::sqrt(lambdaNumerator * lambdaNumerator + cosBu * cosBu);
+    // The latitude's sine and cosine for the factors: chi = pi/2 - 2 atan t gives those of chi
+    // from t itself (past t = 1 in 1 / t, so that the south pole's infinite t stays finite), and
+    // the series step is small.
+    const double w = t > 1.0 ? 1.0 / t : t, ww = w * w;
+    const double sinChi = (t > 1.0 ? ww - 1.0 : 1.0 - ww) / (1.0 + ww), cosChi = 2.0 * w / (1.0 + ww);
+    double s, c;
+    krav::SinCosPastSmallStep(sinChi, cosChi, step, s, c);
+    p.m_scale = A * std::sqrt(1.0 - p.m_e2 * s * s) * hypotenuse / (p.m_a * c);
+    p.m_convergence =
+        ConvergenceAt(std::exp(B * p.IsometricLatitudeRaw(s) + C), lambdaNumerator / hypotenuse, cosBu / hypotenuse);
     p.StoreGridFactors();
 }
 

@@ -27,6 +27,7 @@ struct KRAV_API KRAVHotineCore {
     double lambda0 = 0.0; // longitude of the natural origin
     double uC = 0.0;      // distance of the centre from the natural origin along the initial line
     double cosGammaC = 1.0, sinGammaC = 0.0;
+    double series[4] = {0.0, 0.0, 0.0, 0.0}; // the conformal-latitude series, nested (Initialize)
 
     // Reads the seven parameters and prepares the constants; 0 on failure.
     int Initialize(CKRAVLatLongProj& projection, const CS_CoordinateSystem* system);
@@ -34,9 +35,8 @@ struct KRAV_API KRAVHotineCore {
     void Inverse(CKRAVLatLongProj& projection, const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) const;
 
 private:
-    // Convergence in degrees at a latitude for delta = B (lambda0 - lambda).
-    double Convergence(const CKRAVLatLongProj& projection, double phi, double delta) const;
-    // The same from exp(omega), omega = B psi + C, and the sine and cosine of delta.
+    // Convergence in degrees from exp(omega), omega = B psi + C, and the sine and cosine of
+    // delta = B (lambda0 - lambda).
     double ConvergenceAt(double expOmega, double sinDelta, double cosDelta) const;
 };
 

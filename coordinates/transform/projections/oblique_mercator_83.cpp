@@ -2,6 +2,7 @@
 
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/projections/projection_support.h"
+#include "coordinates/transform/projections/small_angle.h"
 
 #include <cmath>
 
@@ -47,26 +48,30 @@ int CTObliqueMercator::Initialize(const CS_CoordinateSystem* system) {
     return 1;
 }
 
-double CTObliqueMercator::Convergence(double theta, double omega) const {
-    return krav::kRadToDeg * (std::atan((m_sinGamma0 - m_cosGamma0 * std::sin(theta) * std::sinh(omega)) /
-                                        (m_cosGamma0 * std::cos(theta) * std::cosh(omega))) -
-                              m_alphaC);
+double CTObliqueMercator::Convergence(double sinTheta, double cosTheta, double sinhOmega, double coshOmega) const {
+    return krav::kRadToDeg *
+           (std::atan((m_sinGamma0 - m_cosGamma0 * sinTheta * sinhOmega) / (m_cosGamma0 * cosTheta * coshOmega)) -
+            m_alphaC);
 }
 
 void CTObliqueMercator::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {
     const double phi = geodetic.x;
     const double theta = m_B * NormalizeLongitudeDifference(m_lambda0, geodetic.y);
-    const double omega = m_B * IsometricLatitudeRaw(std::sin(phi)) + m_C;
+    // The geodetic step has just taken this latitude's sine and cosine.
+    double s, c;
+    SinCosLatitude(phi, s, c);
+    const double omega = m_B * IsometricLatitudeRaw(s) + m_C;
     const double sinTheta = std::sin(theta), cosTheta = std::cos(theta);
     const double sinhW = std::sinh(omega), coshW = std::cosh(omega);
-    const double u = m_Ak * std::atan((m_cosGamma0 * sinhW - m_sinGamma0 * sinTheta) / cosTheta);
+    const double uTangent = (m_cosGamma0 * sinhW - m_sinGamma0 * sinTheta) / cosTheta;
+    const double u = m_Ak * std::atan(uTangent);
     const double v = (m_Ak / 2.0) * std::log((coshW - m_sinGamma0 * sinhW - m_cosGamma0 * sinTheta) /
                                              (coshW + m_sinGamma0 * sinhW + m_cosGamma0 * sinTheta));
     grid.y = m_falseNorthing + u * m_cosAlphaC - v * m_sinAlphaC;
     grid.x = m_falseEasting + v * m_cosAlphaC + u * m_sinAlphaC;
-    const double s = std::sin(phi);
-    m_scale = m_Ka * std::cos(u / m_Ak) * std::sqrt(1.0 - m_e2 * s * s) / (std::cos(phi) * cosTheta);
-    m_convergence = Convergence(theta, omega);
+    // cos(u / Ak) is the cosine of the arc tangent: 1 / sqrt(1 + tangent^2).
+    m_scale = m_Ka * std::sqrt(1.0 - m_e2 * s * s) / (std::sqrt(1.0 + uTangent * uTangent) * c * cosTheta);
+    m_convergence = Convergence(sinTheta, cosTheta, sinhW, coshW);
     StoreGridFactors();
 }
 
@@ -76,21 +81,29 @@ void CTObliqueMercator::Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) 
     const double u = dE * m_sinAlphaC + dN * m_cosAlphaC;
     const double v = dE * m_cosAlphaC - dN * m_sinAlphaC;
     const double p = v / m_Ak, q = u / m_Ak;
-    const double R = (std::cosh(p) - m_sinGamma0 * std::sinh(p) + m_cosGamma0 * std::sin(q)) /
-                     (std::cosh(p) + m_sinGamma0 * std::sinh(p) - m_cosGamma0 * std::sin(q));
+    const double sinhP = std::sinh(p), coshP = std::cosh(p), sinQ = std::sin(q), cosQ = std::cos(q);
+    const double R =
+        (coshP - m_sinGamma0 * sinhP + m_cosGamma0 * sinQ) / (coshP + m_sinGamma0 * sinhP - m_cosGamma0 * sinQ);
     const double psi = (std::log(R) / 2.0 - m_C) / m_B;
     const double ePsi = std::exp(psi);
     const double chi = 2.0 * std::atan((ePsi - 1.0) / (ePsi + 1.0));
-    const double cos2 = std::cos(chi) * std::cos(chi);
-    const double phi = chi + std::sin(chi) * std::cos(chi) * (m_K1 + cos2 * (m_K2 + cos2 * (m_K3 + cos2 * m_K4)));
-    const double lambda =
-        m_lambda0 + std::atan((m_cosGamma0 * std::sinh(p) + m_sinGamma0 * std::sin(q)) / std::cos(q)) / m_B;
+    const double sinChi = std::sin(chi), cosChi = std::cos(chi);
+    const double cos2 = cosChi * cosChi;
+    const double step = sinChi * cosChi * (m_K1 + cos2 * (m_K2 + cos2 * (m_K3 + cos2 * m_K4)));
+    const double phi = chi + step;
+    const double lambdaTangent = (m_cosGamma0 * sinhP + m_sinGamma0 * sinQ) / cosQ;
+    const double lambda = m_lambda0 + std::atan(lambdaTangent) / m_B;
     geodetic.x = phi;
     geodetic.y = lambda;
-    const double theta = m_B * (m_lambda0 - lambda);
-    const double omega = m_B * IsometricLatitudeRaw(std::sin(phi)) + m_C;
-    const double s = std::sin(phi);
-    m_convergence = Convergence(theta, omega);
-    m_scale = m_Ka * std::cos(q) * std::sqrt(1.0 - m_e2 * s * s) / (std::cos(phi) * std::cos(theta));
+    // theta = B (lambda0 - lambda) is minus the arc tangent: its sine and cosine from the tangent.
+    const double secant = std::sqrt(1.0 + lambdaTangent * lambdaTangent);
+    const double sinTheta = -lambdaTangent / secant, cosTheta = 1.0 / secant;
+    // The latitude's sine and cosine for the factors from chi's: the series step is small.
+    double s, c;
+    krav::SinCosPastSmallStep(sinChi, cosChi, step, s, c);
+    const double expOmega = std::exp(m_B * IsometricLatitudeRaw(s) + m_C);
+    m_convergence =
+        Convergence(sinTheta, cosTheta, (expOmega - 1.0 / expOmega) / 2.0, (expOmega + 1.0 / expOmega) / 2.0);
+    m_scale = m_Ka * cosQ * std::sqrt(1.0 - m_e2 * s * s) * secant / c;
     StoreGridFactors();
 }

@@ -31,5 +31,7 @@ public:
     double m_K1 = 0.0, m_K2 = 0.0, m_K3 = 0.0, m_K4 = 0.0;
 
 private:
-    double Convergence(double theta, double omega) const;
+    // Convergence in degrees from the sine and cosine of theta = B (lambda0 - lambda) and the
+    // hyperbolic sine and cosine of omega = B psi + C.
+    double Convergence(double sinTheta, double cosTheta, double sinhOmega, double coshOmega) const;
 };

@@ -10,6 +10,7 @@ veltra_test(krav_more_projection_tests
         ${CMAKE_CURRENT_LIST_DIR}/national_variants_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/limit_cases_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/conformal_latitude_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/oblique_mercator_factors_test.cpp
     LIBS krav tulm veltra_files veltra_text)
 
 # Every EPSG system of the library's families, from the corpus of data/make_epsg_corpus.py.
