@@ -77,7 +77,7 @@ int DxfBlockEntity::Write(DxfOutput& output) {
         return 0;
     if (end_ != nullptr)
         return end_->Write(output);
-    return output.WriteStringGroup(0, "ENDBLK") && output.WriteStringGroup(8, GetLayerName()) ? 1 : 0;
+    return output.WriteStringGroup(0, "ENDBLK") && WriteLayerGroup(output) ? 1 : 0;
 }
 
 void DxfBlockEntity::ResolveReferences(DxfModel& model) {

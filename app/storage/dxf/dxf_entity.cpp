@@ -23,6 +23,12 @@ thread_local EntityReadState* t_readState = nullptr;
 
 } // namespace
 
+int DxfEntity::WriteLayerGroup(DxfOutput& output) const {
+    const char* name = layer_->name;
+    const bool blank = name[std::strspn(name, " \t\v\f")] == '\0';
+    return output.WriteStringGroup(8, blank ? DxfDefaultLayer()->name : name);
+}
+
 double* DxfPointField(int groupCode, int base, DxfVector3& point) {
     if (groupCode == base)
         return &point.x;
@@ -243,7 +249,7 @@ int DxfEntity::WriteHeader(DxfOutput& output) {
         return 0;
     if ((marks_ & kDxfMarkPaperSpace) && !output.WriteIntGroup(67, paperSpace_))
         return 0;
-    if (!output.WriteStringGroup(8, layer_->name))
+    if (!WriteLayerGroup(output))
         return 0;
     const char* linetype = (marks_ & kDxfMarkLinetype) ? KeptText(6, 0) : nullptr;
     if (linetype != nullptr && !output.WriteStringGroup(6, linetype))

@@ -62,6 +62,9 @@ public:
     // Group 0 with the type name, handle, reactor and dictionary brackets, subclass marker, paper space,
     // layer, linetype, colour and the kept subclass markers, in this order.
     int WriteHeader(DxfOutput& output);
+    // Group 8 with the layer name. A name of blanks alone would read back from ASCII as no name (a string's
+    // leading blanks are not read), which a job refuses: it is written as the default layer's "0".
+    int WriteLayerGroup(DxfOutput& output) const;
 
     // The input of the entity being read on this thread, or null outside a read: it bounds counts by the file
     // size and gives the model.

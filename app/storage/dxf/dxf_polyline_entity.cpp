@@ -140,7 +140,7 @@ int DxfPolylineEntity::Write(DxfOutput& output) {
         return 0;
     if (end_ != nullptr)
         return end_->Write(output);
-    return output.WriteStringGroup(0, "SEQEND") && output.WriteStringGroup(8, GetLayerName()) ? 1 : 0;
+    return output.WriteStringGroup(0, "SEQEND") && WriteLayerGroup(output) ? 1 : 0;
 }
 
 void DxfPolylineEntity::SetLayer(DxfLayerDef* layer) {

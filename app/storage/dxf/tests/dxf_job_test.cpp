@@ -576,3 +576,31 @@ TEST_F(DxfJob, save_as_copies_layers_fields_and_display_settings_without_feature
     // A target that already holds the layer refuses it, and so does the copy.
     EXPECT_EQ(map.SaveAs(other, target, false), 0);
 }
+
+TEST_F(DxfJob, a_binary_job_with_a_blank_layer_name_opens_again_after_logging_a_point) {
+    // The ASCII save cannot carry a name of blanks alone: its features come back on the default layer.
+    using dxftest::Bytes;
+    WriteText(kJob, Bytes("AutoCAD Binary DXF\r\n\x1a\0") +
+                        Bytes("\0SECTION\0\x02"
+                              "ENTITIES\0\0POINT\0\x08 \0") +
+                        Bytes("\x0a\0\0\0\0\0\0\x14\x40\x14\0\0\0\0\0\0\x18\x40") /* 10: 5.0, 20: 6.0 */ +
+                        Bytes("\0ENDSEC\0\0EOF\0"));
+    {
+        DxfMap map(kJob);
+        ASSERT_EQ(map.Open(kJob), 1);
+        DxfStorage* blank = Layer(map, L" ");
+        ASSERT_NE(blank, nullptr);
+        ASSERT_EQ(blank->GetFeatureCount(), 1);
+        ASSERT_EQ(blank->AddPoint({1, 2, 3}, Values{}.slots, nullptr), 1);
+    }
+    DxfMap reopened(kJob);
+    ASSERT_EQ(reopened.Open(kJob), 1);
+    DxfStorage* layer = Layer(reopened, L"0");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetFeatureCount(), 2);
+    MapPoint read{}, logged{};
+    layer->GetPoint(0, read);
+    layer->GetPoint(1, logged);
+    EXPECT_EQ((std::vector<double>{read.x, read.y, logged.x, logged.y, logged.z}),
+              (std::vector<double>{5, 6, 1, 2, 3}));
+}

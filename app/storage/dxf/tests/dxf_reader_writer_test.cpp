@@ -1,4 +1,5 @@
 // The reader's grammars, line ends, binary forms and the writer's number formats.
+#include "app/storage/dxf/dxf_simple_entities.h"
 #include "app/storage/dxf/dxf_text_entity.h"
 #include "app/storage/dxf/tests/dxf_test_support.h"
 
@@ -166,4 +167,26 @@ TEST(DxfOutput, values_no_ascii_reader_takes_are_written_as_zero) {
     Entities(model)->GetEntity(0)->SetRecord(20, nan);
     DxfModel again;
     EXPECT_EQ(ReadModel(again, WriteModel(model)), 1);
+}
+
+TEST(DxfOutput, binary_layer_names_read_again_from_the_ascii_rewrite) {
+    // ASCII drops a name's leading blanks, so a name of blanks alone would come back as no name at all.
+    struct Case {
+        std::string binaryName;
+        const char* reread;
+    };
+    const Case cases[] = {{" ", "0"}, {"\t \t", "0"}, {" A", "A"}, {"A B ", "A B "}};
+    for (const Case& c : cases) {
+        std::string bytes = Bytes("AutoCAD Binary DXF\r\n\x1a\0") +
+                            Bytes("\0SECTION\0\x02"
+                                  "ENTITIES\0\0POINT\0\x08") +
+                            c.binaryName + Bytes("\0\x0a\0\0\0\0\0\0\xf0\x3f\0ENDSEC\0\0EOF\0"); // 10: 1.0
+        DxfModel binary;
+        ASSERT_EQ(ReadModel(binary, bytes), 1) << c.reread;
+        ASSERT_STREQ(Entities(binary)->GetEntity(0)->GetLayerName(), c.binaryName.c_str());
+        DxfModel again;
+        ASSERT_EQ(ReadModel(again, WriteModel(binary)), 1) << c.reread;
+        EXPECT_STREQ(Entities(again)->GetEntity(0)->GetLayerName(), c.reread) << "[" << c.binaryName << "]";
+        EXPECT_DOUBLE_EQ(static_cast<DxfPointEntity*>(Entities(again)->GetEntity(0))->location.x, 1);
+    }
 }
