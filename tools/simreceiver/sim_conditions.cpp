@@ -1,10 +1,10 @@
 #include "tools/simreceiver/sim_conditions.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <functional>
 
 #include "tools/simreceiver/receiver_protocol.h"
+#include "tools/simreceiver/step_script.h"
 
 namespace simreceiver {
 
@@ -73,18 +73,7 @@ bool ParseSatelliteScript(const std::string& text, ConditionScript& script, std:
 }
 
 int ConditionAt(const ConditionScript& script, double elapsed, int fallback) {
-    if (script.empty())
-        return fallback;
-    double cycle = 0.0;
-    for (const ConditionStep& step : script)
-        cycle += step.seconds;
-    double t = script.back().seconds > 0.0 ? std::fmod(elapsed, cycle) : elapsed;
-    for (const ConditionStep& step : script) {
-        if (step.seconds <= 0.0 || t < step.seconds)
-            return step.value;
-        t -= step.seconds;
-    }
-    return script.back().value;
+    return script.empty() ? fallback : StepValueAt(script, elapsed, &ConditionStep::value);
 }
 
 void ApplyAntennaCondition(const SimConditions& conditions, double elapsed, ReceiverState& state) {

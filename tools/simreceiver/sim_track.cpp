@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "tools/simreceiver/step_script.h"
+
 namespace simreceiver {
 
 namespace {
@@ -93,18 +95,7 @@ SimTrack::SimTrack(TrackConfig config) : config_(std::move(config)) {
 }
 
 int SimTrack::FixStatusAt(double elapsed) const {
-    const std::vector<FixSegment>& script = config_.fixScript;
-    double cycle = 0.0;
-    for (const FixSegment& step : script)
-        cycle += step.seconds;
-    // A script whose steps all have durations repeats; one ending in a held step plays once.
-    double t = script.back().seconds > 0.0 ? std::fmod(elapsed, cycle) : elapsed;
-    for (const FixSegment& step : script) {
-        if (step.seconds <= 0.0 || t < step.seconds)
-            return step.status;
-        t -= step.seconds;
-    }
-    return script.back().status;
+    return StepValueAt(config_.fixScript, elapsed, &FixSegment::status);
 }
 
 TrackEpoch SimTrack::At(double elapsed) const {
