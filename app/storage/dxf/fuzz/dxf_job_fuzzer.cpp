@@ -1,5 +1,6 @@
 // Opens arbitrary bytes as a DXF job, reads every feature's geometry and values, logs one point
-// and reopens the job: what was read must read again with one feature more.
+// and reopens the job: what was read must read again with one feature more. A layer whose name is
+// blanks alone comes back as the default layer "0" (the ASCII save cannot carry such a name).
 #include "app/storage/dxf/dxf_line.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/dxf/dxf_storage.h"
@@ -8,6 +9,7 @@
 #include "tests/support/fuzz_device_root.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace {
@@ -31,6 +33,16 @@ int FeatureCount(DxfMap& map) {
     return count;
 }
 
+// The layers' names as a save writes them.
+std::set<std::wstring> SavedLayerNames(DxfMap& map) {
+    std::set<std::wstring> names;
+    for (int i = 0; i < map.GetVectorLayerCount(); ++i) {
+        const std::wstring& name = map.GetStorage(i)->GetLayerName();
+        names.insert(name.find_first_not_of(L" \t\v\f") == std::wstring::npos ? L"0" : name);
+    }
+    return names;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,15 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const wchar_t* side : {L"\\fuzz\\job.dfs", L"\\fuzz\\job.dft", L"\\fuzz\\job.tmp", L"\\fuzz\\job.prj"})
         files::DeleteFile(side);
     int features = 0;
-    int layers = 0;
+    std::set<std::wstring> layers;
     {
         DxfMap map(job);
         if (map.Open(job) != 1)
             return 0;
         features = FeatureCount(map);
-        layers = map.GetVectorLayerCount();
-        if (layers == 0 || layers >= Map::kMaxLayers)
+        const int count = map.GetVectorLayerCount();
+        if (count == 0 || count >= Map::kMaxLayers)
             return 0;
+        layers = SavedLayerNames(map);
         DxfStorage* first = map.GetStorage(0);
         AttributeValues values{};
         if (first->AddPoint({1, 2, 3}, values, nullptr) != 1)
@@ -55,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     DxfMap reopened(job);
     fuzz_support::Check(reopened.Open(job) == 1);
-    fuzz_support::Check(reopened.GetVectorLayerCount() >= layers);
+    const std::set<std::wstring> reopenedLayers = SavedLayerNames(reopened);
+    for (const std::wstring& name : layers)
+        fuzz_support::Check(reopenedLayers.count(name) == 1);
     fuzz_support::Check(FeatureCount(reopened) >= features + 1);
     return 0;
 }
