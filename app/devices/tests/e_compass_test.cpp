@@ -70,11 +70,16 @@ protected:
         }
         ASSERT_EQ(calib.SaveCalibration(name), 1);
     }
-    // Waits for the heading thread to take n more readings.
+    // Waits for the heading thread to take n more readings. A loaded machine only makes the wait
+    // longer; a thread that stops reading fails here, not as a heading error later.
     void Settle(int n) {
         const int until = sim_->CompassReads() + n;
-        for (int i = 0; i < 20000 && sim_->CompassReads() < until; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (sim_->CompassReads() < until && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (sim_->CompassReads() < until)
+            ADD_FAILURE() << "the heading thread took " << sim_->CompassReads() - (until - n) << " of " << n
+                          << " readings in 60 s";
     }
     // The largest heading error over a full turn at a tilt.
     double TurnError(double pitch, double roll) {
