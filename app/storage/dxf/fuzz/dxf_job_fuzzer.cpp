@@ -1,6 +1,7 @@
 // Opens arbitrary bytes as a DXF job, reads every feature's geometry and values, logs one point
-// and reopens the job: what was read must read again with one feature more. A layer whose name is
-// blanks alone comes back as the default layer "0" (the ASCII save cannot carry such a name).
+// and reopens the job: what was read must read again with one feature more. The job is saved as
+// ASCII DXF, whose reader drops the blanks that lead a text, so a binary drawing's layer " A" comes
+// back as "A", and one whose name is blanks alone as the default layer "0".
 #include "app/storage/dxf/dxf_line.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/dxf/dxf_storage.h"
@@ -33,12 +34,13 @@ int FeatureCount(DxfMap& map) {
     return count;
 }
 
-// The layers' names as a save writes them.
+// The layers' names as the saved job reads them back.
 std::set<std::wstring> SavedLayerNames(DxfMap& map) {
     std::set<std::wstring> names;
     for (int i = 0; i < map.GetVectorLayerCount(); ++i) {
         const std::wstring& name = map.GetStorage(i)->GetLayerName();
-        names.insert(name.find_first_not_of(L" \t\v\f") == std::wstring::npos ? L"0" : name);
+        const std::size_t first = name.find_first_not_of(L" \t\v\f");
+        names.insert(first == std::wstring::npos ? L"0" : name.substr(first));
     }
     return names;
 }
