@@ -1,5 +1,7 @@
 #include "coordinates/transform/projections/krueger_series.h"
 
+#include "coordinates/transform/projections/small_angle.h"
+
 #include <cmath>
 
 namespace krav {
@@ -40,17 +42,8 @@ Complex operator+(Complex a, Complex b) {
 constexpr double kHalf = 1.0 / 2.0, kThird = 1.0 / 3.0, kFifth = 1.0 / 5.0, kSixth = 1.0 / 6.0, kSeventh = 1.0 / 7.0,
                  kTwelfth = 1.0 / 12.0, kTwentieth = 1.0 / 20.0, kThirtieth = 1.0 / 30.0;
 
-// sin and cos of phi + delta from those of phi, for |delta| below 0.01: the polynomials are exact
-// to 1e-18 there and spare a sine and a cosine per point.
-[[gnu::always_inline]] inline void RotateBySmallAngle(double s, double c, double delta, double& sinOut, double& cosOut) {
-    const double d2 = delta * delta;
-    const double sd = delta * (1.0 - d2 * kSixth * (1.0 - d2 * kTwentieth));
-    const double cd = 1.0 - d2 * kHalf * (1.0 - d2 * kTwelfth * (1.0 - d2 * kThirtieth));
-    sinOut = s * cd + c * sd;
-    cosOut = c * cd - s * sd;
-}
-
-// sinh and cosh of x + delta from those of x, for |delta| below 0.01, as above.
+// sinh and cosh of x + delta from those of x, for |delta| below 0.01, as SinCosPastSmallStep does
+// for the sine and cosine.
 [[gnu::always_inline]] inline void ShiftBySmallAmount(double sh, double ch, double delta, double& shOut, double& chOut) {
     const double d2 = delta * delta;
     const double shd = delta * (1.0 + d2 * kSixth * (1.0 + d2 * kTwentieth));
@@ -178,7 +171,7 @@ void KruegerSeries::Forward(double phi, double sinPhi, double cosPhi, double sin
                             double& gamma, double& k) const {
     const double shift = LatitudeShift(m_toConformal, sinPhi, cosPhi);
     double sinChi, cosChi;
-    RotateBySmallAngle(sinPhi, cosPhi, shift, sinChi, cosChi);
+    SinCosPastSmallStep(sinPhi, cosPhi, shift, sinChi, cosChi);
     // The point on the conformal sphere as a unit vector (u toward the pole, v toward the central
     // meridian's equator point, w east of it): xi' = atan2(u, v), tanh eta' = w.
     const double u = sinChi, v = cosChi * cosL, w = cosChi * sinL;
@@ -221,7 +214,7 @@ void KruegerSeries::Inverse(double xi, double eta, double& phi, double& l, doubl
     // zeta' = zeta - sum: the sum is small, so the sine and cosine of xi' and the hyperbolic ones of
     // eta' follow from those of xi and eta without further calls.
     double sinXiP, cosXiP, sh, ch;
-    RotateBySmallAngle(sinXi, cosXi, -sum.re, sinXiP, cosXiP);
+    SinCosPastSmallStep(sinXi, cosXi, -sum.re, sinXiP, cosXiP);
     ShiftBySmallAmount(sinhEta, coshEta, -sum.im, sh, ch);
     const double inverseCh = 1.0 / ch;
     const double sinChi = sinXiP * inverseCh;
@@ -237,7 +230,7 @@ void KruegerSeries::Inverse(double xi, double eta, double& phi, double& l, doubl
                                                              : Angle(sinChi, cosChi);
     phi = chi + shift;
     double sinPhi, cosPhi;
-    RotateBySmallAngle(sinChi, cosChi, shift, sinPhi, cosPhi);
+    SinCosPastSmallStep(sinChi, cosChi, shift, sinPhi, cosPhi);
     // The forward's vector (u, v, w) is (sin xi', cos xi', sinh eta') / cosh eta' here, and its
     // dzeta/dzeta' is the reciprocal of dzeta'/dzeta.
     const Complex slope{1.0 - derivative.re, -derivative.im};
