@@ -28,22 +28,23 @@ void KRAVStereographicCore::Prepare(const CKRAVLatLongProj& ellipsoid) {
     cosChi1 = std::cos(chi1);
     equatorial = std::fabs(phi0) < 1e-11;
     polar = std::fabs(std::fabs(phi0) - krav::kHalfPi) < 1e-11;
+    polarTerm = PolarTerm(ellipsoid.m_e);
     series.Init(ellipsoid.m_e2);
-}
-
-KRAVStereographicCore KRAVStereographicCore::SouthMirror(const CKRAVLatLongProj& ellipsoid) const {
-    KRAVStereographicCore mirror = *this;
-    mirror.phi0 = -phi0;
-    mirror.lambda0 = -lambda0;
-    mirror.Prepare(ellipsoid);
-    return mirror;
+    southMirror.reset();
+    if (polar && phi0 < 0.0) {
+        auto mirror = std::make_shared<KRAVStereographicCore>(*this);
+        mirror->phi0 = -phi0;
+        mirror->lambda0 = -lambda0;
+        mirror->Prepare(ellipsoid);
+        southMirror = std::move(mirror);
+    }
 }
 
 void KRAVStereographicCore::Forward(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x, double& y,
                                     double& convergence, double& scale) const {
     if (polar && phi0 < 0.0) {
         // The south pole is the north one seen in a mirror: negate, compute, negate the grid back.
-        SouthMirror(ellipsoid).ForwardNorth(ellipsoid, -phi, -lambda, x, y, convergence, scale);
+        southMirror->ForwardNorth(ellipsoid, -phi, -lambda, x, y, convergence, scale);
         x = -(x - falseEasting) + falseEasting;
         y = -(y - falseNorthing) + falseNorthing;
         return;
@@ -64,7 +65,7 @@ void KRAVStereographicCore::ForwardNorth(const CKRAVLatLongProj& ellipsoid, doub
     double px, py;
     if (polar) {
         const double t = std::tan(krav::kQuarterPi - phi / 2.0) / ellipsoid.EccentricityFactor(sinPhi);
-        const double rho = 2.0 * a * k0 * t / PolarTerm(ellipsoid.m_e);
+        const double rho = 2.0 * a * k0 * t / polarTerm;
         px = rho * sinDl;
         py = -rho * cosDl;
         // At the pole itself rho / (a m) is 0 / 0; the scale there is k0 by definition.
@@ -93,7 +94,7 @@ void KRAVStereographicCore::Inverse(const CKRAVLatLongProj& ellipsoid, double x,
     double xp = x - falseEasting;
     double yp = y - falseNorthing;
     const bool south = polar && phi0 < 0.0;
-    const KRAVStereographicCore& c = south ? SouthMirror(ellipsoid) : *this;
+    const KRAVStereographicCore& c = south ? *southMirror : *this;
     if (south) {
         xp = -xp;
         yp = -yp;
@@ -102,7 +103,7 @@ void KRAVStereographicCore::Inverse(const CKRAVLatLongProj& ellipsoid, double x,
     const double e = ellipsoid.m_e;
     const double rho = std::sqrt(xp * xp + yp * yp);
     if (c.polar) {
-        const double t = rho * PolarTerm(e) / (2.0 * a * k0);
+        const double t = rho * polarTerm / (2.0 * a * k0);
         phi = krav::kHalfPi - 2.0 * std::atan(t);
         if (std::fabs(phi) > 1e-11) {
             for (int pass = 0; pass < kMaxPolarIterations; ++pass) {
@@ -161,7 +162,8 @@ int CTStereographic::Initialize(const CS_CoordinateSystem* system) {
         const double phiF = std::fabs(parallel);
         const double sinF = std::sin(phiF), cosF = std::cos(phiF);
         const double tF = std::tan(krav::kQuarterPi - phiF / 2.0) / EccentricityFactor(sinF);
-        m_stereo.k0 = std::fabs(tF) < 1e-15 ? 1.0 : ValueOverW(sinF, cosF) * PolarTerm(m_e) / (2.0 * tF);
+        m_stereo.k0 = std::fabs(tF) < 1e-15 ? 1.0 : ValueOverW(sinF, cosF) * m_stereo.polarTerm / (2.0 * tF);
+        m_stereo.Prepare(*this); // the south aspect's mirror takes the scale
     }
     return 1;
 }

@@ -14,6 +14,8 @@
 #include "coordinates/transform/projections/projection_support.h"
 #include "krav_export.h"
 
+#include <memory>
+
 // The prepared constants and the two computations of the stereographic projection, shared with the
 // ground systems, which use the same projection at their site.
 struct KRAV_API KRAVStereographicCore {
@@ -28,9 +30,13 @@ struct KRAV_API KRAVStereographicCore {
     double sinChi1 = 0.0, cosChi1 = 1.0;
     int equatorial = 0;
     int polar = 0;
+    double polarTerm = 1.0; // sqrt((1 + e)^(1 + e) (1 - e)^(1 - e))
     krav::ConformalSeries series;
+    // The south polar aspect's north one on the negated origin, which its points go through.
+    std::shared_ptr<const KRAVStereographicCore> southMirror;
 
-    // Derived members from phi0 on the projection's ellipsoid.
+    // Derived members from phi0 on the projection's ellipsoid; again after the origin, the scale or
+    // the false origin change, for the south polar aspect's mirror.
     void Prepare(const CKRAVLatLongProj& ellipsoid);
     // Geodetic (radians) to grid (metres); convergence in degrees and the point scale factor.
     void Forward(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x, double& y,
@@ -42,7 +48,6 @@ struct KRAV_API KRAVStereographicCore {
 private:
     void ForwardNorth(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x, double& y,
                       double& convergence, double& scale) const;
-    KRAVStereographicCore SouthMirror(const CKRAVLatLongProj& ellipsoid) const;
 };
 
 class KRAV_API CTStereographic : public KRAVGridProjection {

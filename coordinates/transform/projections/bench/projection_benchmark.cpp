@@ -7,6 +7,11 @@
 //           where PROJ has no datum step to take.
 // The EPSG systems are read from their ".prj" (ESRI) texts of the EPSG corpus in projection-file
 // mode, as the program reads them; the others are the test systems of projection_systems.cpp.
+//   datum   the library's own functions for what ours computes besides the projection, and PROJ A
+//           does not: forward the WGS 84 geocentric form (results 3 to 5) and the change onto the
+//           system's ellipsoid (first-order next to WGS 84's, else Bowring's), with the sine and
+//           cosine of the latitude it gives; inverse the way back. No bookkeeping, no projection:
+//           a floor under ours, given in the table against PROJ A.
 // The points are a lattice of 1,000 x 1,000 over the system's area (--points=N for another count,
 // rounded to a square), the grid side made by our own forward. The counter ns_per_point is the
 // time of one point. After the runs a table gives ours / PROJ per family and direction (medians
@@ -17,6 +22,8 @@
 #include "coordinates/objects/tulm_library.h"
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "coordinates/transform/engine/krav_math.h"
+#include "coordinates/transform/engine/latlong_proj.h"
+#include "coordinates/transform/engine/wgs84.h"
 #include "coordinates/transform/projections/tests/projection_systems.h"
 
 #include <benchmark/benchmark.h>
@@ -174,6 +181,49 @@ struct Runtime {
 
 struct Points {
     std::vector<double> lon, lat, first, second; // degrees; the grid in the system's units
+    std::vector<double> localLat, localHeight;   // radians, metres: on the system's ellipsoid
+};
+
+constexpr double kWgs84A = 6378137.0, kWgs84E2 = 0.0066943799901413165;
+
+// The datum step alone, as the runtime takes it for a datum without a shift (see the head).
+struct DatumStep {
+    const CKRAVLatLongProj* datum;
+
+    void Forward(double lat, double lon, double& localLat, double& localHeight) const {
+        // Results 3 to 5 at height 0, the latitude's sine and cosine kept for the later steps as
+        // the runtime keeps them.
+        const double s = std::sin(lat), c = std::cos(lat);
+        const double n = kWgs84A / std::sqrt(1.0 - kWgs84E2 * s * s);
+        const double x = n * c * std::cos(lon), y = n * c * std::sin(lon), z = (1.0 - kWgs84E2) * n * s;
+        if (datum->HasWgs84Ellipsoid()) {
+            localLat = lat;
+            localHeight = 0.0;
+            benchmark::DoNotOptimize(x + y + z);
+            return;
+        }
+        if (datum->NextToWgs84Ellipsoid())
+            krav::ShiftToNearbyEllipsoid(datum->m_a, kWgs84E2, datum->m_e2 - kWgs84E2, lat, s, c, 0.0, localLat,
+                                         localHeight);
+        else
+            krav::GeocentricToLatitudeAndHeight(datum->m_a, datum->m_e2, x, y, z, localLat, localHeight);
+        benchmark::DoNotOptimize(x + y + z + std::sin(localLat) + std::cos(localLat));
+    }
+
+    double Inverse(double localLat, double lon, double localHeight) const {
+        if (datum->HasWgs84Ellipsoid())
+            return localLat;
+        double lat, height;
+        if (datum->NextToWgs84Ellipsoid()) {
+            krav::ShiftToNearbyEllipsoid(datum->m_a, datum->m_e2, kWgs84E2 - datum->m_e2, localLat, std::sin(localLat),
+                                         std::cos(localLat), localHeight, lat, height);
+        } else {
+            double x, y, z;
+            krav::GeodeticToGeocentric(datum->m_a, datum->m_e2, localLat, lon, localHeight, x, y, z);
+            krav::GeocentricToLatitudeAndHeight(kWgs84A, kWgs84E2, x, y, z, lat, height);
+        }
+        return lat + height;
+    }
 };
 
 const Points& PointsOf(const Family& f) {
@@ -185,6 +235,7 @@ const Points& PointsOf(const Family& f) {
     const size_t count = static_cast<size_t>(g_side) * static_cast<size_t>(g_side);
     const double span = g_side > 1 ? g_side - 1.0 : 1.0;
     Runtime runtime(f);
+    const DatumStep datum{dynamic_cast<const CKRAVLatLongProj*>(runtime.runtime.GetProjection())};
     for (size_t i = 0; i < count; ++i) {
         const double lat = f.lat0 + (f.lat1 - f.lat0) * static_cast<double>(i / g_side) / span;
         double lon = f.lon0 + (f.lon1 - f.lon0) * static_cast<double>(i % g_side) / span;
@@ -197,6 +248,11 @@ const Points& PointsOf(const Family& f) {
         p->lon.push_back(lon);
         p->first.push_back(out.x);
         p->second.push_back(out.y);
+        double localLat = 0.0, localHeight = 0.0;
+        if (datum.datum != nullptr)
+            datum.Forward(in.x, in.y, localLat, localHeight);
+        p->localLat.push_back(localLat);
+        p->localHeight.push_back(localHeight);
     }
     return *p;
 }
@@ -228,6 +284,32 @@ void Krav(benchmark::State& state, const Family* f, bool forward) {
                 CKRAVGeoPos in(points.first[i], points.second[i], 0.0);
                 runtime.runtime.TransIntoLGWGS84(in, wgs);
                 sum += wgs.x;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    PerPoint(state, count);
+}
+
+void Datum(benchmark::State& state, const Family* f, bool forward) {
+    const Points& points = PointsOf(*f);
+    Runtime runtime(*f);
+    const DatumStep datum{dynamic_cast<const CKRAVLatLongProj*>(runtime.runtime.GetProjection())};
+    if (!runtime.started || datum.datum == nullptr) {
+        state.SkipWithError("no datum to time");
+        return;
+    }
+    const size_t count = points.lat.size();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const double lat = points.lat[i] * krav::kDegToRad, lon = points.lon[i] * krav::kDegToRad;
+            if (forward) {
+                double localLat, localHeight;
+                datum.Forward(lat, lon, localLat, localHeight);
+                sum += localLat;
+            } else {
+                sum += datum.Inverse(points.localLat[i], lon, points.localHeight[i]);
             }
         }
         benchmark::DoNotOptimize(sum);
@@ -304,12 +386,13 @@ private:
 };
 
 void PrintRatios(const RatioReporter& reporter) {
-    std::printf("\n%-28s %9s %9s %9s %8s %8s\n", "family/direction", "ours ns", "PROJ A", "PROJ B", "ours/A",
-                "ours/B");
+    std::printf("\n%-34s %8s %8s %8s %8s %8s %8s %8s\n", "family/direction", "ours ns", "datum", "PROJ A", "PROJ B",
+                "ours/A", "ours/B", "datum/A");
     for (const Family& f : g_families)
         for (const char* direction : {"forward", "inverse"}) {
             const std::string base = std::string(f.label) + "/";
             const double ours = reporter.Get(base + "krav/" + direction);
+            const double datum = reporter.Get(base + "datum/" + direction);
             const double a = reporter.Get(base + "proj_a/" + direction);
             const double b = reporter.Get(base + "proj_b/" + direction);
             if (ours == 0.0)
@@ -319,8 +402,8 @@ void PrintRatios(const RatioReporter& reporter) {
                 std::snprintf(timeB, sizeof timeB, "%.0f", b);
                 std::snprintf(ratioB, sizeof ratioB, "%.2f", ours / b);
             }
-            std::printf("%-28s %9.0f %9.0f %9s %8.2f %8s\n", (base + direction).c_str(), ours, a, timeB,
-                        a > 0.0 ? ours / a : 0.0, ratioB);
+            std::printf("%-34s %8.0f %8.0f %8.0f %8s %8.2f %8s %8.2f\n", (base + direction).c_str(), ours, datum, a,
+                        timeB, a > 0.0 ? ours / a : 0.0, ratioB, a > 0.0 ? datum / a : 0.0);
         }
 }
 
@@ -349,6 +432,8 @@ int main(int argc, char** argv) {
         for (const bool forward : {true, false}) {
             const std::string direction = forward ? "forward" : "inverse";
             benchmark::RegisterBenchmark((name + "/krav/" + direction).c_str(), Krav, &f, forward)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((name + "/datum/" + direction).c_str(), Datum, &f, forward)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark((name + "/proj_a/" + direction).c_str(), Proj, &f, forward, false)
                 ->Unit(benchmark::kMillisecond);
