@@ -42,7 +42,7 @@ void KRAVStereographicCore::Prepare(const CKRAVLatLongProj& ellipsoid) {
 
 void KRAVStereographicCore::Forward(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x, double& y,
                                     double& convergence, double& scale) const {
-    if (polar && phi0 < 0.0) {
+    if (southMirror) {
         // The south pole is the north one seen in a mirror: negate, compute, negate the grid back.
         southMirror->ForwardNorth(ellipsoid, -phi, -lambda, x, y, convergence, scale);
         x = -(x - falseEasting) + falseEasting;
@@ -93,7 +93,7 @@ void KRAVStereographicCore::Inverse(const CKRAVLatLongProj& ellipsoid, double x,
                                     double& convergence, double& scale) const {
     double xp = x - falseEasting;
     double yp = y - falseNorthing;
-    const bool south = polar && phi0 < 0.0;
+    const bool south = southMirror != nullptr;
     const KRAVStereographicCore& c = south ? *southMirror : *this;
     if (south) {
         xp = -xp;

@@ -32,7 +32,8 @@ struct KRAV_API KRAVStereographicCore {
     int polar = 0;
     double polarTerm = 1.0; // sqrt((1 + e)^(1 + e) (1 - e)^(1 - e))
     krav::ConformalSeries series;
-    // The south polar aspect's north one on the negated origin, which its points go through.
+    // Set for the south polar aspect only: its north one on the negated origin, which its points
+    // go through.
     std::shared_ptr<const KRAVStereographicCore> southMirror;
 
     // Derived members from phi0 on the projection's ellipsoid; again after the origin, the scale or
