@@ -1,11 +1,15 @@
-// Drawing a job of 100,000 vertices on the 480 x 640 screen: 20,000 survey points with symbols and
-// 80,000 vertices of lines and areas in an in-memory storage, through the view's drawing buffer.
+// Drawing jobs on the 480 x 640 screen through the view's drawing buffer, each beside its floor: one
+// QPainter drawing the same features, read through the same storage and transform, into one image.
+// A job of N vertices holds a fifth of them as survey points with symbols and two fifths each as
+// lines and as areas of 50 vertices, spread over what 1:5,000 shows (about 317 x 423 m).
 // VELTRA_BENCH_RASTER names an 8,000 x 8,000 GeoTIFF with overviews for the background benchmark
 // (made by make_bench_raster.sh; skipped without it).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <QImage>
+#include <QPainter>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -21,31 +25,59 @@ namespace {
 
 constexpr int kWidth = 480, kHeight = 640;
 constexpr double kCentreX = 500000, kCentreY = 5100000;
+constexpr double kScale = 2e-4; // 1:5,000
+constexpr int kRingVertices = 50;
+constexpr gdi::ColorRef kMask = gdi::Rgb(255, 0, 255);
 
-// The job spread over what 1:5,000 shows on the screen (about 317 x 423 m).
-std::unique_ptr<MapFile> MakeJob() {
+enum Kinds { kPoints = 1, kLines = 2, kAreas = 4 };
+
+// The centre of cell `i` of a grid of `count` cells over the shown ground.
+MapPoint Spread(int i, int count) {
+    const int columns = std::max(1, static_cast<int>(std::sqrt(count * 300.0 / 400.0)));
+    const int rows = (count + columns - 1) / columns;
+    return {kCentreX - 150 + (i % columns + 0.5) * 300.0 / columns, kCentreY - 200 + (i / columns + 0.5) * 400.0 / rows,
+            0};
+}
+
+// A job of about `vertices` vertices of the given kinds.
+std::unique_ptr<MapFile> MakeJob(int vertices, int kinds = kPoints | kLines | kAreas) {
     auto job = std::make_unique<MapFile>();
-    auto* points = new DrawLayer;
-    for (int i = 0; i < 20000; ++i)
-        points->storage.AddPointFeature(kCentreX - 150 + (i % 200) * 1.5, kCentreY - 200 + (i / 200) * 4.0);
-    auto* lines = new DrawLayer;
-    lines->storage.kind = kGeometryLine;
-    auto* areas = new DrawLayer;
-    areas->storage.kind = kGeometryArea;
-    for (int f = 0; f < 800; ++f) {
-        std::vector<MapPoint> line, ring;
-        const double ox = kCentreX - 150 + (f % 40) * 7.5, oy = kCentreY - 200 + (f / 40) * 20.0;
-        for (int v = 0; v < 50; ++v) {
-            line.push_back({ox + v * 0.15, oy + (v % 2) * 0.5, 0});
-            const double a = v * 6.283185307179586 / 49;
-            ring.push_back({ox + 3 + 2.5 * std::cos(a), oy + 8 + 2.5 * std::sin(a), 0});
+    if (kinds & kPoints) {
+        auto* points = new DrawLayer;
+        const int count = kinds == kPoints ? vertices : vertices / 5;
+        for (int i = 0; i < count; ++i) {
+            const MapPoint p = Spread(i, count);
+            points->storage.AddPointFeature(p.x, p.y);
         }
-        lines->storage.AddLineFeature(kGeometryLine, line);
-        areas->storage.AddLineFeature(kGeometryArea, ring);
+        job->AddLayer(points);
     }
-    job->AddLayer(points);
-    job->AddLayer(lines);
-    job->AddLayer(areas);
+    const int features = kinds == kAreas ? vertices / kRingVertices : vertices * 2 / 5 / kRingVertices;
+    if (kinds & kLines) {
+        auto* lines = new DrawLayer;
+        lines->storage.kind = kGeometryLine;
+        for (int f = 0; f < features; ++f) {
+            const MapPoint o = Spread(f, features);
+            std::vector<MapPoint> line;
+            for (int v = 0; v < kRingVertices; ++v)
+                line.push_back({o.x - 7.5 + v * 0.3, o.y + (v % 2) * 1.5, 0});
+            lines->storage.AddLineFeature(kGeometryLine, line);
+        }
+        job->AddLayer(lines);
+    }
+    if (kinds & kAreas) {
+        auto* areas = new DrawLayer;
+        areas->storage.kind = kGeometryArea;
+        for (int f = 0; f < features; ++f) {
+            const MapPoint o = Spread(f, features);
+            std::vector<MapPoint> ring;
+            for (int v = 0; v < kRingVertices; ++v) {
+                const double a = v * 6.283185307179586 / (kRingVertices - 1);
+                ring.push_back({o.x + 6 * std::cos(a), o.y + 6 * std::sin(a), 0});
+            }
+            areas->storage.AddLineFeature(kGeometryArea, ring);
+        }
+        job->AddLayer(areas);
+    }
     return job;
 }
 
@@ -71,17 +103,101 @@ private:
     bool incomplete_ = false;
 };
 
+// Four symbols of 32 pixels: a black disc on the mask colour, as the program's symbol strip draws.
+gdi::Bitmap SymbolStrip() {
+    gdi::MemoryContext strip(32 * 4, 32, kMask);
+    strip.SelectBrush(gdi::Brush::SolidColor(gdi::Rgb(0, 0, 0)));
+    for (int cell = 0; cell < 4; ++cell)
+        strip.Ellipse(cell * 32 + 8, 8, cell * 32 + 21, 21);
+    return strip.GetBitmap();
+}
+
 void Prepare() {
     JobIsGeographic = 0;
     JobUnitMetres = 1;
-    static const bool loaded = TheSymbols.Load(gdi::Bitmap(32 * 4, 32, gdi::Rgb(0, 0, 0)), 32);
+    static const bool loaded = TheSymbols.Load(SymbolStrip(), 32);
     (void)loaded;
 }
 
-void FullRedraw(benchmark::State& state, double scale) {
+QColor ToColour(gdi::ColorRef c) {
+    return QColor(gdi::RedOf(c), gdi::GreenOf(c), gdi::BlueOf(c));
+}
+
+// The floor: the same features read through the same storage and transform, drawn by one painter
+// with the plain pen, the layer's fill pattern and the symbol image.
+class Floor {
+public:
+    explicit Floor(Map& job) : job_(job), screen_(kWidth, kHeight, QImage::Format_RGB32) {
+        const gdi::Bitmap cell = TheSymbols.GetImageList()->GetImage(0, kMask);
+        symbol_ = QImage(cell.Width(), cell.Height(), QImage::Format_ARGB32);
+        for (int y = 0; y < cell.Height(); ++y)
+            for (int x = 0; x < cell.Width(); ++x) {
+                const gdi::ColorRef c = cell.GetPixel(x, y);
+                symbol_.setPixel(x, y, c == kMask ? 0 : ToColour(c).rgb());
+            }
+        gdi::MemoryContext dc(kWidth, kHeight);
+        SetViewTransform(dc, {0, 0, kWidth, kHeight}, kScale, kCentreX, kCentreY, 0);
+    }
+
+    void Draw() {
+        QPainter p(&screen_);
+        p.fillRect(screen_.rect(), Qt::white);
+        for (int i = 0; i < job_.GetVectorLayerCount(); ++i) {
+            auto* layer = static_cast<VectorLayer*>(job_.GetVectorLayer(i));
+            VectorStorage& storage = *layer->GetStorage();
+            const QColor colour = ToColour(static_cast<gdi::ColorRef>(layer->GetColor()));
+            p.setPen(QPen(colour, 0));
+            p.setBrush(PatternOf(*layer, colour));
+            std::unique_ptr<Line> line = storage.NewLine();
+            QPolygon polygon;
+            for (int f = 0; f < storage.GetFeatureCount(); ++f) {
+                const int kind = storage.GetFeatureKind(f);
+                if (kind == kGeometryPoint) {
+                    MapPoint m;
+                    gdi::Point s;
+                    storage.GetPoint(f, m);
+                    MapPointToScreen(m, s);
+                    p.drawImage(s.x - 14, s.y - 14, symbol_);
+                    continue;
+                }
+                storage.GetLine(f, *line);
+                polygon.resize(line->GetPointCount());
+                for (int v = 0; v < line->GetPointCount(); ++v) {
+                    MapPoint m;
+                    gdi::Point s;
+                    line->GetPoint(v, m);
+                    MapPointToScreen(m, s);
+                    polygon.setPoint(v, s.x, s.y);
+                }
+                if (kind == kGeometryLine)
+                    p.drawPolyline(polygon);
+                else
+                    p.drawPolygon(polygon, Qt::OddEvenFill);
+            }
+        }
+    }
+    const QImage& Screen() const { return screen_; }
+
+private:
+    static QBrush PatternOf(const VectorLayer& layer, const QColor& colour) {
+        uint16_t rows[8];
+        layer.GetFillPattern(rows);
+        QImage tile(8, 8, QImage::Format_ARGB32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                tile.setPixel(x, y, (rows[y] & (0x80 >> x)) ? 0 : colour.rgb());
+        return QBrush(tile);
+    }
+
+    Map& job_;
+    QImage screen_;
+    QImage symbol_;
+};
+
+void FullRedraw(benchmark::State& state, int kinds) {
     Prepare();
-    auto job = MakeJob();
-    JobHost host(*job, scale);
+    auto job = MakeJob(static_cast<int>(state.range(0)), kinds);
+    JobHost host(*job, kScale);
     DrawBuffer buffer(&host);
     gdi::MemoryContext screen(kWidth, kHeight);
     buffer.Draw(screen); // builds the grids
@@ -89,20 +205,53 @@ void FullRedraw(benchmark::State& state, double scale) {
         buffer.Draw(screen);
 }
 
-void BM_FullRedraw5000(benchmark::State& state) {
-    FullRedraw(state, 2e-4);
+void FloorRedraw(benchmark::State& state, int kinds) {
+    Prepare();
+    auto job = MakeJob(static_cast<int>(state.range(0)), kinds);
+    Floor floor(*job);
+    for (auto _ : state) {
+        floor.Draw();
+        benchmark::DoNotOptimize(floor.Screen().constBits());
+    }
 }
-BENCHMARK(BM_FullRedraw5000)->Unit(benchmark::kMillisecond);
 
-void BM_FullRedraw500(benchmark::State& state) {
-    FullRedraw(state, 2e-3);
+void BM_FullRedraw(benchmark::State& state) {
+    FullRedraw(state, kPoints | kLines | kAreas);
 }
-BENCHMARK(BM_FullRedraw500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+void BM_FullRedrawFloor(benchmark::State& state) {
+    FloorRedraw(state, kPoints | kLines | kAreas);
+}
+BENCHMARK(BM_FullRedrawFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Point symbols alone: 20,000 survey points.
+void BM_Symbols(benchmark::State& state) {
+    FullRedraw(state, kPoints);
+}
+BENCHMARK(BM_Symbols)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_SymbolsFloor(benchmark::State& state) {
+    FloorRedraw(state, kPoints);
+}
+BENCHMARK(BM_SymbolsFloor)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Filled areas alone: 2,000 rings of 50 vertices.
+void BM_Areas(benchmark::State& state) {
+    FullRedraw(state, kAreas);
+}
+BENCHMARK(BM_Areas)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_AreasFloor(benchmark::State& state) {
+    FloorRedraw(state, kAreas);
+}
+BENCHMARK(BM_AreasFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A step of a drag: the cached picture shown 20 pixels aside, the strip it uncovers white.
 void BM_PanStep(benchmark::State& state) {
     Prepare();
-    auto job = MakeJob();
-    JobHost host(*job, 2e-4);
+    auto job = MakeJob(100000);
+    JobHost host(*job, kScale);
     DrawBuffer buffer(&host);
     gdi::MemoryContext screen(kWidth, kHeight);
     buffer.Draw(screen);
@@ -110,10 +259,30 @@ void BM_PanStep(benchmark::State& state) {
     for (auto _ : state)
         buffer.Scroll(screen, (step++ % 2) ? 20 : -20, 0);
 }
-BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanStep)->Unit(benchmark::kMicrosecond);
+
+void BM_PanStepFloor(benchmark::State& state) {
+    Prepare();
+    auto job = MakeJob(100000);
+    Floor floor(*job);
+    floor.Draw();
+    const QImage cache = floor.Screen();
+    QImage screen(kWidth, kHeight, QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        // The shifts the buffer's steps reach: -20, then 0.
+        const int pan = (step++ % 2) ? 0 : -20;
+        QPainter p(&screen);
+        p.drawImage(pan, 0, cache);
+        if (pan != 0)
+            p.fillRect(QRect(kWidth + pan, 0, -pan, kHeight), Qt::white);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_PanStepFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_GridBuild(benchmark::State& state) {
-    auto job = MakeJob();
+    auto job = MakeJob(100000);
     for (auto _ : state)
         for (int i = 0; i < job->GetVectorLayerCount(); ++i) {
             SpatialGrid grid(*static_cast<VectorLayer*>(job->GetVectorLayer(i))->GetStorage(), 25, 25);
