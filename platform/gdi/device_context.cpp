@@ -58,32 +58,6 @@ std::uint32_t Mix(Rop2 rop, std::uint32_t p, std::uint32_t d) {
     return p;
 }
 
-std::uint32_t Raster(Rop rop, std::uint32_t s, std::uint32_t d) {
-    switch (rop) {
-    case Rop::SrcCopy:
-        return s;
-    case Rop::SrcPaint:
-        return s | d;
-    case Rop::SrcAnd:
-        return s & d;
-    case Rop::SrcInvert:
-        return s ^ d;
-    case Rop::SrcErase:
-        return s & ~d & kRgbMask;
-    case Rop::NotSrcCopy:
-        return ~s & kRgbMask;
-    case Rop::DstInvert:
-        return ~d & kRgbMask;
-    case Rop::Blackness:
-        return 0;
-    case Rop::Whiteness:
-        return kRgbMask;
-    case Rop::PatCopy:
-        return s;
-    }
-    return s;
-}
-
 std::array<std::uint8_t, 8> HatchRows(HatchStyle h) {
     // 1 bits are the hatch lines here; they are painted in the brush colour.
     switch (h) {
@@ -593,97 +567,6 @@ int DeviceContext::DrawText(const std::wstring& text, Rect& r, int flags) {
     }
     dp.Finish();
     return bound.height();
-}
-
-void DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext& src, int sx, int sy, Rop rop) {
-    BitBlt(x, y, width, height, *src.target_, sx + src.origin_.x, sy + src.origin_.y, rop);
-}
-
-void DeviceContext::BitBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, Rop rop) {
-    StretchBlt(x, y, width, height, src, sx, sy, width, height, rop);
-}
-
-void DeviceContext::StretchBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw, int sh,
-                               Rop rop) {
-    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
-        return;
-    const bool mono = src.IsMonochrome();
-    const std::uint32_t fore = ToQColor(textColor_).rgb() & kRgbMask, back = ToQColor(bkColor_).rgb() & kRgbMask;
-    const std::uint32_t brushColour = ToQColor(brush_.color).rgb() & kRgbMask;
-    QImage& dst = ImageOf(*target_);
-    const QImage& s = ImageOf(src);
-    // Source rows are read in place when they hold 32-bit pixels (every bitmap made here does).
-    const bool rows = s.format() == QImage::Format_RGB32 || s.format() == QImage::Format_ARGB32;
-    // The columns that land on the target and inside the clip are the same on every row.
-    const int left = x + origin_.x;
-    int first = std::max(0, -left), last = std::min(width, dst.width() - left);
-    if (clipped_) {
-        first = std::max(first, clip_.left - x);
-        last = std::min(last, clip_.right - x);
-    }
-    if (first >= last)
-        return;
-    for (int j = 0; j < height; ++j) {
-        int ty = y + j + origin_.y;
-        if (ty < 0 || ty >= dst.height() || (clipped_ && (y + j < clip_.top || y + j >= clip_.bottom)))
-            continue;
-        int syy = sy + static_cast<int>(static_cast<long long>(j) * sh / height);
-        const bool rowInside = syy >= 0 && syy < s.height();
-        const auto* row = rows && rowInside ? reinterpret_cast<const QRgb*>(s.constScanLine(syy)) : nullptr;
-        auto* d = reinterpret_cast<QRgb*>(dst.scanLine(ty));
-        for (int i = first; i < last; ++i) {
-            int sxx = sx + static_cast<int>(static_cast<long long>(i) * sw / width);
-            std::uint32_t sp;
-            if (rop == Rop::PatCopy)
-                sp = brushColour;
-            else if (!rowInside || sxx < 0 || sxx >= s.width())
-                sp = 0;
-            else {
-                sp = (row != nullptr ? row[sxx] : s.pixel(sxx, syy)) & kRgbMask;
-                if (mono)
-                    sp = sp ? back : fore;
-            }
-            d[left + i] = 0xFF000000u | Raster(rop, sp, d[left + i] & kRgbMask);
-        }
-    }
-}
-
-void DeviceContext::TransparentBlt(int x, int y, int width, int height, const Bitmap& src, int sx, int sy, int sw,
-                                   int sh, ColorRef transparent) {
-    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
-        return;
-    QImage& dst = ImageOf(*target_);
-    const QImage& s = ImageOf(src);
-    const std::uint32_t key = ToQColor(transparent).rgb() & kRgbMask;
-    // Source rows are read in place when they hold 32-bit pixels (every bitmap made here does).
-    const bool rows = s.format() == QImage::Format_RGB32 || s.format() == QImage::Format_ARGB32;
-    // The columns that land on the target and inside the clip are the same on every row.
-    const int left = x + origin_.x;
-    int first = std::max(0, -left), last = std::min(width, dst.width() - left);
-    if (clipped_) {
-        first = std::max(first, clip_.left - x);
-        last = std::min(last, clip_.right - x);
-    }
-    if (first >= last)
-        return;
-    for (int j = 0; j < height; ++j) {
-        int ty = y + j + origin_.y;
-        if (ty < 0 || ty >= dst.height() || (clipped_ && (y + j < clip_.top || y + j >= clip_.bottom)))
-            continue;
-        int syy = sy + static_cast<int>(static_cast<long long>(j) * sh / height);
-        if (syy < 0 || syy >= s.height())
-            continue;
-        auto* d = reinterpret_cast<QRgb*>(dst.scanLine(ty));
-        const auto* row = rows ? reinterpret_cast<const QRgb*>(s.constScanLine(syy)) : nullptr;
-        for (int i = first; i < last; ++i) {
-            int sxx = sx + static_cast<int>(static_cast<long long>(i) * sw / width);
-            if (sxx < 0 || sxx >= s.width())
-                continue;
-            std::uint32_t sp = (row != nullptr ? row[sxx] : s.pixel(sxx, syy)) & kRgbMask;
-            if (sp != key)
-                d[left + i] = 0xFF000000u | sp;
-        }
-    }
 }
 
 MemoryContext::MemoryContext(int width, int height, ColorRef fill, int dpi)

@@ -110,13 +110,20 @@ public:
     Rop2 SetRop2(Rop2 r);
     int SetTextAlign(int align);
     ColorRef GetTextColor() const { return textColor_; }
+    Rop2 GetRop2() const { return rop2_; }
     ColorRef GetBkColor() const { return bkColor_; }
 
     // Moves the drawing origin: logical (0, 0) lands on device (x, y).
     Point SetViewportOrg(int x, int y);
+    Point GetViewportOrg() const { return origin_; }
     // Clipping to one rectangle (logical coordinates); an empty rectangle clears the clip.
     void SetClipRect(const Rect& r);
     void ClearClip();
+    // The clip rectangle; false when nothing is clipped.
+    bool GetClipRect(Rect& r) const {
+        r = clip_;
+        return clipped_;
+    }
 
     Point MoveTo(int x, int y);
     // A line from the current position up to, not including, (x, y), which becomes the position.
@@ -154,6 +161,11 @@ protected:
 private:
     friend struct DcPainter;
     friend class ImageList;
+    // The columns [first, last) of a transfer `width` wide at logical x that land on the bitmap and
+    // inside the clip; false when none do.
+    bool TargetColumns(int x, int width, int& first, int& last) const;
+    // The same for the rows [first, last) of a transfer `height` high at logical y.
+    bool TargetRows(int y, int height, int& first, int& last) const;
     int dpi_;
     Pen pen_;
     Brush brush_;

@@ -3,6 +3,8 @@
 #include "platform/gdi/qt_bridge.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
 
 namespace gdi {
 
@@ -24,6 +26,24 @@ ImageList& ImageList::operator=(const ImageList& other) {
 ImageList::~ImageList() = default;
 
 namespace {
+std::vector<ImageList::Cells::Run> OpaqueRuns(const QImage& cell) {
+    std::vector<ImageList::Cells::Run> runs;
+    for (int y = 0; y < cell.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(cell.constScanLine(y));
+        for (int x = 0; x < cell.width();) {
+            if (qAlpha(row[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int left = x;
+            while (x < cell.width() && qAlpha(row[x]) != 0)
+                ++x;
+            runs.push_back({y, left, x});
+        }
+    }
+    return runs;
+}
+
 int AddCells(ImageList::Cells& cells, const Bitmap& strip, int cx, int cy, const ColorRef* mask) {
     const QImage& src = detail::ImageOf(strip);
     if (src.isNull() || cx <= 0 || cy <= 0 || src.width() < cx)
@@ -40,6 +60,7 @@ int AddCells(ImageList::Cells& cells, const Bitmap& strip, int cx, int cy, const
                     cell.setPixel(x, y, 0xFF000000u | p);
             }
         cells.images.push_back(cell);
+        cells.runs.push_back(OpaqueRuns(cell));
     }
     return first;
 }
@@ -56,11 +77,13 @@ int ImageList::Add(const Bitmap& strip) {
 bool ImageList::Remove(int index) {
     if (index == -1) {
         cells_->images.clear();
+        cells_->runs.clear();
         return true;
     }
     if (index < 0 || index >= Count())
         return false;
     cells_->images.erase(cells_->images.begin() + index);
+    cells_->runs.erase(cells_->runs.begin() + index);
     return true;
 }
 
@@ -71,12 +94,27 @@ int ImageList::Count() const {
 bool ImageList::Draw(DeviceContext& dc, int index, int x, int y) const {
     if (index < 0 || index >= Count())
         return false;
-    QImage& target = detail::ImageOf(*dc.target_);
-    QPainter p(&target);
-    p.translate(dc.origin_.x, dc.origin_.y);
-    if (dc.clipped_)
-        p.setClipRect(QRect(dc.clip_.left, dc.clip_.top, dc.clip_.Width(), dc.clip_.Height()));
-    p.drawImage(x, y, cells_->images[static_cast<std::size_t>(index)]);
+    // Cell pixels are wholly opaque or wholly transparent, so drawing one is copying its runs of
+    // opaque pixels: no painter is set up for each symbol of a map.
+    const auto i = static_cast<std::size_t>(index);
+    const QImage& cell = cells_->images[i];
+    int first = 0, last = 0, top = 0, bottom = 0;
+    if (!dc.TargetColumns(x, cell.width(), first, last) || !dc.TargetRows(y, cell.height(), top, bottom))
+        return true;
+    QImage& target = detail::ImageOf(*dc.target_); // 32-bit rows, as every bitmap here
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const uchar* cellBits = cell.constBits();
+    const qsizetype cellStride = cell.bytesPerLine();
+    const int left = x + dc.origin_.x, topRow = y + dc.origin_.y;
+    for (const Cells::Run& run : cells_->runs[i]) {
+        const int from = std::max(run.left, first), to = std::min(run.right, last);
+        if (run.row < top || run.row >= bottom || from >= to)
+            continue;
+        const auto* source = reinterpret_cast<const QRgb*>(cellBits + run.row * cellStride) + from;
+        auto* d = reinterpret_cast<QRgb*>(bits + (topRow + run.row) * stride) + left + from;
+        std::memcpy(d, source, static_cast<std::size_t>(to - from) * sizeof(QRgb));
+    }
     return true;
 }
 

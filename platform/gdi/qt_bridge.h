@@ -39,6 +39,11 @@ std::wstring FromQString(const QString& s);
 
 namespace gdi {
 struct ImageList::Cells {
-    std::vector<QImage> images; // ARGB32, transparent where the mask colour was
+    std::vector<QImage> images; // ARGB32, each pixel opaque or (where the mask colour was) fully transparent
+    // The opaque pixels of each image as runs along its rows, so that drawing copies runs.
+    struct Run {
+        int row, left, right;
+    };
+    std::vector<std::vector<Run>> runs;
 };
 } // namespace gdi

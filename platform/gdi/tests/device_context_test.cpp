@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -170,6 +171,94 @@ TEST(DeviceContext, block_copies_honour_transparency_stretch_and_monochrome_colo
     EXPECT_EQ(canvas.GetPixel(7, 7), Rgb(0, 0, 255));
 }
 
+// Every raster operation of a plain or stretching copy, and the copy that leaves a colour out, pixel
+// for pixel against the definition: target pixel (x + i, y + j) from source pixel
+// (sx + i * sw / w, sy + j * sh / h), black outside the source, within the bitmap and the clip.
+TEST(DeviceContext, block_transfers_agree_with_their_pixel_definition) {
+    const gdi::Bitmap source = Noise(13, 11);
+    const gdi::ColorRef key = source.GetPixel(4, 5);
+    struct Case {
+        int x, y, w, h, sx, sy, sw, sh;
+        gdi::Point origin;
+        gdi::Rect clip;
+    } cases[] = {
+        {2, 3, 13, 11, 0, 0, 13, 11, {0, 0}, {}},            // the whole source, same size
+        {-4, -2, 9, 7, 3, 2, 9, 7, {0, 0}, {}},              // off the target's top left
+        {15, 16, 9, 8, 1, 1, 9, 8, {0, 0}, {}},              // off its bottom right
+        {1, 1, 12, 9, -3, 6, 12, 9, {0, 0}, {}},             // partly outside the source
+        {0, 0, 20, 19, 0, 0, 13, 11, {3, -2}, {}},           // stretched up, under an origin
+        {5, 2, 7, 5, 1, 0, 12, 11, {-1, 4}, {3, 1, 10, 6}},  // squeezed, clipped
+        {-2, 0, 17, 13, 2, 3, 5, 4, {0, 0}, {1, 2, 14, 12}}, // stretched a lot, clipped
+        {0, 2, 18, 10, 0, 0, 12, 5, {0, 0}, {}},             // one and a half and two times
+    };
+    const gdi::Rop rops[] = {gdi::Rop::SrcCopy,   gdi::Rop::SrcPaint,   gdi::Rop::SrcAnd,    gdi::Rop::SrcInvert,
+                             gdi::Rop::SrcErase,  gdi::Rop::NotSrcCopy, gdi::Rop::DstInvert, gdi::Rop::Blackness,
+                             gdi::Rop::Whiteness, gdi::Rop::PatCopy};
+    const gdi::ColorRef brush = Rgb(12, 200, 77);
+    const auto raster = [&](gdi::Rop rop, gdi::ColorRef s, gdi::ColorRef d) -> gdi::ColorRef {
+        switch (rop) {
+        case gdi::Rop::SrcCopy:
+            return s;
+        case gdi::Rop::SrcPaint:
+            return s | d;
+        case gdi::Rop::SrcAnd:
+            return s & d;
+        case gdi::Rop::SrcInvert:
+            return s ^ d;
+        case gdi::Rop::SrcErase:
+            return s & ~d & 0xFFFFFF;
+        case gdi::Rop::NotSrcCopy:
+            return ~s & 0xFFFFFF;
+        case gdi::Rop::DstInvert:
+            return ~d & 0xFFFFFF;
+        case gdi::Rop::Blackness:
+            return 0;
+        case gdi::Rop::Whiteness:
+            return 0xFFFFFF;
+        case gdi::Rop::PatCopy:
+            return brush;
+        }
+        return 0;
+    };
+    for (const Case& c : cases) {
+        for (int kind = 0; kind < static_cast<int>(std::size(rops)) + 1; ++kind) {
+            const bool transparent = kind == static_cast<int>(std::size(rops));
+            const gdi::Rop rop = transparent ? gdi::Rop::SrcCopy : rops[kind];
+            SCOPED_TRACE(testing::Message() << "case at " << c.x << "," << c.y << " kind " << kind);
+            gdi::Bitmap target = Noise(22, 21);
+            const gdi::Bitmap before = target;
+            gdi::DeviceContext dc(target);
+            dc.SetViewportOrg(c.origin.x, c.origin.y);
+            dc.SetClipRect(c.clip);
+            dc.SelectBrush(gdi::Brush::SolidColor(brush));
+            if (transparent)
+                dc.TransparentBlt(c.x, c.y, c.w, c.h, source, c.sx, c.sy, c.sw, c.sh, key);
+            else if (c.sw == c.w && c.sh == c.h)
+                dc.BitBlt(c.x, c.y, c.w, c.h, source, c.sx, c.sy, rop);
+            else
+                dc.StretchBlt(c.x, c.y, c.w, c.h, source, c.sx, c.sy, c.sw, c.sh, rop);
+            int wrong = 0;
+            for (int ty = 0; ty < target.Height(); ++ty)
+                for (int tx = 0; tx < target.Width(); ++tx) {
+                    const int i = tx - c.origin.x - c.x, j = ty - c.origin.y - c.y;
+                    const bool clipped = !c.clip.IsEmpty() && !c.clip.Contains({c.x + i, c.y + j});
+                    gdi::ColorRef want = before.GetPixel(tx, ty);
+                    if (i >= 0 && i < c.w && j >= 0 && j < c.h && !clipped) {
+                        const int px = c.sx + i * c.sw / c.w, py = c.sy + j * c.sh / c.h;
+                        const bool inside = px >= 0 && py >= 0 && px < source.Width() && py < source.Height();
+                        const gdi::ColorRef s = source.GetPixel(px, py);
+                        if (!transparent)
+                            want = raster(rop, s, want);
+                        else if (inside && s != key)
+                            want = s;
+                    }
+                    wrong += target.GetPixel(tx, ty) != want;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST(DeviceContext, text_extent_grows_with_the_point_size_and_opaque_text_fills_its_cell) {
     gdi::Bitmap canvas(200, 60);
     gdi::DeviceContext dc(canvas);
@@ -204,6 +293,41 @@ TEST(ImageList, cells_are_cut_from_a_strip_with_the_mask_colour_transparent) {
     EXPECT_EQ(canvas.GetPixel(2, 2), Rgb(7, 7, 7));
     EXPECT_EQ(CountPixels(canvas, Rgb(7, 7, 7)), 63);
     EXPECT_FALSE(list.Draw(dc, 2, 0, 0));
+}
+
+// A symbol drawn under an origin and a clip gives the pixels of Qt's own drawing of the cell there.
+TEST(ImageList, drawing_a_cell_gives_the_pixels_of_painting_it) {
+    gdi::Bitmap strip = Noise(24, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 24; ++x)
+            if ((x * 7 + y * 3) % 5 < 2 || x % 12 == 11)
+                strip.SetPixel(x, y, Rgb(255, 0, 255));
+    gdi::ImageList list(12, 9);
+    ASSERT_EQ(list.AddMasked(strip, Rgb(255, 0, 255)), 0);
+    struct Case {
+        int index, x, y;
+        gdi::Point origin;
+        gdi::Rect clip;
+    } cases[] = {{0, 3, 2, {0, 0}, {}},
+                 {1, -5, -4, {0, 0}, {}},
+                 {0, 12, 10, {2, 3}, {}},
+                 {1, 4, 1, {-2, 1}, {5, 3, 13, 8}},
+                 {0, -1, 6, {0, 0}, {0, 8, 30, 9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.index << " at " << c.x << "," << c.y);
+        gdi::Bitmap drawn = Noise(20, 17), painted = drawn;
+        gdi::DeviceContext dc(drawn);
+        dc.SetViewportOrg(c.origin.x, c.origin.y);
+        dc.SetClipRect(c.clip);
+        EXPECT_TRUE(list.Draw(dc, c.index, c.x, c.y));
+        QPainter p(&gdi::detail::ImageOf(painted));
+        p.translate(c.origin.x, c.origin.y);
+        if (!c.clip.IsEmpty())
+            p.setClipRect(QRect(c.clip.left, c.clip.top, c.clip.Width(), c.clip.Height()));
+        p.drawImage(c.x, c.y, list.Data()->images[static_cast<std::size_t>(c.index)]);
+        p.end();
+        EXPECT_TRUE(Same(drawn, painted));
+    }
 }
 
 } // namespace
