@@ -1,48 +1,87 @@
 #include "app/frame/draw_buffer.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
+
 constexpr gdi::ColorRef kWhite = gdi::Rgb(255, 255, 255);
+
+gdi::Rect Intersection(const gdi::Rect& a, const gdi::Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
+
+} // namespace
 
 void DrawBuffer::Draw(gdi::DeviceContext& dc) {
     gdi::Rect r;
     if (!host_->GetClientRect(r))
         return;
     const int dpi = dc.GetDeviceCaps(gdi::LogPixelsY);
-    // The cache is made at the first frame and follows a change of the client size (a desktop
-    // window resizes; the handheld's never does).
-    if (!cache_ || cache_->GetBitmap().Width() != r.Width() || cache_->GetBitmap().Height() != r.Height())
-        cache_ = std::make_unique<gdi::MemoryContext>(r.Width(), r.Height(), kWhite, dpi);
-    gdi::MemoryContext frame(r.right, r.bottom, kWhite, dpi);
-    if (frame.GetBitmap().IsNull())
+    // The pictures follow a change of the client size (a desktop window resizes; the handheld's
+    // never does).
+    if (frame_.Width() != r.right || frame_.Height() != r.bottom) {
+        frame_ = gdi::Bitmap(r.right, r.bottom, kWhite);
+        cache_ = gdi::Bitmap(r.right, r.bottom, kWhite);
+        cached_ = false;
+    }
+    if (frame_.IsNull())
         return;
-    host_->DrawBackground(frame);
-    if (!host_->IsBackgroundIncomplete()) {
-        cache_->GetBitmap().Fill(kWhite);
-        cache_->BitBlt(r.left, r.top, r.Width(), r.Height(), frame, r.left, r.top, gdi::Rop::SrcCopy);
+    frame_.Fill(kWhite);
+    {
+        // A fresh context each frame, so that no drawing state outlives its frame.
+        gdi::DeviceContext background(frame_, dpi);
+        host_->DrawBackground(background);
+    }
+    const bool complete = !host_->IsBackgroundIncomplete();
+    if (complete) {
+        std::swap(frame_, cache_);
+        cached_ = true;
         panX_ = 0, panY_ = 0;
     }
-    host_->DrawOverlay(frame);
-    dc.BitBlt(r.left, r.top, r.Width(), r.Height(), frame, r.left, r.top, gdi::Rop::SrcCopy);
+    dc.BitBlt(r.left, r.top, r.Width(), r.Height(), complete ? cache_ : frame_, r.left, r.top, gdi::Rop::SrcCopy);
+    // The overlay goes straight onto the window's picture over the copy, through a context of its
+    // own clipped to the client area, as it went into a frame of its own that was then copied.
+    gdi::Rect clip = r;
+    if (gdi::Rect windowClip; dc.GetClipRect(windowClip))
+        clip = Intersection(clip, windowClip);
+    if (clip.IsEmpty())
+        return;
+    gdi::DeviceContext overlay(dc.Target(), dpi);
+    const gdi::Point origin = dc.GetViewportOrg();
+    overlay.SetViewportOrg(origin.x, origin.y);
+    overlay.SetClipRect(clip);
+    host_->DrawOverlay(overlay);
 }
 
 void DrawBuffer::Scroll(gdi::DeviceContext& dc, int dx, int dy) {
     gdi::Rect r;
-    if (!host_->GetClientRect(r))
-        return;
-    gdi::MemoryContext frame(r.right, r.bottom, kWhite, dc.GetDeviceCaps(gdi::LogPixelsY));
-    if (frame.GetBitmap().IsNull())
+    if (!host_->GetClientRect(r) || r.right <= 0 || r.bottom <= 0)
         return;
     panX_ += dx;
     panY_ += dy;
-    if (cache_) {
+    // The cache shifted by the whole pan, straight onto the window; the strips it leaves are white.
+    gdi::Rect shown{};
+    if (cached_) {
         const int width = r.right - std::abs(panX_) - r.left;
         const int height = r.bottom - std::abs(panY_) - r.top;
-        if (width > 0 && height > 0)
-            frame.BitBlt(std::max(panX_, 0), std::max(panY_, 0), width, height, *cache_, std::max(-panX_, 0),
-                         std::max(-panY_, 0), gdi::Rop::SrcCopy);
+        if (width > 0 && height > 0) {
+            const gdi::Rect shifted{std::max(panX_, 0), std::max(panY_, 0), std::max(panX_, 0) + width,
+                                    std::max(panY_, 0) + height};
+            shown = Intersection(shifted, r);
+        }
     }
-    dc.BitBlt(r.left, r.top, r.Width(), r.Height(), frame, r.left, r.top, gdi::Rop::SrcCopy);
+    if (shown.IsEmpty()) {
+        dc.FillSolidRect(r, kWhite);
+        return;
+    }
+    dc.BitBlt(shown.left, shown.top, shown.Width(), shown.Height(), cache_, shown.left - panX_, shown.top - panY_,
+              gdi::Rop::SrcCopy);
+    for (const gdi::Rect& strip :
+         {gdi::Rect{r.left, r.top, r.right, shown.top}, gdi::Rect{r.left, shown.bottom, r.right, r.bottom},
+          gdi::Rect{r.left, shown.top, shown.left, shown.bottom},
+          gdi::Rect{shown.right, shown.top, r.right, shown.bottom}})
+        if (!strip.IsEmpty())
+            dc.FillSolidRect(strip, kWhite);
 }

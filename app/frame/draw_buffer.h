@@ -1,12 +1,12 @@
 // Flicker-free drawing of a window that shows a map: each frame is composed off screen from a slow
 // background (the maps, whose drawing may be interrupted) and a fast overlay, then copied to the
 // window in one step. The last complete background is cached, so that while the user drags the
-// picture the cache is shown shifted without drawing the maps again.
+// picture the cache is shown shifted without drawing the maps again. The two pictures (the cache and
+// the one being drawn) live as long as the buffer and trade places when a drawing completes, so a
+// frame costs one copy onto the window and no allocation.
 #pragma once
 
 #include "platform/gdi/device_context.h"
-
-#include <memory>
 
 // The window side of a DrawBuffer. The buffer never owns its host; the host outlives it.
 class DrawHost {
@@ -38,11 +38,13 @@ public:
 
     int PanX() const { return panX_; }
     int PanY() const { return panY_; }
-    // The cached background (null before the first Draw).
-    const gdi::MemoryContext* Cache() const { return cache_.get(); }
+    // The cached background (null before the first complete Draw).
+    const gdi::Bitmap* Cache() const { return cached_ ? &cache_ : nullptr; }
 
 private:
     DrawHost* host_;
     int panX_ = 0, panY_ = 0;
-    std::unique_ptr<gdi::MemoryContext> cache_;
+    bool cached_ = false;
+    gdi::Bitmap cache_;
+    gdi::Bitmap frame_;
 };

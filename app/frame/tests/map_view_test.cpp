@@ -84,6 +84,35 @@ TEST(DrawBuffer, scrolls_show_the_cached_background_shifted_by_the_whole_pan) {
     EXPECT_EQ(host.backgrounds, 3);
 }
 
+// The frame and its overlay land where the window's context puts its logical pixels, and only inside
+// its clip; a scroll shows the cache the same way, without the overlay.
+TEST(DrawBuffer, frames_follow_the_window_contexts_origin_and_clip) {
+    PatternHost host;
+    DrawBuffer buffer(&host);
+    const gdi::ColorRef untouched = gdi::Rgb(3, 2, 1);
+    for (const gdi::Rect clip : {gdi::Rect{2, 1, 20, 12}, gdi::Rect{0, 0, 20, 12}})
+        for (const bool scrolled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (scrolled ? "scrolled" : "drawn") << " clip from " << clip.left);
+            gdi::MemoryContext window(40, 30, untouched);
+            window.SetViewportOrg(5, 4);
+            window.SetClipRect(clip);
+            if (scrolled)
+                buffer.Scroll(window, 0, 0);
+            else
+                buffer.Draw(window);
+            int wrong = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const int lx = x - 5, ly = y - 4;
+                    gdi::ColorRef want = clip.Contains({lx, ly}) ? PatternHost::Colour(lx, ly) : untouched;
+                    if (!scrolled && lx == 0 && ly == 0 && clip.Contains({0, 0}))
+                        want = gdi::Rgb(255, 0, 0);
+                    wrong += window.GetBitmap().GetPixel(x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
 TEST(ScaleBar, picks_a_round_length_in_the_short_or_long_unit) {
     const ScaleBarUnits metres;
     ScaleBarUnits feet;
@@ -97,13 +126,13 @@ TEST(ScaleBar, picks_a_round_length_in_the_short_or_long_unit) {
         double screen, value;
         const wchar_t* unit;
     } rows[] = {
-        {metres, 2e-4, 0.02, 100, L"m"},       // 1:5,000
-        {feet, 2e-4, 0.01524, 250, L"ft"},     // t = 0.762
-        {feet, 1e-5, 0.01609344, 1, L"mi"},    // 1:100,000
-        {feet, 2e-5, 0.01609344, 0.5, L"mi"},  // feet pass 999.9999: miles
-        {metres, 0.2, 0.02, 0.1, L"m"},        // 1:5: both below 1
-        {metres, 1e-7, 0.02, 200, L"km"},      // 1:10,000,000
-        {metres, 0.002, 0.02, 10, L"m"},       // 1:500
+        {metres, 2e-4, 0.02, 100, L"m"},      // 1:5,000
+        {feet, 2e-4, 0.01524, 250, L"ft"},    // t = 0.762
+        {feet, 1e-5, 0.01609344, 1, L"mi"},   // 1:100,000
+        {feet, 2e-5, 0.01609344, 0.5, L"mi"}, // feet pass 999.9999: miles
+        {metres, 0.2, 0.02, 0.1, L"m"},       // 1:5: both below 1
+        {metres, 1e-7, 0.02, 200, L"km"},     // 1:10,000,000
+        {metres, 0.002, 0.02, 10, L"m"},      // 1:500
     };
     for (const Row& row : rows) {
         double screen = 0, value = 0;
@@ -304,9 +333,9 @@ TEST_F(MapViewTest, panel_texts_are_loaded_at_the_initial_update) {
         int config, type;
         bool twoLines;
         const wchar_t* label;
-    } rows[] = {{0, 5, false, L"BASE"}, {1, 1, false, L""},      {1, 1, true, L"Autonomous"}, {1, 2, false, L"SDGPS"},
-                {1, 3, true, L"DGPS"},  {1, 4, false, L"FLOAT"}, {1, 5, true, L"FIXED"},      {1, 0, true, L""},
-                {1, 6, true, L""}};
+    } rows[] = {{0, 5, false, L"BASE"},  {1, 1, false, L""},    {1, 1, true, L"Autonomous"},
+                {1, 2, false, L"SDGPS"}, {1, 3, true, L"DGPS"}, {1, 4, false, L"FLOAT"},
+                {1, 5, true, L"FIXED"},  {1, 0, true, L""},     {1, 6, true, L""}};
     for (const auto& row : rows)
         EXPECT_EQ(SolutionLabel(texts, row.config, row.type, row.twoLines), row.label) << row.config << " " << row.type;
 }
