@@ -230,8 +230,7 @@ void VectorLayer::CollectVisibleFeatures(std::vector<int32_t>& out) {
         out.push_back(i);
 }
 
-int VectorLayer::Draw(gdi::DeviceContext& dc, const gdi::Rect& client, double scale, double centreX,
-                      double centreY) {
+int VectorLayer::Draw(gdi::DeviceContext& dc, const gdi::Rect& client, double scale, double centreX, double centreY) {
     (void)centreX, (void)centreY;
     VectorStorage* storage = GetStorage();
     if (storage == nullptr)
@@ -354,6 +353,30 @@ void VectorLayer::DrawArea(gdi::DeviceContext& dc, Line& line) {
     }
     if (rings.empty())
         return;
+    uint16_t rows[8];
+    GetFillPattern(rows);
+    std::array<std::uint8_t, 8> bits{};
+    for (int i = 0; i < 8; ++i)
+        bits[static_cast<size_t>(i)] = static_cast<std::uint8_t>(rows[i] & 0xFF);
+    const gdi::Brush pattern = gdi::Brush::PatternBits(bits);
+    const gdi::ColorRef colour = LayerColour(*this);
+    // White is what the area's own bitmap leaves out, so the pattern and the outline drawn in a
+    // colour other than white onto an unshifted plain context are the same pixels as that bitmap
+    // laid over the context: one filled ring is drawn straight in.
+    const gdi::Point origin = dc.GetViewportOrg();
+    if (rings.size() == 1 && rings[0].filled && colour != kWhite && dc.GetRop2() == gdi::Rop2::CopyPen &&
+        origin.x == 0 && origin.y == 0) {
+        const gdi::Pen oldPen = dc.SelectPen(LayerPen());
+        const gdi::Brush oldBrush = dc.SelectBrush(pattern);
+        const gdi::ColorRef oldText = dc.SetTextColor(colour);
+        const gdi::BkMode oldMode = dc.SetBkMode(gdi::BkMode::Transparent);
+        dc.Polygon(rings[0].points);
+        dc.SetBkMode(oldMode);
+        dc.SetTextColor(oldText);
+        dc.SelectBrush(oldBrush);
+        dc.SelectPen(oldPen);
+        return;
+    }
     int maxX = 0, maxY = 0, minX = kMaxScreenCoordinate, minY = kMaxScreenCoordinate;
     for (const Ring& r : rings)
         for (const gdi::Point& p : r.points) {
@@ -362,27 +385,25 @@ void VectorLayer::DrawArea(gdi::DeviceContext& dc, Line& line) {
         }
     const int width = std::min(maxX, kMaxScreenCoordinate) + penWidth + 1;
     const int height = std::min(maxY, kMaxScreenCoordinate) + penWidth + 1;
-    // Outside the rings' box (widened by the pen) the bitmap stays white: only the box is copied.
+    // Holes punch through in white, which the copy leaves out. Outside the rings' box (widened by
+    // the pen) nothing is drawn, so the bitmap covers the box alone, from a corner on the 8-pixel
+    // grid so that the pattern keeps its place on the screen.
     const int boxX = std::clamp(minX - penWidth - 1, 0, width - 1);
     const int boxY = std::clamp(minY - penWidth - 1, 0, height - 1);
-    gdi::MemoryContext memory(width, height, kWhite, dc.GetDeviceCaps(gdi::LogPixelsY));
-    uint16_t rows[8];
-    GetFillPattern(rows);
-    std::array<std::uint8_t, 8> bits{};
-    for (int i = 0; i < 8; ++i)
-        bits[static_cast<size_t>(i)] = static_cast<std::uint8_t>(rows[i] & 0xFF);
+    const int cornerX = boxX - boxX % 8, cornerY = boxY - boxY % 8;
+    gdi::MemoryContext memory(width - cornerX, height - cornerY, kWhite, dc.GetDeviceCaps(gdi::LogPixelsY));
+    memory.SetViewportOrg(-cornerX, -cornerY);
     memory.SelectPen(LayerPen());
-    memory.SetTextColor(LayerColour(*this));
+    memory.SetTextColor(colour);
     memory.SetBkColor(kWhite);
     memory.SetBkMode(gdi::BkMode::Transparent);
-    const gdi::Brush pattern = gdi::Brush::PatternBits(bits);
     const gdi::Brush white = gdi::Brush::SolidColor(kWhite);
     for (const Ring& r : rings) {
         memory.SelectBrush(r.filled ? pattern : white);
         memory.Polygon(r.points);
     }
-    dc.TransparentBlt(boxX, boxY, width - boxX, height - boxY, memory.GetBitmap(), boxX, boxY, width - boxX,
-                      height - boxY, kWhite);
+    dc.TransparentBlt(boxX, boxY, width - boxX, height - boxY, memory.GetBitmap(), boxX - cornerX, boxY - cornerY,
+                      width - boxX, height - boxY, kWhite);
 }
 
 void VectorLayer::DrawLine(gdi::DeviceContext& dc, Line& line, const AttributeValue* values) {
