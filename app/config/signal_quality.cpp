@@ -60,6 +60,22 @@ CSignalQuality::Areas CSignalQuality::Layout(int width, int height, int dpiX, in
         a.legend1 = {left + Px(3.75f, dpiX), half + Px(18.75f, dpiY), right, half + Px(30, dpiY)};
         a.chart1 = {left, half + Px(30, dpiY), right, bottom - (chart0 ? 0 : between / 3)};
     }
+    // In a short window (the status dialog's strip under its sky plot) the margins leave a chart no
+    // height: its legend then moves up by the gap above it and the chart takes 22.5 points, reaching
+    // into the bottom margin as far as the window goes.
+    const auto squeezed = [&](gdi::Rect& legend, gdi::Rect& chart) {
+        const int least = Px(22.5f, dpiY);
+        if (chart.Height() >= least)
+            return;
+        const int gap = Px(18.75f, dpiY) - Px(11.25f, dpiY);
+        legend.top -= gap, legend.bottom -= gap;
+        chart.top -= gap;
+        chart.bottom = std::max(chart.bottom, std::min(chart.top + least, height));
+    };
+    if (chart0)
+        squeezed(a.legend0, a.chart0);
+    if (chart1)
+        squeezed(a.legend1, a.chart1);
     return a;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/text/format.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/static_controls.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,74 @@ TEST(GpsStatusSheet, the_pages_show_the_four_constellations_of_the_receiver) {
         dialog.EndDialog(ui::IdOk);
     });
     dialog.DoModal();
+}
+
+// The height of the axes' grey box on the left edge of `area` in `grab`.
+int BoxRows(const gdi::Bitmap& grab, const gdi::Rect& area) {
+    int rows = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        rows += grab.GetPixel(area.left, y) == gdi::ColorRef{0x808080};
+    return rows;
+}
+
+int PixelsOf(const gdi::Bitmap& grab, const gdi::Rect& area, gdi::ColorRef colour) {
+    int n = 0;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, grab.Height()); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, grab.Width()); ++x)
+            n += grab.GetPixel(x, y) == colour;
+    return n;
+}
+
+// Each chart on screen: its grey box at least a line of the chart's text high (8 points), and bars
+// of the used satellites.
+void ExpectChartsShown(const CSignalQuality& chart, bool both) {
+    const gdi::Bitmap grab = chart.Grab();
+    const CSignalQuality::Areas a = chart.Layout(grab.Width(), grab.Height(), ui::ScreenDpiX(), ui::ScreenDpiY());
+    for (const gdi::Rect* area : {&a.chart0, &a.chart1}) {
+        if (area == &a.chart1 && !both)
+            break;
+        SCOPED_TRACE(area == &a.chart0 ? "chart 0" : "chart 1");
+        EXPECT_GE(BoxRows(grab, *area), gdi::PointsToPixels(8, ui::ScreenDpiY()));
+        EXPECT_GT(PixelsOf(grab, *area, gdi::GetSysColor(gdi::SysHighlight)), 0);
+    }
+}
+
+// The dialog's chart (a strip under the sky plot) and both charts of the sheet's signal page at
+// the densities of the handheld and of desktop screens.
+TEST(GpsStatusDlg, every_signal_chart_shows_its_axes_and_bars_at_96_128_and_192_dpi) {
+    Sky receiver;
+    for (int i = 0; i < 9; ++i)
+        receiver.Add(2 + 3 * i, 10 + 9 * i, 40 * i, 30 + 2 * i, i % 3 ? 28 + i : 0, i != 4);
+    for (int i = 0; i < 6; ++i)
+        receiver.Add(66 + 2 * i, 20 + 10 * i, 30 + 55 * i, 35 + i, 0, i != 2);
+    FeetJob job;
+    const ui::ScreenMetrics saved = ui::Screen();
+    for (int dpi : {96, 128, 192}) {
+        SCOPED_TRACE(dpi);
+        ui::SetScreen({480, 640, dpi, dpi});
+        const std::string suffix = "_" + std::to_string(dpi) + ".png";
+        CGpsStatusDlg dialog(&receiver);
+        ui::ScopedModalHook dialogHook([&](ui::Dialog&) {
+            ui::ProcessEvents(50);
+            dialog.OnTimer(1);
+            ui::ProcessEvents(50);
+            ExpectChartsShown(dialog.chart, false);
+            EXPECT_TRUE(dialog.GrabToPng(VELTRA_BINARY_ROOT "/gps_status_dialog" + suffix));
+            dialog.EndDialog(ui::IdOk);
+        });
+        dialog.DoModal();
+        CGpsStatusSheet sheet(job, &receiver, L"");
+        ui::ScopedModalHook sheetHook([&](ui::Dialog&) {
+            sheet.SetActivePage(2);
+            sheet.signal.OnTimer(1);
+            ui::ProcessEvents(50);
+            ExpectChartsShown(sheet.signal.chart, true);
+            EXPECT_TRUE(sheet.GrabToPng(VELTRA_BINARY_ROOT "/gps_status_signal" + suffix));
+            sheet.EndDialog(ui::IdOk);
+        });
+        sheet.DoModal();
+    }
+    ui::SetScreen(saved);
 }
 
 } // namespace
