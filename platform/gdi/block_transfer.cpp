@@ -78,26 +78,26 @@ void RasterRow(Rop rop, QRgb* target, const std::uint32_t* source, std::size_t c
 
 } // namespace
 
-bool DeviceContext::TargetColumns(int x, int width, int& first, int& last) const {
-    const int left = x + origin_.x;
-    first = std::max(0, -left);
-    last = std::min(width, target_->Width() - left);
-    if (clipped_) {
-        first = std::max(first, clip_.left - x);
-        last = std::min(last, clip_.right - x);
+namespace {
+// The part [first, last) of a run `length` long from logical `start` that lands on the bitmap's
+// `extent` under the origin `origin` and, when clipped, within [low, high).
+bool Landing(int start, int length, int origin, int extent, bool clipped, int low, int high, int& first, int& last) {
+    first = std::max(0, -(start + origin));
+    last = std::min(length, extent - (start + origin));
+    if (clipped) {
+        first = std::max(first, low - start);
+        last = std::min(last, high - start);
     }
     return first < last;
 }
+} // namespace
+
+bool DeviceContext::TargetColumns(int x, int width, int& first, int& last) const {
+    return Landing(x, width, origin_.x, target_->Width(), clipped_, clip_.left, clip_.right, first, last);
+}
 
 bool DeviceContext::TargetRows(int y, int height, int& first, int& last) const {
-    const int top = y + origin_.y;
-    first = std::max(0, -top);
-    last = std::min(height, target_->Height() - top);
-    if (clipped_) {
-        first = std::max(first, clip_.top - y);
-        last = std::min(last, clip_.bottom - y);
-    }
-    return first < last;
+    return Landing(y, height, origin_.y, target_->Height(), clipped_, clip_.top, clip_.bottom, first, last);
 }
 
 void DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceContext& src, int sx, int sy, Rop rop) {

@@ -276,12 +276,17 @@ TEST(LocalPosPage, rows_follow_the_fix_status_and_projected_values_lead_with_two
     EXPECT_TRUE(page.RowShown(CLocalPosPage::RowBaseline));
 }
 
-TEST(GpsStatusSheet, the_pages_show_the_four_constellations_of_the_receiver) {
-    Sky receiver;
+// Nine GPS satellites, some with a second signal and one not used, and six GLONASS ones.
+void AddGpsAndGlonass(Sky& receiver) {
     for (int i = 0; i < 9; ++i)
         receiver.Add(2 + 3 * i, 10 + 9 * i, 40 * i, 30 + 2 * i, i % 3 ? 28 + i : 0, i != 4);
     for (int i = 0; i < 6; ++i)
         receiver.Add(66 + 2 * i, 20 + 10 * i, 30 + 55 * i, 35 + i, 0, i != 2);
+}
+
+TEST(GpsStatusSheet, the_pages_show_the_four_constellations_of_the_receiver) {
+    Sky receiver;
+    AddGpsAndGlonass(receiver);
     receiver.Add(125, 35, 200, 33, 0, 0);
     receiver.Add(133, 28, 110, 37, 0, 0);
     receiver.Add(194, 62, 150, 42, 36, 1);
@@ -369,10 +374,7 @@ void ExpectChartsShown(const CSignalQuality& chart, bool both) {
 // the densities of the handheld and of desktop screens.
 TEST(GpsStatusDlg, every_signal_chart_shows_its_axes_and_bars_at_96_128_and_192_dpi) {
     Sky receiver;
-    for (int i = 0; i < 9; ++i)
-        receiver.Add(2 + 3 * i, 10 + 9 * i, 40 * i, 30 + 2 * i, i % 3 ? 28 + i : 0, i != 4);
-    for (int i = 0; i < 6; ++i)
-        receiver.Add(66 + 2 * i, 20 + 10 * i, 30 + 55 * i, 35 + i, 0, i != 2);
+    AddGpsAndGlonass(receiver);
     FeetJob job;
     const ui::ScreenMetrics saved = ui::Screen();
     for (int dpi : {96, 128, 192}) {

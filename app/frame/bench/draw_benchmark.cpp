@@ -215,37 +215,14 @@ void FloorRedraw(benchmark::State& state, int kinds) {
     }
 }
 
-void BM_FullRedraw(benchmark::State& state) {
-    FullRedraw(state, kPoints | kLines | kAreas);
-}
-BENCHMARK(BM_FullRedraw)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
-void BM_FullRedrawFloor(benchmark::State& state) {
-    FloorRedraw(state, kPoints | kLines | kAreas);
-}
-BENCHMARK(BM_FullRedrawFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-
-// Point symbols alone: 20,000 survey points.
-void BM_Symbols(benchmark::State& state) {
-    FullRedraw(state, kPoints);
-}
-BENCHMARK(BM_Symbols)->Arg(20000)->Unit(benchmark::kMillisecond);
-
-void BM_SymbolsFloor(benchmark::State& state) {
-    FloorRedraw(state, kPoints);
-}
-BENCHMARK(BM_SymbolsFloor)->Arg(20000)->Unit(benchmark::kMillisecond);
-
-// Filled areas alone: 2,000 rings of 50 vertices.
-void BM_Areas(benchmark::State& state) {
-    FullRedraw(state, kAreas);
-}
-BENCHMARK(BM_Areas)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-void BM_AreasFloor(benchmark::State& state) {
-    FloorRedraw(state, kAreas);
-}
-BENCHMARK(BM_AreasFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
+constexpr int kAll = kPoints | kLines | kAreas;
+BENCHMARK_CAPTURE(FullRedraw, job, kAll)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FloorRedraw, job, kAll)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Point symbols alone (20,000 survey points) and filled areas alone (2,000 rings of 50 vertices).
+BENCHMARK_CAPTURE(FullRedraw, symbols, kPoints)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FloorRedraw, symbols, kPoints)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullRedraw, areas, kAreas)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FloorRedraw, areas, kAreas)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A step of a drag: the cached picture shown 20 pixels aside, the strip it uncovers white.
 void BM_PanStep(benchmark::State& state) {
