@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
@@ -21,26 +20,26 @@ void DrawBuffer::Draw(gdi::DeviceContext& dc) {
     const int dpi = dc.GetDeviceCaps(gdi::LogPixelsY);
     // The pictures follow a change of the client size (a desktop window resizes; the handheld's
     // never does).
-    if (frame_.Width() != r.right || frame_.Height() != r.bottom) {
-        frame_ = gdi::Bitmap(r.right, r.bottom, kWhite);
-        cache_ = gdi::Bitmap(r.right, r.bottom, kWhite);
+    if (Picture(kFrame).Width() != r.right || Picture(kFrame).Height() != r.bottom) {
+        for (gdi::Bitmap& picture : pictures_)
+            picture = gdi::Bitmap(r.right, r.bottom, kWhite);
         cached_ = false;
     }
-    if (frame_.IsNull())
+    gdi::Bitmap& frame = Picture(kFrame);
+    if (frame.IsNull())
         return;
-    frame_.Fill(kWhite);
+    frame.Fill(kWhite);
     {
         // A fresh context each frame, so that no drawing state outlives its frame.
-        gdi::DeviceContext background(frame_, dpi);
+        gdi::DeviceContext background(frame, dpi);
         host_->DrawBackground(background);
     }
-    const bool complete = !host_->IsBackgroundIncomplete();
-    if (complete) {
-        std::swap(frame_, cache_);
+    if (!host_->IsBackgroundIncomplete()) {
+        cache_ = 1 - cache_;
         cached_ = true;
         panX_ = 0, panY_ = 0;
     }
-    dc.BitBlt(r.left, r.top, r.Width(), r.Height(), complete ? cache_ : frame_, r.left, r.top, gdi::Rop::SrcCopy);
+    dc.BitBlt(r.left, r.top, r.Width(), r.Height(), frame, r.left, r.top, gdi::Rop::SrcCopy);
     // The overlay goes straight onto the window's picture over the copy, through a context of its
     // own clipped to the client area, as it went into a frame of its own that was then copied.
     gdi::Rect clip = r;
@@ -76,8 +75,8 @@ void DrawBuffer::Scroll(gdi::DeviceContext& dc, int dx, int dy) {
         dc.FillSolidRect(r, kWhite);
         return;
     }
-    dc.BitBlt(shown.left, shown.top, shown.Width(), shown.Height(), cache_, shown.left - panX_, shown.top - panY_,
-              gdi::Rop::SrcCopy);
+    dc.BitBlt(shown.left, shown.top, shown.Width(), shown.Height(), Picture(kCache), shown.left - panX_,
+              shown.top - panY_, gdi::Rop::SrcCopy);
     for (const gdi::Rect& strip :
          {gdi::Rect{r.left, r.top, r.right, shown.top}, gdi::Rect{r.left, shown.bottom, r.right, r.bottom},
           gdi::Rect{r.left, shown.top, shown.left, shown.bottom},

@@ -39,12 +39,17 @@ public:
     int PanX() const { return panX_; }
     int PanY() const { return panY_; }
     // The cached background (null before the first complete Draw).
-    const gdi::Bitmap* Cache() const { return cached_ ? &cache_ : nullptr; }
+    const gdi::Bitmap* Cache() const { return cached_ ? &Picture(kCache) : nullptr; }
 
 private:
+    enum Role { kCache, kFrame };
+    // The picture in each role; the two trade roles when a drawing completes.
+    gdi::Bitmap& Picture(Role role) { return pictures_[role == kCache ? cache_ : 1 - cache_]; }
+    const gdi::Bitmap& Picture(Role role) const { return pictures_[role == kCache ? cache_ : 1 - cache_]; }
+
     DrawHost* host_;
     int panX_ = 0, panY_ = 0;
     bool cached_ = false;
-    gdi::Bitmap cache_;
-    gdi::Bitmap frame_;
+    gdi::Bitmap pictures_[2];
+    int cache_ = 0;
 };
