@@ -69,6 +69,12 @@ const std::wstring& NTv2DataFolder() {
     return Objects().ntv2Folder;
 }
 
+bool IsPlainGridFileName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name.find(L"..") != std::wstring::npos)
+        return false;
+    return name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
 CTNadconTrans& NadconGrids() {
     return Objects().nadcon;
 }
