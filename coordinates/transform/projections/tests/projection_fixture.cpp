@@ -25,14 +25,14 @@ std::wstring Geographic(const std::wstring& datum, double a, double inverseFlatt
 }
 
 std::wstring Projected(const std::wstring& name, const std::wstring& geographic, const std::wstring& projection,
-                       const std::wstring& parameters) {
+                       const std::wstring& parameters, const std::wstring& axes) {
     return L"PROJCS[\"" + name + L"\"," + geographic + L",PROJECTION[\"" + projection + L"\"]," + parameters +
-           L",UNIT[\"Meters\",1],AXIS[\"East\",EAST],AXIS[\"North\",NORTH]]";
+           L",UNIT[\"Meters\",1]," + axes + L"]";
 }
 
 StartedProjection::StartedProjection(const std::wstring& wkt, bool prjFile) {
     SetPrjLoading(prjFile);
-    const CS_CoordinateSystem* system = factory.CreateFromWKT(wkt.c_str());
+    system = factory.CreateFromWKT(wkt.c_str());
     SetPrjLoading(false);
     if (system == nullptr)
         return;
