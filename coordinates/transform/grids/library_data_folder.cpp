@@ -119,8 +119,9 @@ void Start(const char* deviceRoot, const wchar_t* programDevicePath, bool byProg
     objects.dataFolder = FindLibraryDataFolder(programDevicePath);
     const std::wstring& root = objects.dataFolder;
     const std::string nadconFolder = ToAnsi(root + L"\\Datum\\Nadcon");
-    objects.nadcon.update(CTGeo2DTransBase::MODEL_NADCON, nadconFolder.c_str());
-    objects.hpgn.update(CTGeo2DTransBase::MODEL_NADCON, nadconFolder.c_str());
+    // The 112 NADCON and HPGN files are opened by the first conversion that needs them, not here.
+    objects.nadcon.OpenWhenUsed(nadconFolder.c_str());
+    objects.hpgn.OpenWhenUsed(nadconFolder.c_str());
     objects.ntv2Folder = root + L"\\Datum\\NTV2\\";
     objects.gr3df97a.Open(root + L"\\Datum\\GR3DF97A\\gr3df97a.bin");
     objects.rd[0].Open(root + L"\\Projection\\RD2000\\X2c.grd", root + L"\\Projection\\RD2000\\Y2c.grd");
