@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace projection_test {
 
@@ -70,6 +72,19 @@ double StartedProjection::Convergence() const {
 
 double StartedProjection::Scale() const {
     return projection->m_value[KRAV_POINT_SCALE];
+}
+
+void ForEachPeerLine(const std::string& path, const std::function<void(const std::string&, std::istream&)>& take) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        take(kind, fields);
+    }
 }
 
 double GroundDistance(double lat1, double lon1, double lat2, double lon2) {

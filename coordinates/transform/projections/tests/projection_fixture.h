@@ -8,6 +8,8 @@
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "coordinates/transform/engine/latlong_proj.h"
 
+#include <functional>
+#include <istream>
 #include <string>
 
 namespace projection_test {
@@ -46,6 +48,9 @@ struct StartedProjection {
     double Convergence() const;
     double Scale() const;
 };
+
+// Each line of a peer data file but blanks and "#" comments, as its first word and the rest.
+void ForEachPeerLine(const std::string& path, const std::function<void(const std::string&, std::istream&)>& take);
 
 // Metres on the ground between two nearby points given in degrees.
 double GroundDistance(double lat1, double lon1, double lat2, double lon2);

@@ -23,26 +23,21 @@ struct PeerSystem {
 
 std::map<std::string, PeerSystem> ReadPeerSystems() {
     std::map<std::string, PeerSystem> systems;
-    std::ifstream in(VELTRA_TEST_DATA "/wkt_peer.txt");
-    std::string line, code;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "system") {
-            fields >> code;
-        } else if (kind == "axes") {
-            std::string first, second;
-            fields >> first >> second;
-            systems[code].axes = {first, second};
-        } else {
-            std::vector<double> row(4);
-            fields >> row[0] >> row[1] >> row[2] >> row[3];
-            systems[code].rows.push_back(row);
-        }
-    }
+    std::string code;
+    projection_test::ForEachPeerLine(VELTRA_TEST_DATA "/wkt_peer.txt",
+                                     [&](const std::string& kind, std::istream& fields) {
+                                         if (kind == "system") {
+                                             fields >> code;
+                                         } else if (kind == "axes") {
+                                             std::string first, second;
+                                             fields >> first >> second;
+                                             systems[code].axes = {first, second};
+                                         } else {
+                                             std::vector<double> row(4);
+                                             fields >> row[0] >> row[1] >> row[2] >> row[3];
+                                             systems[code].rows.push_back(row);
+                                         }
+                                     });
     return systems;
 }
 
