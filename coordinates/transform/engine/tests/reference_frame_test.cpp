@@ -137,6 +137,7 @@ TEST(CKRAVTerrestrialReferenceFrameList, frames_handed_out_outlive_a_reload) {
 }
 
 TEST(CKRAVTerrestrialReferenceFrameList, saves_what_it_holds) {
+    krav_test::WriteDeviceFile("frames/ITRF.txt", "an older table\r\n");
     CKRAVTerrestrialReferenceFrameList builtIn;
     builtIn.Initialize();
     ASSERT_EQ(builtIn.Save(L"\\frames\\ITRF.txt"), 1);
