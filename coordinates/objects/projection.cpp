@@ -3,6 +3,8 @@
 #include "coordinates/objects/tulm_internal.h"
 #include "coordinates/objects/tulm_library.h"
 
+#include <cmath>
+
 namespace {
 wchar_t s_ParameterWKT[tulm::WktBufferSize];
 wchar_t s_ProjectionWKT[tulm::WktBufferSize];
@@ -160,6 +162,7 @@ enum class PrjAddition {
     SouthPole,             // -90
     GridAngleFromAzimuth,  // a rectified_grid_angle equal to the azimuth
     GridAngleFromRotation, // XY_Plane_Rotation is the rectified grid angle
+    PoleFromParallel,      // without a scale, latitude_of_origin is the latitude of true scale
 };
 
 // The names projection files give the library's families, beside the two Lambert kinds (told apart
@@ -173,7 +176,7 @@ struct PrjName {
 const PrjName kPrjNames[] = {
     {L"Gauss_Kruger", L"Transverse_Mercator", PrjAddition::None},
     {L"Double_Stereographic", L"Oblique_Stereographic", PrjAddition::None},
-    {L"Polar_Stereographic", L"Stereographic", PrjAddition::None},
+    {L"Polar_Stereographic", L"Stereographic", PrjAddition::PoleFromParallel},
     {L"Stereographic_North_Pole", L"Stereographic", PrjAddition::NorthPole},
     {L"Stereographic_South_Pole", L"Stereographic", PrjAddition::SouthPole},
     {L"Hotine_Oblique_Mercator_Azimuth_Natural_Origin", L"Hotine_Oblique_Mercator", PrjAddition::GridAngleFromAzimuth},
@@ -207,6 +210,24 @@ void ApplyPrjName(CTULMProjection& projection, PrjAddition addition) {
     case PrjAddition::GridAngleFromAzimuth:
         if (const CS_ProjectionParameter* azimuth = projection.GetParameter(L"azimuth"))
             AddParameter(projection, L"rectified_grid_angle", azimuth->Value);
+        break;
+    case PrjAddition::PoleFromParallel:
+        // PROJ and GDAL write the variant given by its standard parallel (EPSG 3031) with that
+        // parallel as latitude_of_origin; the pole on its side is the origin.
+        if (projection.GetParameter(L"scale_factor") == nullptr &&
+            projection.GetParameter(L"standard_parallel_1") == nullptr) {
+            for (int i = 0; i < projection.GetNumParameters(); ++i) {
+                CS_ProjectionParameter parameter = *projection.GetParameter(i);
+                if (tulm::EqualNoCase(parameter.Name, L"latitude_of_origin") && parameter.Value != 0.0 &&
+                    std::fabs(parameter.Value) < 90.0) {
+                    const double pole = parameter.Value > 0.0 ? 90.0 : -90.0;
+                    TULMCopyText(parameter.Name, L"standard_parallel_1");
+                    projection.SetParameter(i, &parameter);
+                    AddParameter(projection, L"latitude_of_origin", pole);
+                    break;
+                }
+            }
+        }
         break;
     case PrjAddition::GridAngleFromRotation:
         for (int i = 0; i < projection.GetNumParameters(); ++i) {

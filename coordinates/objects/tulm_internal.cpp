@@ -74,7 +74,9 @@ WktComposer& WktComposer::Text(const wchar_t* text) {
 
 WktComposer& WktComposer::Number(double value) {
     wchar_t digits[32];
-    FormatG15(value, digits);
+    // A negative zero (a negated zero rotation) reads back as 0: writing "-0" would make the text of
+    // a system change across a read and write.
+    FormatG15(value == 0.0 ? 0.0 : value, digits);
     return Text(digits);
 }
 

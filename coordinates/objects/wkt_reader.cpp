@@ -183,6 +183,18 @@ const CS_AxisInfo& DefaultAxis(int index) {
     return axes[index];
 }
 
+// A Krovak text without axes means the method's own southing and westing (EPSG 2065, 5513),
+// unless its scale and rotation parameters turn it (the ESRI east-north form). Its axes say so,
+// so that the text written back is read the same way by other programs.
+bool IsSouthWestKrovak(const CS_Projection* projection) {
+    if (projection == nullptr || projection->GetType() != EPT_KROVAK)
+        return false;
+    for (const wchar_t* turn : {L"x_scale", L"y_scale", L"xy_plane_rotation"})
+        if (projection->GetParameter(turn) != nullptr)
+            return false;
+    return true;
+}
+
 const CS_WGS84ConversionInfo& DefaultConversion() {
     static const CS_WGS84ConversionInfo zero{0, 0, 0, 0, 0, 0, 0, {}};
     return zero;
@@ -338,8 +350,13 @@ private:
             return false;
         CS_AxisInfo axes[2] = {DefaultAxis(0), DefaultAxis(1)};
         Authority authority;
+        const bool axesGiven = Next(kAxis);
         if (!CloseSystem(axes, 2, authority))
             return false;
+        if (!axesGiven && IsSouthWestKrovak(projection)) {
+            axes[0] = MakeAxis(L"X", CS_AO_South);
+            axes[1] = MakeAxis(L"Y", CS_AO_West);
+        }
         if (Building())
             result = ApplyAuthority<CTULMProjectedCoordinateSystem>(
                 m_Factory.CreateProjectedCoordinateSystem(name.c_str(), geographic, projection, unit, axes[0], axes[1]),

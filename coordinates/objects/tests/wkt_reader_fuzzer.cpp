@@ -1,6 +1,7 @@
 // Fuzz target of the WKT reader: any bytes (one character each) go through CreateFromWKT; inputs
 // that start with a lower-case letter are read in projection-file mode. A result must be a complete
-// system owned by the factory, and its text must be writable; everything is freed with the factory.
+// system owned by the factory, and its text must be writable and read back to the same text;
+// everything is freed with the factory.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -91,6 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(found);
         const std::wstring written = system->GetWKT();
         Require(written.size() < 2048);
+        // What the library writes it reads back to the same text, so systems compared by their
+        // text do not change across a save and a load.
+        CTULMCoordinateSystemFactory again;
+        const CS_CoordinateSystem* reread = again.CreateFromWKT(written.c_str());
+        Require(reread != nullptr && written == reread->GetWKT());
     }
     return 0;
 }

@@ -189,9 +189,11 @@ void ExpectRoundTrip(const fs::path& path, bool prj) {
     if (!prj) {
         EXPECT_EQ(first.CreateFromWKT(written.c_str()), read) << path;
     }
-    // Written by us once, the text reads back to an equal object in the same factory.
+    // Written by us once, the text reads back to an equal object in the same factory, and is written
+    // again to the same text.
     const std::wstring ours = again->GetWKT();
     EXPECT_EQ(second.CreateFromWKT(ours.c_str()), again) << path;
+    EXPECT_EQ(ours, written) << path;
 }
 
 TEST(CTULMWktReader, peer_texts_in_the_gdal_dialect_survive_write_and_read) {
@@ -548,12 +550,12 @@ TEST(CTULMWktReader, a_refused_text_leaves_one_line_naming_the_element_that_stop
          L"Coordinate system text refused in SPHEROID[\"S\"] at character 43: unexpected abc"},
         {projected + L"PARAMETER[\"scale_factor\",],UNIT[\"m\",1]]",
          L"Coordinate system text refused in PARAMETER[\"scale_factor\"] at character 203: unexpected ]"},
-        {projected + L"PARAMETER[\"k\",1]",
-         L"Coordinate system text refused in PROJCS[\"P\"]: the text ends early"},
-        {projected + L"UNIT[\"m\",1]] trailing", L"Coordinate system text refused at character 191: unexpected trailing"},
+        {projected + L"PARAMETER[\"k\",1]", L"Coordinate system text refused in PROJCS[\"P\"]: the text ends early"},
+        {projected + L"UNIT[\"m\",1]] trailing",
+         L"Coordinate system text refused at character 191: unexpected trailing"},
         {L"PROJCRS[\"P\"]", L"Coordinate system text refused at character 1: unexpected PROJCRS"},
         {L"GEOGCS[\"WGS 84,DATUM[", L"Coordinate system text refused in GEOGCS at character 8: a string without its "
-                                     L"closing quote"},
+                                    L"closing quote"},
         {L"", L"Coordinate system text refused: the text ends early"},
         {g + L" trailing", nullptr}, // the complete system is kept
         {g, nullptr},

@@ -164,6 +164,8 @@ double CoarseGeoidHeight(double latitude, double longitude) {
 } // namespace krav
 
 void CKRAVGeoidGrid::Clear() {
+    m_nodes.clear();
+    m_nodesTried = false;
     m_loaded = 0;
     m_blockLoaded = 0;
     m_windowBuilt = 0;
@@ -199,6 +201,8 @@ int CKRAVGeoidGrid::Open(const char* path) {
         return 0;
     m_header = header;
     m_path = path;
+    m_nodes.clear();
+    m_nodesTried = false;
     m_loaded = 1;
     m_blockLoaded = 0;
     m_windowBuilt = 0;
@@ -217,10 +221,41 @@ bool CKRAVGeoidGrid::InsideArea(double latitude, double longitude) const {
            longitude < lonMax;
 }
 
+bool CKRAVGeoidGrid::HoldNodes() {
+    if (m_nodesTried)
+        return !m_nodes.empty();
+    m_nodesTried = true;
+    const size_t count = static_cast<size_t>(m_header.rows) * m_header.columns;
+    if (count > m_maxHeldNodes)
+        return false;
+    FILE* file = OpenDevicePath(m_path);
+    if (file == nullptr)
+        return false;
+    std::vector<unsigned char> raw(4 * count);
+    const bool read = std::fseek(file, static_cast<long>(kHeaderSize), SEEK_SET) == 0 &&
+                      std::fread(raw.data(), 1, raw.size(), file) == raw.size();
+    std::fclose(file);
+    if (!read)
+        return false;
+    m_nodes.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        const int value = ReadI32(raw.data() + 4 * k);
+        m_nodes[k] = value == -1 ? MISSING : value;
+    }
+    return true;
+}
+
+int CKRAVGeoidGrid::BlockNode(int i, int j) const {
+    if (m_nodes.empty())
+        return m_block[j][i];
+    const int r = m_blockRow + i, c = m_blockColumn + j;
+    const int rows = static_cast<int>(m_header.rows), columns = static_cast<int>(m_header.columns);
+    if (r < 0 || r >= rows || c < 0 || c >= columns)
+        return MISSING;
+    return m_nodes[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
+}
+
 bool CKRAVGeoidGrid::LoadBlock(double latitude, double longitude) {
-    for (auto& column : m_block)
-        for (int& value : column)
-            value = MISSING;
     m_blockLoaded = 0;
     m_windowBuilt = 0;
     m_windowComplete = 0;
@@ -237,9 +272,6 @@ bool CKRAVGeoidGrid::LoadBlock(double latitude, double longitude) {
         longitude += kTwoPi;
     const double latMin = m_header.latMin, latMax = m_header.latMax;
     if (!(latMin < latitude && latitude < latMax && lonMin < longitude && longitude < lonMax))
-        return false;
-    FILE* file = OpenDevicePath(m_path);
-    if (file == nullptr)
         return false;
 
     const int rows = static_cast<int>(m_header.rows), columns = static_cast<int>(m_header.columns);
@@ -259,7 +291,19 @@ bool CKRAVGeoidGrid::LoadBlock(double latitude, double longitude) {
     m_south = m_north - 9.0 * dLat;
     m_west = lonMin + c0 * dLon;
     m_east = m_west + 9.0 * dLon;
+    m_blockRow = r0;
+    m_blockColumn = c0;
+    if (HoldNodes()) {
+        m_blockLoaded = 1;
+        return true;
+    }
 
+    for (auto& column : m_block)
+        for (int& value : column)
+            value = MISSING;
+    FILE* file = OpenDevicePath(m_path);
+    if (file == nullptr)
+        return false;
     for (int i = 0; i < BLOCK; ++i) {
         const int r = r0 + i;
         if (r < 0 || r >= rows)
@@ -312,7 +356,7 @@ bool CKRAVGeoidGrid::BuildWindow(double latitude, double longitude) {
     j0 = j0 > BLOCK - n ? BLOCK - n : (j0 < 0 ? 0 : j0);
     for (int i = i0; i < i0 + n; ++i) {
         for (int j = j0; j < j0 + n; ++j) {
-            const int value = m_block[j][i];
+            const int value = BlockNode(i, j);
             if (value == MISSING)
                 return false;
             m_window[m_windowCount++] = Node{m_north - i * dLat, m_west + j * dLon, value};

@@ -8,13 +8,15 @@
 // (byte: 1 bilinear, 2 cubic spline, other quadratic), one byte unread, height reference (u16: 1 =
 // the local ellipsoid, other = WGS 84), then rows x columns int32 heights in mm from the northern
 // row southwards, each row west to east; -1 marks a missing node. The file is 4 (rows columns +
-// 30) bytes long. The file is never read whole: a query reads at most one block of 100 nodes, and
-// a moving receiver reuses the block and the window while it stays near them.
+// 30) bytes long. The first query reads all the nodes into memory (a world grid at 15' is 4 MB),
+// so that a block is a place in them, not a file read; a grid too large to hold is read a block of
+// 100 nodes at a time. A moving receiver reuses the block and the window while it stays near them.
 #pragma once
 
 #include "krav_export.h"
 
 #include <string>
+#include <vector>
 
 class KRAV_API CKRAVGeoidGrid {
 public:
@@ -52,11 +54,18 @@ public:
     unsigned char m_windowBuilt;
     unsigned char m_windowComplete;
     int m_order; // copied from the header by the runtime after Open
+    // Largest grid, in nodes, held in memory (64 million, a world grid at 2'); larger ones are read
+    // a block at a time.
+    size_t m_maxHeldNodes = size_t{1} << 26;
 
 private:
     int WindowSize() const { return m_order == 1 ? 2 : (m_order == 2 ? 4 : 3); }
     bool InsideArea(double latitude, double longitude) const;
     bool LoadBlock(double latitude, double longitude);
+    // Reads every node into m_nodes once; false (and blocks read from the file) when it cannot.
+    bool HoldNodes();
+    // Node (row i, column j) of the block; MISSING outside the grid.
+    int BlockNode(int i, int j) const;
     bool BuildWindow(double latitude, double longitude);
     bool FitsBlock(double latitude, double longitude) const;
     bool FitsWindow(double latitude, double longitude) const;
@@ -65,7 +74,10 @@ private:
 
     Header m_header;
     std::string m_path;
-    int m_block[BLOCK][BLOCK]; // [column][row]
+    int m_block[BLOCK][BLOCK]; // [column][row], when the nodes are not held
+    std::vector<int> m_nodes;  // every node, north row first; MISSING for a missing one
+    bool m_nodesTried = false;
+    int m_blockRow = 0, m_blockColumn = 0; // the block's first node in the grid
     double m_south = 0.0, m_north = 0.0, m_west = 0.0, m_east = 0.0;
     Node m_window[16];
     int m_windowCount = 0;

@@ -197,8 +197,7 @@ void CKRAVLatLongProj::GeodeticFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& 
             return;
         }
         if (KeepsItsLongitude(m_fromForms.geographic)) {
-            krav::GeocentricToLatitudeAndHeight(m_a, m_e2, geocentric.x, geocentric.y, geocentric.z, local.x,
-                                                local.z);
+            krav::GeocentricToLatitudeAndHeight(m_a, m_e2, geocentric.x, geocentric.y, geocentric.z, local.x, local.z);
             local.y = m_fromForms.geographic.y;
             return;
         }
@@ -231,7 +230,7 @@ void CKRAVLatLongProj::NadconIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wg
     double outLatitude, outLongitude;
     if (m_datumGridKind == KRAV_GRID_NADCON) {
         CTNadconTrans& nadcon = krav::NadconGrids();
-        if (nadcon.m_open && nadcon.TransForward(latitude, longitude, outLatitude, outLongitude, nullptr, nullptr)) {
+        if (nadcon.IsOpen() && nadcon.TransForward(latitude, longitude, outLatitude, outLongitude, nullptr, nullptr)) {
             latitude = outLatitude;
             longitude = outLongitude;
         } else {
@@ -239,7 +238,7 @@ void CKRAVLatLongProj::NadconIntoWGS84(const CKRAVGeoPos& local, CKRAVGeoPos& wg
         }
     }
     CTNadconTrans& hpgn = krav::HpgnGrids();
-    if (hpgn.m_open && hpgn.TransForward(latitude, longitude, outLatitude, outLongitude, m_datumName, m_systemName)) {
+    if (hpgn.IsOpen() && hpgn.TransForward(latitude, longitude, outLatitude, outLongitude, m_datumName, m_systemName)) {
         latitude = outLatitude;
         longitude = outLongitude;
     } else {
@@ -259,7 +258,8 @@ void CKRAVLatLongProj::NadconFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     double longitude = (geodetic.y > 0.0 ? geodetic.y - twoPi : geodetic.y) * krav::kRadToDeg;
     double outLatitude, outLongitude;
     CTNadconTrans& hpgn = krav::HpgnGrids();
-    if (hpgn.m_open && hpgn.TransBackward(latitude, longitude, outLatitude, outLongitude, m_datumName, m_systemName)) {
+    if (hpgn.IsOpen() &&
+        hpgn.TransBackward(latitude, longitude, outLatitude, outLongitude, m_datumName, m_systemName)) {
         latitude = outLatitude;
         longitude = outLongitude;
     } else {
@@ -267,7 +267,7 @@ void CKRAVLatLongProj::NadconFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     }
     if (m_datumGridKind == KRAV_GRID_NADCON) {
         CTNadconTrans& nadcon = krav::NadconGrids();
-        if (nadcon.m_open && nadcon.TransBackward(latitude, longitude, outLatitude, outLongitude, nullptr, nullptr)) {
+        if (nadcon.IsOpen() && nadcon.TransBackward(latitude, longitude, outLatitude, outLongitude, nullptr, nullptr)) {
             latitude = outLatitude;
             longitude = outLongitude;
         } else {
@@ -349,8 +349,7 @@ double CKRAVLatLongProj::GaussianRadius(double s) const {
     return m_a * std::sqrt(1.0 - m_e2) / (1.0 - m_e2 * s * s);
 }
 
-double CKRAVLatLongProj::HeightScaleFactor(double phi, double h) const
-{
+double CKRAVLatLongProj::HeightScaleFactor(double phi, double h) const {
     // M N = a^2 (1 - e^2) / W^4, so R = a sqrt(1 - e^2) / W^2 = b / W^2, with one sine.
     double s, c;
     SinCosLatitude(phi, s, c);

@@ -3,6 +3,7 @@
 #include "coordinates/transform/engine/c_locale.h"
 #include "coordinates/transform/engine/file_util.h"
 #include "coordinates/transform/engine/library_state.h"
+#include "coordinates/transform/grids/grid_error_log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,8 @@ int CKRAVTerrestrialReferenceFrame::GetECM_ID(const wchar_t* name) {
 
 CKRAVTerrestrialReferenceFrameList::~CKRAVTerrestrialReferenceFrameList() {
     ClearAll();
+    for (CKRAVTerrestrialReferenceFrame* frame : m_retired)
+        delete frame;
 }
 
 CKRAVTerrestrialReferenceFrameList* CKRAVTerrestrialReferenceFrameList::GetInstanceTRFList() {
@@ -154,9 +157,13 @@ void CKRAVTerrestrialReferenceFrameList::Initialize() {
 }
 
 void CKRAVTerrestrialReferenceFrameList::ClearAll() {
-    for (CKRAVTerrestrialReferenceFrame* frame : m_frames)
-        delete frame;
+    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+    if (Contains(krav::CurrentRealisation().frame))
+        krav::CurrentRealisation().frame = nullptr;
+    m_retired.insert(m_retired.end(), m_frames.begin(), m_frames.end());
     m_frames.clear();
+    m_referenceArray.clear();
+    m_itrf00 = m_itrf05 = m_igs05 = m_nad83Cors96 = nullptr;
 }
 
 void CKRAVTerrestrialReferenceFrameList::ClearTrfChain() {
@@ -239,9 +246,40 @@ CKRAVTerrestrialReferenceFrameList::GetReferenceTrfPath(CKRAVTerrestrialReferenc
     return m_referenceArray[static_cast<size_t>(ia < ib ? ia : ib)];
 }
 
+namespace {
+
+struct FrameLine {
+    std::wstring name;
+    double values[CKRAVTerrestrialReferenceFrame::PARAMETER_COUNT];
+};
+
+enum class LineRead { Frame, Skipped, Refused };
+
+// One line of a table: a frame name, a tab and fifteen numbers. A blank line, and a nameless one
+// with its numbers (what saving the nameless IGS05 writes), carry nothing.
+LineRead ReadFrameLine(const char* line, FrameLine& out) {
+    if (line[std::strspn(line, " \t\r\n")] == '\0')
+        return LineRead::Skipped;
+    const char* tab = std::strchr(line, '\t');
+    // The name field holds at most 254 characters.
+    if (tab == nullptr || tab - line > 254)
+        return LineRead::Refused;
+    double* v = out.values;
+    char rest = '\0';
+    const int fields =
+        std::sscanf(tab, "%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf %c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                    &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12], &v[13], &v[14], &rest);
+    if (fields != CKRAVTerrestrialReferenceFrame::PARAMETER_COUNT)
+        return LineRead::Refused;
+    if (tab == line)
+        return LineRead::Skipped;
+    out.name = krav::FromAnsi(std::string(line, static_cast<size_t>(tab - line)));
+    return CKRAVTerrestrialReferenceFrame::GetTRF_ID(out.name.c_str()) >= 0 ? LineRead::Frame : LineRead::Refused;
+}
+
+} // namespace
+
 int CKRAVTerrestrialReferenceFrameList::Load(const char* path, int clearFirst) {
-    if (clearFirst)
-        ClearAll();
     if (path == nullptr)
         return 0;
     std::string host;
@@ -250,28 +288,39 @@ int CKRAVTerrestrialReferenceFrameList::Load(const char* path, int clearFirst) {
     FILE* file = std::fopen(host.c_str(), "r");
     if (file == nullptr)
         return 0;
-    krav::CLocaleScope cLocale;
-    char line[650];
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        const char* tab = std::strchr(line, '\t');
-        // The name field holds 1 to 254 characters; a longer one is no frame of ours.
-        if (tab == nullptr || tab == line || tab - line > 254)
-            continue;
-        double values[CKRAVTerrestrialReferenceFrame::PARAMETER_COUNT];
-        int fields = std::sscanf(tab, "%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf%lf", &values[0], &values[1],
-                                 &values[2], &values[3], &values[4], &values[5], &values[6], &values[7], &values[8],
-                                 &values[9], &values[10], &values[11], &values[12], &values[13], &values[14]);
-        if (fields != CKRAVTerrestrialReferenceFrame::PARAMETER_COUNT)
-            continue;
-        std::wstring name = krav::FromAnsi(std::string(line, static_cast<size_t>(tab - line)));
-        CKRAVTerrestrialReferenceFrame* frame = GetTRFByName(name.c_str());
-        if (frame == nullptr) {
-            frame = new CKRAVTerrestrialReferenceFrame(name.c_str());
-            m_frames.push_back(frame);
+    std::vector<FrameLine> read;
+    bool refused = false;
+    {
+        krav::CLocaleScope cLocale;
+        char line[650];
+        for (int number = 1; std::fgets(line, sizeof line, file) != nullptr; ++number) {
+            // A line longer than the buffer reads as several: all but the last are refused.
+            FrameLine frame;
+            const LineRead result = ReadFrameLine(line, frame);
+            if (result == LineRead::Frame)
+                read.push_back(frame);
+            if (result != LineRead::Refused)
+                continue;
+            refused = true;
+            const std::string where = "line " + std::to_string(number);
+            ReportGridError(GRID_FILE_INCORRECT, path, where.c_str());
         }
-        frame->SetParameters(values);
     }
     std::fclose(file);
+    // A damaged table must not take the place of exact frames.
+    if (refused)
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+    if (clearFirst)
+        ClearAll();
+    for (const FrameLine& line : read) {
+        CKRAVTerrestrialReferenceFrame* frame = GetTRFByName(line.name.c_str());
+        if (frame == nullptr) {
+            frame = new CKRAVTerrestrialReferenceFrame(line.name.c_str());
+            m_frames.push_back(frame);
+        }
+        frame->SetParameters(line.values);
+    }
     return m_frames.empty() ? 0 : 1;
 }
 

@@ -53,6 +53,8 @@ public:
 };
 
 // The frames of the process; owns them. Created on first use and kept for the life of the process.
+// Frames handed out stay valid as long as the list: a cleared table's frames are retired, not freed,
+// since systems and the WGS 84 realisation may still hold them.
 class KRAV_API CKRAVTerrestrialReferenceFrameList {
 public:
     CKRAVTerrestrialReferenceFrameList() = default;
@@ -63,7 +65,9 @@ public:
     // The process's list: loads "ITRF.txt" (device root) on the first call, else the built-in table.
     static CKRAVTerrestrialReferenceFrameList* GetInstanceTRFList();
 
-    // Reads a table file (8-bit device path); 1 when the list then holds a frame.
+    // Reads a table file (8-bit device path); 1 when the list then holds a frame. A file with a line
+    // that does not read (not fifteen numbers, or a name outside the frame-name table) is refused
+    // whole, each such line reported in the error log, and the list is left as it was.
     virtual int Load(const char* path, int clearFirst);
     // Writes the list to a device path through a temporary file, keeping a ".bak" of the old one.
     virtual int Save(const wchar_t* path);
@@ -81,7 +85,8 @@ public:
 
     // Empties the list and installs the built-in table.
     void Initialize();
-    // Destroys every frame (the reference array and shortcuts are left as they are).
+    // Empties the list, the reference array and the shortcuts; a WGS 84 realisation on one of its
+    // frames goes back to none.
     void ClearAll();
     void ClearTrfChain();
     // Links the chain pointers from `from` along its references up to `to`; 1 when reached.
@@ -95,6 +100,7 @@ private:
     bool Contains(const CKRAVTerrestrialReferenceFrame* frame) const;
 
     std::vector<CKRAVTerrestrialReferenceFrame*> m_frames;
+    std::vector<CKRAVTerrestrialReferenceFrame*> m_retired; // cleared frames, freed with the list
     std::vector<CKRAVTerrestrialReferenceFrame*> m_referenceArray;
     CKRAVTerrestrialReferenceFrame* m_itrf00 = nullptr;
     CKRAVTerrestrialReferenceFrame* m_itrf05 = nullptr;

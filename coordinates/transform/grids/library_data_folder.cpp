@@ -69,6 +69,12 @@ const std::wstring& NTv2DataFolder() {
     return Objects().ntv2Folder;
 }
 
+bool IsPlainGridFileName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name.find(L"..") != std::wstring::npos)
+        return false;
+    return name.find_first_of(L"\\/:") == std::wstring::npos;
+}
+
 CTNadconTrans& NadconGrids() {
     return Objects().nadcon;
 }
@@ -113,8 +119,9 @@ void Start(const char* deviceRoot, const wchar_t* programDevicePath, bool byProg
     objects.dataFolder = FindLibraryDataFolder(programDevicePath);
     const std::wstring& root = objects.dataFolder;
     const std::string nadconFolder = ToAnsi(root + L"\\Datum\\Nadcon");
-    objects.nadcon.update(CTGeo2DTransBase::MODEL_NADCON, nadconFolder.c_str());
-    objects.hpgn.update(CTGeo2DTransBase::MODEL_NADCON, nadconFolder.c_str());
+    // The 112 NADCON and HPGN files are opened by the first conversion that needs them, not here.
+    objects.nadcon.OpenWhenUsed(nadconFolder.c_str());
+    objects.hpgn.OpenWhenUsed(nadconFolder.c_str());
     objects.ntv2Folder = root + L"\\Datum\\NTV2\\";
     objects.gr3df97a.Open(root + L"\\Datum\\GR3DF97A\\gr3df97a.bin");
     objects.rd[0].Open(root + L"\\Projection\\RD2000\\X2c.grd", root + L"\\Projection\\RD2000\\Y2c.grd");

@@ -26,6 +26,11 @@ KRAV_API const std::wstring& LibraryDataFolder();
 // LibraryDataFolder() + "\Datum\NTV2\".
 KRAV_API const std::wstring& NTv2DataFolder();
 
+// True when a grid name from a datum text names a file of the folder itself: not empty, no folder
+// separator, drive or parent step. The name comes from outside (a ".prj", a job), so nothing else
+// may reach a path.
+KRAV_API bool IsPlainGridFileName(const std::wstring& name);
+
 // The library-lifetime grid objects; the library lock guards them.
 KRAV_API CTNadconTrans& NadconGrids();
 KRAV_API CTNadconTrans& HpgnGrids();

@@ -1,5 +1,6 @@
 #include "coordinates/transform/grids/nadcon_trans.h"
 
+#include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/grids/grid_error_log.h"
 #include "coordinates/transform/grids/grid_reader.h"
 
@@ -141,11 +142,36 @@ CTNadconTrans::~CTNadconTrans() {
 }
 
 CTGeo2DModel* CTNadconTrans::update(int, const char* dataFolder) {
+    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+    m_openingDue = false;
     if (dataFolder != nullptr)
         SetDataFolder(dataFolder);
     OpenGrids();
     m_model = m_open ? this : nullptr;
     return m_model;
+}
+
+void CTNadconTrans::OpenWhenUsed(const char* dataFolder) {
+    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+    if (dataFolder != nullptr)
+        SetDataFolder(dataFolder);
+    m_open = 0;
+    m_ready = 0;
+    m_model = nullptr;
+    m_openingDue = true;
+}
+
+void CTNadconTrans::OpenIfDue() {
+    if (!m_openingDue.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+    if (m_openingDue)
+        update(0, nullptr);
+}
+
+int CTNadconTrans::IsOpen() {
+    OpenIfDue();
+    return m_open;
 }
 
 bool CTNadconTrans::OpenArea(NadconGridArea& area) {
@@ -267,6 +293,7 @@ bool CTNadconTrans::Accepts(int index) const {
 }
 
 int CTNadconTrans::FindArea(double latitude, double longitude) {
+    OpenIfDue();
     if (!m_open)
         return 0;
     auto inside = [&](int i) {

@@ -8,6 +8,7 @@
 #include "coordinates/transform/grids/grid_row_cache.h"
 #include "krav_export.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
 
     // Opens the grid pairs of the folder; the object itself when at least one area is present.
     CTGeo2DModel* update(int id, const char* dataFolder) override;
+    // Takes the folder and leaves its grid pairs shut until a shift, an area search or IsOpen first
+    // needs them (then opened as update opens them, with the same reports in the error log).
+    void OpenWhenUsed(const char* dataFolder);
+    // m_open after any opening still due.
+    int IsOpen();
 
     // Non-zero with the shifted position, 0 when no accepted area covers the point or a value
     // cannot be read. The HPGN object chooses its area by the two names.
@@ -63,7 +69,8 @@ public:
     Mode GetMode() const { return m_mode; }
     int GetAreaCount() const { return m_areaCount; }
     const NadconGridArea& GetArea(int index) const { return *m_areas[index]; }
-    // The area index + 1 that a point falls in, with the filters as they stand; 0 for none.
+    // The area index + 1 that a point falls in, with the filters as they stand; 0 for none. The
+    // areas' extents and presence are known once the grids are open.
     int FindArea(double latitude, double longitude);
 
     // How the grid values are held; set before update.
@@ -74,6 +81,7 @@ public:
 
 private:
     void OpenGrids();
+    void OpenIfDue();
     bool OpenArea(NadconGridArea& area);
     bool LoadValues(NadconGridArea& area, bool latitudeFile);
     void SetFilters(const char* areaFilter, const char* stateFilter);
@@ -90,6 +98,7 @@ private:
     char m_stateFilter[128] = {0};
     short m_rememberedArea = -1;
     krav::GridCacheLimits m_limits;
+    std::atomic<bool> m_openingDue{false};
 };
 
 // A grid value as it is used: with k = 5 - trunc(log10 |v|), v to k decimals, halves away from

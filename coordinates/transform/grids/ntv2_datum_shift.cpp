@@ -1,5 +1,7 @@
 #include "coordinates/transform/grids/ntv2_datum_shift.h"
 
+#include "coordinates/transform/engine/library_state.h"
+#include "coordinates/transform/grids/grid_error_log.h"
 #include "coordinates/transform/grids/library_data_folder.h"
 
 #include <cmath>
@@ -316,9 +318,14 @@ int CKRAVNTv2GridFile::TrfToLocal(double longitude, double latitude, double& out
 }
 
 NTv2DatumShift::NTv2DatumShift(const std::wstring& fileName)
-    : m_fileName(fileName), m_gridFile(krav::NTv2DataFolder() + fileName) {}
+    : m_fileName(fileName),
+      m_gridFile(krav::IsPlainGridFileName(fileName) ? krav::NTv2DataFolder() + fileName : std::wstring()) {}
 
 int NTv2DatumShift::Initialize() {
+    if (!krav::IsPlainGridFileName(m_fileName)) {
+        ReportGridError(GRID_BAD_PARAMETERS, "NTv2DatumShift::Initialize", krav::ToAnsi(m_fileName).c_str());
+        return 0;
+    }
     if (!m_gridFile.Initialize())
         return 0;
     const double a = m_gridFile.TargetSemiMajorAxis(), b = m_gridFile.TargetSemiMinorAxis();

@@ -127,7 +127,7 @@ private:
 
 class KRAV_API NTv2DatumShift {
 public:
-    // The file in the NTv2 data folder.
+    // The file of that name in the NTv2 data folder; a name that is not a plain file name opens nothing.
     explicit NTv2DatumShift(const std::wstring& fileName);
     virtual ~NTv2DatumShift() {}
 

@@ -1,5 +1,6 @@
 #include "coordinates/transform/projections/krovak.h"
 
+#include "coordinates/objects/cs_interfaces.h"
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/projections/projection_support.h"
 
@@ -26,22 +27,28 @@ int CKRAVObliqueConicConformal::Initialize(const CS_CoordinateSystem* system) {
     if (!krav::StartProjection(*this, system, requests))
         return 0;
     // Projection files turn the axes by a plane rotation and two scales (-1, 1 and 90 degrees give
-    // the east-north form); without them the grid keeps the method's own southing and westing.
+    // the east-north form); without them the system's own axes tell the grid's orientation.
     double xScale = 1.0, yScale = 1.0, rotation = 0.0;
     const KRAVParameterRequest axes[] = {
         {L"x_scale", &xScale, 1.0},
         {L"y_scale", &yScale, 1.0},
         {L"xy_plane_rotation", &rotation, krav::kDegToRad},
     };
+    bool turnedByParameters = false;
     for (const KRAVParameterRequest& axis : axes)
-        if (krav::HasParameter(system, axis.name) && !ReadParameters(system, &axis, 1))
-            return 0;
+        if (krav::HasParameter(system, axis.name)) {
+            if (!ReadParameters(system, &axis, 1))
+                return 0;
+            turnedByParameters = true;
+        }
     if (xScale == 0.0 || yScale == 0.0)
         return 0;
     m_xScale = xScale;
     m_yScale = yScale;
     m_cosRotation = std::cos(rotation);
     m_sinRotation = std::sin(rotation);
+    if (!turnedByParameters)
+        OrientByAxes(system);
     m_sinPhiC = std::sin(m_phiC);
     m_cosPhiC = std::cos(m_phiC);
     m_sin2PhiC = m_sinPhiC * m_sinPhiC;
@@ -61,6 +68,30 @@ int CKRAVObliqueConicConformal::Initialize(const CS_CoordinateSystem* system) {
     m_r0Pseudo = m_r0 * std::pow(std::tan(krav::kQuarterPi + m_phiP / 2.0), m_n);
     m_t0Root = std::pow(m_t0, -1.0 / m_B);
     return 1;
+}
+
+void CKRAVObliqueConicConformal::OrientByAxes(const CS_CoordinateSystem* system) {
+    if (system == nullptr || system->GetSystemType() != TULM_ST_PROJECTED || system->GetAxis(0) == nullptr ||
+        system->GetAxis(1) == nullptr)
+        return;
+    // Each axis pair as the scales and quarter turn that give it from the southing and westing.
+    const struct {
+        int first, second;
+        double xScale, yScale, cosRotation, sinRotation;
+    } orientations[] = {
+        {CS_AO_South, CS_AO_West, 1.0, 1.0, 1.0, 0.0},
+        {CS_AO_East, CS_AO_North, -1.0, 1.0, 0.0, 1.0},
+        {CS_AO_West, CS_AO_South, 1.0, -1.0, 0.0, 1.0},
+        {CS_AO_North, CS_AO_East, -1.0, -1.0, 1.0, 0.0},
+    };
+    const int first = system->GetAxis(0)->Orientation, second = system->GetAxis(1)->Orientation;
+    for (const auto& o : orientations)
+        if (o.first == first && o.second == second) {
+            m_xScale = o.xScale;
+            m_yScale = o.yScale;
+            m_cosRotation = o.cosRotation;
+            m_sinRotation = o.sinRotation;
+        }
 }
 
 void CKRAVObliqueConicConformal::Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) {

@@ -7,8 +7,10 @@
 // pseudo_standard_parallel_1; optionally x_scale, y_scale and xy_plane_rotation (degrees), which
 // turn (southing, westing) into (x_scale (s cos w + w sin w), y_scale (w cos w - s sin w)) before
 // the false origin is added, w being the rotation: -1, 1 and 90 give the east-north form (easting
-// = -westing, northing = -southing). Convergence and point scale are not computed: 0 and 1 are
-// stored.
+// = -westing, northing = -southing). Without them the system's axes give the orientation, as
+// PROJ and GDAL write it: South and West keep the method's own, East and North give the
+// east-north form, and the two swapped pairs swap the coordinates. Convergence and point scale are
+// not computed: 0 and 1 are stored.
 #pragma once
 
 #include "coordinates/transform/projections/projection_support.h"
@@ -23,6 +25,8 @@ public:
 
     void Forward(const CKRAVGeoPos& geodetic, CKRAVGeoPos& grid) override;
     void Inverse(const CKRAVGeoPos& grid, CKRAVGeoPos& geodetic) override;
+    // Sets the axis turn from the system's two axes; other pairs keep the southing and westing.
+    void OrientByAxes(const CS_CoordinateSystem* system);
 
     double m_lambda0 = 0.0, m_phiC = 0.0, m_k0 = 1.0, m_alphaC = 0.0, m_phiP = 0.0; // radians
     double m_falseEasting = 0.0, m_falseNorthing = 0.0;

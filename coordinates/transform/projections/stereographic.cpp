@@ -42,47 +42,58 @@ void KRAVStereographicCore::Prepare(const CKRAVLatLongProj& ellipsoid) {
 
 void KRAVStereographicCore::Forward(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x, double& y,
                                     double& convergence, double& scale) const {
+    // The geodetic step has just taken the sine and cosine of this latitude and longitude.
+    Angle latitude{phi, 0.0, 0.0}, longitude{lambda, 0.0, 0.0};
+    ellipsoid.SinCosLatitude(phi, latitude.sin, latitude.cos);
+    ellipsoid.SinCosLongitude(lambda, longitude.sin, longitude.cos);
     if (southMirror) {
         // The south pole is the north one seen in a mirror: negate, compute, negate the grid back.
-        southMirror->ForwardNorth(ellipsoid, -phi, -lambda, x, y, convergence, scale);
+        southMirror->ForwardNorth(ellipsoid, latitude.Negated(), longitude.Negated(), x, y, convergence, scale);
         x = -(x - falseEasting) + falseEasting;
         y = -(y - falseNorthing) + falseNorthing;
         return;
     }
-    ForwardNorth(ellipsoid, phi, lambda, x, y, convergence, scale);
+    ForwardNorth(ellipsoid, latitude, longitude, x, y, convergence, scale);
 }
 
-void KRAVStereographicCore::ForwardNorth(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x,
-                                         double& y, double& convergence, double& scale) const {
+void KRAVStereographicCore::ForwardNorth(const CKRAVLatLongProj& ellipsoid, const Angle& latitude,
+                                         const Angle& longitude, double& x, double& y, double& convergence,
+                                         double& scale) const {
     const double a = ellipsoid.m_a;
-    const double sinPhi = std::sin(phi);
-    const double cosPhi = std::cos(phi);
+    const double phi = latitude.value;
+    const double sinPhi = latitude.sin;
+    const double cosPhi = latitude.cos;
     const double m = ellipsoid.ValueOverW(sinPhi, cosPhi);
-    const double chi = ellipsoid.ConformalLatitude(phi, sinPhi);
-    const double sinChi = std::sin(chi), cosChi = std::cos(chi);
-    const double dl = NormalizeLongitudeDifference(lambda, lambda0);
-    const double sinDl = std::sin(dl), cosDl = std::cos(dl);
-    double px, py;
+    const double dl = NormalizeLongitudeDifference(longitude.value, lambda0);
+    // On the central meridian 0 the difference is the longitude, whose sine and cosine are known.
+    const bool known = dl == longitude.value;
+    const double sinDl = known ? longitude.sin : std::sin(dl), cosDl = known ? longitude.cos : std::cos(dl);
     if (polar) {
         const double t = std::tan(krav::kQuarterPi - phi / 2.0) / ellipsoid.EccentricityFactor(sinPhi);
         const double rho = 2.0 * a * k0 * t / polarTerm;
-        px = rho * sinDl;
-        py = -rho * cosDl;
+        x = rho * sinDl + falseEasting;
+        y = -rho * cosDl + falseNorthing;
         // At the pole itself rho / (a m) is 0 / 0; the scale there is k0 by definition.
         scale = std::fabs(m) < 1e-15 ? k0 : rho / (a * m);
-    } else {
-        double A;
-        if (equatorial) {
-            A = 2.0 * a * k0 / (1.0 + cosChi * cosDl);
-            px = A * cosChi * sinDl;
-            py = A * sinChi;
-        } else {
-            A = 2.0 * a * k0 * m1 / (cosChi1 * (1.0 + sinChi1 * sinChi + cosChi1 * cosChi * cosDl));
-            px = A * cosChi * sinDl;
-            py = A * (cosChi1 * sinChi - sinChi1 * cosChi * cosDl);
-        }
-        scale = A * cosChi / (a * m);
+        // With the origin's conformal latitude at the pole the general convergence reduces to the
+        // longitude difference itself (0 at the opposite pole, where the grid has no direction),
+        // so the polar aspect takes no conformal latitude at all.
+        convergence = sinPhi == -1.0 ? 0.0 : krav::kRadToDeg * dl;
+        return;
     }
+    const double chi = ellipsoid.ConformalLatitude(phi, sinPhi);
+    const double sinChi = std::sin(chi), cosChi = std::cos(chi);
+    double px, py, A;
+    if (equatorial) {
+        A = 2.0 * a * k0 / (1.0 + cosChi * cosDl);
+        px = A * cosChi * sinDl;
+        py = A * sinChi;
+    } else {
+        A = 2.0 * a * k0 * m1 / (cosChi1 * (1.0 + sinChi1 * sinChi + cosChi1 * cosChi * cosDl));
+        px = A * cosChi * sinDl;
+        py = A * (cosChi1 * sinChi - sinChi1 * cosChi * cosDl);
+    }
+    scale = A * cosChi / (a * m);
     convergence =
         krav::kRadToDeg * std::atan2((sinChi1 + sinChi) * sinDl, (1.0 + sinChi1 * sinChi) * cosDl + cosChi1 * cosChi);
     x = px + falseEasting;

@@ -47,8 +47,13 @@ struct KRAV_API KRAVStereographicCore {
                  double& convergence, double& scale) const;
 
 private:
-    void ForwardNorth(const CKRAVLatLongProj& ellipsoid, double phi, double lambda, double& x, double& y,
-                      double& convergence, double& scale) const;
+    // An angle with its sine and cosine; the negated one has them exactly.
+    struct Angle {
+        double value, sin, cos;
+        Angle Negated() const { return {-value, -sin, cos}; }
+    };
+    void ForwardNorth(const CKRAVLatLongProj& ellipsoid, const Angle& latitude, const Angle& longitude, double& x,
+                      double& y, double& convergence, double& scale) const;
 };
 
 class KRAV_API CTStereographic : public KRAVGridProjection {

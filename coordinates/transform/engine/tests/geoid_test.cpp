@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -205,6 +206,57 @@ TEST(CKRAVGeoidGrid, interpolates_each_order_as_an_independent_evaluation_of_the
     }
     // The higher orders bend with the nodes where bilinear cuts across: decimetres here.
     EXPECT_GT(largestSpread, 0.3);
+}
+
+// A grid held in memory gives each height the grid read a block at a time from its file gives, to
+// the bit, whether each point comes alone (a new block) or a track reuses its block and window;
+// the holes of the tilted grid test the missing nodes, the dateline grid the wrap.
+TEST(CKRAVGeoidGrid, nodes_held_in_memory_give_the_heights_of_blocks_read_from_the_file) {
+    const auto tilted = [](int r, int c) { return (r == 4 && c == 5) ? -1 : 1000 * r + 7 * c; };
+    const struct {
+        std::string path;
+        double south, north, west, east;
+    } grids[] = {
+        {WriteGeo("held_holes.geo", 10, 12, 1, 0, 9, 0, 11, tilted), 0, 9, 0, 11},
+        {WriteGeo("held_small.geo", 4, 5, 1, 0, 3, 0, 4, tilted), 0, 3, 0, 4},
+        {"\\geo\\egm96_banda.geo", -3, 1, 124, 129},
+        {"\\geo\\egm96_dateline.geo", -2, 2, 178, 182},
+    };
+    krav_test::WriteDeviceFile("geo/egm96_banda.geo", krav_test::ReadHostFile(VELTRA_TEST_DATA "/egm96_banda.geo"));
+    krav_test::WriteDeviceFile("geo/egm96_dateline.geo",
+                               krav_test::ReadHostFile(VELTRA_TEST_DATA "/egm96_dateline.geo"));
+    std::mt19937 random(56);
+    for (const auto& g : grids) {
+        std::uniform_real_distribution<double> latitude(g.south, g.north), longitude(g.west, g.east);
+        for (int order : {1, 2, 3}) {
+            CKRAVGeoidGrid held, fromFile;
+            ASSERT_EQ(held.Open(g.path.c_str()), 1) << g.path;
+            ASSERT_EQ(fromFile.Open(g.path.c_str()), 1) << g.path;
+            fromFile.m_maxHeldNodes = 0;
+            held.m_order = fromFile.m_order = order;
+            int answered = 0;
+            double lat = latitude(random), lon = longitude(random);
+            for (int k = 0; k < 400; ++k) {
+                // Scattered points, then a track of small steps from the last one.
+                if (k < 200) {
+                    lat = latitude(random);
+                    lon = longitude(random);
+                } else {
+                    lat += 0.004;
+                    lon += 0.003;
+                }
+                const double wrapped = lon > 180.0 ? lon - 360.0 : lon;
+                int a = -1, b = -2;
+                const int ra = HeightAt(held, lat, wrapped, a), rb = HeightAt(fromFile, lat, wrapped, b);
+                ASSERT_EQ(ra, rb) << g.path << " " << order << " " << lat << " " << lon;
+                if (ra == 1) {
+                    ASSERT_EQ(a, b) << g.path << " " << order << " " << lat << " " << lon;
+                    ++answered;
+                }
+            }
+            EXPECT_GT(answered, 40) << g.path << " " << order; // not a comparison of refusals alone
+        }
+    }
 }
 
 } // namespace

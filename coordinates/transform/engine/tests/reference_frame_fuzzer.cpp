@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as the "ITRF.txt" frame table a user may place in the device root: the list
-// holds a frame exactly when the load says so, and every named frame is found again by its name.
+// holds a frame exactly when the load says so, and every frame bears a name and is found again by it.
 #include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/engine/reference_frame.h"
 #include "tests/support/fuzz_check.h"
@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(loaded == (list.GetCount() > 0 ? 1 : 0));
     for (int i = 0; i < list.GetCount(); ++i) {
         CKRAVTerrestrialReferenceFrame* frame = list.GetTRF(i);
-        // A line naming no frame of ours gives a frame without name, reached by no look-up.
-        Check(frame != nullptr && frame->m_name.size() <= 254);
-        Check(frame->m_name.empty() || list.GetTRFByName(frame->m_name.c_str()) != nullptr);
+        // A line naming no frame of ours refuses the table.
+        Check(frame != nullptr && !frame->m_name.empty());
+        Check(list.GetTRFByName(frame->m_name.c_str()) == frame);
     }
     return 0;
 }

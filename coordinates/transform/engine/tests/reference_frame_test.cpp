@@ -1,3 +1,4 @@
+#include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/engine/reference_frame.h"
 #include "coordinates/transform/engine/step_chain.h"
 #include "coordinates/transform/engine/tests/test_root.h"
@@ -64,19 +65,79 @@ TEST(CKRAVTerrestrialReferenceFrameList, links_chains_along_the_references) {
     EXPECT_EQ(list.FillTrfChain(nullptr, nullptr), 0);
 }
 
-TEST(CKRAVTerrestrialReferenceFrameList, loads_only_complete_lines_and_saves_what_it_holds) {
-    krav_test::WriteDeviceFile("frames/table.txt", "ITRF97\t1997\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\r\n"
-                                                   "ITRF96\t1997\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\r\n"
-                                                   "MYFRAME\t2010\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n");
-    CKRAVTerrestrialReferenceFrameList list;
-    list.Initialize();
-    ASSERT_EQ(list.Load("\\frames\\table.txt", 0), 1);
-    EXPECT_EQ(list.GetTRFByName(L"ITRF97")->GetParameters()[14], 14.0);
-    EXPECT_EQ(list.GetTRFByName(L"ITRF96")->GetParameters()[1], 0.0067); // fourteen numbers: skipped
-    ASSERT_EQ(list.GetCount(), 15);
-    EXPECT_EQ(list.GetTRF(14)->GetName(), L""); // not one of the frame names
-    EXPECT_EQ(list.GetTRF(14)->GetParameters()[0], 2010.0);
+TEST(CKRAVTerrestrialReferenceFrameList, takes_a_table_only_when_every_line_reads) {
+    const std::string itrf97 = "ITRF97\t1997\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int badLine; // 0: the table is taken
+    } cases[] = {
+        {"sound, with a blank line and the nameless frame",
+         itrf97 + "\r\n\t2005\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n", 0},
+        {"fourteen numbers", itrf97 + "ITRF96\t1997\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\r\n", 2},
+        {"a name outside the table", "MYFRAME\t2010\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n" + itrf97, 1},
+        {"text after the numbers", itrf97 + itrf97.substr(0, itrf97.size() - 2) + " x\r\n", 2},
+        {"no tab", itrf97 + "ITRF96 1997 1 2 3 4 5 6 7 8 9 10 11 12 13 14\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        krav_test::WriteDeviceFile("frames/table.txt", c.text);
+        CKRAVTerrestrialReferenceFrameList list;
+        list.Initialize();
+        const std::string logBefore = krav_test::ReadHostFile(krav_test::DeviceRoot() + "/_err.err");
+        EXPECT_EQ(list.Load("\\frames\\table.txt", 1), c.badLine == 0 ? 1 : 0);
+        const std::string log = krav_test::ReadHostFile(krav_test::DeviceRoot() + "/_err.err").substr(logBefore.size());
+        if (c.badLine == 0) {
+            ASSERT_EQ(list.GetCount(), 1);
+            EXPECT_EQ(list.GetTRF(0)->GetParameters()[14], 14.0);
+            EXPECT_EQ(log, "");
+        } else {
+            // The built-in table stays whole, and the log says where the file went wrong.
+            ASSERT_EQ(list.GetCount(), 14);
+            EXPECT_EQ(list.GetTRFByName(L"ITRF97")->GetParameters()[1], 0.0067);
+            EXPECT_EQ(list.GetReferenceTrfPath(list.GetTRFByName(L"ITRF97"), list.GetITRF05()), list.GetITRF05());
+            EXPECT_NE(log.find("file is incorrect\r\n  in module\t\\frames\\table.txt\r\n          :\tline " +
+                               std::to_string(c.badLine) + "\r\n"),
+                      std::string::npos)
+                << log;
+        }
+    }
+}
 
+TEST(CKRAVTerrestrialReferenceFrameList, frames_handed_out_outlive_a_reload) {
+    krav_test::WriteDeviceFile("frames/reload.txt", "ITRF00\t2000\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n");
+    // The process's list, as systems hold its frames; the built-in table is put back at the end.
+    CKRAVTerrestrialReferenceFrameList& list = *CKRAVTerrestrialReferenceFrameList::GetInstanceTRFList();
+    list.Initialize();
+    CKRAVTerrestrialReferenceFrame* cors96 = list.GetNAD83_CORS96();
+    CKRAVTerrestrialReferenceFrame* itrf00 = list.GetITRF00();
+    CKRAVGeocentricProjStepTrf step(cors96, itrf00, 2010.0);
+    ASSERT_EQ(step.Initialize(), 1);
+    CKRAVGeoPos before;
+    step.TransFrom(CKRAVGeoPos(4e6, 3e5, 5e6), before);
+    {
+        std::lock_guard<std::recursive_mutex> lock(krav::LibraryMutex());
+        krav::CurrentRealisation().frame = cors96;
+    }
+    ASSERT_EQ(list.Load("\\frames\\reload.txt", 1), 1);
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetITRF00(), nullptr);
+    EXPECT_EQ(list.GetReferenceTrfFromReferenceArray(0), nullptr);
+    EXPECT_EQ(krav::CurrentRealisation().frame, nullptr);
+    // The step and the pointers taken before still reach their frames (AddressSanitizer watches).
+    EXPECT_EQ(cors96->GetName(), L"NAD83_CORS96");
+    EXPECT_EQ(cors96->GetReference(), itrf00);
+    CKRAVGeoPos after;
+    step.TransFrom(CKRAVGeoPos(4e6, 3e5, 5e6), after);
+    EXPECT_EQ(after.x, before.x);
+    list.ClearAll();
+    list.Initialize();
+    EXPECT_EQ(list.GetTRFByName(L"NAD83_CORS96"), list.GetNAD83_CORS96());
+    EXPECT_EQ(list.GetReferenceTrfPath(list.GetNAD83_CORS96(), list.GetITRF05()), list.GetITRF05());
+}
+
+TEST(CKRAVTerrestrialReferenceFrameList, saves_what_it_holds) {
+    krav_test::WriteDeviceFile("frames/ITRF.txt", "an older table\r\n");
     CKRAVTerrestrialReferenceFrameList builtIn;
     builtIn.Initialize();
     ASSERT_EQ(builtIn.Save(L"\\frames\\ITRF.txt"), 1);
@@ -95,7 +156,7 @@ TEST(CKRAVTerrestrialReferenceFrameList, loads_only_complete_lines_and_saves_wha
 
     CKRAVTerrestrialReferenceFrameList reread;
     ASSERT_EQ(reread.Load("\\frames\\ITRF.txt", 1), 1);
-    EXPECT_EQ(reread.GetCount(), 13); // the line with no name is skipped
+    EXPECT_EQ(reread.GetCount(), 13); // the line with no name carries nothing
     EXPECT_EQ(builtIn.Save(L"\\frames\\ITRF.txt"), 1);
     EXPECT_FALSE(krav_test::ReadHostFile(krav_test::DeviceRoot() + "/frames/ITRF.bak").empty());
 }

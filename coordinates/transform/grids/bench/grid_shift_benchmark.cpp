@@ -1,9 +1,12 @@
 // Grid shifts forward and inverse against PROJ's hgridshift on the same 5,000 seeded points inside
 // each grid: the NTv2 file BETA2007 (through NTv2DatumShift, radians) and the NADCON conus pair
 // (through CTNadconTrans, degrees; PROJ reads the pair's values as a one-grid NTv2 file written
-// here). The grids come from the grid tests' data. The counter ns_per_point is the time of one
-// point; Release builds give the figures.
+// here). The grids come from the grid tests' data. Geoid heights against PROJ's vgridshift on the
+// same nodes: proj-data's EGM96 at 15' (egm96_15.gtx) for PROJ, written here as a world ".geo" grid
+// (bilinear) for CKRAVGeoidGrid, at points scattered over a country and along a receiver's track.
+// The counter ns_per_point is the time of one point; Release builds give the figures.
 #include "coordinates/transform/engine/file_util.h"
+#include "coordinates/transform/engine/geoid_grid.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/grids/grid_reader.h"
 #include "coordinates/transform/grids/library_data_folder.h"
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +271,139 @@ void Proj(benchmark::State& state, bool nadcon, bool forward) {
     PerPoint(state);
 }
 
+const char* const kEgm96Gtx = "/usr/share/proj/egm96_15.gtx";
+
+// The GTX grid (big-endian: south, west, steps in degrees, rows, columns, then float metres from
+// the southern row) as a ".geo" grid from -180 to 180 degrees, the first column repeated at 180.
+std::string Egm96AsGeo() {
+    const std::string gtx = ReadFile(kEgm96Gtx);
+    if (gtx.size() < 40)
+        return {};
+    auto big = [&gtx](size_t at, size_t size) {
+        std::uint64_t bits = 0;
+        for (size_t i = 0; i < size; ++i)
+            bits = (bits << 8) | static_cast<unsigned char>(gtx[at + i]);
+        return bits;
+    };
+    auto bigDouble = [&big](size_t at) {
+        const std::uint64_t bits = big(at, 8);
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    };
+    const double south = bigDouble(0), step = bigDouble(16);
+    const int rows = static_cast<int>(big(32, 4)), columns = static_cast<int>(big(36, 4));
+    if (gtx.size() < 40 + 4 * static_cast<size_t>(rows) * columns)
+        return {};
+    std::string geo(119, '\0');
+    geo[0] = 1;
+    geo[1] = 103;
+    auto putDouble = [&geo](size_t at, double v) { std::memcpy(&geo[at], &v, 8); };
+    auto putU16 = [&geo](size_t at, int v) {
+        geo[at] = static_cast<char>(v & 0xFF);
+        geo[at + 1] = static_cast<char>(v >> 8);
+    };
+    putDouble(79, south * kDegree);
+    putDouble(87, (south + (rows - 1) * step) * kDegree);
+    putU16(95, rows);
+    putDouble(97, -180.0 * kDegree);
+    putDouble(105, 180.0 * kDegree);
+    putU16(113, columns + 1);
+    geo[115] = 1; // bilinear, as vgridshift
+    for (int r = rows - 1; r >= 0; --r)
+        for (int c = 0; c <= columns; ++c) {
+            const std::uint32_t bits =
+                static_cast<std::uint32_t>(big(40 + 4 * (static_cast<size_t>(r) * columns + c % columns), 4));
+            float metres;
+            std::memcpy(&metres, &bits, 4);
+            const std::int32_t mm = static_cast<std::int32_t>(std::lround(metres * 1000.0));
+            geo.append(reinterpret_cast<const char*>(&mm), 4);
+        }
+    geo.push_back('\0');
+    return geo;
+}
+
+// Points in degrees: scattered over Germany, or a track of 11 m steps north-east from its middle.
+struct GeoidPoints {
+    std::vector<double> lon, lat;
+};
+
+GeoidPoints MakeGeoidPoints(bool track) {
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> lon(5.9, 15.0), lat(47.3, 55.0);
+    GeoidPoints p;
+    for (int i = 0; i < kPoints; ++i) {
+        p.lon.push_back(track ? 10.0 + 1e-4 * i : lon(random));
+        p.lat.push_back(track ? 51.0 + 0.7e-4 * i : lat(random));
+    }
+    return p;
+}
+
+const GeoidPoints& TheGeoidPoints(bool track) {
+    static const GeoidPoints scattered = MakeGeoidPoints(false), along = MakeGeoidPoints(true);
+    return track ? along : scattered;
+}
+
+void KravGeoid(benchmark::State& state, bool track) {
+    static const bool written = [] {
+        const std::string geo = Egm96AsGeo();
+        if (geo.empty())
+            return false;
+        WriteFile(TheGrids().root / "geo" / "egm96_15.geo", geo);
+        return true;
+    }();
+    CKRAVGeoidGrid grid;
+    if (!written || grid.Open("\\geo\\egm96_15.geo") != 1) {
+        state.SkipWithError("EGM96 grid not available");
+        return;
+    }
+    grid.m_order = static_cast<int>(grid.GetHeader().order);
+    const GeoidPoints& p = TheGeoidPoints(track);
+    std::vector<double> lon, lat;
+    for (size_t i = 0; i < kPoints; ++i) {
+        lon.push_back(p.lon[i] * kDegree);
+        lat.push_back(p.lat[i] * kDegree);
+    }
+    int height = 0;
+    grid.Height(lat[0], lon[0], height); // the nodes are read on first use, as PROJ opens its grid
+    for (auto _ : state) {
+        long sum = 0;
+        for (size_t i = 0; i < kPoints; ++i) {
+            grid.Height(lat[i], lon[i], height);
+            sum += height;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    PerPoint(state);
+}
+
+void ProjGeoid(benchmark::State& state, bool track) {
+    const std::string definition = std::string("+proj=vgridshift +multiplier=1 +grids=") + kEgm96Gtx;
+    PJ* pj = proj_create(nullptr, definition.c_str());
+    if (pj == nullptr) {
+        state.SkipWithError("proj_create failed");
+        return;
+    }
+    const GeoidPoints& p = TheGeoidPoints(track);
+    std::vector<double> lon, lat, x(kPoints), y(kPoints), z(kPoints);
+    for (size_t i = 0; i < kPoints; ++i) {
+        lon.push_back(p.lon[i] * kDegree);
+        lat.push_back(p.lat[i] * kDegree);
+    }
+    PJ_COORD first = proj_coord(lon[0], lat[0], 0.0, 0.0);
+    proj_trans(pj, PJ_FWD, first);
+    for (auto _ : state) {
+        x = lon;
+        y = lat;
+        std::fill(z.begin(), z.end(), 0.0);
+        proj_trans_generic(pj, PJ_FWD, x.data(), sizeof(double), kPoints, y.data(), sizeof(double), kPoints, z.data(),
+                           sizeof(double), kPoints, nullptr, 0, 0);
+        benchmark::DoNotOptimize(z.data());
+    }
+    proj_destroy(pj);
+    PerPoint(state);
+}
+
 BENCHMARK_CAPTURE(Krav, BETA2007_forward, false, true)->Name("grid_ntv2_beta2007/krav/forward");
 BENCHMARK_CAPTURE(Proj, BETA2007_forward, false, true)->Name("grid_ntv2_beta2007/proj/forward");
 BENCHMARK_CAPTURE(Krav, BETA2007_inverse, false, false)->Name("grid_ntv2_beta2007/krav/inverse");
@@ -275,6 +412,10 @@ BENCHMARK_CAPTURE(Krav, conus_forward, true, true)->Name("grid_nadcon_conus/krav
 BENCHMARK_CAPTURE(Proj, conus_forward, true, true)->Name("grid_nadcon_conus/proj/forward");
 BENCHMARK_CAPTURE(Krav, conus_inverse, true, false)->Name("grid_nadcon_conus/krav/inverse");
 BENCHMARK_CAPTURE(Proj, conus_inverse, true, false)->Name("grid_nadcon_conus/proj/inverse");
+BENCHMARK_CAPTURE(KravGeoid, scattered, false)->Name("geoid_egm96/krav/scattered");
+BENCHMARK_CAPTURE(ProjGeoid, scattered, false)->Name("geoid_egm96/proj/scattered");
+BENCHMARK_CAPTURE(KravGeoid, track, true)->Name("geoid_egm96/krav/track");
+BENCHMARK_CAPTURE(ProjGeoid, track, true)->Name("geoid_egm96/proj/track");
 
 } // namespace
 

@@ -65,7 +65,7 @@ TEST(CKRAVLatLongProj, converts_a_nad27_datum_through_the_librarys_nadcon_grids)
     const CKRAVGeoPos local(40.0 * kDegree, -100.0 * kDegree, 0.0);
     // With the grids closed, the NADCON-shifted position as the engine carries it on.
     CTNadconTrans& grids = krav::NadconGrids();
-    ASSERT_EQ(grids.m_open, 0);
+    ASSERT_EQ(grids.IsOpen(), 0);
     for (const char* extension : {".las", ".los"})
         krav_test::WriteDeviceFile(std::string("nadcon/conus") + extension,
                                    grid_test::TestData(std::string("conus") + extension));

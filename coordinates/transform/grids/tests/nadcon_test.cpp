@@ -106,6 +106,36 @@ TEST(CTNadconTrans, interpolates_with_the_edge_values_at_the_north_and_east_edge
         EXPECT_DOUBLE_EQ(RoundGridValue(r[0]), r[1]) << r[0];
 }
 
+TEST(CTNadconTrans, opens_its_grids_when_first_used_and_reports_damage_then) {
+    CTNadconTrans later(CTNadconTrans::NADCON);
+    const size_t before = LibraryLog().size();
+    later.OpenWhenUsed("\\nad\\later");
+    EXPECT_EQ(LibraryLog().size(), before); // nothing opened, nothing reported
+    // The grids arrive after: only an opening at first use finds them.
+    CopyData("nad/later", "conus");
+    const Values one = [](int, int) { return 1.0f; };
+    WritePair("nad/later", {"hawaii", 601, 2, -160.0f, 0.01f, 18.0f, 1.0f, one, one});
+    CTNadconTrans now(CTNadconTrans::NADCON);
+    ASSERT_NE(now.update(0, "\\nad\\later"), nullptr);
+    const size_t opened = LibraryLog().size();
+    double lat, lon, expectedLat, expectedLon;
+    ASSERT_EQ(now.TransForward(39.5, -99.0, expectedLat, expectedLon, nullptr, nullptr), 1);
+    ASSERT_EQ(later.TransForward(39.5, -99.0, lat, lon, nullptr, nullptr), 1);
+    EXPECT_EQ(lat, expectedLat);
+    EXPECT_EQ(lon, expectedLon);
+    EXPECT_EQ(later.IsOpen(), 1);
+    // The same reports as an opening at once, at the first use.
+    const std::string logged = LibraryLog().substr(opened);
+    const std::string damaged = "Error No  30005:\tfile is incorrect\r\n  in module\t\\nad\\later\\hawaii.las";
+    EXPECT_NE(logged.find(damaged), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(damaged, logged.find(damaged) + 1), std::string::npos) << "reported once";
+    // Shut until asked, an object with no grids says so when asked.
+    CTNadconTrans none(CTNadconTrans::HPGN);
+    none.OpenWhenUsed("\\nad\\none");
+    EXPECT_EQ(none.IsOpen(), 0);
+    EXPECT_EQ(none.TransForward(39.5, -99.0, lat, lon, nullptr, nullptr), 0);
+}
+
 TEST(CTNadconTrans, takes_areas_in_table_order_and_refuses_damaged_pairs) {
     const Values one = [](int, int) { return 1.0f; }, two = [](int, int) { return 2.0f; };
     WritePair("nad/areas", {"stgeorge", 24, 3, -171.0f, 0.125f, 56.0f, 1.0f, one, one});

@@ -1,3 +1,4 @@
+#include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/engine/tests/test_root.h"
 #include "coordinates/transform/grids/ntv2_datum_shift.h"
 #include "coordinates/transform/grids/tests/grid_bytes.h"
@@ -117,6 +118,26 @@ TEST(CKRAVNTv2GridFile, refuses_damaged_files_as_a_whole) {
     }
     NTv2DatumShift missing(L"missing.gsb");
     EXPECT_EQ(missing.Initialize(), 0);
+}
+
+TEST(NTv2DatumShift, opens_only_files_of_the_data_folder_itself) {
+    // A sound grid where each refused name would lead, so only the name's check keeps it shut.
+    const std::string good = Ntv2File(ParentAndChild());
+    krav_test::WriteDeviceFile("Program Files/Required Data/Datum/outside.gsb", good);
+    krav_test::WriteDeviceFile("outside.gsb", good);
+    krav_test::WriteDeviceFile(kFolder + "sub/inside.gsb", good);
+    for (const wchar_t* name : {L"..\\outside.gsb", L"../outside.gsb", L"\\outside.gsb", L"/outside.gsb",
+                                L"sub\\inside.gsb", L"sub/inside.gsb", L"C:outside.gsb", L"..", L".", L""}) {
+        NTv2DatumShift shift(name);
+        EXPECT_EQ(shift.Initialize(), 0) << krav::ToAnsi(name);
+        const std::string log = krav_test::ReadHostFile(krav_test::DeviceRoot() + "/_err.err");
+        EXPECT_NE(log.rfind("incorrect input parameters\r\n  in module\tNTv2DatumShift::Initialize\r\n          :\t" +
+                            krav::ToAnsi(name) + "\r\n"),
+                  std::string::npos)
+            << krav::ToAnsi(name);
+    }
+    std::unique_ptr<NTv2DatumShift> plain(Shift("plain.gsb", good));
+    EXPECT_EQ(plain->Initialize(), 1);
 }
 
 TEST(CKRAVNTv2GridFile, takes_the_deepest_sub_grid_and_the_edge_nodes) {

@@ -2,9 +2,10 @@
 // (TransIntoLGWGS84) through the runtime, against PROJ on the same points in the same process:
 //   proj_a  proj_trans_array with the projection step alone (PROJ's pipeline from geographic
 //           radians on the system's ellipsoid), so without a datum step even where ours takes one;
-//   proj_b  proj_trans_array from WGS 84 through the same zero-shift geocentric step our runtime
-//           takes (+towgs84=0,0,0 on the system's ellipsoid); left out on the WGS 84 ellipsoid,
-//           where PROJ has no datum step to take.
+//   proj_b  proj_trans_array from WGS 84 through the same geocentric step our runtime takes
+//           (+towgs84 with the datum's own shift, which the projection file gives some datums, or
+//           0,0,0 on the system's ellipsoid); left out on the WGS 84 ellipsoid, where PROJ has no
+//           datum step to take. Its forward must land within 1 cm of ours, or the row is refused.
 // The EPSG systems are read from their ".prj" (ESRI) texts of the EPSG corpus in projection-file
 // mode, as the program reads them; the others are the test systems of projection_systems.cpp.
 //   datum   the library's own functions for what ours computes besides the projection, and PROJ A
@@ -44,9 +45,9 @@ int g_side = 1000; // lattice side: g_side^2 points
 
 struct Family {
     const char* label;
-    const char* epsg; // a system of the EPSG corpus, read from its ESRI text; or null
-    const char* key;  // else the test system of projection_systems.cpp
-    const char* proj; // its projection for PROJ (EPSG systems: the corpus's projection step)
+    const char* epsg;              // a system of the EPSG corpus, read from its ESRI text; or null
+    const char* key;               // else the test system of projection_systems.cpp
+    const char* proj;              // its projection for PROJ (EPSG systems: the corpus's projection step)
     double lon0, lon1, lat0, lat1; // the lattice (EPSG systems: the corpus's area of use)
     bool wgs84Ellipsoid;           // no proj_b
 };
@@ -258,9 +259,8 @@ const Points& PointsOf(const Family& f) {
 }
 
 void PerPoint(benchmark::State& state, size_t count) {
-    state.counters["ns_per_point"] = benchmark::Counter(static_cast<double>(count) * 1e-9,
-                                                        benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["ns_per_point"] = benchmark::Counter(
+        static_cast<double>(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Krav(benchmark::State& state, const Family* f, bool forward) {
@@ -317,13 +317,29 @@ void Datum(benchmark::State& state, const Family* f, bool forward) {
     PerPoint(state, count);
 }
 
-// pipelined: PROJ B, from WGS 84 degrees through the geocentric step; else PROJ A, the projection
-// step alone on radians.
+// The system's datum shift as PROJ takes it: our rotations are held with the opposite sign of the
+// position-vector numbers a TOWGS84 writes.
+std::string Towgs84Of(const Family& f) {
+    const Runtime runtime(f);
+    const auto* projected = static_cast<const CS_ProjectedCoordinateSystem*>(runtime.system);
+    const CS_WGS84ConversionInfo* p =
+        projected != nullptr ? projected->GetHorizontalDatum()->GetWGS84Parameters() : nullptr;
+    if (p == nullptr ||
+        (p->Dx == 0 && p->Dy == 0 && p->Dz == 0 && p->Ex == 0 && p->Ey == 0 && p->Ez == 0 && p->Ppm == 0))
+        return "+towgs84=0,0,0";
+    char text[256];
+    std::snprintf(text, sizeof text, "+towgs84=%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g", p->Dx, p->Dy, p->Dz, -p->Ex,
+                  -p->Ey, -p->Ez, p->Ppm);
+    return text;
+}
+
+// pipelined: PROJ B, from WGS 84 degrees through the geocentric step (with the system's own datum
+// shift, as ours takes it); else PROJ A, the projection step alone on radians.
 void Proj(benchmark::State& state, const Family* f, bool forward, bool pipelined) {
     const Points& points = PointsOf(*f);
     PJ* pj = nullptr;
     if (pipelined) {
-        const std::string target = std::string(f->proj) + " +towgs84=0,0,0 +type=crs";
+        const std::string target = std::string(f->proj) + " " + Towgs84Of(*f) + " +type=crs";
         PJ* crs = proj_create_crs_to_crs(nullptr, "+proj=longlat +datum=WGS84 +type=crs", target.c_str(), nullptr);
         if (crs != nullptr) {
             pj = proj_normalize_for_visualization(nullptr, crs);
@@ -351,6 +367,15 @@ void Proj(benchmark::State& state, const Family* f, bool forward, bool pipelined
         benchmark::DoNotOptimize(coords.data());
     }
     proj_destroy(pj);
+    // PROJ B does the work ours does only when it lands where ours does.
+    if (pipelined && forward) {
+        double largest = 0.0;
+        for (size_t i = 0; i < count; ++i)
+            largest = std::fmax(largest, std::fmax(std::fabs(coords[i].xy.x - points.first[i]),
+                                                   std::fabs(coords[i].xy.y - points.second[i])));
+        if (!(largest < 0.01))
+            state.SkipWithError(("PROJ B lands " + std::to_string(largest) + " m from ours").c_str());
+    }
     PerPoint(state, count);
 }
 

@@ -1,4 +1,5 @@
-# Tests of the map projections beside transverse Mercator; peer data made by data/make_peer_data.py.
+# Tests of the map projections beside transverse Mercator; peer data made by data/make_peer_data.py
+# and data/make_wkt_peer_data.py.
 veltra_test(krav_more_projection_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/../../engine/tests/test_root.cpp
@@ -11,6 +12,7 @@ veltra_test(krav_more_projection_tests
         ${CMAKE_CURRENT_LIST_DIR}/limit_cases_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/conformal_latitude_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/oblique_mercator_factors_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/wkt_peer_test.cpp
     LIBS krav tulm veltra_files veltra_text)
 
 # Every EPSG system of the library's families, from the corpus of data/make_epsg_corpus.py.

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace projection_test {
 
@@ -25,14 +27,14 @@ std::wstring Geographic(const std::wstring& datum, double a, double inverseFlatt
 }
 
 std::wstring Projected(const std::wstring& name, const std::wstring& geographic, const std::wstring& projection,
-                       const std::wstring& parameters) {
+                       const std::wstring& parameters, const std::wstring& axes) {
     return L"PROJCS[\"" + name + L"\"," + geographic + L",PROJECTION[\"" + projection + L"\"]," + parameters +
-           L",UNIT[\"Meters\",1],AXIS[\"East\",EAST],AXIS[\"North\",NORTH]]";
+           L",UNIT[\"Meters\",1]," + axes + L"]";
 }
 
 StartedProjection::StartedProjection(const std::wstring& wkt, bool prjFile) {
     SetPrjLoading(prjFile);
-    const CS_CoordinateSystem* system = factory.CreateFromWKT(wkt.c_str());
+    system = factory.CreateFromWKT(wkt.c_str());
     SetPrjLoading(false);
     if (system == nullptr)
         return;
@@ -70,6 +72,19 @@ double StartedProjection::Convergence() const {
 
 double StartedProjection::Scale() const {
     return projection->m_value[KRAV_POINT_SCALE];
+}
+
+void ForEachPeerLine(const std::string& path, const std::function<void(const std::string&, std::istream&)>& take) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string kind;
+        fields >> kind;
+        take(kind, fields);
+    }
 }
 
 double GroundDistance(double lat1, double lon1, double lat2, double lon2) {

@@ -8,6 +8,8 @@
 #include "coordinates/transform/engine/coordinate_system.h"
 #include "coordinates/transform/engine/latlong_proj.h"
 
+#include <functional>
+#include <istream>
 #include <string>
 
 namespace projection_test {
@@ -15,9 +17,11 @@ namespace projection_test {
 // GEOGCS with a zero TOWGS84 on the ellipsoid given by a and inverse flattening, in degrees.
 std::wstring Geographic(const std::wstring& datum, double a, double inverseFlattening);
 // PROJCS over a geographic text with the projection and its PARAMETER list ("name",value pairs
-// already formatted), metres and east/north axes.
+// already formatted), metres and the two AXIS elements (east/north unless given).
+inline const wchar_t* const kEastNorthAxes = L"AXIS[\"East\",EAST],AXIS[\"North\",NORTH]";
+inline const wchar_t* const kSouthWestAxes = L"AXIS[\"X\",SOUTH],AXIS[\"Y\",WEST]";
 std::wstring Projected(const std::wstring& name, const std::wstring& geographic, const std::wstring& projection,
-                       const std::wstring& parameters);
+                       const std::wstring& parameters, const std::wstring& axes = kEastNorthAxes);
 
 // A system started by the runtime (StartTransfo: the object of its projection kind with its
 // variant code, Initialize run); read tells that the factory made the system, ok is StartTransfo's
@@ -25,6 +29,7 @@ std::wstring Projected(const std::wstring& name, const std::wstring& geographic,
 struct StartedProjection {
     CTULMCoordinateSystemFactory factory;
     CKRAVCoordinateSystem runtime;
+    const CS_CoordinateSystem* system = nullptr; // the factory's
     CKRAVProjection* projection = nullptr;
     bool read = false;
     int ok = 0;
@@ -43,6 +48,9 @@ struct StartedProjection {
     double Convergence() const;
     double Scale() const;
 };
+
+// Each line of a peer data file but blanks and "#" comments, as its first word and the rest.
+void ForEachPeerLine(const std::string& path, const std::function<void(const std::string&, std::istream&)>& take);
 
 // Metres on the ground between two nearby points given in degrees.
 double GroundDistance(double lat1, double lon1, double lat2, double lon2);

@@ -29,23 +29,18 @@ struct PeerRow {
 
 std::map<std::string, std::vector<PeerRow>> ReadPeerRows() {
     std::map<std::string, std::vector<PeerRow>> cases;
-    std::ifstream in(VELTRA_TEST_DATA "/peer_projections.txt");
-    std::string line, key;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        std::string kind;
-        fields >> kind;
-        if (kind == "case") {
-            fields >> key;
-            continue;
-        }
-        PeerRow row{};
-        fields >> row.in1 >> row.in2 >> row.out1 >> row.out2;
-        row.forward = kind == "fwd";
-        cases[key].push_back(row);
-    }
+    std::string key;
+    projection_test::ForEachPeerLine(VELTRA_TEST_DATA "/peer_projections.txt",
+                                     [&](const std::string& kind, std::istream& fields) {
+                                         if (kind == "case") {
+                                             fields >> key;
+                                             return;
+                                         }
+                                         PeerRow row{};
+                                         fields >> row.in1 >> row.in2 >> row.out1 >> row.out2;
+                                         row.forward = kind == "fwd";
+                                         cases[key].push_back(row);
+                                     });
     return cases;
 }
 

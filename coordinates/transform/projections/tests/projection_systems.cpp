@@ -23,8 +23,8 @@ const Ellipsoid kGrs67 = {6378160.0, 298.247167427};
 const Ellipsoid kClarke1858 = {6378293.64520876, 6378293.64520876 / (6378293.64520876 - 6356617.98767984)};
 
 std::wstring On(const wchar_t* datum, const Ellipsoid& e, const wchar_t* name, const wchar_t* projection,
-                const wchar_t* parameters) {
-    return Projected(name, Geographic(datum, e.a, e.rf), projection, parameters);
+                const wchar_t* parameters, const wchar_t* axes = kEastNorthAxes) {
+    return Projected(name, Geographic(datum, e.a, e.rf), projection, parameters, axes);
 }
 
 const std::map<std::string, std::wstring>& Systems() {
@@ -85,7 +85,8 @@ const std::map<std::string, std::wstring>& Systems() {
          On(L"S_JTSK", kBessel, L"S-JTSK / Krovak", L"Krovak",
             L"PARAMETER[\"latitude_of_center\",49.5],PARAMETER[\"longitude_of_center\",24.8333333333333],"
             L"PARAMETER[\"scale_factor\",0.9999],PARAMETER[\"false_easting\",0],PARAMETER[\"false_northing\",0],"
-            L"PARAMETER[\"azimuth\",30.2881397527778],PARAMETER[\"pseudo_standard_parallel_1\",78.5]")},
+            L"PARAMETER[\"azimuth\",30.2881397527778],PARAMETER[\"pseudo_standard_parallel_1\",78.5]",
+            kSouthWestAxes)},
         {"eov_hd72", On(L"Hungarian_1972", kGrs67, L"HD72 / EOV", L"Oblique_Mercator_HD72",
                         L"PARAMETER[\"false_easting\",650000],PARAMETER[\"false_northing\",200000]")},
         {"tm27_arizona_east",
