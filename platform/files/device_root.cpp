@@ -1,10 +1,10 @@
 #include "platform/files/device_root.h"
 
+#include "platform/files/folder_listing.h"
 #include "platform/files/name_matching.h"
 #include "platform/files/posix_io.h"
 #include "platform/text/utf8.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,24 +192,7 @@ bool SplitDevicePath(const std::wstring& devicePath, std::vector<std::wstring>& 
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
     if (EntryExists(folder + "/" + name))
         return name;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return {};
-    std::wstring wanted = FoldCase(text::Utf8ToWide(name));
-    std::vector<std::string> matches;
-    while (dirent* entry = readdir(dir)) {
-        std::string candidate = entry->d_name;
-        if (candidate == "." || candidate == "..")
-            continue;
-        if (FoldCase(text::Utf8ToWide(candidate)) == wanted)
-            matches.push_back(candidate);
-    }
-    closedir(dir);
-    if (matches.empty())
-        return {};
-    // Two host names differing only in case cannot both exist on the device: take the first
-    // in byte order so every open of the same path lands on the same file.
-    return *std::min_element(matches.begin(), matches.end());
+    return FindInFolderListing(folder, name);
 }
 
 bool ToHostPath(const std::wstring& devicePath, std::string& hostPath) {
