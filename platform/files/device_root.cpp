@@ -3,6 +3,7 @@
 #include "platform/files/folder_listing.h"
 #include "platform/files/name_matching.h"
 #include "platform/files/posix_io.h"
+#include "platform/files/stale_temporaries.h"
 #include "platform/text/utf8.h"
 
 #include <fcntl.h>
@@ -273,7 +274,7 @@ bool WriteFileAtomically(const std::string& hostPath, const std::function<bool(i
     bool hadOld = stat(hostPath.c_str(), &old) == 0;
     if (hadOld && !S_ISREG(old.st_mode))
         return false; // never replace a folder or a device by a file
-    std::string temp = hostPath + ".tmp-XXXXXX";
+    std::string temp = hostPath + AtomicTemporaryInfix() + "XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0)
         return false;

@@ -9,6 +9,8 @@
 #include "app/storage/shape/replace_set.h"
 #include "app/storage/shape/shape_bytes.h"
 #include "platform/files/file_modes.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/stale_temporaries.h"
 #include "platform/text/code_page.h"
 #include "platform/text/format.h"
 #include "platform/text/scan.h"
@@ -76,7 +78,9 @@ ShapeStorage::ShapeStorage(const std::wstring& path)
     }
 }
 
-ShapeStorage::~ShapeStorage() { CloseAll(); }
+ShapeStorage::~ShapeStorage() {
+    CloseAll();
+}
 
 std::wstring ShapeStorage::SiblingPath(const wchar_t* extension) const {
     return ReplaceExtensionOf(path_, extension);
@@ -103,6 +107,8 @@ int ShapeStorage::Create(int geometryKind, int hasZ) {
     if (type == 0)
         return 0;
     CloseAll();
+    // The layer made anew owes nothing to an unfinished change of the one it replaces.
+    files::DeleteFile(ReplaceSet::JournalFor(path_));
     const double box[6] = {DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX, 0, 0};
     if (!shapeFile_.Create(type, box))
         return 0;
@@ -116,6 +122,14 @@ int ShapeStorage::Create(int geometryKind, int hasZ) {
 
 int ShapeStorage::Open() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!settled_) {
+        // A deletion cut off between its renames is finished before anything is read: the files
+        // must be of one generation. Then what a killed run left half-written goes.
+        if (!ReplaceSet::Recover(ReplaceSet::JournalFor(path_)))
+            return 0;
+        files::SweepStaleTemporaries(path_);
+        settled_ = true;
+    }
     if (!shapeFile_.Open(true, false))
         return 0;
     if (KindOfType(shapeFile_.GetShapeType()) == kGeometryNone) {
@@ -349,6 +363,8 @@ int ShapeStorage::DeleteFeature(int feature) {
         result = packs.Commit();
     else
         packs.Abandon();
+    if (!result)
+        settled_ = false; // a rename that failed midway is finished at the reopening
     return Open() ? result : 0;
 }
 

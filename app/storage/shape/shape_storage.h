@@ -105,4 +105,5 @@ private:
     std::wstring title_;
     std::wstring prjPath_;
     std::wstring wkt_;
+    bool settled_ = false; // leftovers of a cut-off run dealt with
 };

@@ -2,14 +2,18 @@
 // read-only medium does (CI runs as root, so file modes alone cannot make writes fail).
 #pragma once
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace storage_testing {
 
@@ -57,6 +61,47 @@ inline int RunWithReadOnlyFolder(const std::string& root, const std::string& fol
             return 99;
         return body();
     });
+}
+
+// What a child killed at a moment reported before it died.
+struct KilledRun {
+    bool killed = false; // false: it ended by itself before the moment
+    std::vector<int> reported;
+};
+
+// Runs `body` in a child that reports numbers on the descriptor it is given, and kills it with
+// SIGKILL `delay` after the start.
+inline KilledRun RunAndKill(std::chrono::microseconds delay, const std::function<void(int report)>& body) {
+    KilledRun run;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        body(fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    auto drain = [&] {
+        int value = 0;
+        while (read(fds[0], &value, sizeof value) == sizeof value)
+            run.reported.push_back(value);
+    };
+    const auto killAt = std::chrono::steady_clock::now() + delay;
+    while (std::chrono::steady_clock::now() < killAt) {
+        drain();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.killed = WIFSIGNALED(status);
+    fcntl(fds[0], F_SETFL, 0);
+    drain();
+    close(fds[0]);
+    return run;
 }
 
 } // namespace storage_testing
