@@ -78,7 +78,7 @@ public:
     // The side-file name of a table in a database: the path up to the last "." of its file name,
     // "_", the table name (characters a file name cannot hold replaced by "_") and ".ext".
     static std::wstring SideFileName(const std::wstring& databasePath, const std::wstring& table);
-    // The same with the stem ending at the path's first ".", as earlier versions named them.
+    // The same with the stem ending at the file name's first ".", as earlier versions named them.
     static std::wstring EarlierSideFileName(const std::wstring& databasePath, const std::wstring& table);
 
 private:
