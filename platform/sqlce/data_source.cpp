@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "platform/files/storage_cards.h"
 #include "platform/sqlce/catalog.h"
 #include "platform/sqlce/sql_normalizer.h"
 
@@ -54,8 +55,10 @@ Result DataSource::Initialize(const std::string& hostPath) {
     sqlite3_busy_timeout(db, 5000);
     // Reads through a mapping of the file: every query's read transaction checks the file's change
     // counter, which is then a copy from the mapping instead of a read call. Writes still go through
-    // the journal and write calls.
-    sqlite3_exec(db, "PRAGMA main.mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // the journal and write calls. Not on a card: a pulled card would end the program at the next
+    // read of the mapping, where a read call only fails.
+    if (!files::IsOnRemovableMedium(hostPath))
+        sqlite3_exec(db, "PRAGMA main.mmap_size = 268435456", nullptr, nullptr, nullptr);
     // Domains are foreign keys: a code that no domain row holds is refused.
     if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK || !AttachCatalog(db)) {
         if (!hasError)

@@ -9,6 +9,7 @@
 #include "app/storage/axf/tests/axf_test_support.h"
 #include "app/storage/shape/poly_line.h"
 #include "app/storage/shape/shape_line.h"
+#include "app/storage/tests/child_process.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
 #include "platform/time/device_clock.h"
@@ -419,6 +420,28 @@ TEST_F(AxfJobTest, open_fails_for_no_database_no_catalog_and_too_many_tables) {
     const std::wstring many = MakeJob("many.axf", {"many.sql"});
     SqlCompact::Map full(many);
     EXPECT_EQ(full.Open(many), 0);
+}
+
+// A card pulled while its job is open: the database shrinks under the open connection. Reads fail
+// instead of ending the program.
+TEST_F(AxfJobTest, a_job_on_a_pulled_card_gives_read_errors) {
+    MakeStandardJob();
+    std::filesystem::create_directories(Host("Storage Card"));
+    const std::string card = Host("Storage Card/Site.axf");
+    std::filesystem::rename(HostJob(), card);
+    Open(L"\\Storage Card\\Site.axf");
+    ASSERT_EQ(StorageAt(kTrees).GetFeatureCount(), 3);
+    const int status = storage_testing::RunInChild([&] {
+        if (truncate(card.c_str(), 0) != 0)
+            return 2;
+        int read = 0;
+        AttributeValues values{};
+        MapPoint point;
+        for (int i = 0; i < 3; ++i)
+            read += StorageAt(kTrees).GetPoint(i, point) + StorageAt(kTrees).ReadAttributes(i, values, nullptr);
+        return read == 0 ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0) << "a read of a mapping ended the process (1 under the sanitizer, 100 without)";
 }
 
 } // namespace
