@@ -90,6 +90,8 @@ private:
     // The code of the first domain row whose description matches, with the code column's type.
     bool FindCode(const FieldInfo& field, const std::wstring& description, uint16_t& type, int32_t& number,
                   std::wstring& text);
+    // Whether a number is one of the codes of the field's code table.
+    bool IsCode(const FieldInfo& field, double number);
     bool ReadCodedValue(const FieldInfo& field, RowBinder& row, int column, AttributeValue& slot);
     int ReadRow(RowBinder& row, AttributeValue* values);
     void FillNewRow(RowBinder& row, const AttributeValue* values);

@@ -190,6 +190,24 @@ TEST_F(AxfJobTest, reads_points_lines_and_attributes) {
     EXPECT_STREQ(values[0].text, L"kept");
 }
 
+// The logging sheet's values as they start: every number 0, every text empty. The numeric domain
+// (Size) has no code 0 and the range (Height) excludes it: both are left to NULL, and the point
+// is stored.
+TEST_F(AxfJobTest, a_point_logged_with_every_value_at_its_default_is_stored) {
+    Open(MakeStandardJob());
+    Storage& trees = StorageAt(kTrees);
+    AttributeValues values{};
+    ASSERT_EQ(trees.AddPoint({1.5, 2.5, 0}, values, nullptr), 1);
+    values[7].number = 3; // no code of the domain either
+    ASSERT_EQ(trees.AddPoint({1.5, 2.5, 0}, values, nullptr), 1);
+    values[7].number = 1;
+    ASSERT_EQ(trees.AddPoint({1.5, 2.5, 0}, values, nullptr), 1);
+    EXPECT_EQ(trees.GetFeatureCount(), 6);
+    EXPECT_EQ(Query("select Size is null, Height is null, Girth from Trees where axf_objectid>4"),
+              "1|1|0\n1|1|0\n0|1|0\n");
+    EXPECT_EQ(Query("pragma foreign_key_check"), "");
+}
+
 TEST_F(AxfJobTest, added_features_carry_their_key_status_time_and_exact_texts) {
     Open(MakeStandardJob());
     devclock::SetOffset(std::chrono::nanoseconds(0));
