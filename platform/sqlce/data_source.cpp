@@ -57,8 +57,18 @@ Result DataSource::Initialize(const std::string& hostPath) {
     // counter, which is then a copy from the mapping instead of a read call. Writes still go through
     // the journal and write calls. Not on a card: a pulled card would end the program at the next
     // read of the mapping, where a read call only fails.
-    if (!files::IsOnRemovableMedium(hostPath))
+    //
+    // Each logged point is its own transaction. A write-ahead log commits one with an append to
+    // the log, synced only at checkpoints: a killed program loses no committed point, and a power
+    // cut at most the last ones, never the file's consistency. Not on a card either: the log's
+    // index is a shared mapping too.
+    if (!files::IsOnRemovableMedium(hostPath)) {
         sqlite3_exec(db, "PRAGMA main.mmap_size = 268435456", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA main.journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA main.synchronous = NORMAL", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(db, "PRAGMA main.journal_mode = DELETE", nullptr, nullptr, nullptr);
+    }
     // Domains are foreign keys: a code that no domain row holds is refused.
     if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK || !AttachCatalog(db)) {
         if (!hasError)

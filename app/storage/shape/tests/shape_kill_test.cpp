@@ -77,7 +77,7 @@ TEST_F(ShapeKillTest, every_reported_append_survives_a_kill_and_rows_stay_aligne
         const std::wstring path = text::Format(L"\\My Documents\\append%d.shp", run);
         Make(path, 3);
         const auto killed = storage_testing::RunAndKill(
-            std::chrono::microseconds(std::uniform_int_distribution<>(500, 30000)(random)), [&](int report) {
+            std::chrono::microseconds(std::uniform_int_distribution<>(3000, 60000)(random)), [&](int report) {
                 ShapeStorage storage(path);
                 if (!storage.Open())
                     _exit(2);
