@@ -377,6 +377,19 @@ bool CDbfFile::SettleAppends() {
     return true;
 }
 
+int CDbfFile::CutTo(int count) {
+    if (file_ == nullptr || readOnly_ || count < 0 || count > recordCount_)
+        return 0;
+    if (count == recordCount_)
+        return 1;
+    if (recordDirty_ && !WriteRecord())
+        return 0;
+    if (!SettleAppends())
+        return 0;
+    settledCount_ = count;
+    return TakeBackAppends() ? 1 : 0;
+}
+
 bool CDbfFile::TakeBackAppends() {
     // Records that never reached the file whole go, with any appended after the last write-out:
     // the table ends as it did then, with its end mark and its count.

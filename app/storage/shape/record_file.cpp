@@ -17,13 +17,17 @@ namespace {
 constexpr uint32_t kFirstCode = 9991;
 constexpr uint32_t kLastCode = 9994;
 
-bool IsFileCode(uint32_t code) { return code >= kFirstCode && code <= kLastCode; }
+bool IsFileCode(uint32_t code) {
+    return code >= kFirstCode && code <= kLastCode;
+}
 
 } // namespace
 
 CRecordFile::CRecordFile(std::wstring path) : path_(std::move(path)), indexPath_(IndexPathFor(path_)) {}
 
-CRecordFile::~CRecordFile() { Close(); }
+CRecordFile::~CRecordFile() {
+    Close();
+}
 
 std::wstring CRecordFile::IndexPathFor(const std::wstring& path) {
     std::wstring index = path;
@@ -41,7 +45,9 @@ std::wstring CRecordFile::IndexPathFor(const std::wstring& path) {
     return index;
 }
 
-uint32_t CRecordFile::Word(const uint8_t* p) const { return byteOrder_ == 1 ? GetLE32(p) : GetBE32(p); }
+uint32_t CRecordFile::Word(const uint8_t* p) const {
+    return byteOrder_ == 1 ? GetLE32(p) : GetBE32(p);
+}
 
 void CRecordFile::Reset() {
     if (memoryIndex_ != nullptr)
@@ -76,8 +82,8 @@ int CRecordFile::Create(int creatorWord, bool writable, bool temporary, bool ind
         return 0;
     }
     const uint32_t code = indexed ? (fixedLengthWords == 0 ? 9994 : 9993) : (fixedLengthWords == 0 ? 9992 : 9991);
-    const uint32_t words[7] = {code, static_cast<uint32_t>(creatorWord), static_cast<uint32_t>(fixedLengthWords),
-                               0, 0, 0, 50};
+    const uint32_t words[7] = {
+        code, static_cast<uint32_t>(creatorWord), static_cast<uint32_t>(fixedLengthWords), 0, 0, 0, 50};
     std::memcpy(words_, words, sizeof words_);
     std::memset(header_, 0, sizeof header_);
     PutLE32(header_ + 28, 1000);
@@ -233,6 +239,18 @@ int CRecordFile::Open(bool writable, bool useIndex, bool shareWrite) {
     return 1;
 }
 
+int CRecordFile::Flush() {
+    if (main_ == nullptr || !writable_ || temporary_)
+        return main_ != nullptr ? 1 : 0;
+    // Appends that cannot be written out are taken back; the headers then tell what is left.
+    int ok = SettleAppends() ? 1 : 0;
+    if (!WriteHeader(*main_, words_, main_->GetLength()) || !main_->FlushBuffer())
+        ok = 0;
+    if (index_ != nullptr && (!WriteHeader(*index_, indexWords_, index_->GetLength()) || !index_->FlushBuffer()))
+        ok = 0;
+    return ok;
+}
+
 int CRecordFile::Close(ReplaceSet* packs) {
     if (main_ == nullptr) {
         Reset();
@@ -240,13 +258,7 @@ int CRecordFile::Close(ReplaceSet* packs) {
     }
     int ok = 1;
     if (writable_ && !temporary_) {
-        // Appends that cannot be written out are taken back; the headers then tell what is left.
-        if (!SettleAppends())
-            ok = 0;
-        if (!WriteHeader(*main_, words_, main_->GetLength()) || !main_->FlushBuffer())
-            ok = 0;
-        if (index_ != nullptr && (!WriteHeader(*index_, indexWords_, index_->GetLength()) || !index_->FlushBuffer()))
-            ok = 0;
+        ok = Flush();
         if (needsPack_ && !Pack(packs))
             ok = 0;
     }
@@ -260,6 +272,10 @@ int CRecordFile::Close(ReplaceSet* packs) {
     }
     Reset();
     return ok;
+}
+
+void CRecordFile::SetHeaderTail(const uint8_t tail[72]) {
+    std::memcpy(header_ + 28, tail, 72);
 }
 
 int CRecordFile::WriteHeaderTail(const uint8_t tail[72]) {
@@ -454,8 +470,8 @@ int CRecordFile::Pack(ReplaceSet* packs) {
     uint32_t kept = 0;
     bool ok = true;
     const auto flush = [&packedMain, &main]() {
-        const bool written = packedMain.Write(main.data(), static_cast<int64_t>(main.size())) ==
-                             static_cast<int64_t>(main.size());
+        const bool written =
+            packedMain.Write(main.data(), static_cast<int64_t>(main.size())) == static_cast<int64_t>(main.size());
         main.clear();
         return written;
     };
@@ -485,8 +501,8 @@ int CRecordFile::Pack(ReplaceSet* packs) {
     uint32_t words[7];
     std::memcpy(words, words_, sizeof words);
     words[2] = 0;
-    ok = ok && packedIndex.Write(index.data(), static_cast<int64_t>(index.size())) ==
-                   static_cast<int64_t>(index.size());
+    ok =
+        ok && packedIndex.Write(index.data(), static_cast<int64_t>(index.size())) == static_cast<int64_t>(index.size());
     ok = ok && WriteHeader(packedMain, words, position) &&
          WriteHeader(packedIndex, words, static_cast<int64_t>(index.size())) && packedMain.Flush() &&
          packedIndex.Flush();

@@ -39,7 +39,13 @@ public:
     // the packed files join that set (the caller commits it); without, they replace the originals
     // at once. 1, or 0 when a header or the pack failed (the originals then stay as they were).
     int Close(ReplaceSet* packs = nullptr);
+    // Writes the appends and both headers of a writable file, which stays open: the files then
+    // hold every record appended. The index header goes last: its length is the record count a
+    // reader takes, so a write cut off before it leaves the records as they were.
+    int Flush();
     int WriteHeaderTail(const uint8_t tail[72]);
+    // Takes bytes 28 to 99 of the header for the next Flush or Close, writing nothing now.
+    void SetHeaderTail(const uint8_t tail[72]);
     int GetRecordCount() const { return recordCount_; }
     int GetRecordLength(int i);
     int64_t GetRecordOffset(int i);
@@ -68,7 +74,7 @@ public:
 
 private:
     struct Entry {
-        int64_t offset = 0; // byte position of the record header (or record, when fixed)
+        int64_t offset = 0;  // byte position of the record header (or record, when fixed)
         uint32_t length = 0; // content length in bytes, or kDeletedMarker
     };
     bool ReadEntry(int i, Entry& entry);

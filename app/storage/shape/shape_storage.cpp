@@ -99,6 +99,8 @@ void ShapeStorage::CloseAll() {
     shapeFile_.Close();
     table_.Close();
     CloseSideFiles();
+    appending_ = false;
+    before_.Release();
 }
 
 int ShapeStorage::Create(int geometryKind, int hasZ) {
@@ -128,6 +130,8 @@ int ShapeStorage::Open() {
         if (!ReplaceSet::Recover(ReplaceSet::JournalFor(path_)))
             return 0;
         files::SweepStaleTemporaries(path_);
+        if (!CutToShapefile())
+            return 0;
         settled_ = true;
     }
     if (!shapeFile_.Open(true, false))
@@ -137,6 +141,24 @@ int ShapeStorage::Open() {
         return 0;
     }
     return table_.Open(true, false, 0);
+}
+
+void ShapeStorage::EndAppending() {
+    if (!appending_)
+        return;
+    CloseAll();
+    Open();
+}
+
+bool ShapeStorage::CutToShapefile() {
+    if (!shapeFile_.Open(true, false) || !table_.Open(true, false, 0))
+        return true; // nothing to mend: Open tells what is wrong
+    const int count = shapeFile_.GetRecordCount();
+    bool cut = true;
+    if (table_.GetRecordCount() > count)
+        cut = table_.Open(false, false, 0) && table_.CutTo(count) && table_.Close();
+    table_.Close();
+    return CutSideFilesTo(count) && cut;
 }
 
 int ShapeStorage::GetGeometryType() {
@@ -278,28 +300,39 @@ std::unique_ptr<Line> ShapeStorage::NewLine() {
 
 int ShapeStorage::AppendFeature(const uint8_t* record, int size, const double box[4], const AttributeValue* values,
                                 const GpsData* data) {
-    CloseAll();
+    if (!appending_) {
+        CloseAll();
+        if (!shapeFile_.Open(false, false) || !table_.Open(false, false, 0)) {
+            CloseAll();
+            Open();
+            return 0;
+        }
+        appending_ = true;
+    }
     std::vector<std::wstring> paths = {path_, shapeFile_.Records().GetIndexPath(), table_.GetPath()};
     SideFiles(paths);
-    FileSnapshot before;
-    before.Take(paths);
-    int result = 0;
-    if (shapeFile_.Open(false, false) && table_.Open(false, false, 0) && shapeFile_.AppendRecord(record, size)) {
+    before_.Take(paths);
+    // The row before the record: the index header written last is the append's commit.
+    int result = table_.AppendRecord();
+    if (result)
+        result = values != nullptr ? WriteAttributesToCurrent(values) : table_.Commit();
+    if (result)
+        result = AppendSideRecord(data);
+    if (result && shapeFile_.AppendRecord(record, size)) {
         WidenHeaderBox(box);
-        if (table_.AppendRecord()) {
-            result = values != nullptr ? WriteAttributesToCurrent(values) : table_.Commit();
-            if (result)
-                result = AppendSideRecord(data);
-        }
+        result = shapeFile_.Flush();
+    } else {
+        result = 0;
     }
-    if (!shapeFile_.Close())
-        result = 0;
-    if (!table_.Close())
-        result = 0;
+    if (result)
+        return 1;
+    shapeFile_.Close();
+    table_.Close();
     CloseSideFiles();
-    if (!result)
-        before.Restore();
-    return Open() ? result : 0;
+    before_.Restore();
+    CloseAll();
+    Open();
+    return 0;
 }
 
 int ShapeStorage::AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) {
@@ -406,6 +439,7 @@ int ShapeStorage::AddField(int type, const wchar_t* name, int width, int decimal
     static const char letters[] = {'C', 'N', 'L', 'D'};
     if (type < 0 || type > 3 || name == nullptr)
         return 0;
+    EndAppending();
     const int added = table_.AddField(name, letters[type], width, decimals);
     table_.Open(true, false, 0);
     return added;
@@ -501,6 +535,7 @@ int ShapeStorage::WriteAttributes(int feature, const AttributeValue* values) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (values == nullptr)
         return 0;
+    EndAppending();
     table_.Close();
     int result = 0;
     if (table_.Open(false, false, 0) && table_.SelectRecord(feature) && !IsForeignDeleted(feature))

@@ -19,11 +19,11 @@ constexpr int kRuns = 30;
 class ShapeKillTest : public ShapeFilesTest {
 protected:
     // Feature i carries its number both in its x and in its NAME: a misaligned row shows.
-    static void Append(ShapeStorage& storage, int i) {
+    static bool Append(ShapeStorage& storage, int i) {
         AttributeValues values{};
         SetAttributeText(values[0], text::Format(L"p%d", i));
         values[1].number = i;
-        ASSERT_EQ(storage.AddPoint({double(i), 2.0 * i, 0}, values, nullptr), 1);
+        return storage.AddPoint({double(i), 2.0 * i, 0}, values, nullptr) == 1;
     }
     static std::shared_ptr<ShapeStorage> Make(const std::wstring& path, int count) {
         auto storage = std::make_shared<ShapeStorage>(path);
@@ -31,7 +31,7 @@ protected:
         EXPECT_EQ(storage->AddField(kFieldText, L"NAME", 20, 0), 1);
         EXPECT_EQ(storage->AddField(kFieldNumeric, L"N", 10, 0), 1);
         for (int i = 0; i < count; ++i)
-            Append(*storage, i);
+            EXPECT_TRUE(Append(*storage, i)) << i;
         return storage;
     }
     // The features' numbers, checked aligned; empty after a failure.
@@ -81,11 +81,9 @@ TEST_F(ShapeKillTest, every_reported_append_survives_a_kill_and_rows_stay_aligne
                 ShapeStorage storage(path);
                 if (!storage.Open())
                     _exit(2);
-                for (int i = 3;; ++i) {
-                    Append(storage, i);
-                    if (write(report, &i, sizeof i) != sizeof i)
+                for (int i = 3;; ++i)
+                    if (!Append(storage, i) || write(report, &i, sizeof i) != sizeof i)
                         _exit(3);
-                }
             });
         ASSERT_TRUE(killed.killed) << run;
         ShapeStorage storage(path);

@@ -1,0 +1,154 @@
+// Logging into a shapefile layer as the position thread does it, against GDAL's OGR in the same run:
+// points appended one by one through the storage (each one in the files when AddPoint returns),
+// the same points through OGR, the same logging in a folder crowded with 3,000 other files, and a
+// field added to a 100,000-point layer (ours, and OGR's CreateField on the same layer). Run:
+//   veltra_shape_logging_benchmark --benchmark_counters_tabular=true
+// The layers are made under $TMPDIR.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <ogr_api.h>
+
+#include "app/storage/shape/shape_storage.h"
+#include "platform/files/device_root.h"
+#include "platform/files/file_ops.h"
+
+namespace {
+
+std::string Root() {
+    static const std::string root = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "veltra-shape-log-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        files::SetDeviceRoot(pattern);
+        std::filesystem::create_directories(pattern + "/Empty");
+        std::filesystem::create_directories(pattern + "/Crowded");
+        for (int i = 0; i < 3000; ++i)
+            std::ofstream(pattern + "/Crowded/IMG_" + std::to_string(i) + ".JPG") << "x";
+        OGRRegisterAll();
+        return pattern;
+    }();
+    return root;
+}
+
+MapPoint PointAt(int i) {
+    return {400000 + (i % 1000) * 10.5, 5000000 + (i / 1000) * 10.25, double(i % 500)};
+}
+
+void LogOurs(benchmark::State& state, const wchar_t* folder) {
+    Root();
+    const int count = static_cast<int>(state.range(0));
+    const std::wstring path = std::wstring(L"\\") + folder + L"\\ours.shp";
+    for (auto _ : state) {
+        ShapeStorage storage(path);
+        if (!storage.Create(kGeometryPoint, 1) || !storage.AddField(kFieldNumeric, L"id", 9, 0) ||
+            !storage.AddField(kFieldText, L"name", 20, 0) || !storage.AddField(kFieldNumeric, L"height", 10, 3))
+            state.SkipWithError("create");
+        AttributeValues values{};
+        SetAttributeText(values[1], L"name");
+        for (int i = 0; i < count; ++i) {
+            values[0].number = i;
+            values[2].number = i * 0.001;
+            if (!storage.AddPoint(PointAt(i), values, nullptr))
+                state.SkipWithError("AddPoint");
+        }
+    }
+    state.counters["per_point_us"] =
+        benchmark::Counter(count * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void LogGdal(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string path = Root() + "/Empty/gdal.shp";
+    for (auto _ : state) {
+        OGRSFDriverH driver = OGRGetDriverByName("ESRI Shapefile");
+        OGR_Dr_DeleteDataSource(driver, path.c_str());
+        OGRDataSourceH source = OGR_Dr_CreateDataSource(driver, path.c_str(), nullptr);
+        OGRLayerH layer = OGR_DS_CreateLayer(source, "gdal", nullptr, wkbPoint25D, nullptr);
+        const struct {
+            const char* name;
+            OGRFieldType type;
+            int width, precision;
+        } fields[] = {{"id", OFTInteger, 9, 0}, {"name", OFTString, 20, 0}, {"height", OFTReal, 10, 3}};
+        for (const auto& f : fields) {
+            OGRFieldDefnH d = OGR_Fld_Create(f.name, f.type);
+            OGR_Fld_SetWidth(d, f.width);
+            OGR_Fld_SetPrecision(d, f.precision);
+            OGR_L_CreateField(layer, d, 1);
+            OGR_Fld_Destroy(d);
+        }
+        OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
+        for (int i = 0; i < count; ++i) {
+            OGRFeatureH feature = OGR_F_Create(definition);
+            OGR_F_SetFieldInteger(feature, 0, i);
+            OGR_F_SetFieldString(feature, 1, "name");
+            OGR_F_SetFieldDouble(feature, 2, i * 0.001);
+            const MapPoint p = PointAt(i);
+            OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint25D);
+            OGR_G_SetPoint(point, 0, p.x, p.y, p.z);
+            OGR_F_SetGeometryDirectly(feature, point);
+            if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
+                state.SkipWithError("CreateFeature");
+            OGR_F_Destroy(feature);
+        }
+        OGR_DS_Destroy(source);
+    }
+    state.counters["per_point_us"] =
+        benchmark::Counter(count * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A 100,000-point layer made once per iteration (not timed), then one text field added.
+void AddFieldOurs(benchmark::State& state) {
+    Root();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            ShapeStorage storage(L"\\Empty\\wide.shp");
+            storage.Create(kGeometryPoint, 1);
+            storage.AddField(kFieldNumeric, L"id", 9, 0);
+            AttributeValues values{};
+            for (int i = 0; i < 100000; ++i) {
+                values[0].number = i;
+                storage.AddPoint(PointAt(i), values, nullptr);
+            }
+        }
+        ShapeStorage storage(L"\\Empty\\wide.shp");
+        storage.Open();
+        state.ResumeTiming();
+        if (!storage.AddField(kFieldText, L"note", 50, 0))
+            state.SkipWithError("AddField");
+    }
+}
+
+void AddFieldGdal(benchmark::State& state) {
+    Root();
+    const std::string path = Root() + "/Empty/wide.shp";
+    for (auto _ : state) {
+        OGRDataSourceH source = OGROpen(path.c_str(), 1, nullptr);
+        OGRLayerH layer = OGR_DS_GetLayer(source, 0);
+        OGRFieldDefnH d = OGR_Fld_Create("gnote", OFTString);
+        OGR_Fld_SetWidth(d, 50);
+        if (OGR_L_CreateField(layer, d, 1) != OGRERR_NONE)
+            state.SkipWithError("CreateField");
+        OGR_Fld_Destroy(d);
+        OGR_DS_Destroy(source);
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(LogOurs, empty_folder, L"Empty")
+    ->Arg(2000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(LogOurs, crowded_folder, L"Crowded")->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LogGdal)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(AddFieldOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(AddFieldGdal)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
