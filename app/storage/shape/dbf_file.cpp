@@ -380,12 +380,10 @@ bool CDbfFile::SettleAppends() {
 int CDbfFile::CutTo(int count) {
     if (file_ == nullptr || readOnly_ || count < 0 || count > recordCount_)
         return 0;
-    if (count == recordCount_)
+    if (count == recordCount_ && !recordDirty_ && !appendPending_)
         return 1;
-    if (recordDirty_ && !WriteRecord())
-        return 0;
-    if (!SettleAppends())
-        return 0;
+    // A row being appended is dropped unwritten: the cut may follow a disk that refused it.
+    recordDirty_ = false;
     settledCount_ = count;
     return TakeBackAppends() ? 1 : 0;
 }

@@ -251,6 +251,28 @@ int CRecordFile::Flush() {
     return ok;
 }
 
+bool CRecordFile::GetMark(Mark& mark) {
+    if (main_ == nullptr || !writable_ || !SettleAppends())
+        return false;
+    mark.count = recordCount_;
+    mark.main = main_->GetLength();
+    mark.index = index_ != nullptr ? index_->GetLength() : 0;
+    std::memcpy(mark.tail, header_ + 28, sizeof mark.tail);
+    return true;
+}
+
+int CRecordFile::CutBack(const Mark& mark) {
+    if (main_ == nullptr || !writable_)
+        return 0;
+    settled_ = {mark.count, mark.main, mark.index};
+    TakeBackAppends();
+    std::memcpy(header_ + 28, mark.tail, sizeof mark.tail);
+    int ok = WriteHeader(*main_, words_, mark.main) && main_->FlushBuffer() ? 1 : 0;
+    if (index_ != nullptr && (!WriteHeader(*index_, indexWords_, mark.index) || !index_->FlushBuffer()))
+        ok = 0;
+    return ok;
+}
+
 int CRecordFile::Close(ReplaceSet* packs) {
     if (main_ == nullptr) {
         Reset();

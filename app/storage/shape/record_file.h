@@ -43,6 +43,16 @@ public:
     // hold every record appended. The index header goes last: its length is the record count a
     // reader takes, so a write cut off before it leaves the records as they were.
     int Flush();
+    // Where a writable file stands: its count, both lengths and the header tail. CutBack returns
+    // it there, cutting off what was appended since and writing the headers as they were.
+    struct Mark {
+        int count = 0;
+        int64_t main = 0;
+        int64_t index = 0;
+        uint8_t tail[72] = {};
+    };
+    bool GetMark(Mark& mark);
+    int CutBack(const Mark& mark);
     int WriteHeaderTail(const uint8_t tail[72]);
     // Takes bytes 28 to 99 of the header for the next Flush or Close, writing nothing now.
     void SetHeaderTail(const uint8_t tail[72]);

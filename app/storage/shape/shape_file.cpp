@@ -59,6 +59,14 @@ int CShapeFile::Close(ReplaceSet* packs) {
     return ok;
 }
 
+int CShapeFile::CutBack(const CRecordFile::Mark& mark) {
+    if (readOnly_)
+        return 0;
+    std::memcpy(headerTail_, mark.tail, sizeof headerTail_);
+    headerDirty_ = false;
+    return records_.CutBack(mark);
+}
+
 int CShapeFile::Flush() {
     if (!records_.IsOpen() || readOnly_)
         return records_.IsOpen() ? 1 : 0;

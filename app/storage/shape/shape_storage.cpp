@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/receiver/position/job_coord_system.h"
-#include "app/storage/shape/file_snapshot.h"
 #include "app/storage/shape/replace_set.h"
 #include "app/storage/shape/shape_bytes.h"
 #include "platform/files/file_modes.h"
@@ -100,7 +99,6 @@ void ShapeStorage::CloseAll() {
     table_.Close();
     CloseSideFiles();
     appending_ = false;
-    before_.Release();
 }
 
 int ShapeStorage::Create(int geometryKind, int hasZ) {
@@ -309,9 +307,13 @@ int ShapeStorage::AppendFeature(const uint8_t* record, int size, const double bo
         }
         appending_ = true;
     }
-    std::vector<std::wstring> paths = {path_, shapeFile_.Records().GetIndexPath(), table_.GetPath()};
-    SideFiles(paths);
-    before_.Take(paths);
+    // Where the files stand, to cut a failed append back to (appends touch nothing else).
+    CRecordFile::Mark mark;
+    const int rows = table_.GetRecordCount();
+    if (!shapeFile_.GetMark(mark)) {
+        EndAppending();
+        return 0;
+    }
     // The row before the record: the index header written last is the append's commit.
     int result = table_.AppendRecord();
     if (result)
@@ -326,10 +328,9 @@ int ShapeStorage::AppendFeature(const uint8_t* record, int size, const double bo
     }
     if (result)
         return 1;
-    shapeFile_.Close();
-    table_.Close();
-    CloseSideFiles();
-    before_.Restore();
+    table_.CutTo(rows);
+    CutSideFilesTo(mark.count);
+    shapeFile_.CutBack(mark);
     CloseAll();
     Open();
     return 0;

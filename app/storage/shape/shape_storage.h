@@ -25,7 +25,6 @@
 
 #include "app/map/vector_storage.h"
 #include "app/storage/shape/dbf_file.h"
-#include "app/storage/shape/file_snapshot.h"
 #include "app/storage/shape/shape_file.h"
 #include "app/storage/shape/shape_line.h"
 
@@ -123,5 +122,4 @@ private:
     std::wstring wkt_;
     bool settled_ = false;   // leftovers of a cut-off run dealt with
     bool appending_ = false; // both files open for writing since the last append
-    FileSnapshot before_;    // the files before the current append
 };

@@ -118,6 +118,8 @@ int SurveyShapeStorage::DeleteSideRecords(const std::vector<int>& features, Repl
 }
 
 int SurveyShapeStorage::CutSideFilesTo(int count) {
+    if (gpsTable_.IsOpen() && !gpsTable_.IsReadOnly())
+        return count >= gpsTable_.GetRecordCount() || gpsTable_.CutTo(count);
     if (!KeepsGps() || !gpsTable_.Open(true, false, 0) || gpsTable_.GetRecordCount() <= count) {
         gpsTable_.Close();
         return 1;

@@ -1,7 +1,8 @@
 // Logging into a shapefile layer as the position thread does it, against GDAL's OGR in the same run:
 // points appended one by one through the storage (each one in the files when AddPoint returns),
-// the same points through OGR, the same logging in a folder crowded with 3,000 other files, and a
-// field added to a 100,000-point layer (ours, and OGR's CreateField on the same layer). Run:
+// the same points through OGR, and the same logging in a folder crowded with 3,000 other files,
+// and the lookup of a missing side file in either folder.
+// Run:
 //   veltra_shape_logging_benchmark --benchmark_counters_tabular=true
 // The layers are made under $TMPDIR.
 #include <benchmark/benchmark.h>
@@ -101,46 +102,19 @@ void LogGdal(benchmark::State& state) {
         benchmark::Counter(count * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A 100,000-point layer made once per iteration (not timed), then one text field added.
-void AddFieldOurs(benchmark::State& state) {
+// What a storage pays to ask for a side file that is not there (a missing ".geo" or ".cpg"), with the
+// folder empty and crowded: the name is resolved ignoring case against the folder's listing.
+void MissingSideFile(benchmark::State& state, const wchar_t* folder) {
     Root();
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            ShapeStorage storage(L"\\Empty\\wide.shp");
-            storage.Create(kGeometryPoint, 1);
-            storage.AddField(kFieldNumeric, L"id", 9, 0);
-            AttributeValues values{};
-            for (int i = 0; i < 100000; ++i) {
-                values[0].number = i;
-                storage.AddPoint(PointAt(i), values, nullptr);
-            }
-        }
-        ShapeStorage storage(L"\\Empty\\wide.shp");
-        storage.Open();
-        state.ResumeTiming();
-        if (!storage.AddField(kFieldText, L"note", 50, 0))
-            state.SkipWithError("AddField");
-    }
-}
-
-void AddFieldGdal(benchmark::State& state) {
-    Root();
-    const std::string path = Root() + "/Empty/wide.shp";
-    for (auto _ : state) {
-        OGRDataSourceH source = OGROpen(path.c_str(), 1, nullptr);
-        OGRLayerH layer = OGR_DS_GetLayer(source, 0);
-        OGRFieldDefnH d = OGR_Fld_Create("gnote", OFTString);
-        OGR_Fld_SetWidth(d, 50);
-        if (OGR_L_CreateField(layer, d, 1) != OGRERR_NONE)
-            state.SkipWithError("CreateField");
-        OGR_Fld_Destroy(d);
-        OGR_DS_Destroy(source);
-    }
+    const std::wstring path = std::wstring(L"\\") + folder + L"\\JOB.geo";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(files::FileExists(path));
 }
 
 } // namespace
 
+BENCHMARK_CAPTURE(MissingSideFile, empty_folder, L"Empty")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(MissingSideFile, crowded_folder, L"Crowded")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(LogOurs, empty_folder, L"Empty")
     ->Arg(2000)
     ->Arg(100000)
@@ -148,7 +122,5 @@ BENCHMARK_CAPTURE(LogOurs, empty_folder, L"Empty")
     ->Iterations(1);
 BENCHMARK_CAPTURE(LogOurs, crowded_folder, L"Crowded")->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LogGdal)->Arg(2000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(AddFieldOurs)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(AddFieldGdal)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
