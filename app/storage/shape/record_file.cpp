@@ -9,6 +9,7 @@
 
 #include "app/storage/shape/replace_set.h"
 #include "app/storage/shape/shape_bytes.h"
+#include "platform/files/storage_cards.h"
 
 using namespace shape_bytes;
 
@@ -50,8 +51,9 @@ uint32_t CRecordFile::Word(const uint8_t* p) const {
 }
 
 void CRecordFile::Reset() {
-    if (memoryIndex_ != nullptr)
+    if (memoryIndex_ != nullptr && indexCopy_.empty())
         munmap(const_cast<uint8_t*>(memoryIndex_), memoryIndexLength_);
+    indexCopy_.clear();
     memoryIndex_ = nullptr;
     memoryIndexLength_ = 0;
     main_.reset();
@@ -207,7 +209,19 @@ int CRecordFile::Open(bool writable, bool useIndex, bool shareWrite) {
         if (count > held)
             count = held;
         recordCount_ = static_cast<int>(count < 0 ? 0 : count);
-        if (!writable) {
+        if (!writable && files::IsOnRemovableMedium(index_->GetHostPath())) {
+            // A card may be pulled: the index is read into memory, not mapped.
+            indexCopy_.resize(static_cast<size_t>(headerPos_ + kHeaderSize + int64_t(recordCount_) * 8));
+            if (!index_->Seek(0, 0, CMappedFile::kBegin) ||
+                index_->Read(indexCopy_.data(), static_cast<int64_t>(indexCopy_.size())) !=
+                    static_cast<int64_t>(indexCopy_.size())) {
+                Reset();
+                return 0;
+            }
+            memoryIndex_ = indexCopy_.data();
+            memoryIndexLength_ = indexCopy_.size();
+            index_.reset();
+        } else if (!writable) {
             const size_t length = static_cast<size_t>(headerPos_ + kHeaderSize + int64_t(recordCount_) * 8);
             const int fd = ::open(index_->GetHostPath().c_str(), O_RDONLY | O_CLOEXEC);
             void* map = fd >= 0 ? mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;

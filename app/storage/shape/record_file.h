@@ -121,7 +121,8 @@ private:
         int64_t main = 0;
         int64_t index = 0;
     } settled_; // what the files held after the last write-out
-    // The index of a read-only file, mapped whole.
+    // The index of a read-only file, mapped whole (read into indexCopy_ on a card).
+    std::vector<uint8_t> indexCopy_;
     const uint8_t* memoryIndex_ = nullptr;
     size_t memoryIndexLength_ = 0;
 };

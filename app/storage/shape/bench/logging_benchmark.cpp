@@ -12,8 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include <ogr_api.h>
-
+#include "app/storage/shape/bench/ogr_point_layer.h"
 #include "app/storage/shape/shape_storage.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_ops.h"
@@ -66,22 +65,9 @@ void LogGdal(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const std::string path = Root() + "/Empty/gdal.shp";
     for (auto _ : state) {
-        OGRSFDriverH driver = OGRGetDriverByName("ESRI Shapefile");
-        OGR_Dr_DeleteDataSource(driver, path.c_str());
-        OGRDataSourceH source = OGR_Dr_CreateDataSource(driver, path.c_str(), nullptr);
-        OGRLayerH layer = OGR_DS_CreateLayer(source, "gdal", nullptr, wkbPoint25D, nullptr);
-        const struct {
-            const char* name;
-            OGRFieldType type;
-            int width, precision;
-        } fields[] = {{"id", OFTInteger, 9, 0}, {"name", OFTString, 20, 0}, {"height", OFTReal, 10, 3}};
-        for (const auto& f : fields) {
-            OGRFieldDefnH d = OGR_Fld_Create(f.name, f.type);
-            OGR_Fld_SetWidth(d, f.width);
-            OGR_Fld_SetPrecision(d, f.precision);
-            OGR_L_CreateField(layer, d, 1);
-            OGR_Fld_Destroy(d);
-        }
+        OGRLayerH layer = nullptr;
+        OGRDataSourceH source = CreateOgrPointLayer(
+            path, {{"id", OFTInteger, 9, 0}, {"name", OFTString, 20, 0}, {"height", OFTReal, 10, 3}}, layer);
         OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
         for (int i = 0; i < count; ++i) {
             OGRFeatureH feature = OGR_F_Create(definition);

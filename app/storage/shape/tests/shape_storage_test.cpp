@@ -390,27 +390,27 @@ TEST_F(SurveyShapeStorageTest, a_point_job_without_its_gps_table_opens_and_a_lin
 }
 
 // A card pulled while its layer is open: the files shrink under the open storage. Reads fail
-// instead of ending the program.
+// instead of ending the program. The index spans more than a page, as a mapped one would.
 TEST_F(ShapeStorageTest, a_layer_on_a_pulled_card_gives_read_errors) {
     ASSERT_TRUE(files::CreateFolders(L"\\Storage Card\\Jobs"));
     const std::wstring shp = L"\\Storage Card\\Jobs\\pulled.shp";
     ShapeStorage storage(shp);
     ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
     ASSERT_EQ(storage.AddField(kFieldText, L"NAME", 200, 0), 1);
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(storage.AddPoint({double(i), 1, 0}, nullptr, nullptr), 1);
     const int status = storage_testing::RunInChild([&] {
         MapPoint point;
         AttributeValues values{};
-        if (!storage.GetPoint(399, point) || !storage.ReadAttributes(399, values, nullptr))
+        if (!storage.GetPoint(999, point) || !storage.ReadAttributes(999, values, nullptr))
             return 1;
         for (const wchar_t* extension : {L".shp", L".shx", L".dbf"})
             if (truncate(HostPath(ReplaceExtensionOf(shp, extension)).c_str(), 120) != 0)
                 return 2;
         int read = 0;
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 1000; ++i)
             read += storage.GetPoint(i, point) + storage.ReadAttributes(i, values, nullptr);
-        return read < 800 ? 0 : 3;
+        return read < 2000 ? 0 : 3;
     });
     EXPECT_EQ(status, 0) << "a read of a mapping ended the process (1 under the sanitizer, 100 without)";
 }
