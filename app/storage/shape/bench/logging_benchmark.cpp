@@ -68,19 +68,10 @@ void LogGdal(benchmark::State& state) {
         OGRLayerH layer = nullptr;
         OGRDataSourceH source = CreateOgrPointLayer(
             path, {{"id", OFTInteger, 9, 0}, {"name", OFTString, 20, 0}, {"height", OFTReal, 10, 3}}, layer);
-        OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
         for (int i = 0; i < count; ++i) {
-            OGRFeatureH feature = OGR_F_Create(definition);
-            OGR_F_SetFieldInteger(feature, 0, i);
-            OGR_F_SetFieldString(feature, 1, "name");
-            OGR_F_SetFieldDouble(feature, 2, i * 0.001);
             const MapPoint p = PointAt(i);
-            OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint25D);
-            OGR_G_SetPoint(point, 0, p.x, p.y, p.z);
-            OGR_F_SetGeometryDirectly(feature, point);
-            if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
+            if (!AddOgrPoint(layer, p.x, p.y, p.z, i, i * 0.001))
                 state.SkipWithError("CreateFeature");
-            OGR_F_Destroy(feature);
         }
         OGR_DS_Destroy(source);
     }

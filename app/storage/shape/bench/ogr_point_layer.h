@@ -30,3 +30,20 @@ inline OGRDataSourceH CreateOgrPointLayer(const std::string& path, const std::ve
     }
     return source;
 }
+
+// Appends a point with the fields id, name and height, and the day when the layer has a fourth
+// field; false when OGR refuses it.
+inline bool AddOgrPoint(OGRLayerH layer, double x, double y, double z, int id, double height) {
+    OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+    OGR_F_SetFieldInteger(feature, 0, id);
+    OGR_F_SetFieldString(feature, 1, "name");
+    OGR_F_SetFieldDouble(feature, 2, height);
+    if (OGR_F_GetFieldCount(feature) > 3)
+        OGR_F_SetFieldDateTime(feature, 3, 2016, 3, 9, 0, 0, 0, 0);
+    OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint25D);
+    OGR_G_SetPoint(point, 0, x, y, z);
+    OGR_F_SetGeometryDirectly(feature, point);
+    const bool added = OGR_L_CreateFeature(layer, feature) == OGRERR_NONE;
+    OGR_F_Destroy(feature);
+    return added;
+}

@@ -129,20 +129,10 @@ void WriteGdal(benchmark::State& state) {
             path,
             {{"id", OFTInteger, 9, 0}, {"name", OFTString, 20, 0}, {"height", OFTReal, 10, 3}, {"day", OFTDate, 8, 0}},
             layer);
-        OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
-        for (int i = 0; i < kWritten; ++i) {
-            OGRFeatureH feature = OGR_F_Create(definition);
-            OGR_F_SetFieldInteger(feature, 0, i);
-            OGR_F_SetFieldString(feature, 1, "name");
-            OGR_F_SetFieldDouble(feature, 2, i * 0.001);
-            OGR_F_SetFieldDateTime(feature, 3, 2016, 3, 9, 0, 0, 0, 0);
-            OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint25D);
-            OGR_G_SetPoint(point, 0, 400000 + (i % 1000) * 10.5, 5000000 + (i / 1000) * 10.25, double(i % 500));
-            OGR_F_SetGeometryDirectly(feature, point);
-            if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
+        for (int i = 0; i < kWritten; ++i)
+            if (!AddOgrPoint(layer, 400000 + (i % 1000) * 10.5, 5000000 + (i / 1000) * 10.25, double(i % 500), i,
+                             i * 0.001))
                 state.SkipWithError("CreateFeature");
-            OGR_F_Destroy(feature);
-        }
         OGR_DS_Destroy(source);
     }
 }
