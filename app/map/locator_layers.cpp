@@ -30,7 +30,9 @@ void ShowCannotCreate(const std::wstring& path) {
     ui::MessageBox(ui::FormatMessageText(Text(137, L"Cannot create file %1"), {path}), ui::MbOk | ui::MbIconError);
 }
 
-std::wstring Entry(const wchar_t (&text)[128]) { return std::wstring(text, wcsnlen(text, 128)); }
+std::wstring Entry(const wchar_t (&text)[128]) {
+    return std::wstring(text, wcsnlen(text, 128));
+}
 
 // A name that stays one file name in the job's folder.
 bool IsPlainFileName(const std::wstring& name) {
@@ -99,7 +101,7 @@ void DropLayer(Map& map, MapLayer* layer) {
     const int index = map.IndexOfLayer(layer);
     if (index >= 0 && map.RemoveLayer(index))
         delete layer;
-    for (const wchar_t* extension : {L".shp", L".shx", L".dbf", L".prj", L".drw", L".mnd"})
+    for (const wchar_t* extension : {L".shp", L".shx", L".dbf", L".cpg", L".prj", L".drw", L".mnd"})
         files::DeleteFile(ReplaceExtension(path, extension));
 }
 
@@ -188,8 +190,7 @@ int FindOrCreateMarkerLocatorLayer(const LocatorData& reading, Map& map, Attribu
     return FindOrCreate(kMarker, reading, map, values, jobPath);
 }
 
-int FindOrCreateRD8000Layer(const LocatorData& reading, Map& map, AttributeValue* values,
-                            const std::wstring& jobPath) {
+int FindOrCreateRD8000Layer(const LocatorData& reading, Map& map, AttributeValue* values, const std::wstring& jobPath) {
     return FindOrCreate(kRD8000, reading, map, values, jobPath);
 }
 

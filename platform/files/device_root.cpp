@@ -1,10 +1,11 @@
 #include "platform/files/device_root.h"
 
+#include "platform/files/folder_listing.h"
 #include "platform/files/name_matching.h"
 #include "platform/files/posix_io.h"
+#include "platform/files/stale_temporaries.h"
 #include "platform/text/utf8.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,24 +193,7 @@ bool SplitDevicePath(const std::wstring& devicePath, std::vector<std::wstring>& 
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name) {
     if (EntryExists(folder + "/" + name))
         return name;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return {};
-    std::wstring wanted = FoldCase(text::Utf8ToWide(name));
-    std::vector<std::string> matches;
-    while (dirent* entry = readdir(dir)) {
-        std::string candidate = entry->d_name;
-        if (candidate == "." || candidate == "..")
-            continue;
-        if (FoldCase(text::Utf8ToWide(candidate)) == wanted)
-            matches.push_back(candidate);
-    }
-    closedir(dir);
-    if (matches.empty())
-        return {};
-    // Two host names differing only in case cannot both exist on the device: take the first
-    // in byte order so every open of the same path lands on the same file.
-    return *std::min_element(matches.begin(), matches.end());
+    return FindInFolderListing(folder, name);
 }
 
 bool ToHostPath(const std::wstring& devicePath, std::string& hostPath) {
@@ -290,7 +274,7 @@ bool WriteFileAtomically(const std::string& hostPath, const std::function<bool(i
     bool hadOld = stat(hostPath.c_str(), &old) == 0;
     if (hadOld && !S_ISREG(old.st_mode))
         return false; // never replace a folder or a device by a file
-    std::string temp = hostPath + ".tmp-XXXXXX";
+    std::string temp = hostPath + AtomicTemporaryInfix() + "XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0)
         return false;

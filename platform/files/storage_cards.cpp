@@ -1,6 +1,10 @@
 #include "platform/files/storage_cards.h"
 
+#include "platform/files/device_root.h"
 #include "platform/files/file_find.h"
+#include "platform/files/name_matching.h"
+
+#include <sys/stat.h>
 
 namespace files {
 
@@ -10,6 +14,15 @@ std::vector<std::wstring> StorageCards() {
         if (entry.attributes & kAttributeDirectory)
             cards.push_back(entry.name);
     return cards; // ListFiles gives name order already
+}
+
+bool IsOnRemovableMedium(const std::string& hostPath) {
+    const std::wstring device = ToDevicePath(hostPath);
+    if (FoldCase(device).rfind(L"\\STORAGE CARD", 0) == 0)
+        return true;
+    struct stat file {
+    }, root{};
+    return stat(hostPath.c_str(), &file) == 0 && stat(DeviceRoot().c_str(), &root) == 0 && file.st_dev != root.st_dev;
 }
 
 bool StorageCardFinder::First(std::wstring& name) {

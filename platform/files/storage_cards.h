@@ -11,6 +11,11 @@ namespace files {
 // The card folder names ("Storage Card", "Storage Card2"), without backslashes.
 std::vector<std::wstring> StorageCards();
 
+// Whether a host path lies on a medium that may be pulled while a file is open: inside a storage
+// card folder, or on another file system than the device root (a card linked to its mount). Such
+// files are read without memory maps: a read of a map whose medium went away kills the program.
+bool IsOnRemovableMedium(const std::string& hostPath);
+
 // First/next enumeration over StorageCards(); the list is taken when First runs.
 class StorageCardFinder {
 public:

@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "platform/files/storage_cards.h"
 #include "platform/sqlce/catalog.h"
 #include "platform/sqlce/sql_normalizer.h"
 
@@ -54,8 +55,20 @@ Result DataSource::Initialize(const std::string& hostPath) {
     sqlite3_busy_timeout(db, 5000);
     // Reads through a mapping of the file: every query's read transaction checks the file's change
     // counter, which is then a copy from the mapping instead of a read call. Writes still go through
-    // the journal and write calls.
-    sqlite3_exec(db, "PRAGMA main.mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // the journal and write calls. Not on a card: a pulled card would end the program at the next
+    // read of the mapping, where a read call only fails.
+    //
+    // Each logged point is its own transaction. A write-ahead log commits one with an append to
+    // the log, synced only at checkpoints: a killed program loses no committed point, and a power
+    // cut at most the last ones, never the file's consistency. Not on a card either: the log's
+    // index is a shared mapping too.
+    if (!files::IsOnRemovableMedium(hostPath)) {
+        sqlite3_exec(db, "PRAGMA main.mmap_size = 268435456", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA main.journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA main.synchronous = NORMAL", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(db, "PRAGMA main.journal_mode = DELETE", nullptr, nullptr, nullptr);
+    }
     // Domains are foreign keys: a code that no domain row holds is refused.
     if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK || !AttachCatalog(db)) {
         if (!hasError)

@@ -66,7 +66,9 @@ std::unique_ptr<CodePage> FromHighHalf(unsigned id, const char16_t (&high)[128])
 
 // Reads a single-byte code page from iconv; null when iconv lacks it or it takes more than one byte a character.
 std::unique_ptr<CodePage> FromIconv(unsigned id) {
-    const std::string name = "CP" + std::to_string(id);
+    // The Windows numbers of ISO 8859 parts: iconv knows those by their own names.
+    const bool iso = (id >= 28591 && id <= 28599) || id == 28603 || id == 28605;
+    const std::string name = iso ? "ISO-8859-" + std::to_string(id - 28590) : "CP" + std::to_string(id);
     iconv_t cd = iconv_open("UTF-32LE", name.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1))
         return nullptr;

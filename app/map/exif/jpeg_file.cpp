@@ -14,6 +14,7 @@ namespace Exif {
 
 namespace {
 
+constexpr int kApp0 = 0xE0;
 constexpr int kApp1 = 0xE1;
 constexpr int kEoi = 0xD9;
 constexpr int kSos = 0xDA;
@@ -128,9 +129,24 @@ int JpegFile::ReadExif() {
     return app1Position_ < 0 ? 1 : ReadApp1(app1Position_);
 }
 
+// The resolution of the JFIF header: its unit (0 none, 1 inches, 2 centimetres) and densities.
+Resolution JpegFile::ReadJfifResolution() {
+    Resolution resolution;
+    const long position = FindMarker(kApp0);
+    unsigned char head[14];
+    if (position < 0 || std::fseek(file_, position, SEEK_SET) != 0 || std::fread(head, 1, 14, file_) != 14 ||
+        std::memcmp(head + 2, "JFIF", 5) != 0)
+        return resolution;
+    const std::uint32_t x = std::uint32_t(head[10] << 8 | head[11]);
+    const std::uint32_t y = std::uint32_t(head[12] << 8 | head[13]);
+    if (head[9] <= 2 && x != 0 && y != 0)
+        resolution = {{x, 1}, {y, 1}, static_cast<std::uint16_t>(head[9] + 1)};
+    return resolution;
+}
+
 TiffBlock* JpegFile::GetTiffBlock() {
     if (block_ == nullptr) {
-        const std::vector<std::uint8_t> bytes = MakeGpsOnlyBlock();
+        const std::vector<std::uint8_t> bytes = MakeGpsOnlyBlock(IsOpen() ? ReadJfifResolution() : Resolution{});
         block_ = std::make_unique<TiffBlock>(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     }
     return block_.get();

@@ -39,6 +39,7 @@ public:
 private:
     int NextMarker();
     long FindMarker(int code);
+    Resolution ReadJfifResolution();
     int ReadApp1(long position);
     std::string WriteApp1() const;
     int CreateTempFile(const std::string& hostPath, int mode);

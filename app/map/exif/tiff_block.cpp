@@ -86,7 +86,8 @@ bool Overlap(const Span& a, const Span& b) {
 
 // Directories and arrays of data offsets are rewritten when a GPS directory goes in, and GPS values
 // are written in place: a directory table lying on the header, on another table or on such an array,
-// or a GPS value lying on a table or on another GPS value, would break the block's structure, so such a block is unsound.
+// or a GPS value lying on a table or on another GPS value, would break the block's structure, so such a block is
+// unsound.
 bool TiffBlock::StructureIsDisjoint() const {
     std::vector<Span> tables{{0, kHeaderSize}};
     std::vector<Span> offsetArrays;
@@ -139,13 +140,15 @@ bool TiffBlock::AddGpsIfd(std::uint16_t tag) {
     const std::uint32_t ifd0End = ifd0Offset_ + ifd0_->GetSize();
     const std::uint32_t ifd1Offset = ifd0_->GetNextOffset();
     const std::uint32_t insertAt = ifd1Offset != 0 ? ifd1Offset : oldLength;
-    const std::uint32_t gpsSize = GpsIfdCreator::kSize;
+    // The directory starts at a word boundary (a block may end at an odd length): one pad byte.
+    const std::uint32_t pad = (insertAt + kEntrySize) % 2;
+    const std::uint32_t gpsSize = GpsIfdCreator::kSize + pad;
     if (insertAt < ifd0End || std::uint64_t(oldLength) + gpsSize + kEntrySize > kMaxLength) {
         return false;
     }
 
     // The new entry widens IFD0 by 12 bytes; the GPS directory goes in before IFD1. So offsets up to
-    // the end of IFD0 stay, those up to IFD1 move by 12, and IFD1 with all after it by 264: every
+    // the end of IFD0 stay, those up to IFD1 move by 12, and IFD1 with all after it by 270: every
     // offset is moved by the region it points into, whichever directory holds it.
     const OffsetMap map = OffsetMap::Regions(ifd0End, kEntrySize, insertAt, gpsSize + kEntrySize);
     std::vector<std::uint8_t> grown(std::size_t(oldLength) + gpsSize + kEntrySize, 0);
@@ -155,9 +158,9 @@ bool TiffBlock::AddGpsIfd(std::uint16_t tag) {
     std::memcpy(grown.data() + insertAt + gpsSize + kEntrySize, old + insertAt, oldLength - insertAt);
     const auto newLength = static_cast<std::uint32_t>(grown.size());
 
-    const std::uint32_t gpsOffset = insertAt + kEntrySize;
+    const std::uint32_t gpsOffset = insertAt + kEntrySize + pad;
     GpsIfdCreator gps(bigEndian_);
-    std::memcpy(grown.data() + gpsOffset, gps.GetBuffer(), gpsSize);
+    std::memcpy(grown.data() + gpsOffset, gps.GetBuffer(), GpsIfdCreator::kSize);
     gps.Relocate(grown.data(), newLength, gpsOffset, gpsOffset);
 
     if (ifd1_ != nullptr) {
@@ -173,19 +176,42 @@ bool TiffBlock::AddGpsIfd(std::uint16_t tag) {
     return true;
 }
 
-std::vector<std::uint8_t> MakeGpsOnlyBlock() {
-    constexpr std::uint32_t gpsOffset = 26;
+std::vector<std::uint8_t> MakeGpsOnlyBlock(const Resolution& resolution) {
+    // IFD0 with the four tags a JPEG's IFD0 must hold and the link, its two resolutions behind it,
+    // then the GPS directory.
+    constexpr std::uint32_t entries = 5;
+    constexpr std::uint32_t resolutions = kHeaderSize + 2 + kEntrySize * entries + 4;
+    constexpr std::uint32_t gpsOffset = resolutions + 16;
     std::vector<std::uint8_t> bytes(gpsOffset + GpsIfdCreator::kSize, 0);
     std::uint8_t* p = bytes.data();
     p[0] = p[1] = 0x49;
     WriteU16(p + 2, 42, false);
     WriteU32(p + 4, kHeaderSize, false);
-    WriteU16(p + 8, 1, false);
-    WriteU16(p + 10, kGpsIfdTag, false);
-    WriteU16(p + 12, 4, false);
-    WriteU32(p + 14, 1, false);
-    WriteU32(p + 18, gpsOffset, false);
-    WriteU32(p + 22, 0, false);
+    WriteU16(p + 8, entries, false);
+    const struct {
+        std::uint16_t tag, type;
+        std::uint32_t value;
+    } table[entries] = {
+        {282, 5, resolutions},     // XResolution
+        {283, 5, resolutions + 8}, // YResolution
+        {296, 3, resolution.unit}, // ResolutionUnit
+        {531, 3, 1},               // YCbCrPositioning: centred, as JFIF sites its chroma
+        {kGpsIfdTag, 4, gpsOffset},
+    };
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        std::uint8_t* entry = p + 10 + kEntrySize * i;
+        WriteU16(entry, table[i].tag, false);
+        WriteU16(entry + 2, table[i].type, false);
+        WriteU32(entry + 4, 1, false);
+        if (table[i].type == 3)
+            WriteU16(entry + 8, static_cast<std::uint16_t>(table[i].value), false);
+        else
+            WriteU32(entry + 8, table[i].value, false);
+    }
+    WriteU32(p + resolutions, resolution.x.numerator, false);
+    WriteU32(p + resolutions + 4, resolution.x.denominator, false);
+    WriteU32(p + resolutions + 8, resolution.y.numerator, false);
+    WriteU32(p + resolutions + 12, resolution.y.denominator, false);
     GpsIfdCreator gps(false);
     std::memcpy(p + gpsOffset, gps.GetBuffer(), GpsIfdCreator::kSize);
     gps.Relocate(p, static_cast<std::uint32_t>(bytes.size()), gpsOffset, gpsOffset);

@@ -49,7 +49,15 @@ private:
     bool headerSound_ = true;
 };
 
-// The 278 bytes of a little-endian block whose IFD0 holds only the link to a new GPS directory.
-std::vector<std::uint8_t> MakeGpsOnlyBlock();
+// The resolution IFD0 states, as the photo's JFIF header gives it; 72 dots an inch without one.
+struct Resolution {
+    Rational x{72, 1};
+    Rational y{72, 1};
+    std::uint16_t unit = 2; // 1 none (an aspect ratio), 2 inches, 3 centimetres
+};
+
+// The 348 bytes of a little-endian block for a photo without one: IFD0 with the resolution, the
+// chroma siting and the link to a new GPS directory.
+std::vector<std::uint8_t> MakeGpsOnlyBlock(const Resolution& resolution = {});
 
 } // namespace Exif

@@ -287,7 +287,9 @@ std::unique_ptr<std::uint8_t[]> BuildGpsDirectory(bool bigEndian) {
     std::memset(buffer.get(), 0, GpsIfdCreator::kSize);
     constexpr std::uint32_t count = sizeof(kGpsEntries) / sizeof(kGpsEntries[0]);
     WriteU16(buffer.get(), count, bigEndian);
-    std::uint32_t valueArea = 2 + kEntrySize * count;
+    // As TIFF lays a directory out: the entries, a next-directory offset of 0 (left zero), then the
+    // values, each at a word boundary.
+    std::uint32_t valueArea = 2 + kEntrySize * count + 4;
     for (std::uint32_t i = 0; i < count; ++i) {
         const GpsEntryLayout& e = kGpsEntries[i];
         std::uint8_t* p = buffer.get() + 2 + kEntrySize * i;
@@ -297,7 +299,7 @@ std::unique_ptr<std::uint8_t[]> BuildGpsDirectory(bool bigEndian) {
         const std::uint32_t size = e.count * TypeUnitSize(e.type);
         if (size >= 5) {
             WriteU32(p + 8, valueArea, bigEndian);
-            valueArea += size;
+            valueArea += size + size % 2;
         }
     }
     return buffer;

@@ -164,10 +164,11 @@ public:
 };
 
 // The twelve-entry GPS directory built in a buffer of its own (offsets counted from the buffer's
-// start until it is placed into a block and relocated there).
+// start until it is placed into a block and relocated there): the entries, a zero next-directory
+// offset, and the values behind it at even offsets. Placed at an even offset, it stays so.
 class GpsIfdCreator : public GpsIfd {
 public:
-    static constexpr std::uint32_t kSize = 252;
+    static constexpr std::uint32_t kSize = 258;
 
     explicit GpsIfdCreator(bool bigEndian);
 

@@ -74,6 +74,8 @@ void ReadDomain(Model& model, const std::wstring& featureTable, FieldInfo& field
         field.width = length;
     if (field.type == 0)
         field.domain = domain;
+    else
+        field.codes = domain;
 }
 
 } // namespace

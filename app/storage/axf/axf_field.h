@@ -11,12 +11,14 @@ namespace SqlCompact {
 class Model;
 
 struct FieldInfo {
-    std::wstring name;  // the column name as the catalog gives it
+    std::wstring name; // the column name as the catalog gives it
     int decimals = 0;
     int width = 0;
-    int type = -1;      // 0 text, 1 numeric, 3 date, 4 date and time, 5 time, -1 other
+    int type = -1; // 0 text, 1 numeric, 3 date, 4 date and time, 5 time, -1 other
     bool required = false;
     std::wstring domain; // the domain table; empty without coded values
+    std::wstring codes;  // the domain table of a numeric field whose descriptions are no text: the
+                         // column holds one of its codes, without a pick list
     double minimum = 0;
     double maximum = 0;
     bool hasRange = false;

@@ -2,6 +2,7 @@
 
 #include "app/receiver/position/job_coord_system.h"
 #include "app/storage/axf/axf_layer.h"
+#include "platform/files/stale_temporaries.h"
 
 namespace SqlCompact {
 
@@ -37,6 +38,8 @@ int Map::Open(const std::wstring& path) {
             coordinateSystem_ = holder.GetWkt();
         }
         added->GetAxfStorage().AdoptEarlierSideFiles();
+        // What a killed run left half-written of the layer's recovery and display files goes.
+        files::SweepStaleTemporaries(added->GetAxfStorage().GetFileName());
         added->LoadDisplaySettings();
     }
     return 1;

@@ -16,7 +16,9 @@ namespace SqlCompact {
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
 
 // A table name as part of a file name: separators and the characters no file name holds become "_".
 std::wstring FileNamePart(const std::wstring& name) {
@@ -27,20 +29,26 @@ std::wstring FileNamePart(const std::wstring& name) {
     return out;
 }
 
+size_t NameStart(const std::wstring& path) {
+    size_t nameStart = 0;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (IsSeparator(path[i]))
+            nameStart = i + 1;
+    return nameStart;
+}
+
 } // namespace
 
 std::wstring Storage::SideFileName(const std::wstring& databasePath, const std::wstring& table) {
-    size_t nameStart = 0;
-    for (size_t i = 0; i < databasePath.size(); ++i)
-        if (IsSeparator(databasePath[i]))
-            nameStart = i + 1;
     const size_t dot = databasePath.rfind(L'.');
-    const std::wstring stem = dot != std::wstring::npos && dot >= nameStart ? databasePath.substr(0, dot) : databasePath;
+    const std::wstring stem =
+        dot != std::wstring::npos && dot >= NameStart(databasePath) ? databasePath.substr(0, dot) : databasePath;
     return stem + L"_" + FileNamePart(table) + L".ext";
 }
 
 std::wstring Storage::EarlierSideFileName(const std::wstring& databasePath, const std::wstring& table) {
-    const size_t dot = databasePath.find(L'.');
+    // The first "." of the file name: a dot in a folder name is no extension.
+    const size_t dot = databasePath.find(L'.', NameStart(databasePath));
     const std::wstring stem = dot != std::wstring::npos ? databasePath.substr(0, dot) : databasePath;
     return stem + L"_" + FileNamePart(table) + L".ext";
 }

@@ -78,7 +78,7 @@ public:
     // The side-file name of a table in a database: the path up to the last "." of its file name,
     // "_", the table name (characters a file name cannot hold replaced by "_") and ".ext".
     static std::wstring SideFileName(const std::wstring& databasePath, const std::wstring& table);
-    // The same with the stem ending at the path's first ".", as earlier versions named them.
+    // The same with the stem ending at the file name's first ".", as earlier versions named them.
     static std::wstring EarlierSideFileName(const std::wstring& databasePath, const std::wstring& table);
 
 private:
@@ -90,6 +90,8 @@ private:
     // The code of the first domain row whose description matches, with the code column's type.
     bool FindCode(const FieldInfo& field, const std::wstring& description, uint16_t& type, int32_t& number,
                   std::wstring& text);
+    // Whether a number is one of the codes of the field's code table.
+    bool IsCode(const FieldInfo& field, double number);
     bool ReadCodedValue(const FieldInfo& field, RowBinder& row, int column, AttributeValue& slot);
     int ReadRow(RowBinder& row, AttributeValue* values);
     void FillNewRow(RowBinder& row, const AttributeValue* values);

@@ -26,7 +26,9 @@ std::wstring SlotText(const AttributeValue& value) {
 }
 
 // A date the storage writes: day and month set, a year from 1 to 9999 (the literal's four digits).
-bool StorableDate(int day, int month, int year) { return day != 0 && month != 0 && year >= 1 && year <= 9999; }
+bool StorableDate(int day, int month, int year) {
+    return day != 0 && month != 0 && year >= 1 && year <= 9999;
+}
 
 bool OutOfRange(const FieldInfo& field, double value) {
     return field.hasRange && (value < field.minimum || value > field.maximum);
@@ -57,6 +59,16 @@ bool Storage::FindCode(const FieldInfo& field, const std::wstring& description, 
     return false;
 }
 
+bool Storage::IsCode(const FieldInfo& field, double number) {
+    if (number != static_cast<double>(static_cast<int32_t>(number)))
+        return false;
+    Statement sql(L"select 1 from ? where code=?");
+    sql.BindIdentifier(field.codes);
+    sql.BindInt(static_cast<int32_t>(number));
+    std::unique_ptr<Query> query = model_.CreateQuery(sql.GetSql());
+    return query && query->Next() == 1;
+}
+
 void Storage::FillNewRow(RowBinder& row, const AttributeValue* values) {
     if (values == nullptr)
         return;
@@ -83,7 +95,10 @@ void Storage::FillNewRow(RowBinder& row, const AttributeValue* values) {
             row.SetText(field.name, SlotText(value).c_str());
             break;
         case kFieldNumeric:
-            if (!OutOfRange(field, value.number))
+            // A number the column would refuse (beyond its range, no code of its domain, such as
+            // the 0 of a field left as it was) is left out: the column's default or NULL is
+            // stored, and the point with it.
+            if (!OutOfRange(field, value.number) && (field.codes.empty() || IsCode(field, value.number)))
                 row.SetNumber(field.name, value.number);
             break;
         case kFieldLogical:

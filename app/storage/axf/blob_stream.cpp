@@ -5,7 +5,9 @@
 
 namespace SqlCompact {
 
-BlobStream::~BlobStream() { std::free(buffer_); }
+BlobStream::~BlobStream() {
+    std::free(buffer_);
+}
 
 uint32_t BlobStream::Release() {
     if (references_ != 0)

@@ -50,7 +50,9 @@ Table::Table(const std::wstring& name, sqlce::DataSource& source) : name_(name) 
     }
 }
 
-Table::~Table() { binder_.reset(); }
+Table::~Table() {
+    binder_.reset();
+}
 
 int Table::Insert(int64_t* key) {
     if (!rowset_ || !binder_)

@@ -16,7 +16,9 @@ namespace {
 
 using namespace sqlce;
 
-uint32_t AlignUp(uint64_t offset) { return static_cast<uint32_t>((offset + 3) & ~uint64_t{3}); }
+uint32_t AlignUp(uint64_t offset) {
+    return static_cast<uint32_t>((offset + 3) & ~uint64_t{3});
+}
 
 std::wstring Lower(const std::wstring& text) {
     std::wstring out(text);
@@ -90,9 +92,11 @@ RowBinder::RowBinder(sqlce::Rowset& rowset) : rowset_(&rowset) {
         size_t ordinary = 0;
         while (ordinary < bindings_.size() && bindings_[ordinary].type != kTypeIUnknown)
             ++ordinary;
-        CheckResult(rowset.CreateAccessor(bindings_.data(), ordinary, static_cast<uint32_t>(buffer_.size()), mainAccessor_));
+        CheckResult(
+            rowset.CreateAccessor(bindings_.data(), ordinary, static_cast<uint32_t>(buffer_.size()), mainAccessor_));
         for (size_t b = ordinary; b < bindings_.size(); ++b)
-            CheckResult(rowset.CreateAccessor(&bindings_[b], 1, static_cast<uint32_t>(buffer_.size()), accessorOfBinding_[b]));
+            CheckResult(
+                rowset.CreateAccessor(&bindings_[b], 1, static_cast<uint32_t>(buffer_.size()), accessorOfBinding_[b]));
         for (const Binding& b : bindings_) {
             const uint32_t ignore = kStatusIgnore;
             std::memcpy(buffer_.data() + b.statusOffset, &ignore, 4);
@@ -134,7 +138,9 @@ void RowBinder::ReleaseStreams() {
     }
 }
 
-uint16_t RowBinder::GetType(int index) { return bindings_[static_cast<size_t>(FindBinding(index))].type; }
+uint16_t RowBinder::GetType(int index) {
+    return bindings_[static_cast<size_t>(FindBinding(index))].type;
+}
 
 int RowBinder::FindBinding(int index) {
     for (size_t b = 0; b < columnOfBinding_.size(); ++b)

@@ -8,7 +8,9 @@ namespace SqlCompact {
 
 namespace {
 
-std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Widen(const std::string& text) {
+    return std::wstring(text.begin(), text.end());
+}
 
 } // namespace
 
@@ -47,7 +49,9 @@ void Statement::Place(const std::wstring& text) {
 }
 
 // to_string, not to_wstring: the wide form goes through swprintf, which shows in every feature read.
-void Statement::BindInt(int32_t value) { Place(L"'" + Widen(std::to_string(value)) + L"'"); }
+void Statement::BindInt(int32_t value) {
+    Place(L"'" + Widen(std::to_string(value)) + L"'");
+}
 
 void Statement::BindDouble(double value) {
     // Digits enough for 15 significant ones behind the point; a negative precision takes %g's 6.

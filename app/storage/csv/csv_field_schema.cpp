@@ -4,26 +4,28 @@
 #include "platform/text/format.h"
 #include "platform/text/parse.h"
 
+#include <cmath>
+
 namespace {
 
-double ReadNumber(const std::wstring& field) {
+// The longest leading number, 0 when there is none; false for one beyond the range ("1e999"),
+// which would put an infinity into the layer's extent.
+bool ReadNumber(const std::wstring& field, double& value) {
     std::string ansi = text::WideToAnsi(field);
     if (ansi.size() > 250)
         ansi.resize(250);
-    return text::Atof(ansi.c_str()); // the longest leading number, 0 when there is none
+    value = text::Atof(ansi.c_str());
+    return std::isfinite(value);
 }
 
 bool ReadX(MapPoint& p, const std::wstring& f) {
-    p.x = ReadNumber(f);
-    return true;
+    return ReadNumber(f, p.x);
 }
 bool ReadY(MapPoint& p, const std::wstring& f) {
-    p.y = ReadNumber(f);
-    return true;
+    return ReadNumber(f, p.y);
 }
 bool ReadZ(MapPoint& p, const std::wstring& f) {
-    p.z = ReadNumber(f);
-    return true;
+    return ReadNumber(f, p.z);
 }
 std::wstring FormatX(const MapPoint& p) {
     return text::Format(L"%.6lf", p.x);

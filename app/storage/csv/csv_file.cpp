@@ -4,6 +4,7 @@
 #include "platform/text/code_page.h"
 
 #include <cstdlib>
+#include <stdio_ext.h>
 #include <string_view>
 #include <sys/types.h>
 #include <unistd.h>
@@ -26,6 +27,21 @@ bool CsvFile::Open(const std::wstring& path, const char* mode) {
         }
         endsWithFeed_ = std::fgetc(file_) == '\n';
     }
+    readOnly_ = std::string_view(mode) == "r";
+    writing_ = false;
+    readAt_ = -1;
+    return true;
+}
+
+bool CsvFile::CutBack(const End& end) {
+    if (file_ == nullptr)
+        return false;
+    __fpurge(file_);
+    clearerr(file_);
+    if (ftruncate(fileno(file_), end.size) != 0)
+        return false;
+    size_ = end.size;
+    endsWithFeed_ = end.endsWithFeed;
     writing_ = false;
     readAt_ = -1;
     return true;

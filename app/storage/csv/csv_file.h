@@ -38,6 +38,17 @@ public:
     bool WriteBytes(const std::string& bytes);
     // Flushes the stream; with `sync` also the file to the disk.
     bool Flush(bool sync = false);
+    // Whether it was opened to read only.
+    bool IsReadOnly() const { return readOnly_; }
+
+    // Where the file ends now; CutBack returns it there after a failed append, dropping whatever
+    // part of the append reached the file or still waits in the stream's buffer.
+    struct End {
+        int64_t size = 0;
+        bool endsWithFeed = true;
+    };
+    End GetEnd() const { return {size_, endsWithFeed_}; }
+    bool CutBack(const End& end);
 
     // Reads the line at a byte offset without its line end into `bytes` (undecoded); `ended` tells
     // whether a line feed closed it. False at the end of the file or on an error.
@@ -53,6 +64,7 @@ private:
     std::FILE* file_ = nullptr;
     int64_t size_ = 0;
     bool endsWithFeed_ = true;
+    bool readOnly_ = false;
     bool writing_ = false; // the last operation wrote: a read must reposition first, and vice versa
     int64_t readAt_ = -1;  // byte offset of the next sequential read; -1 when unknown
     char* lineBuffer_ = nullptr;

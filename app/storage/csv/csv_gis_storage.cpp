@@ -38,10 +38,12 @@ bool CsvGisStorage::LoadRecords() {
         if (!SplitRecord(line, fields))
             continue;
         MapPoint point;
+        bool readable = true;
         for (size_t k = 0; k < columns_.size(); ++k)
             if (columns_[k].pointReader != nullptr)
-                columns_[k].pointReader(point, fields[k]);
-        AddRecord(point, offset);
+                readable = columns_[k].pointReader(point, fields[k]) && readable;
+        if (readable)
+            AddRecord(point, offset);
     }
     if (!points_.empty())
         for (const CsvFieldDescriptor& row : CsvGisFieldSchema)

@@ -54,7 +54,8 @@ int CsvStorage::Open() {
             return 0;
     }
     probe.Close();
-    if (!file_.Open(path_, "a+"))
+    // A job on a read-only medium or in a read-only folder is still shown; its stores are refused.
+    if (!file_.Open(path_, "a+") && !file_.Open(path_, "r"))
         return 0;
     points_.clear();
     columns_.clear();
@@ -151,7 +152,7 @@ wchar_t* CsvStorage::GetFieldName(int field, wchar_t* buffer, int length) {
 
 int CsvStorage::AddField(int, const wchar_t* name, int, int) {
     CriticalSection::Lock lock(lock_);
-    if (!points_.empty() || !file_.IsOpen())
+    if (!points_.empty() || !file_.IsOpen() || file_.IsReadOnly())
         return 0;
     // The first title starts on the line behind the coordinate system.
     if (!(columns_.empty() ? file_.EnsureLineFeed() : file_.Write(L",")))
@@ -174,6 +175,8 @@ std::wstring CsvStorage::GetCoordinateSystem() {
 
 int CsvStorage::SetCoordinateSystem(const std::wstring& wkt) {
     CriticalSection::Lock lock(lock_);
+    if (file_.IsReadOnly())
+        return 0;
     const std::wstring old = coordinateSystem_;
     coordinateSystem_ = wkt.substr(0, kMaxCoordinateSystem);
     if (!file_.IsOpen()) {
@@ -235,17 +238,24 @@ std::wstring CsvStorage::FieldValue(const AttributeValue* values, int slot) {
 
 int CsvStorage::AppendPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) {
     CriticalSection::Lock lock(lock_);
-    if (!file_.IsOpen())
+    if (!file_.IsOpen() || file_.IsReadOnly())
         return 0;
+    // A refused append (a full disk) leaves the file and the columns as they were: a cut record
+    // left behind would be read as a point that was never stored.
+    const CsvFile::End end = file_.GetEnd();
+    const std::vector<CsvFieldDescriptor> columns = columns_;
+    const int fieldCount = fieldCount_;
+    bool ok = true;
     for (const CsvFieldDescriptor& row : GetSchema())
-        if (row.kind == CsvFieldDescriptor::Coordinate && !HasColumn(row.name) &&
-            !AddField(kFieldNumeric, row.name.c_str(), 0, 0))
-            return 0;
-    if (!file_.EnsureLineFeed())
+        if (ok && row.kind == CsvFieldDescriptor::Coordinate && !HasColumn(row.name))
+            ok = AddField(kFieldNumeric, row.name.c_str(), 0, 0) != 0;
+    const int64_t offset = ok && file_.EnsureLineFeed() ? file_.Size() : -1;
+    if (offset < 0 || !AppendRecord(point, values, data) || !file_.Flush()) {
+        file_.CutBack(end);
+        columns_ = columns;
+        fieldCount_ = fieldCount;
         return 0;
-    const int64_t offset = file_.Size();
-    if (offset < 0 || !AppendRecord(point, values, data) || !file_.Flush())
-        return 0;
+    }
     AddRecord(point, offset);
     return 1;
 }
@@ -271,7 +281,7 @@ bool CsvStorage::ReplaceWithWorkingCopy() {
 
 int CsvStorage::Rewrite(int feature, const AttributeValue* values, bool drop) {
     CriticalSection::Lock lock(lock_);
-    if (feature < 0)
+    if (feature < 0 || file_.IsReadOnly())
         return 0;
     if (!file_.IsOpen() || file_.Size() == 0)
         return 1;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cwchar>
 #include <type_traits>
 
@@ -37,7 +38,7 @@ public:
 
     bool Parse(const wchar_t* first, const wchar_t* last, MapPoint* point, AttributeValue*, GpsData*) override {
         double value = 0;
-        if (text::Scan(FieldText(first, last).c_str(), L"%lf", &value) != 1)
+        if (text::Scan(FieldText(first, last).c_str(), L"%lf", &value) != 1 || !std::isfinite(value))
             return false;
         point->*member_ = value;
         return true;

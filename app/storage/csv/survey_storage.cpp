@@ -6,6 +6,7 @@
 #include "platform/text/scan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -72,7 +73,7 @@ bool ParseSurveyCoordinates(const char* fields, MapPoint& point) {
     for (int i = 0; i < 3; ++i) {
         const char* end = nullptr;
         values[i] = text::StrToD(at, &end);
-        if (end == at)
+        if (end == at || !std::isfinite(values[i]))
             return false;
         at = end;
         if (i < 2) {

@@ -1,5 +1,6 @@
 #include "app/storage/shape/dbf_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cwctype>
@@ -41,7 +42,23 @@ void PutDate(uint8_t* header) {
     header[3] = static_cast<uint8_t>(now.tm_mday);
 }
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
+} // namespace
+
+namespace {
+
+// The Windows number of ISO 8859 part `part`; 0 for a part it has none for.
+unsigned IsoPartCodePage(const std::string& part) {
+    if (part.empty() || part.size() > 2 || !std::all_of(part.begin(), part.end(), ::isdigit))
+        return 0;
+    const unsigned n = static_cast<unsigned>(std::stoul(part));
+    if (n >= 1 && n <= 9)
+        return 28590 + n;
+    return n == 13 || n == 15 ? 28590 + n : 0;
+}
 
 } // namespace
 
@@ -54,6 +71,15 @@ unsigned CodePageFromCpg(const std::string& text) {
         return 0;
     if (upper == "UTF-8" || upper == "UTF8" || upper == "65001")
         return text::kCodePageUtf8;
+    // ISO 8859 by name, as GDAL writes it ("ISO-8859-1", "ISO8859-15"), or as "8859" and the part
+    // ("88591"), as ESRI writes it.
+    for (const char* prefix : {"ISO-8859-", "ISO_8859-", "ISO8859-", "ISO8859", "8859"})
+        if (upper.rfind(prefix, 0) == 0) {
+            const unsigned page = IsoPartCodePage(upper.substr(std::strlen(prefix)));
+            return page != 0 && text::CodePageToWide(page, "A").has_value() ? page : 0;
+        }
+    if (upper == "LATIN1" || upper == "LATIN-1")
+        return 28591;
     // Windows and OEM code pages by number: "1252", "ANSI 1252", "CP437", "OEM 850", "WINDOWS-1251".
     std::string digits;
     size_t i = 0;
@@ -76,7 +102,9 @@ unsigned CodePageFromCpg(const std::string& text) {
 
 CDbfFile::CDbfFile(std::wstring path) : path_(std::move(path)) {}
 
-CDbfFile::~CDbfFile() { Close(); }
+CDbfFile::~CDbfFile() {
+    Close();
+}
 
 unsigned CDbfFile::FindCodePage() {
     fromCpg_ = false;
@@ -174,11 +202,12 @@ int CDbfFile::Create(int codePageMode) {
     CMappedFile file(path_);
     if (!file.Create(true, false))
         return 0;
-    // A new table is written in its own code page: a ".cpg" left by an older table goes.
+    // A new table names the code page its text is written in, so that other programs read it the
+    // same way; a ".cpg" left by an older table is replaced.
     const std::wstring cpg = CpgPathFor(path_);
-    if (!cpg.empty())
-        CMappedFile(cpg).DeleteFile();
-    if (file.Write(bytes, sizeof bytes) != sizeof bytes) {
+    const unsigned page = codePageMode == 2 ? text::AnsiCodePage() : text::OemCodePage();
+    if (file.Write(bytes, sizeof bytes) != sizeof bytes ||
+        (!cpg.empty() && !files::WriteBinaryFile(cpg, std::to_string(page)))) {
         file.Close();
         file.DeleteFile();
         lastError_ = kWriteFailed;
@@ -346,6 +375,17 @@ bool CDbfFile::SettleAppends() {
     }
     settledCount_ = recordCount_ - (appendPending_ ? 1 : 0);
     return true;
+}
+
+int CDbfFile::CutTo(int count) {
+    if (file_ == nullptr || readOnly_ || count < 0 || count > recordCount_)
+        return 0;
+    if (count == recordCount_ && !recordDirty_ && !appendPending_)
+        return 1;
+    // A row being appended is dropped unwritten: the cut may follow a disk that refused it.
+    recordDirty_ = false;
+    settledCount_ = count;
+    return TakeBackAppends() ? 1 : 0;
 }
 
 bool CDbfFile::TakeBackAppends() {
@@ -655,13 +695,21 @@ std::wstring_view CDbfFile::GetTextView(int k, bool trimmed) {
     return std::wstring_view(out, end);
 }
 
-std::wstring CDbfFile::GetText(int k) { return std::wstring(GetTextView(k, false)); }
+std::wstring CDbfFile::GetText(int k) {
+    return std::wstring(GetTextView(k, false));
+}
 
-std::wstring CDbfFile::GetTrimmedText(int k) { return std::wstring(GetTextView(k, true)); }
+std::wstring CDbfFile::GetTrimmedText(int k) {
+    return std::wstring(GetTextView(k, true));
+}
 
-double CDbfFile::GetDouble(int k) { return text::StrToD(FieldCString(k)); }
+double CDbfFile::GetDouble(int k) {
+    return text::StrToD(FieldCString(k));
+}
 
-int CDbfFile::GetInt(int k) { return text::Atoi(FieldCString(k)); }
+int CDbfFile::GetInt(int k) {
+    return text::Atoi(FieldCString(k));
+}
 
 int CDbfFile::GetLogical(int k) {
     const std::string_view bytes = FieldBytes(k);
@@ -671,7 +719,9 @@ int CDbfFile::GetLogical(int k) {
     return c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == '1' ? 1 : 0;
 }
 
-std::wstring CDbfFile::GetDateText(int k) { return std::wstring(GetTextView(k, false).substr(0, 8)); }
+std::wstring CDbfFile::GetDateText(int k) {
+    return std::wstring(GetTextView(k, false).substr(0, 8));
+}
 
 int CDbfFile::SetNumber(int k, const std::wstring& text) {
     const Field& field = fields_[static_cast<size_t>(k)];
@@ -735,9 +785,8 @@ int CDbfFile::SetText(int k, const std::wstring& text) {
     case 'D': {
         const auto separator = [](wchar_t c) { return c == L'-' || c == L'\\' || c == L'/'; };
         if (text.size() != 10 || !IsDigit(text[0]) || !IsDigit(text[1]) || !IsDigit(text[2]) || !IsDigit(text[3]) ||
-            !separator(text[4]) || (text[5] != L'0' && text[5] != L'1') || !IsDigit(text[6]) ||
-            !separator(text[7]) || !IsDigit(text[8]) || !IsDigit(text[9]) ||
-            (text[8] == L'3' && text[9] != L'0' && text[9] != L'1'))
+            !separator(text[4]) || (text[5] != L'0' && text[5] != L'1') || !IsDigit(text[6]) || !separator(text[7]) ||
+            !IsDigit(text[8]) || !IsDigit(text[9]) || (text[8] == L'3' && text[9] != L'0' && text[9] != L'1'))
             return lastError_ = kBadValue, 0;
         std::string bytes;
         for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
@@ -778,9 +827,13 @@ int CDbfFile::SetDouble(int k, double value) {
     return SetText(k, text::Format(L"%1.*lf", fields_[static_cast<size_t>(k)].decimals, value));
 }
 
-int CDbfFile::SetInt(int k, int value) { return SetText(k, text::Format(L"%d", value)); }
+int CDbfFile::SetInt(int k, int value) {
+    return SetText(k, text::Format(L"%d", value));
+}
 
-int CDbfFile::SetLogical(int k, int flag) { return SetText(k, flag ? L"Y" : L"N"); }
+int CDbfFile::SetLogical(int k, int flag) {
+    return SetText(k, flag ? L"Y" : L"N");
+}
 
 int CDbfFile::SetDate(int k, const std::wstring& digits) {
     if (digits.size() < 8)

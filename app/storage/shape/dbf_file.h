@@ -50,6 +50,9 @@ public:
     // Writes a changed record and header and packs; packs join `packs` when given.
     int Close(ReplaceSet* packs = nullptr);
     int Commit(ReplaceSet* packs = nullptr);
+    // Cuts a writable table back to its first `count` records: the rows of an append cut off
+    // before the shapefile took its record.
+    int CutTo(int count);
     int AddField(const std::wstring& name, char type, int width, int decimals);
     int AddFields(const std::vector<std::wstring>& names, const std::vector<char>& types,
                   const std::vector<int>& widths, const std::vector<int>& decimals);
@@ -149,8 +152,8 @@ private:
     // The wide character of each byte in a single-byte code page (every byte is one character);
     // empty for UTF-8, which decodes through the text module.
     std::wstring byteToWide_;
-    std::wstring wide_;               // text decoded through the text module
-    std::vector<wchar_t> wideBytes_;  // text decoded through byteToWide_
+    std::wstring wide_;              // text decoded through the text module
+    std::vector<wchar_t> wideBytes_; // text decoded through byteToWide_
 };
 
 // The code page a ".cpg" text names ("UTF-8", "1252", "ANSI 1252", "CP437", "OEM 850"...), or 0.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/files/device_root.h"
+#include "platform/files/storage_cards.h"
 #include "platform/text/code_page.h"
 
 namespace {
@@ -30,12 +31,18 @@ void AppendErrorText(const std::wstring& text) {
     ErrorText() += text;
 }
 
-std::wstring SystemText(int error) { return text::AnsiToWide(std::strerror(error)); }
+std::wstring SystemText(int error) {
+    return text::AnsiToWide(std::strerror(error));
+}
 
 } // namespace
 
-int64_t MappingWindowSize() { return g_windowSize.load(); }
-void SetMappingWindowSize(int64_t bytes) { g_windowSize.store(bytes < 0 ? 0 : bytes); }
+int64_t MappingWindowSize() {
+    return g_windowSize.load();
+}
+void SetMappingWindowSize(int64_t bytes) {
+    g_windowSize.store(bytes < 0 ? 0 : bytes);
+}
 
 std::wstring FileErrorText() {
     std::lock_guard<std::mutex> lock(ErrorTextMutex());
@@ -45,14 +52,18 @@ void ClearFileErrorText() {
     std::lock_guard<std::mutex> lock(ErrorTextMutex());
     ErrorText().clear();
 }
-void SetMapViewFailureHandler(MapViewFailureHandler handler) { g_viewFailure.store(handler); }
+void SetMapViewFailureHandler(MapViewFailureHandler handler) {
+    g_viewFailure.store(handler);
+}
 
 CMappedFile::CMappedFile(std::wstring devicePath) : path_(std::move(devicePath)) {
     if (!files::ToHostPath(path_, hostPath_))
         hostPath_.clear();
 }
 
-CMappedFile::~CMappedFile() { Close(); }
+CMappedFile::~CMappedFile() {
+    Close();
+}
 
 void CMappedFile::Unmap() {
     if (view_ != nullptr)
@@ -103,13 +114,13 @@ int CMappedFile::Open(bool readOnly, bool shareRead, bool shareWrite, bool noMap
     position_ = 0;
     diskLength_ = info.st_size;
     const int64_t window = MappingWindowSize();
-    if (readOnly && !noMapping && window != 0 && !shareWrite && info.st_size > 0) {
+    if (readOnly && !noMapping && window != 0 && !shareWrite && info.st_size > 0 &&
+        !files::IsOnRemovableMedium(hostPath_)) {
         mappedSize_ = info.st_size;
         if (MapView(0, mappedSize_ > window ? window : 0))
             current_ = view_;
         else
             mappedSize_ = 0; // stays open unmapped
-
     }
     lastError_ = kNoError;
     deleteOnClose_ = deleteOnClose;
@@ -241,8 +252,8 @@ int64_t CMappedFile::Read(void* buffer, int64_t count) {
             return 0;
         int64_t done = 0;
         while (done < count) {
-            const ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done),
-                                        position_ + done);
+            const ssize_t got =
+                ::pread(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done), position_ + done);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
@@ -382,14 +393,18 @@ int CMappedFile::SetLength(int64_t length) {
     return 1;
 }
 
-int CMappedFile::Flush() { return fd_ >= 0 && FlushBuffer() && fsync(fd_) == 0 ? 1 : 0; }
+int CMappedFile::Flush() {
+    return fd_ >= 0 && FlushBuffer() && fsync(fd_) == 0 ? 1 : 0;
+}
 
 int CMappedFile::Exists() const {
     struct stat info {};
     return !hostPath_.empty() && stat(hostPath_.c_str(), &info) == 0 ? 1 : 0;
 }
 
-int CMappedFile::DeleteFile() { return !hostPath_.empty() && ::unlink(hostPath_.c_str()) == 0 ? 1 : 0; }
+int CMappedFile::DeleteFile() {
+    return !hostPath_.empty() && ::unlink(hostPath_.c_str()) == 0 ? 1 : 0;
+}
 
 int CMappedFile::CopyContent(CMappedFile& source, CMappedFile& destination) {
     if (!source.Seek(0, 0, kBegin) && source.GetLength() != 0)

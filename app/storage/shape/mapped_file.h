@@ -102,7 +102,7 @@ private:
     int64_t position_ = -1;
     int64_t mappedSize_ = 0;
     bool deleteOnClose_ = false;
-    int64_t viewSize_ = 0;   // 0: the view runs to the end of the file
+    int64_t viewSize_ = 0; // 0: the view runs to the end of the file
     int64_t viewOffset_ = 0;
     int64_t viewLength_ = 0; // bytes actually mapped
     bool readOnly_ = true;

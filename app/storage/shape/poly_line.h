@@ -36,10 +36,10 @@ public:
     double mMin = DBL_MAX, mMax = -DBL_MAX;
     int partCount = 0;
     int pointCount = 0;
-    std::vector<double> xy;      // 2 per point
-    std::vector<double> z;       // Z records
-    std::vector<double> m;       // M records
-    std::vector<int32_t> parts;  // part starts
+    std::vector<double> xy;     // 2 per point
+    std::vector<double> z;      // Z records
+    std::vector<double> m;      // M records
+    std::vector<int32_t> parts; // part starts
     int shapeType;
 
 protected:

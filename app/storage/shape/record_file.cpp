@@ -9,6 +9,7 @@
 
 #include "app/storage/shape/replace_set.h"
 #include "app/storage/shape/shape_bytes.h"
+#include "platform/files/storage_cards.h"
 
 using namespace shape_bytes;
 
@@ -17,13 +18,17 @@ namespace {
 constexpr uint32_t kFirstCode = 9991;
 constexpr uint32_t kLastCode = 9994;
 
-bool IsFileCode(uint32_t code) { return code >= kFirstCode && code <= kLastCode; }
+bool IsFileCode(uint32_t code) {
+    return code >= kFirstCode && code <= kLastCode;
+}
 
 } // namespace
 
 CRecordFile::CRecordFile(std::wstring path) : path_(std::move(path)), indexPath_(IndexPathFor(path_)) {}
 
-CRecordFile::~CRecordFile() { Close(); }
+CRecordFile::~CRecordFile() {
+    Close();
+}
 
 std::wstring CRecordFile::IndexPathFor(const std::wstring& path) {
     std::wstring index = path;
@@ -41,11 +46,14 @@ std::wstring CRecordFile::IndexPathFor(const std::wstring& path) {
     return index;
 }
 
-uint32_t CRecordFile::Word(const uint8_t* p) const { return byteOrder_ == 1 ? GetLE32(p) : GetBE32(p); }
+uint32_t CRecordFile::Word(const uint8_t* p) const {
+    return byteOrder_ == 1 ? GetLE32(p) : GetBE32(p);
+}
 
 void CRecordFile::Reset() {
-    if (memoryIndex_ != nullptr)
+    if (memoryIndex_ != nullptr && indexCopy_.empty())
         munmap(const_cast<uint8_t*>(memoryIndex_), memoryIndexLength_);
+    indexCopy_.clear();
     memoryIndex_ = nullptr;
     memoryIndexLength_ = 0;
     main_.reset();
@@ -76,8 +84,8 @@ int CRecordFile::Create(int creatorWord, bool writable, bool temporary, bool ind
         return 0;
     }
     const uint32_t code = indexed ? (fixedLengthWords == 0 ? 9994 : 9993) : (fixedLengthWords == 0 ? 9992 : 9991);
-    const uint32_t words[7] = {code, static_cast<uint32_t>(creatorWord), static_cast<uint32_t>(fixedLengthWords),
-                               0, 0, 0, 50};
+    const uint32_t words[7] = {
+        code, static_cast<uint32_t>(creatorWord), static_cast<uint32_t>(fixedLengthWords), 0, 0, 0, 50};
     std::memcpy(words_, words, sizeof words_);
     std::memset(header_, 0, sizeof header_);
     PutLE32(header_ + 28, 1000);
@@ -201,7 +209,19 @@ int CRecordFile::Open(bool writable, bool useIndex, bool shareWrite) {
         if (count > held)
             count = held;
         recordCount_ = static_cast<int>(count < 0 ? 0 : count);
-        if (!writable) {
+        if (!writable && files::IsOnRemovableMedium(index_->GetHostPath())) {
+            // A card may be pulled: the index is read into memory, not mapped.
+            indexCopy_.resize(static_cast<size_t>(headerPos_ + kHeaderSize + int64_t(recordCount_) * 8));
+            if (!index_->Seek(0, 0, CMappedFile::kBegin) ||
+                index_->Read(indexCopy_.data(), static_cast<int64_t>(indexCopy_.size())) !=
+                    static_cast<int64_t>(indexCopy_.size())) {
+                Reset();
+                return 0;
+            }
+            memoryIndex_ = indexCopy_.data();
+            memoryIndexLength_ = indexCopy_.size();
+            index_.reset();
+        } else if (!writable) {
             const size_t length = static_cast<size_t>(headerPos_ + kHeaderSize + int64_t(recordCount_) * 8);
             const int fd = ::open(index_->GetHostPath().c_str(), O_RDONLY | O_CLOEXEC);
             void* map = fd >= 0 ? mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
@@ -233,6 +253,40 @@ int CRecordFile::Open(bool writable, bool useIndex, bool shareWrite) {
     return 1;
 }
 
+int CRecordFile::Flush() {
+    if (main_ == nullptr || !writable_ || temporary_)
+        return main_ != nullptr ? 1 : 0;
+    // Appends that cannot be written out are taken back; the headers then tell what is left.
+    int ok = SettleAppends() ? 1 : 0;
+    if (!WriteHeader(*main_, words_, main_->GetLength()) || !main_->FlushBuffer())
+        ok = 0;
+    if (index_ != nullptr && (!WriteHeader(*index_, indexWords_, index_->GetLength()) || !index_->FlushBuffer()))
+        ok = 0;
+    return ok;
+}
+
+bool CRecordFile::GetMark(Mark& mark) {
+    if (main_ == nullptr || !writable_ || !SettleAppends())
+        return false;
+    mark.count = recordCount_;
+    mark.main = main_->GetLength();
+    mark.index = index_ != nullptr ? index_->GetLength() : 0;
+    std::memcpy(mark.tail, header_ + 28, sizeof mark.tail);
+    return true;
+}
+
+int CRecordFile::CutBack(const Mark& mark) {
+    if (main_ == nullptr || !writable_)
+        return 0;
+    settled_ = {mark.count, mark.main, mark.index};
+    TakeBackAppends();
+    std::memcpy(header_ + 28, mark.tail, sizeof mark.tail);
+    int ok = WriteHeader(*main_, words_, mark.main) && main_->FlushBuffer() ? 1 : 0;
+    if (index_ != nullptr && (!WriteHeader(*index_, indexWords_, mark.index) || !index_->FlushBuffer()))
+        ok = 0;
+    return ok;
+}
+
 int CRecordFile::Close(ReplaceSet* packs) {
     if (main_ == nullptr) {
         Reset();
@@ -240,13 +294,7 @@ int CRecordFile::Close(ReplaceSet* packs) {
     }
     int ok = 1;
     if (writable_ && !temporary_) {
-        // Appends that cannot be written out are taken back; the headers then tell what is left.
-        if (!SettleAppends())
-            ok = 0;
-        if (!WriteHeader(*main_, words_, main_->GetLength()) || !main_->FlushBuffer())
-            ok = 0;
-        if (index_ != nullptr && (!WriteHeader(*index_, indexWords_, index_->GetLength()) || !index_->FlushBuffer()))
-            ok = 0;
+        ok = Flush();
         if (needsPack_ && !Pack(packs))
             ok = 0;
     }
@@ -260,6 +308,10 @@ int CRecordFile::Close(ReplaceSet* packs) {
     }
     Reset();
     return ok;
+}
+
+void CRecordFile::SetHeaderTail(const uint8_t tail[72]) {
+    std::memcpy(header_ + 28, tail, 72);
 }
 
 int CRecordFile::WriteHeaderTail(const uint8_t tail[72]) {
@@ -454,8 +506,8 @@ int CRecordFile::Pack(ReplaceSet* packs) {
     uint32_t kept = 0;
     bool ok = true;
     const auto flush = [&packedMain, &main]() {
-        const bool written = packedMain.Write(main.data(), static_cast<int64_t>(main.size())) ==
-                             static_cast<int64_t>(main.size());
+        const bool written =
+            packedMain.Write(main.data(), static_cast<int64_t>(main.size())) == static_cast<int64_t>(main.size());
         main.clear();
         return written;
     };
@@ -485,8 +537,8 @@ int CRecordFile::Pack(ReplaceSet* packs) {
     uint32_t words[7];
     std::memcpy(words, words_, sizeof words);
     words[2] = 0;
-    ok = ok && packedIndex.Write(index.data(), static_cast<int64_t>(index.size())) ==
-                   static_cast<int64_t>(index.size());
+    ok =
+        ok && packedIndex.Write(index.data(), static_cast<int64_t>(index.size())) == static_cast<int64_t>(index.size());
     ok = ok && WriteHeader(packedMain, words, position) &&
          WriteHeader(packedIndex, words, static_cast<int64_t>(index.size())) && packedMain.Flush() &&
          packedIndex.Flush();

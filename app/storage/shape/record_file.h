@@ -39,7 +39,23 @@ public:
     // the packed files join that set (the caller commits it); without, they replace the originals
     // at once. 1, or 0 when a header or the pack failed (the originals then stay as they were).
     int Close(ReplaceSet* packs = nullptr);
+    // Writes the appends and both headers of a writable file, which stays open: the files then
+    // hold every record appended. The index header goes last: its length is the record count a
+    // reader takes, so a write cut off before it leaves the records as they were.
+    int Flush();
+    // Where a writable file stands: its count, both lengths and the header tail. CutBack returns
+    // it there, cutting off what was appended since and writing the headers as they were.
+    struct Mark {
+        int count = 0;
+        int64_t main = 0;
+        int64_t index = 0;
+        uint8_t tail[72] = {};
+    };
+    bool GetMark(Mark& mark);
+    int CutBack(const Mark& mark);
     int WriteHeaderTail(const uint8_t tail[72]);
+    // Takes bytes 28 to 99 of the header for the next Flush or Close, writing nothing now.
+    void SetHeaderTail(const uint8_t tail[72]);
     int GetRecordCount() const { return recordCount_; }
     int GetRecordLength(int i);
     int64_t GetRecordOffset(int i);
@@ -68,7 +84,7 @@ public:
 
 private:
     struct Entry {
-        int64_t offset = 0; // byte position of the record header (or record, when fixed)
+        int64_t offset = 0;  // byte position of the record header (or record, when fixed)
         uint32_t length = 0; // content length in bytes, or kDeletedMarker
     };
     bool ReadEntry(int i, Entry& entry);
@@ -105,7 +121,8 @@ private:
         int64_t main = 0;
         int64_t index = 0;
     } settled_; // what the files held after the last write-out
-    // The index of a read-only file, mapped whole.
+    // The index of a read-only file, mapped whole (read into indexCopy_ on a card).
+    std::vector<uint8_t> indexCopy_;
     const uint8_t* memoryIndex_ = nullptr;
     size_t memoryIndexLength_ = 0;
 };

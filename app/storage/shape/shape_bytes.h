@@ -16,7 +16,9 @@ inline uint32_t GetBE32(const uint8_t* p) {
 inline uint32_t GetLE32(const uint8_t* p) {
     return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[0]);
 }
-inline uint16_t GetLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint16_t GetLE16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 inline double GetLEDouble(const uint8_t* p) {
     uint64_t bits = 0;
     if constexpr (std::endian::native == std::endian::little) {

@@ -6,7 +6,9 @@ using namespace shape_bytes;
 
 CShapeFile::CShapeFile(std::wstring path) : path_(path), records_(std::move(path)) {}
 
-CShapeFile::~CShapeFile() { Close(); }
+CShapeFile::~CShapeFile() {
+    Close();
+}
 
 int CShapeFile::Create(int shapeType, const double box[6]) {
     Close();
@@ -57,7 +59,28 @@ int CShapeFile::Close(ReplaceSet* packs) {
     return ok;
 }
 
-int CShapeFile::GetShapeType() const { return static_cast<int>(GetLE32(headerTail_ + 4)); }
+int CShapeFile::CutBack(const CRecordFile::Mark& mark) {
+    if (readOnly_)
+        return 0;
+    std::memcpy(headerTail_, mark.tail, sizeof headerTail_);
+    headerDirty_ = false;
+    return records_.CutBack(mark);
+}
+
+int CShapeFile::Flush() {
+    if (!records_.IsOpen() || readOnly_)
+        return records_.IsOpen() ? 1 : 0;
+    // The tail goes out with the headers Flush writes for the new lengths: a header written
+    // before them would carry the old ones.
+    if (headerDirty_)
+        records_.SetHeaderTail(headerTail_);
+    headerDirty_ = false;
+    return records_.Flush();
+}
+
+int CShapeFile::GetShapeType() const {
+    return static_cast<int>(GetLE32(headerTail_ + 4));
+}
 
 void CShapeFile::GetBoundingBox(double box[6]) const {
     box[0] = GetLEDouble(headerTail_ + 8);

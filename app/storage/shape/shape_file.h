@@ -22,6 +22,11 @@ public:
     int Open(bool readOnly, bool shareWrite);
     // Writes a changed header tail and closes; packs join `packs` when given (see CRecordFile).
     int Close(ReplaceSet* packs = nullptr);
+    // Where a writable file stands, and the way back there (see CRecordFile).
+    bool GetMark(CRecordFile::Mark& mark) { return !readOnly_ && records_.GetMark(mark); }
+    int CutBack(const CRecordFile::Mark& mark);
+    // Writes what was appended and the headers of a writable file, which stays open.
+    int Flush();
     int GetShapeType() const;
     int GetRecordCount() const { return records_.GetRecordCount(); }
     // box: Xmin, Xmax, Ymin, Ymax, Zmin, Zmax; the Z bounds only for the Z shape types.

@@ -5,10 +5,11 @@
 #include <cstdio>
 
 #include "app/receiver/position/job_coord_system.h"
-#include "app/storage/shape/file_snapshot.h"
 #include "app/storage/shape/replace_set.h"
 #include "app/storage/shape/shape_bytes.h"
 #include "platform/files/file_modes.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/stale_temporaries.h"
 #include "platform/text/code_page.h"
 #include "platform/text/format.h"
 #include "platform/text/scan.h"
@@ -76,7 +77,9 @@ ShapeStorage::ShapeStorage(const std::wstring& path)
     }
 }
 
-ShapeStorage::~ShapeStorage() { CloseAll(); }
+ShapeStorage::~ShapeStorage() {
+    CloseAll();
+}
 
 std::wstring ShapeStorage::SiblingPath(const wchar_t* extension) const {
     return ReplaceExtensionOf(path_, extension);
@@ -95,6 +98,7 @@ void ShapeStorage::CloseAll() {
     shapeFile_.Close();
     table_.Close();
     CloseSideFiles();
+    appending_ = false;
 }
 
 int ShapeStorage::Create(int geometryKind, int hasZ) {
@@ -103,6 +107,8 @@ int ShapeStorage::Create(int geometryKind, int hasZ) {
     if (type == 0)
         return 0;
     CloseAll();
+    // The layer made anew owes nothing to an unfinished change of the one it replaces.
+    files::DeleteFile(ReplaceSet::JournalFor(path_));
     const double box[6] = {DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX, 0, 0};
     if (!shapeFile_.Create(type, box))
         return 0;
@@ -116,6 +122,16 @@ int ShapeStorage::Create(int geometryKind, int hasZ) {
 
 int ShapeStorage::Open() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!settled_) {
+        // A deletion cut off between its renames is finished before anything is read: the files
+        // must be of one generation. Then what a killed run left half-written goes.
+        if (!ReplaceSet::Recover(ReplaceSet::JournalFor(path_)))
+            return 0;
+        files::SweepStaleTemporaries(path_);
+        if (!CutToShapefile())
+            return 0;
+        settled_ = true;
+    }
     if (!shapeFile_.Open(true, false))
         return 0;
     if (KindOfType(shapeFile_.GetShapeType()) == kGeometryNone) {
@@ -123,6 +139,24 @@ int ShapeStorage::Open() {
         return 0;
     }
     return table_.Open(true, false, 0);
+}
+
+void ShapeStorage::EndAppending() {
+    if (!appending_)
+        return;
+    CloseAll();
+    Open();
+}
+
+bool ShapeStorage::CutToShapefile() {
+    if (!shapeFile_.Open(true, false) || !table_.Open(true, false, 0))
+        return true; // nothing to mend: Open tells what is wrong
+    const int count = shapeFile_.GetRecordCount();
+    bool cut = true;
+    if (table_.GetRecordCount() > count)
+        cut = table_.Open(false, false, 0) && table_.CutTo(count) && table_.Close();
+    table_.Close();
+    return CutSideFilesTo(count) && cut;
 }
 
 int ShapeStorage::GetGeometryType() {
@@ -264,28 +298,42 @@ std::unique_ptr<Line> ShapeStorage::NewLine() {
 
 int ShapeStorage::AppendFeature(const uint8_t* record, int size, const double box[4], const AttributeValue* values,
                                 const GpsData* data) {
-    CloseAll();
-    std::vector<std::wstring> paths = {path_, shapeFile_.Records().GetIndexPath(), table_.GetPath()};
-    SideFiles(paths);
-    FileSnapshot before;
-    before.Take(paths);
-    int result = 0;
-    if (shapeFile_.Open(false, false) && table_.Open(false, false, 0) && shapeFile_.AppendRecord(record, size)) {
-        WidenHeaderBox(box);
-        if (table_.AppendRecord()) {
-            result = values != nullptr ? WriteAttributesToCurrent(values) : table_.Commit();
-            if (result)
-                result = AppendSideRecord(data);
+    if (!appending_) {
+        CloseAll();
+        if (!shapeFile_.Open(false, false) || !table_.Open(false, false, 0)) {
+            CloseAll();
+            Open();
+            return 0;
         }
+        appending_ = true;
     }
-    if (!shapeFile_.Close())
+    // Where the files stand, to cut a failed append back to (appends touch nothing else).
+    CRecordFile::Mark mark;
+    const int rows = table_.GetRecordCount();
+    if (!shapeFile_.GetMark(mark)) {
+        EndAppending();
+        return 0;
+    }
+    // The row before the record: the index header written last is the append's commit.
+    int result = table_.AppendRecord();
+    if (result)
+        result = values != nullptr ? WriteAttributesToCurrent(values) : table_.Commit();
+    if (result)
+        result = AppendSideRecord(data);
+    if (result && shapeFile_.AppendRecord(record, size)) {
+        WidenHeaderBox(box);
+        result = shapeFile_.Flush();
+    } else {
         result = 0;
-    if (!table_.Close())
-        result = 0;
-    CloseSideFiles();
-    if (!result)
-        before.Restore();
-    return Open() ? result : 0;
+    }
+    if (result)
+        return 1;
+    table_.CutTo(rows);
+    CutSideFilesTo(mark.count);
+    shapeFile_.CutBack(mark);
+    CloseAll();
+    Open();
+    return 0;
 }
 
 int ShapeStorage::AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) {
@@ -349,6 +397,8 @@ int ShapeStorage::DeleteFeature(int feature) {
         result = packs.Commit();
     else
         packs.Abandon();
+    if (!result)
+        settled_ = false; // a rename that failed midway is finished at the reopening
     return Open() ? result : 0;
 }
 
@@ -390,6 +440,7 @@ int ShapeStorage::AddField(int type, const wchar_t* name, int width, int decimal
     static const char letters[] = {'C', 'N', 'L', 'D'};
     if (type < 0 || type > 3 || name == nullptr)
         return 0;
+    EndAppending();
     const int added = table_.AddField(name, letters[type], width, decimals);
     table_.Open(true, false, 0);
     return added;
@@ -485,6 +536,7 @@ int ShapeStorage::WriteAttributes(int feature, const AttributeValue* values) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (values == nullptr)
         return 0;
+    EndAppending();
     table_.Close();
     int result = 0;
     if (table_.Open(false, false, 0) && table_.SelectRecord(feature) && !IsForeignDeleted(feature))

@@ -1,12 +1,17 @@
 // The storage of a shapefile layer: the features of one shapefile (".shp" with its ".shx"), their
 // attributes in the dBASE table beside it (".dbf") and the layer's coordinate system in ".prj".
 //
-// Between operations both files stay open read-only, the shapefile mapped. Each change closes
-// them, opens them for writing, makes the change, closes them (headers written) and reopens them
-// read-only through the virtual Open, so that a derived storage reopens its own files too. A
-// change that fails is taken back from every file it reached: appended bytes are cut off and
-// headers restored, so row i of the table stays feature i. A deletion packs every file into a
-// temporary beside it; they replace the originals together, and only when all are complete.
+// Between operations both files stay open read-only, the shapefile mapped. A change closes them,
+// opens them for writing, makes the change, closes them (headers written) and reopens them
+// read-only through the virtual Open, so that a derived storage reopens its own files too.
+// Appends are the exception, since logging makes one per fix: the first opens the files for
+// writing and they stay so for the appends that follow, until another change or the end. Each
+// append is in the files when it returns: the table's row first, then the shapefile's record and
+// headers, the index header last, whose length is the count every reader takes; a first open
+// cuts off a row a killed append left without its record. A change that fails is taken back from
+// every file it reached: appended bytes are cut off and headers restored, so row i of the table
+// stays feature i. A deletion packs every file into a temporary beside it; they replace the
+// originals together, and only when all are complete.
 //
 // A feature whose table row another program marked deleted ('*') reads as nothing.
 //
@@ -82,8 +87,13 @@ protected:
         return 1;
     }
     virtual void CloseSideFiles() {}
-    // Closes every file of the storage (read-only between operations).
+    // Closes every file of the storage (read-only between operations); ends a run of appends.
     void CloseAll();
+    // The side tables' counts are cut to the shapefile's at a first open (see above).
+    virtual int CutSideFilesTo(int count) {
+        (void)count;
+        return 1;
+    }
     // Whether the table row of a feature was marked deleted by another program.
     bool IsForeignDeleted(int feature);
     std::wstring SiblingPath(const wchar_t* extension) const;
@@ -93,6 +103,11 @@ protected:
     CDbfFile table_;
 
 private:
+    // Back to the files open read-only after a run of appends.
+    void EndAppending();
+    // Cuts the table's rows (and the side tables') beyond the shapefile's records; false when the
+    // files could not be mended.
+    bool CutToShapefile();
     // Runs an append of a feature record (point or line) through the change cycle.
     int AppendFeature(const uint8_t* record, int size, const double box[4], const AttributeValue* values,
                       const GpsData* data);
@@ -105,4 +120,6 @@ private:
     std::wstring title_;
     std::wstring prjPath_;
     std::wstring wkt_;
+    bool settled_ = false;   // leftovers of a cut-off run dealt with
+    bool appending_ = false; // both files open for writing since the last append
 };

@@ -17,7 +17,9 @@ std::wstring WktPath(const std::wstring& path) {
 
 } // namespace
 
-SurveyShapeFile::SurveyShapeFile(int geometryKind) : geometryKind_(geometryKind) { Map::SetCoordinateSystem(L""); }
+SurveyShapeFile::SurveyShapeFile(int geometryKind) : geometryKind_(geometryKind) {
+    Map::SetCoordinateSystem(L"");
+}
 
 int SurveyShapeFile::Open(const std::wstring& path) {
     InstallShapeFileMessages();

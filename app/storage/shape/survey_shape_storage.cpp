@@ -25,7 +25,9 @@ const GpsField kGpsFields[SurveyShapeStorage::kGpsFieldCount] = {
 SurveyShapeStorage::SurveyShapeStorage(const std::wstring& path)
     : ShapeStorage(path), gpsTable_(ReplaceExtensionOf(path, L".gps")) {}
 
-SurveyShapeStorage::~SurveyShapeStorage() { CloseAll(); }
+SurveyShapeStorage::~SurveyShapeStorage() {
+    CloseAll();
+}
 
 int SurveyShapeStorage::Create(int geometryKind, int hasZ) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -73,7 +75,10 @@ int SurveyShapeStorage::AppendSideRecord(const GpsData* data) {
     // A point job whose ".gps" table is missing keeps no survey records.
     if (!KeepsGps())
         return 1;
-    if (!gpsTable_.Open(false, false, 0) || !gpsTable_.AppendRecord())
+    // Open for writing through a run of appends, as the shapefile and its table are.
+    if ((!gpsTable_.IsOpen() || gpsTable_.IsReadOnly()) && !gpsTable_.Open(false, false, 0))
+        return 0;
+    if (!gpsTable_.AppendRecord())
         return 0;
     if (data != nullptr) {
         // A value too wide for its field stays blank (the setter writes nothing).
@@ -95,8 +100,7 @@ int SurveyShapeStorage::AppendSideRecord(const GpsData* data) {
         gpsTable_.SetDouble(22, d.offsetDistance);
         gpsTable_.SetDouble(23, d.offsetBearing);
     }
-    const int committed = gpsTable_.Commit();
-    return gpsTable_.Close() && committed ? 1 : 0;
+    return gpsTable_.Commit();
 }
 
 int SurveyShapeStorage::DeleteSideRecords(const std::vector<int>& features, ReplaceSet& packs) {
@@ -113,7 +117,20 @@ int SurveyShapeStorage::DeleteSideRecords(const std::vector<int>& features, Repl
     return result;
 }
 
-void SurveyShapeStorage::CloseSideFiles() { gpsTable_.Close(); }
+int SurveyShapeStorage::CutSideFilesTo(int count) {
+    if (gpsTable_.IsOpen() && !gpsTable_.IsReadOnly())
+        return count >= gpsTable_.GetRecordCount() || gpsTable_.CutTo(count);
+    if (!KeepsGps() || !gpsTable_.Open(true, false, 0) || gpsTable_.GetRecordCount() <= count) {
+        gpsTable_.Close();
+        return 1;
+    }
+    const int cut = gpsTable_.Open(false, false, 0) && gpsTable_.CutTo(count) ? 1 : 0;
+    return gpsTable_.Close() && cut ? 1 : 0;
+}
+
+void SurveyShapeStorage::CloseSideFiles() {
+    gpsTable_.Close();
+}
 
 int SurveyShapeStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* data) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);

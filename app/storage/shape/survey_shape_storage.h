@@ -25,6 +25,7 @@ protected:
     void SideFiles(std::vector<std::wstring>& paths) override;
     int AppendSideRecord(const GpsData* data) override;
     int DeleteSideRecords(const std::vector<int>& features, ReplaceSet& packs) override;
+    int CutSideFilesTo(int count) override;
     void CloseSideFiles() override;
 
 private:

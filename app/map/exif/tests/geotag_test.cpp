@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/map/exif/tiff_block.h"
+
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -142,11 +144,20 @@ TEST_F(Geotag, a_photo_without_exif_gets_the_gps_only_block_ahead_of_its_app0) {
     const std::string before = ReadFile(Data("inputs/jfif.jpg"));
     ASSERT_EQ(Exif::GeotagJpegFile(Photo("jfif"), 45.5, 7.25, 10, 0), 1);
     const std::string after = Bytes("jfif");
-    EXPECT_EQ(after.substr(0, 12), std::string("\xFF\xD8\xFF\xE1\x01\x1E"
+    EXPECT_EQ(after.substr(0, 12), std::string("\xFF\xD8\xFF\xE1\x01\x64"
                                                "Exif\0\0",
                                                12));
     EXPECT_EQ(after.substr(12, 4), std::string("II*\0", 4));
-    EXPECT_EQ(after.substr(2 + 2 + 286), before.substr(2)) << "APP0 and the rest follow unchanged";
+    EXPECT_EQ(after.substr(2 + 2 + 356), before.substr(2)) << "APP0 and the rest follow unchanged";
+    // IFD0 restates the JFIF header's resolution: no unit, 1 by 1.
+    Exif::TiffBlock block(reinterpret_cast<const std::uint8_t*>(after.data()) + 12, 348);
+    ASSERT_TRUE(block.IsSound());
+    const Exif::Entry* unit = block.GetIfd0()->FindEntry(296);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->valueBytes[0], 1);
+    const Exif::Entry* x = block.GetIfd0()->FindEntry(282);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(after.substr(12 + x->offset, 8), std::string("\x01\0\0\0\x01\0\0\0", 8));
 }
 
 TEST_F(Geotag, a_complete_gps_directory_is_rewritten_in_place_and_a_partial_one_keeps_its_tags) {

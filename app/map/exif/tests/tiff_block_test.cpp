@@ -61,26 +61,34 @@ std::string TextAt(const Exif::TiffBlock& block, std::uint32_t at, std::size_t s
 }
 
 TEST(ExifBlock, a_gps_only_block_has_the_fixed_layout) {
-    const std::vector<std::uint8_t> bytes = Exif::MakeGpsOnlyBlock();
-    ASSERT_EQ(bytes.size(), 278u);
-    const std::vector<std::uint8_t> head = {0x49, 0x49, 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00,
-                                            0x25, 0x88, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x1A, 0x00,
-                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00};
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 28), head);
+    const std::vector<std::uint8_t> bytes = Exif::MakeGpsOnlyBlock({{300, 1}, {150, 1}, 3});
+    ASSERT_EQ(bytes.size(), 348u);
+    // IFD0: XResolution and YResolution out of line at 74 and 82, ResolutionUnit, YCbCrPositioning,
+    // the link to the GPS directory at 90, no next directory.
+    const std::vector<std::uint8_t> head = {
+        0x49, 0x49, 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00, 0x05, 0x00, 0x1A, 0x01, 0x05, 0x00, 0x01, 0x00,
+        0x00, 0x00, 0x4A, 0x00, 0x00, 0x00, 0x1B, 0x01, 0x05, 0x00, 0x01, 0x00, 0x00, 0x00, 0x52, 0x00,
+        0x00, 0x00, 0x28, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x13, 0x02,
+        0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x25, 0x88, 0x04, 0x00, 0x01, 0x00,
+        0x00, 0x00, 0x5A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x01, 0x00, 0x00, 0x01, 0x00,
+        0x00, 0x00, 0x96, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x0C, 0x00};
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 92), head);
 
-    Exif::TiffBlock block(bytes.data(), 278);
+    Exif::TiffBlock block(bytes.data(), 348);
     ASSERT_TRUE(block.IsSound());
     Exif::GpsIfd* gps = block.GetIfd0()->FindGpsIfd();
     ASSERT_NE(gps, nullptr);
-    const std::pair<std::uint16_t, std::uint32_t> valuePlaces[] = {{2, 172},  {4, 196},  {6, 220}, {7, 228},
-                                                                   {17, 252}, {18, 260}, {29, 267}};
+    // Behind the twelve entries a zero next-directory offset, then the values at even offsets.
+    EXPECT_EQ(ReadU32(bytes.data() + 90 + 2 + 12 * 12, false), 0u);
+    const std::pair<std::uint16_t, std::uint32_t> valuePlaces[] = {{2, 240},  {4, 264},  {6, 288}, {7, 296},
+                                                                   {17, 320}, {18, 328}, {29, 336}};
     for (auto [tag, offset] : valuePlaces) {
         ASSERT_NE(gps->FindEntry(tag), nullptr) << tag;
         EXPECT_EQ(gps->FindEntry(tag)->offset, offset) << tag;
     }
-    EXPECT_EQ(TextAt(block, 260, 7), std::string("WGS-84\0", 7));
-    EXPECT_EQ(bytes[26 + 2 + 8], 2) << "GPSVersionID 2.2.0.0 inline in the first entry";
-    EXPECT_EQ(bytes[26 + 2 + 9], 2);
+    EXPECT_EQ(TextAt(block, 328, 7), std::string("WGS-84\0", 7));
+    EXPECT_EQ(bytes[90 + 2 + 8], 2) << "GPSVersionID 2.2.0.0 inline in the first entry";
+    EXPECT_EQ(bytes[90 + 2 + 9], 2);
 }
 
 class ExifInsertion : public testing::TestWithParam<bool> {};
@@ -99,7 +107,7 @@ TEST_P(ExifInsertion, without_ifd1_the_directory_goes_at_the_end_and_values_behi
 
     ASSERT_TRUE(block.AddGpsIfd(Exif::kGpsIfdTag));
     ASSERT_TRUE(block.IsSound());
-    EXPECT_EQ(block.GetLength(), 300u + 264u);
+    EXPECT_EQ(block.GetLength(), 300u + 270u);
     const Exif::Ifd* ifd0 = block.GetIfd0();
     EXPECT_EQ(ifd0->GetEntries().size(), 4u);
     EXPECT_EQ(ifd0->GetNextOffset(), 0u);
@@ -109,13 +117,13 @@ TEST_P(ExifInsertion, without_ifd1_the_directory_goes_at_the_end_and_values_behi
     EXPECT_EQ(ifd0->FindEntry(Exif::kExifIfdTag)->offset, 112u);
     EXPECT_EQ(TextAt(block, 162, 19), "2016:05:03 09:07:05");
     EXPECT_EQ(ReadU16(block.GetBytes() + 312, bigEndian), 12) << "GPS entry count in the block's byte order";
-    EXPECT_EQ(ReadU32(block.GetBytes() + 312 + 2 + 2 * 12 + 8, bigEndian), 312u + 146u) << "GPSLatitude's offset";
+    EXPECT_EQ(ReadU32(block.GetBytes() + 312 + 2 + 2 * 12 + 8, bigEndian), 312u + 150u) << "GPSLatitude's offset";
     EXPECT_EQ(ReadU16(block.GetBytes() + 8 + 2 + 12 + 8, bigEndian), 1) << "Orientation kept inline";
 }
 
 // IFD1 at 240 with a thumbnail at 280 (tag 513) and a Model value of IFD0 stored after IFD1: IFD1,
-// the thumbnail and that value move by 264, and every offset that points there follows them.
-TEST_P(ExifInsertion, with_ifd1_everything_from_ifd1_on_moves_by_264_and_offsets_follow_their_data) {
+// the thumbnail and that value move by 270, and every offset that points there follows them.
+TEST_P(ExifInsertion, with_ifd1_everything_from_ifd1_on_moves_by_270_and_offsets_follow_their_data) {
     const bool bigEndian = GetParam();
     TestBlock t(bigEndian, 300);
     t.PutIfd(8, {{271, 2, 10, 200}, {272, 2, 6, 270}}, 240);
@@ -128,17 +136,36 @@ TEST_P(ExifInsertion, with_ifd1_everything_from_ifd1_on_moves_by_264_and_offsets
 
     ASSERT_TRUE(block.AddGpsIfd(Exif::kGpsIfdTag));
     const Exif::Ifd* ifd0 = block.GetIfd0();
-    EXPECT_EQ(ifd0->GetNextOffset(), 240u + 264u);
+    EXPECT_EQ(ifd0->GetNextOffset(), 240u + 270u);
     ASSERT_NE(block.GetIfd1(), nullptr);
-    EXPECT_EQ(block.GetIfd1()->GetOffset(), 504u);
+    EXPECT_EQ(block.GetIfd1()->GetOffset(), 510u);
     EXPECT_EQ(ifd0->FindEntry(Exif::kGpsIfdTag)->offset, 252u);
     EXPECT_EQ(TextAt(block, 212, 9), "Cameramak");
-    EXPECT_EQ(ifd0->FindEntry(272)->offset, 534u);
-    EXPECT_EQ(TextAt(block, 534, 5), "Model");
+    EXPECT_EQ(ifd0->FindEntry(272)->offset, 540u);
+    EXPECT_EQ(TextAt(block, 540, 5), "Model");
     const std::uint32_t thumbnail = ReadU32(block.GetIfd1()->FindEntry(513)->valueBytes, bigEndian);
-    EXPECT_EQ(thumbnail, 544u);
+    EXPECT_EQ(thumbnail, 550u);
     EXPECT_EQ(TextAt(block, thumbnail, 10), "THUMBNAIL!");
     EXPECT_EQ(ReadU32(block.GetIfd1()->FindEntry(514)->valueBytes, bigEndian), 10u) << "a length is no offset";
+}
+
+// A block of odd length: one pad byte, and the directory and its values at even offsets.
+TEST_P(ExifInsertion, a_block_of_odd_length_gets_its_directory_at_a_word_boundary) {
+    const bool bigEndian = GetParam();
+    TestBlock t(bigEndian, 301);
+    t.PutIfd(8, {{271, 2, 10, 200}}, 0);
+    Exif::TiffBlock block = t.Parse();
+    ASSERT_TRUE(block.AddGpsIfd(Exif::kGpsIfdTag));
+    ASSERT_TRUE(block.IsSound());
+    EXPECT_EQ(block.GetLength(), 301u + 12 + 1 + Exif::GpsIfdCreator::kSize);
+    const Exif::GpsIfd* gps = block.GetIfd0()->FindGpsIfd();
+    ASSERT_NE(gps, nullptr);
+    EXPECT_EQ(gps->GetOffset(), 314u);
+    for (const Exif::Entry& entry : gps->GetEntries())
+        if (!entry.IsInline()) {
+            EXPECT_EQ(entry.offset % 2, 0u) << entry.tag;
+            EXPECT_GE(entry.offset, 314u + 2 + 12 * 12 + 4) << entry.tag;
+        }
 }
 
 TEST_P(ExifInsertion, the_new_entry_keeps_the_tags_ascending) {
@@ -164,16 +191,20 @@ TEST(ExifBlock, an_insertion_past_the_segment_limit_is_refused_and_changes_nothi
     EXPECT_FALSE(block.AddGpsIfd(Exif::kGpsIfdTag));
     EXPECT_EQ(std::vector<std::uint8_t>(block.GetBytes(), block.GetBytes() + block.GetLength()), before);
 
-    TestBlock fits(false, Exif::TiffBlock::kMaxLength - 264);
-    fits.PutIfd(8, {{271, 2, 10, 100}}, 0);
-    Exif::TiffBlock fitting = fits.Parse();
-    EXPECT_TRUE(fitting.AddGpsIfd(Exif::kGpsIfdTag));
-    EXPECT_EQ(fitting.GetLength(), Exif::TiffBlock::kMaxLength);
+    // The limit is odd and the grown block even: a block of odd length takes a pad byte as well.
+    for (const auto [length, grown] : {std::pair{Exif::TiffBlock::kMaxLength - 271, Exif::TiffBlock::kMaxLength - 1},
+                                       std::pair{Exif::TiffBlock::kMaxLength - 270, 0u}}) {
+        TestBlock fits(false, length);
+        fits.PutIfd(8, {{271, 2, 10, 100}}, 0);
+        Exif::TiffBlock fitting = fits.Parse();
+        EXPECT_EQ(fitting.AddGpsIfd(Exif::kGpsIfdTag), grown != 0) << length;
+        EXPECT_EQ(fitting.GetLength(), grown != 0 ? grown : length) << length;
+    }
 }
 
 TEST(ExifBlock, value_writes_stay_in_place_and_are_cut_to_the_entry) {
     const std::vector<std::uint8_t> bytes = Exif::MakeGpsOnlyBlock();
-    Exif::TiffBlock block(bytes.data(), 278);
+    Exif::TiffBlock block(bytes.data(), 348);
     Exif::GpsIfd* gps = block.GetIfd0()->FindGpsIfd();
     const std::uint32_t ref = gps->FindEntry(1)->offset;
     EXPECT_TRUE(gps->SetLatitudeRef("N"));
@@ -181,7 +212,7 @@ TEST(ExifBlock, value_writes_stay_in_place_and_are_cut_to_the_entry) {
     EXPECT_TRUE(gps->SetLatitudeRef("NORTH"));
     EXPECT_EQ(TextAt(block, ref, 4), std::string("NO\0\0", 4)) << "cut at the entry's two bytes";
     EXPECT_TRUE(gps->SetDateStamp(std::string("2016:05:03\0", 11)));
-    EXPECT_EQ(TextAt(block, 267, 11), std::string("2016:05:03\0", 11)) << "no second zero byte";
+    EXPECT_EQ(TextAt(block, 336, 11), std::string("2016:05:03\0", 11)) << "no second zero byte";
 
     TestBlock t(false, 100);
     t.PutIfd(8, {{Exif::kGpsIfdTag, 4, 1, 40}}, 0);

@@ -9,6 +9,7 @@
 #include "app/storage/axf/tests/axf_test_support.h"
 #include "app/storage/shape/poly_line.h"
 #include "app/storage/shape/shape_line.h"
+#include "app/storage/tests/child_process.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
 #include "platform/time/device_clock.h"
@@ -87,7 +88,7 @@ TEST_F(AxfJobTest, fields_leave_out_tracking_key_and_geometry_columns) {
     for (const auto& field : trees.Fields())
         names.push_back(field.name);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Species", L"Height", L"Girth", L"Planted", L"Checked", L"Surface",
-                                                 L"Hollow", L"Size", L"Notes", L"Seen", L"Leaves"}));
+                                                L"Hollow", L"Size", L"Notes", L"Seen", L"Leaves"}));
     const struct {
         const wchar_t* name;
         int type, width, decimals;
@@ -189,6 +190,24 @@ TEST_F(AxfJobTest, reads_points_lines_and_attributes) {
     EXPECT_STREQ(values[0].text, L"kept");
 }
 
+// The logging sheet's values as they start: every number 0, every text empty. The numeric domain
+// (Size) has no code 0 and the range (Height) excludes it: both are left to NULL, and the point
+// is stored.
+TEST_F(AxfJobTest, a_point_logged_with_every_value_at_its_default_is_stored) {
+    Open(MakeStandardJob());
+    Storage& trees = StorageAt(kTrees);
+    AttributeValues values{};
+    ASSERT_EQ(trees.AddPoint({1.5, 2.5, 0}, values, nullptr), 1);
+    values[7].number = 3; // no code of the domain either
+    ASSERT_EQ(trees.AddPoint({1.5, 2.5, 0}, values, nullptr), 1);
+    values[7].number = 1;
+    ASSERT_EQ(trees.AddPoint({1.5, 2.5, 0}, values, nullptr), 1);
+    EXPECT_EQ(trees.GetFeatureCount(), 6);
+    EXPECT_EQ(Query("select Size is null, Height is null, Girth from Trees where axf_objectid>4"),
+              "1|1|0\n1|1|0\n0|1|0\n");
+    EXPECT_EQ(Query("pragma foreign_key_check"), "");
+}
+
 TEST_F(AxfJobTest, added_features_carry_their_key_status_time_and_exact_texts) {
     Open(MakeStandardJob());
     devclock::SetOffset(std::chrono::nanoseconds(0));
@@ -236,9 +255,11 @@ TEST_F(AxfJobTest, added_features_carry_their_key_status_time_and_exact_texts) {
     SetAttributeText(roadValues[1], L"highway");
     ASSERT_EQ(roads.AddLine(*line, roadValues), 1);
     const int key = roads.Features().back().key;
-    EXPECT_EQ(Query("select hex(shape) = (select hex(shape) from Roads where objectid=1), shape_xmax, shape_ymax, Kind, "
-                    "Surface from Roads where axf_objectid=" + std::to_string(key)),
-              "1|20.0|10.0|HW|3\n");
+    EXPECT_EQ(
+        Query("select hex(shape) = (select hex(shape) from Roads where objectid=1), shape_xmax, shape_ymax, Kind, "
+              "Surface from Roads where axf_objectid=" +
+              std::to_string(key)),
+        "1|20.0|10.0|HW|3\n");
     EXPECT_EQ(Query("pragma integrity_check; pragma foreign_key_check"), "ok\n");
 }
 
@@ -246,7 +267,8 @@ TEST_F(AxfJobTest, areas_use_their_own_geometry_column_and_are_listed_after_reop
     const std::wstring path = MakeStandardJob();
     Open(path);
     auto area = StorageAt(kParcels).NewLine();
-    for (const MapPoint& v : {MapPoint{100, 100, 0}, MapPoint{100, 110, 0}, MapPoint{110, 110, 0}, MapPoint{100, 100, 0}})
+    for (const MapPoint& v :
+         {MapPoint{100, 100, 0}, MapPoint{100, 110, 0}, MapPoint{110, 110, 0}, MapPoint{100, 100, 0}})
         area->AddPoint(v);
     ASSERT_EQ(StorageAt(kParcels).AddLine(*area, nullptr), 1);
     Open(path);
@@ -268,9 +290,10 @@ TEST_F(AxfJobTest, updates_keep_added_status_and_skip_what_cannot_be_stored) {
     values[7].number = 1;
     ASSERT_EQ(trees.WriteAttributes(0, values), 1);
     ASSERT_EQ(trees.WriteAttributes(1, values), 1); // listed status 1 stays 1
-    EXPECT_EQ(Query("select objectid, axf_status, axf_timestamp is not null, Species, Height, Girth, Surface from Trees "
-                    "where objectid in (11, 12) order by objectid"),
-              "11|2|1|O'Neil?|12.5|150|60\n12|1|1|O'Neil?||150|60\n");
+    EXPECT_EQ(
+        Query("select objectid, axf_status, axf_timestamp is not null, Species, Height, Girth, Surface from Trees "
+              "where objectid in (11, 12) order by objectid"),
+        "11|2|1|O'Neil?|12.5|150|60\n12|1|1|O'Neil?||150|60\n");
 }
 
 TEST_F(AxfJobTest, deletes_write_tracking_rows_except_for_features_added_here) {
@@ -280,7 +303,8 @@ TEST_F(AxfJobTest, deletes_write_tracking_rows_except_for_features_added_here) {
     ASSERT_EQ(trees.DeleteFeature(1), 1); // added on the device: no tracking row
     ASSERT_EQ(trees.GetFeatureCount(), 2);
     ASSERT_EQ(trees.DeleteFeature(0), 1);
-    EXPECT_EQ(Query("select table_name, objectid, status, timestamp is not null from axf_deleted_rows"), "Trees|11|128|1\n");
+    EXPECT_EQ(Query("select table_name, objectid, status, timestamp is not null from axf_deleted_rows"),
+              "Trees|11|128|1\n");
     EXPECT_EQ(Query("select count(*) from Trees"), "2\n");
     EXPECT_EQ(trees.Features()[0].key, 4); // later features moved down
 
@@ -322,9 +346,10 @@ TEST_F(AxfJobTest, side_files_are_named_from_the_file_names_last_dot) {
         const wchar_t* earlier;
     } cases[] = {
         {L"\\My Documents\\Jobs.2016\\Site.axf", L"Roads", L"\\My Documents\\Jobs.2016\\Site_Roads.ext",
-         L"\\My Documents\\Jobs_Roads.ext"},
+         L"\\My Documents\\Jobs.2016\\Site_Roads.ext"},
         {L"\\My Documents\\Site.axf", L"Roads", L"\\My Documents\\Site_Roads.ext", L"\\My Documents\\Site_Roads.ext"},
-        {L"\\My Documents.x\\Site", L"Roads", L"\\My Documents.x\\Site_Roads.ext", L"\\My Documents_Roads.ext"},
+        {L"\\My Documents.x\\Site", L"Roads", L"\\My Documents.x\\Site_Roads.ext", L"\\My Documents.x\\Site_Roads.ext"},
+        {L"\\Jobs.2016\\Site.v2.axf", L"Roads", L"\\Jobs.2016\\Site.v2_Roads.ext", L"\\Jobs.2016\\Site_Roads.ext"},
         {L"\\Site.v2.axf", L"a\\..\\b:\"c\"", L"\\Site.v2_a_.._b__c_.ext", L"\\Site_a_.._b__c_.ext"},
     };
     for (const auto& c : cases) {
@@ -335,12 +360,16 @@ TEST_F(AxfJobTest, side_files_are_named_from_the_file_names_last_dot) {
 
 TEST_F(AxfJobTest, display_settings_under_the_earlier_name_are_taken_over) {
     std::filesystem::create_directories(Host("My Documents/Jobs.2016"));
-    const std::wstring path = MakeJob("Jobs.2016/Site.axf", {"job.sql"});
-    files::WriteAnsiTextFile(L"\\My Documents\\Jobs_Trees.drw", std::string_view("0\n9\n1\n0\n0\n10000000\n0\n"));
+    const std::wstring path = MakeJob("Jobs.2016/Site.v2.axf", {"job.sql"});
+    // Named by the folder's dot, a file outside the job's folder is no side file of it.
+    files::WriteAnsiTextFile(L"\\My Documents\\Jobs_Trees.mnd", std::string_view("x"));
+    files::WriteAnsiTextFile(L"\\My Documents\\Jobs.2016\\Site_Trees.drw",
+                             std::string_view("0\n9\n1\n0\n0\n10000000\n0\n"));
     Open(path);
     EXPECT_EQ(LayerAt(kTrees).colorIndex, 9);
-    EXPECT_TRUE(files::FileExists(L"\\My Documents\\Jobs.2016\\Site_Trees.drw"));
-    EXPECT_EQ(LayerAt(kTrees).GetFileName(), L"\\My Documents\\Jobs.2016\\Site_Trees.ext");
+    EXPECT_TRUE(files::FileExists(L"\\My Documents\\Jobs.2016\\Site.v2_Trees.drw"));
+    EXPECT_FALSE(files::FileExists(L"\\My Documents\\Jobs.2016\\Site.v2_Trees.mnd"));
+    EXPECT_EQ(LayerAt(kTrees).GetFileName(), L"\\My Documents\\Jobs.2016\\Site.v2_Trees.ext");
 }
 
 TEST_F(AxfJobTest, names_from_the_file_reach_exactly_their_tables) {
@@ -371,7 +400,8 @@ TEST_F(AxfJobTest, names_from_the_file_reach_exactly_their_tables) {
               "42\n1\n1\n");
     EXPECT_EQ(Query("select \"Name with blank\", \"Code ?\" from \"Roads\"\"; drop table spatial_ref_sys; --\""),
               "x'); drop sentinel--|1\n");
-    EXPECT_EQ(Query("select table_name, objectid from axf_deleted_rows"), "Roads\"; drop table spatial_ref_sys; --|5\n");
+    EXPECT_EQ(Query("select table_name, objectid from axf_deleted_rows"),
+              "Roads\"; drop table spatial_ref_sys; --|5\n");
 }
 
 TEST_F(AxfJobTest, map_answers_as_a_job_that_keeps_its_file_and_layers) {
@@ -400,12 +430,36 @@ TEST_F(AxfJobTest, open_fails_for_no_database_no_catalog_and_too_many_tables) {
     EXPECT_EQ(text.Open(L"\\My Documents\\text.axf"), 0);
     EXPECT_EQ(text.Save(L""), 0);
     EXPECT_EQ(text.OpenLayer(L"Trees", false, 0, 0, false), nullptr);
-    ASSERT_EQ(std::system(("sqlite3 " + axftest::ShellQuote(Host("My Documents/plain.axf")) + " 'create table t(a)'").c_str()), 0);
+    ASSERT_EQ(std::system(
+                  ("sqlite3 " + axftest::ShellQuote(Host("My Documents/plain.axf")) + " 'create table t(a)'").c_str()),
+              0);
     SqlCompact::Map plain(L"\\My Documents\\plain.axf");
     EXPECT_EQ(plain.Open(L"\\My Documents\\plain.axf"), 0);
     const std::wstring many = MakeJob("many.axf", {"many.sql"});
     SqlCompact::Map full(many);
     EXPECT_EQ(full.Open(many), 0);
+}
+
+// A card pulled while its job is open: the database shrinks under the open connection. Reads fail
+// instead of ending the program.
+TEST_F(AxfJobTest, a_job_on_a_pulled_card_gives_read_errors) {
+    MakeStandardJob();
+    std::filesystem::create_directories(Host("Storage Card"));
+    const std::string card = Host("Storage Card/Site.axf");
+    std::filesystem::rename(HostJob(), card);
+    Open(L"\\Storage Card\\Site.axf");
+    ASSERT_EQ(StorageAt(kTrees).GetFeatureCount(), 3);
+    const int status = storage_testing::RunInChild([&] {
+        if (truncate(card.c_str(), 0) != 0)
+            return 2;
+        int read = 0;
+        AttributeValues values{};
+        MapPoint point;
+        for (int i = 0; i < 3; ++i)
+            read += StorageAt(kTrees).GetPoint(i, point) + StorageAt(kTrees).ReadAttributes(i, values, nullptr);
+        return read == 0 ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0) << "a read of a mapping ended the process (1 under the sanitizer, 100 without)";
 }
 
 } // namespace

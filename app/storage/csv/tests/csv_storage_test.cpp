@@ -3,6 +3,7 @@
 #include "app/receiver/position/tests/device_root_fixture.h"
 #include "app/storage/csv/csv_gis_storage.h"
 #include "app/storage/csv/survey_storage.h"
+#include "app/storage/tests/child_process.h"
 #include "platform/files/file_modes.h"
 #include "platform/text/code_page.h"
 
@@ -339,3 +340,91 @@ TEST_F(CsvStorageTest, gis_loader_reads_one_record_per_line) {
 }
 
 } // namespace
+
+TEST_F(CsvStorageTest, a_point_the_full_disk_refuses_leaves_file_and_counts_as_they_were) {
+    files::CreateFolders(L"\\My Documents");
+    {
+        SurveyStorage storage(job_);
+        ASSERT_TRUE(storage.SetCoordinateSystem(kWkt));
+        ASSERT_TRUE(storage.Create(1, 1));
+    }
+    const std::string empty = Bytes(job_);
+    const GpsData data = FixedData();
+    // Room for one record and part of the next.
+    const int status = storage_testing::RunWithFileSizeLimit(static_cast<off_t>(empty.size()) + 300, [&] {
+        SurveyStorage storage(job_);
+        AttributeValues values{};
+        if (!storage.Open())
+            return 1;
+        Values(values, L"P1", L"kept");
+        if (!storage.AddPoint({1, 2, 3}, values, &data))
+            return 2;
+        const std::string one = Bytes(job_);
+        Values(values, L"P2", L"refused");
+        if (storage.AddPoint({4, 5, 6}, values, &data) || storage.GetFeatureCount() != 1 || Bytes(job_) != one)
+            return 3;
+        if (!storage.ReadAttributes(0, values, nullptr) || std::wstring(values[1].text) != L"kept")
+            return 4;
+        storage_testing::LiftFileSizeLimit(); // space freed
+        Values(values, L"P3", L"after");
+        if (!storage.AddPoint({7, 8, 9}, values, &data) || !storage.ReadAttributes(0, values, nullptr))
+            return 5;
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    SurveyStorage reopened(job_);
+    ASSERT_TRUE(reopened.Open());
+    ASSERT_EQ(reopened.GetFeatureCount(), 2);
+    AttributeValues values{};
+    for (int i : {0, 1})
+        ASSERT_TRUE(reopened.ReadAttributes(i, values, nullptr)) << i;
+    EXPECT_STREQ(values[0].text, L"P3");
+    EXPECT_EQ(Bytes(job_).find("P2"), std::string::npos);
+
+    // The first point of a layer also writes its coordinate titles: refused, they go too.
+    const std::wstring layer = L"\\My Documents\\layer.csv";
+    Put(layer, "Name");
+    ASSERT_EQ(storage_testing::RunWithFileSizeLimit(
+                  4 + 8,
+                  [&] {
+                      CsvGisStorage storage(layer);
+                      return storage.Open() && !storage.AddPoint({1, 2, 3}, nullptr, nullptr) ? 0 : 1;
+                  }),
+              0);
+    EXPECT_EQ(Bytes(layer), "Name");
+}
+
+TEST_F(CsvStorageTest, a_job_in_a_read_only_folder_opens_to_be_viewed_and_refuses_stores) {
+    const std::string bytes = kSurveyHeader + "\r\nA,first,1.0,2.0,3.0\r\nB,second,4.0,5.0,6.0";
+    Put(job_, bytes);
+    const int status = storage_testing::RunWithReadOnlyFolder(HostPath(L"\\"), HostPath(L"\\My Documents"), [&] {
+        SurveyStorage storage(job_);
+        if (!storage.Open() || storage.GetFeatureCount() != 2)
+            return 1;
+        AttributeValues values{};
+        if (!storage.ReadAttributes(1, values, nullptr) || std::wstring(values[1].text) != L"second")
+            return 2;
+        if (storage.AddPoint({1, 1, 1}, values, nullptr) || storage.WriteAttributes(0, values) ||
+            storage.DeleteFeature(0) || storage.SetCoordinateSystem(kWkt))
+            return 3;
+        return storage.GetFeatureCount() == 2 ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Bytes(job_), bytes);
+}
+
+TEST_F(CsvStorageTest, coordinates_beyond_the_number_range_are_refused) {
+    Put(job_, kSurveyHeader + "\r\nA,,1e999,2.0,3.0\r\nB,,1.0,-1e400,3.0\r\nC,,1.0,2.0,3.0\r\n");
+    const std::wstring layer = L"\\My Documents\\layer.csv";
+    Put(layer, "Name,X,Y,Z\r\na,1e999,2,3\r\nb,1,2,-1e999\r\nc,1,2,3\r\n");
+    SurveyStorage survey(job_);
+    CsvGisStorage gis(layer);
+    for (CsvStorage* storage : {static_cast<CsvStorage*>(&survey), static_cast<CsvStorage*>(&gis)}) {
+        ASSERT_TRUE(storage->Open());
+        double extent[4];
+        storage->GetExtent(extent);
+        EXPECT_EQ(std::vector<double>(extent, extent + 4), (std::vector<double>{1, 2, 1, 2}));
+    }
+    EXPECT_EQ(survey.GetFeatureCount(), 1);
+    EXPECT_EQ(gis.GetFeatureCount(), 1);
+}

@@ -7,14 +7,11 @@
 #include "app/receiver/position/tests/device_root_fixture.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/csv/survey_layer.h"
+#include "app/storage/tests/child_process.h"
 #include "platform/text/format.h"
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <random>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -55,35 +52,11 @@ TEST_F(SurveyKillTest, every_reported_point_survives_a_kill) {
             SurveyJob job;
             ASSERT_TRUE(job.Save(path));
         }
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            LogUntilKilled(path, fds[1]);
-        }
-        close(fds[1]);
-        fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        std::vector<int> reported;
-        auto drain = [&] {
-            int value = 0;
-            while (read(fds[0], &value, sizeof value) == sizeof value)
-                reported.push_back(value);
-        };
-        const auto killAt = std::chrono::steady_clock::now() +
-                            std::chrono::microseconds(std::uniform_int_distribution<>(500, 40000)(random));
-        while (std::chrono::steady_clock::now() < killAt) {
-            drain();
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "run " << run << ": the child stopped by itself, status " << status;
-        fcntl(fds[0], F_SETFL, 0);
-        drain(); // whatever it reported before it died
-        close(fds[0]);
+        const auto killed =
+            storage_testing::RunAndKill(std::chrono::microseconds(std::uniform_int_distribution<>(500, 40000)(random)),
+                                        [&](int report) { LogUntilKilled(path, report); });
+        ASSERT_TRUE(killed.killed) << "run " << run << ": the child stopped by itself";
+        const std::vector<int>& reported = killed.reported;
 
         SurveyJob job;
         ASSERT_TRUE(job.Open(path)) << "run " << run;

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/ usr / bin / python3
 """Makes the benchmark layers in the folder given (the build folder): 1,000,000 POINT Z and
 100,000 LINESTRING Z of 2 to 50 vertices, with the fields id (N9), name (C20), height (N10.3) and
 day (D), written by ogr2ogr from generated CSV files."""

@@ -11,6 +11,7 @@
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
 
+#include "app/storage/shape/bench/ogr_point_layer.h"
 #include "app/storage/shape/dbf_file.h"
 #include "app/storage/shape/shape_file.h"
 #include "app/storage/shape/shape_storage.h"
@@ -36,7 +37,9 @@ std::string DataFolder() {
     return folder;
 }
 
-std::wstring Device(const std::string& name) { return L"\\" + text::AnsiToWide(name); }
+std::wstring Device(const std::string& name) {
+    return L"\\" + text::AnsiToWide(name);
+}
 
 void ReadOurs(benchmark::State& state, const char* name) {
     DataFolder();
@@ -73,8 +76,8 @@ void ReadGdal(benchmark::State& state, const char* name) {
         int count = 0;
         while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
             OGRGeometryH geometry = OGR_F_GetGeometryRef(feature);
-            const double x = OGR_G_GetGeometryType(geometry) == wkbPoint25D ? OGR_G_GetX(geometry, 0)
-                                                                               : OGR_G_GetX(geometry, 0);
+            const double x =
+                OGR_G_GetGeometryType(geometry) == wkbPoint25D ? OGR_G_GetX(geometry, 0) : OGR_G_GetX(geometry, 0);
             int year = 0, month = 0, day = 0, h = 0, m = 0, tz = 0;
             float s = 0;
             OGR_F_GetFieldAsDateTimeEx(feature, 3, &year, &month, &day, &h, &m, &s, &tz);
@@ -121,37 +124,15 @@ void WriteOurs(benchmark::State& state) {
 void WriteGdal(benchmark::State& state) {
     const std::string path = DataFolder() + "/gdal_written.shp";
     for (auto _ : state) {
-        OGRSFDriverH driver = OGRGetDriverByName("ESRI Shapefile");
-        OGR_Dr_DeleteDataSource(driver, path.c_str());
-        OGRDataSourceH source = OGR_Dr_CreateDataSource(driver, path.c_str(), nullptr);
-        OGRLayerH layer = OGR_DS_CreateLayer(source, "gdal_written", nullptr, wkbPoint25D, nullptr);
-        const struct {
-            const char* name;
-            OGRFieldType type;
-            int width, precision;
-        } fields[] = {{"id", OFTInteger, 9, 0}, {"name", OFTString, 20, 0}, {"height", OFTReal, 10, 3},
-                      {"day", OFTDate, 8, 0}};
-        for (const auto& f : fields) {
-            OGRFieldDefnH d = OGR_Fld_Create(f.name, f.type);
-            OGR_Fld_SetWidth(d, f.width);
-            OGR_Fld_SetPrecision(d, f.precision);
-            OGR_L_CreateField(layer, d, 1);
-            OGR_Fld_Destroy(d);
-        }
-        OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
-        for (int i = 0; i < kWritten; ++i) {
-            OGRFeatureH feature = OGR_F_Create(definition);
-            OGR_F_SetFieldInteger(feature, 0, i);
-            OGR_F_SetFieldString(feature, 1, "name");
-            OGR_F_SetFieldDouble(feature, 2, i * 0.001);
-            OGR_F_SetFieldDateTime(feature, 3, 2016, 3, 9, 0, 0, 0, 0);
-            OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint25D);
-            OGR_G_SetPoint(point, 0, 400000 + (i % 1000) * 10.5, 5000000 + (i / 1000) * 10.25, double(i % 500));
-            OGR_F_SetGeometryDirectly(feature, point);
-            if (OGR_L_CreateFeature(layer, feature) != OGRERR_NONE)
+        OGRLayerH layer = nullptr;
+        OGRDataSourceH source = CreateOgrPointLayer(
+            path,
+            {{"id", OFTInteger, 9, 0}, {"name", OFTString, 20, 0}, {"height", OFTReal, 10, 3}, {"day", OFTDate, 8, 0}},
+            layer);
+        for (int i = 0; i < kWritten; ++i)
+            if (!AddOgrPoint(layer, 400000 + (i % 1000) * 10.5, 5000000 + (i / 1000) * 10.25, double(i % 500), i,
+                             i * 0.001))
                 state.SkipWithError("CreateFeature");
-            OGR_F_Destroy(feature);
-        }
         OGR_DS_Destroy(source);
     }
 }

@@ -4,8 +4,8 @@
 #include <tuple>
 
 #include "app/storage/shape/dbf_file.h"
-#include "platform/text/code_page.h"
 #include "app/storage/shape/tests/shape_test_files.h"
+#include "platform/text/code_page.h"
 
 namespace {
 
@@ -77,8 +77,8 @@ TEST_F(DbfFileTest, fields_are_refused_when_the_table_has_records_or_break_the_r
         char type;
         int width;
         int decimals;
-    } refused[] = {{L"N20", 'N', 20, 0}, {L"N5D4", 'N', 5, 4}, {L"C0", 'C', 0, 0}, {L"M", 'M', 10, 0},
-                   {L"N1D1", 'N', 1, 1}};
+    } refused[] = {
+        {L"N20", 'N', 20, 0}, {L"N5D4", 'N', 5, 4}, {L"C0", 'C', 0, 0}, {L"M", 'M', 10, 0}, {L"N1D1", 'N', 1, 1}};
     for (const auto& r : refused) {
         EXPECT_EQ(empty.AddField(r.name, r.type, r.width, r.decimals), 0) << r.name;
         EXPECT_EQ(empty.GetLastError(), CDbfFile::kBadDescriptor);
@@ -89,8 +89,14 @@ TEST_F(DbfFileTest, fields_are_refused_when_the_table_has_records_or_break_the_r
 
 TEST_F(DbfFileTest, values_are_written_by_the_field_rules) {
     CDbfFile table(path_);
-    Make(table, {{L"N103", 'N', 10, 3}, {L"N138", 'N', 13, 8}, {L"N2", 'N', 2, 0}, {L"N61", 'N', 6, 1},
-                 {L"D", 'D', 8, 0}, {L"L", 'L', 1, 0}, {L"C10", 'C', 10, 0}},
+    Make(table,
+         {{L"N103", 'N', 10, 3},
+          {L"N138", 'N', 13, 8},
+          {L"N2", 'N', 2, 0},
+          {L"N61", 'N', 6, 1},
+          {L"D", 'D', 8, 0},
+          {L"L", 'L', 1, 0},
+          {L"C10", 'C', 10, 0}},
          1);
     ASSERT_EQ(table.SelectRecord(0), 1);
     const struct {
@@ -218,6 +224,18 @@ TEST_F(DbfFileTest, rows_marked_by_other_programs_read_as_deleted) {
     }
 }
 
+// A new table names its code page in a ".cpg", as a number other programs read.
+TEST_F(DbfFileTest, a_new_table_names_its_code_page_beside_it) {
+    for (const auto& [mode, cpg] : {std::pair{0, "437"}, std::pair{1, "437"}, std::pair{2, "1252"}}) {
+        Put(L"\\My Documents\\t.cpg", "UTF-8");
+        CDbfFile table(path_);
+        ASSERT_EQ(table.Create(mode), 1);
+        EXPECT_EQ(Bytes(L"\\My Documents\\t.cpg"), cpg) << mode;
+        ASSERT_EQ(table.Open(true, false, mode), 1);
+        EXPECT_EQ(std::to_string(table.GetCodePage()), cpg) << mode;
+    }
+}
+
 // The code page of a table: a ".cpg" beside it decides, else the language byte.
 TEST_F(DbfFileTest, text_is_read_and_written_in_the_code_page_of_the_table) {
     const struct {
@@ -226,9 +244,10 @@ TEST_F(DbfFileTest, text_is_read_and_written_in_the_code_page_of_the_table) {
         std::string bytes; // "é" as the table holds it
         unsigned page;
     } cases[] = {
-        {nullptr, 0, "\x82", 437},     {nullptr, 0x57, "\xE9", 1252}, {"UTF-8", 0, "\xC3\xA9", 65001},
-        {"1252", 0, "\xE9", 1252},     {"ANSI 1252\r\n", 0, "\xE9", 1252}, {"437", 0x57, "\x82", 437},
-        {"CP850", 0, "\x82", 850},
+        {nullptr, 0, "\x82", 437},          {nullptr, 0x57, "\xE9", 1252},      {"UTF-8", 0, "\xC3\xA9", 65001},
+        {"1252", 0, "\xE9", 1252},          {"ANSI 1252\r\n", 0, "\xE9", 1252}, {"437", 0x57, "\x82", 437},
+        {"CP850", 0, "\x82", 850},          {"ISO-8859-1", 0, "\xE9", 28591},   {"88591", 0, "\xE9", 28591},
+        {"ISO8859-15\n", 0, "\xE9", 28605}, {"8859 2", 0, "\xE9", 28592},       {"ISO-8859-11", 0, "\x82", 437},
     };
     for (const auto& c : cases) {
         CDbfFile table(path_);

@@ -85,17 +85,16 @@ TEST_F(GdalReadsOursTest, a_point_layer_after_appends_moves_deletions_and_added_
     }
     ExpectClean(shp);
     int status = 0;
-    const std::string info = Run("ogrinfo -al -nomd -oo ENCODING=CP437 " + Host(shp), status);
+    const std::string info = Run("ogrinfo -al -nomd " + Host(shp), status); // text decoded as our ".cpg" says
     ASSERT_EQ(status, 0) << info;
     // Our type-11 records carry the measure (0) behind the height, so GDAL reports measures.
     EXPECT_NE(info.find("Geometry: 3D Measured Point"), std::string::npos) << info;
     EXPECT_NE(info.find("Feature Count: 3"), std::string::npos) << info;
-    EXPECT_NE(info.find("Extent: (499000.500000, 5100000.250000) - (500003.500000, 5200000.750000)"),
-              std::string::npos)
+    EXPECT_NE(info.find("Extent: (499000.500000, 5100000.250000) - (500003.500000, 5200000.750000)"), std::string::npos)
         << info;
-    EXPECT_EQ(Geometries(info), (std::vector<std::string>{"POINT ZM (500000.5 5100000.25 300.5 0)",
-                                                          "POINT ZM (499000.5 5200000.75 0 0)",
-                                                          "POINT ZM (500003.5 5100003.25 297.5 0)"}));
+    EXPECT_EQ(Geometries(info),
+              (std::vector<std::string>{"POINT ZM (500000.5 5100000.25 300.5 0)", "POINT ZM (499000.5 5200000.75 0 0)",
+                                        "POINT ZM (500003.5 5100003.25 297.5 0)"}));
     const auto features = ReadOgrinfoText(info);
     ASSERT_EQ(features.size(), 3u);
     EXPECT_EQ(features.at(0).at(0).second, "alpha");
@@ -185,8 +184,8 @@ const std::wstring kUtm33 =
 TEST_F(GdalReadsOursTest, gdal_reprojects_our_utm_layer_where_our_engine_does) {
     KRAVStartLibrary(root_.c_str(), files::kProgramFile);
     const std::wstring shp = L"\\My Documents\\utm.shp";
-    const MapPoint points[] = {{461739.841328, 5099858.908972, 0}, {243900.35203, 4432069.056899, 0},
-                               {623584.871684, 6709209.562535, 0}};
+    const MapPoint points[] = {
+        {461739.841328, 5099858.908972, 0}, {243900.35203, 4432069.056899, 0}, {623584.871684, 6709209.562535, 0}};
     {
         ShapeStorage storage(shp);
         ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);

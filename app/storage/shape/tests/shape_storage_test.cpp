@@ -7,6 +7,7 @@
 #include "app/storage/shape/shape_storage.h"
 #include "app/storage/shape/survey_shape_storage.h"
 #include "app/storage/shape/tests/shape_test_files.h"
+#include "app/storage/tests/child_process.h"
 #include "platform/files/file_modes.h"
 
 namespace {
@@ -386,6 +387,32 @@ TEST_F(SurveyShapeStorageTest, a_point_job_without_its_gps_table_opens_and_a_lin
     SurveyShapeStorage line(L"\\My Documents\\line.shp");
     ASSERT_EQ(line.Create(kGeometryLine, 1), 1);
     EXPECT_FALSE(Exists(L"\\My Documents\\line.gps"));
+}
+
+// A card pulled while its layer is open: the files shrink under the open storage. Reads fail
+// instead of ending the program. The index spans more than a page, as a mapped one would.
+TEST_F(ShapeStorageTest, a_layer_on_a_pulled_card_gives_read_errors) {
+    ASSERT_TRUE(files::CreateFolders(L"\\Storage Card\\Jobs"));
+    const std::wstring shp = L"\\Storage Card\\Jobs\\pulled.shp";
+    ShapeStorage storage(shp);
+    ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
+    ASSERT_EQ(storage.AddField(kFieldText, L"NAME", 200, 0), 1);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(storage.AddPoint({double(i), 1, 0}, nullptr, nullptr), 1);
+    const int status = storage_testing::RunInChild([&] {
+        MapPoint point;
+        AttributeValues values{};
+        if (!storage.GetPoint(999, point) || !storage.ReadAttributes(999, values, nullptr))
+            return 1;
+        for (const wchar_t* extension : {L".shp", L".shx", L".dbf"})
+            if (truncate(HostPath(ReplaceExtensionOf(shp, extension)).c_str(), 120) != 0)
+                return 2;
+        int read = 0;
+        for (int i = 0; i < 1000; ++i)
+            read += storage.GetPoint(i, point) + storage.ReadAttributes(i, values, nullptr);
+        return read < 2000 ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0) << "a read of a mapping ended the process (1 under the sanitizer, 100 without)";
 }
 
 } // namespace

@@ -1,12 +1,7 @@
-// Writes that the device cuts short, made real with a file-size limit in a forked child (CI runs
-// as root, so file modes cannot make writes fail).
+// Writes that the device cuts short, made real with a file-size limit in a forked child.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/storage/shape/dbf_file.h"
 #include "app/storage/shape/mapped_file.h"
@@ -14,25 +9,14 @@
 #include "app/storage/shape/shape_storage.h"
 #include "app/storage/shape/survey_shape_storage.h"
 #include "app/storage/shape/tests/shape_test_files.h"
+#include "app/storage/tests/child_process.h"
 
 namespace {
 
 class ShortWriteTest : public ShapeFilesTest {
 protected:
-    // Runs `body` in a child whose files cannot grow beyond `limit` bytes; its exit status.
     static int RunLimited(off_t limit, const std::function<int()>& body) {
-        const pid_t child = fork();
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit r {};
-            getrlimit(RLIMIT_FSIZE, &r);
-            r.rlim_cur = static_cast<rlim_t>(limit);
-            setrlimit(RLIMIT_FSIZE, &r);
-            _exit(body());
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+        return storage_testing::RunWithFileSizeLimit(limit, body);
     }
     std::vector<std::string> Snapshot(const std::vector<std::wstring>& paths) const {
         std::vector<std::string> bytes;

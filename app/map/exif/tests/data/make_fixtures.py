@@ -22,10 +22,6 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 INPUTS = os.path.join(HERE, "inputs")
 EXPECTED = os.path.join(HERE, "expected")
-# What exiftool says of every new GPS directory: its values start right after the twelfth entry (the
-# directory has no next-directory field) and the date stamp sits at an odd offset. That is the layout
-# of the directory the program writes; exiftool and exiv2 read its values all the same.
-LAYOUT_WARNINGS = {"Value for GPS tag 0x0002 GPSLatitude overlaps IFD", "[minor] Odd offset for GPS tag 0x001d GPSDateStamp"}
 # The position every taggable fixture gets, and the tool's fixed device time.
 POSITION = ("-33.8568", "151.2153", "58.1234", "123.45")
 
@@ -142,11 +138,19 @@ def tags_outside_gps(path):
 
 def check_peers(name, source, tagged):
     """What the peers must find in our result; writes their GPS readings beside it."""
-    assert tags_outside_gps(source) == tags_outside_gps(tagged), name + ": a tag outside GPS changed"
+    before, after = tags_outside_gps(source), tags_outside_gps(tagged)
+    if not any(k.startswith("IFD0:") for k in before):
+        # A photo without EXIF gets the IFD0 a JPEG must have: its JFIF resolution, restated.
+        restated = {k: after.pop("IFD0:" + k, None) for k in ("XResolution", "YResolution", "ResolutionUnit",
+                                                                 "YCbCrPositioning")}
+        for k in ("XResolution", "YResolution", "ResolutionUnit"):
+            assert restated[k] == before.get("JFIF:" + k, {"ResolutionUnit": "inches"}.get(k, 72)), (name, k, restated)
+        assert restated["YCbCrPositioning"] == "Centered", (name, restated)
+    assert before == after, name + ": a tag outside GPS changed"
     thumb_before = run("exiftool", "-b", "-ThumbnailImage", source, text=False)
     thumb_after = run("exiftool", "-b", "-ThumbnailImage", tagged, text=False)
     assert thumb_before == thumb_after, name + ": thumbnail changed"
-    new_warnings = set(validate_warnings(tagged)) - set(validate_warnings(source)) - LAYOUT_WARNINGS
+    new_warnings = set(validate_warnings(tagged)) - set(validate_warnings(source))
     assert not new_warnings, name + ": new validation warning " + str(new_warnings)
     assert image_data(source) == image_data(tagged), name + ": image data changed"
     gps = json.loads(exiftool("-n", "-j", "-GPSLatitude", "-GPSLongitude", "-GPSAltitude", "-GPSMapDatum",
@@ -163,8 +167,15 @@ def check_peers(name, source, tagged):
     # Pointer tags hold block offsets, which move with the data they point to.
     pointers = ("Exif.GPSInfo", "Exif.Image.GPSTag", "Exif.Image.ExifTag", "Exif.Photo.InteroperabilityTag",
                 "Exif.Thumbnail.JPEGInterchangeFormat ")
+    if not any(k.startswith("IFD0:") for k in before):
+        pointers += ("Exif.Image.XResolution", "Exif.Image.YResolution", "Exif.Image.ResolutionUnit",
+                     "Exif.Image.YCbCrPositioning")
     keep = lambda lines: [l for l in lines if not l.startswith(pointers)]
     assert keep(pa_before) == keep(pa_after), name + ": exiv2 lists other values"
+    exiv2_warnings = lambda path: {l for l in subprocess.run(["exiv2", "-pa", path], capture_output=True,
+                                                             text=True).stderr.splitlines() if "arning" in l}
+    new_exiv2 = exiv2_warnings(tagged) - exiv2_warnings(source)
+    assert not new_exiv2, name + ": new exiv2 warning " + str(new_exiv2)
 
 
 def main():

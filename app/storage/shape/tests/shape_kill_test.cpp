@@ -1,0 +1,133 @@
+// A child process appends to or packs a shapefile layer and reports each change on a pipe; the
+// parent kills it with SIGKILL at a random moment. The reopened layer must hold every reported
+// change, rows aligned with their features, of one generation, and open in GDAL with our count.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "app/storage/shape/shape_storage.h"
+#include "app/storage/shape/tests/shape_test_files.h"
+#include "app/storage/tests/child_process.h"
+#include "platform/text/format.h"
+
+namespace {
+
+constexpr int kRuns = 30;
+
+class ShapeKillTest : public ShapeFilesTest {
+protected:
+    // Feature i carries its number both in its x and in its NAME: a misaligned row shows.
+    static bool Append(ShapeStorage& storage, int i) {
+        AttributeValues values{};
+        SetAttributeText(values[0], text::Format(L"p%d", i));
+        values[1].number = i;
+        return storage.AddPoint({double(i), 2.0 * i, 0}, values, nullptr) == 1;
+    }
+    static std::shared_ptr<ShapeStorage> Make(const std::wstring& path, int count) {
+        auto storage = std::make_shared<ShapeStorage>(path);
+        EXPECT_EQ(storage->Create(kGeometryPoint, 0), 1);
+        EXPECT_EQ(storage->AddField(kFieldText, L"NAME", 20, 0), 1);
+        EXPECT_EQ(storage->AddField(kFieldNumeric, L"N", 10, 0), 1);
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(Append(*storage, i)) << i;
+        return storage;
+    }
+    // The features' numbers, checked aligned; empty after a failure.
+    static std::vector<int> Numbers(ShapeStorage& storage) {
+        std::vector<int> numbers;
+        for (int i = 0; i < storage.GetFeatureCount(); ++i) {
+            MapPoint point;
+            AttributeValues values{};
+            EXPECT_EQ(storage.GetPoint(i, point), 1) << i;
+            EXPECT_EQ(storage.ReadAttributes(i, values, nullptr), 1) << i;
+            EXPECT_EQ(std::wstring(values[0].text), text::Format(L"p%d", int(point.x))) << i;
+            EXPECT_EQ(values[1].number, point.x) << i;
+            EXPECT_EQ(point.y, 2 * point.x) << i;
+            numbers.push_back(int(point.x));
+        }
+        return numbers;
+    }
+    int GdalCount(const std::wstring& path) const {
+        FILE* pipe = popen(("ogrinfo -ro -so -al '" + HostPath(path) + "' 2>&1").c_str(), "r");
+        std::string output;
+        char buffer[4096];
+        size_t got;
+        while (pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, got);
+        const int status = pipe != nullptr ? pclose(pipe) : -1;
+        const size_t at = output.find("Feature Count: ");
+        return status == 0 && at != std::string::npos ? std::atoi(output.c_str() + at + 15) : -1;
+    }
+    int LeftOvers() const {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(HostPath(L"\\My Documents"))) {
+            const std::string name = entry.path().filename().string();
+            count += name.rfind("~vfl", 0) == 0 || name.find(".tmp-") != std::string::npos ||
+                     name.find(".replacing") != std::string::npos;
+        }
+        return count;
+    }
+};
+
+TEST_F(ShapeKillTest, every_reported_append_survives_a_kill_and_rows_stay_aligned) {
+    std::mt19937 random(20261218);
+    for (int run = 0; run < kRuns; ++run) {
+        const std::wstring path = text::Format(L"\\My Documents\\append%d.shp", run);
+        Make(path, 3);
+        const auto killed = storage_testing::RunAndKill(
+            std::chrono::microseconds(std::uniform_int_distribution<>(3000, 60000)(random)), [&](int report) {
+                ShapeStorage storage(path);
+                if (!storage.Open())
+                    _exit(2);
+                for (int i = 3;; ++i)
+                    if (!Append(storage, i) || write(report, &i, sizeof i) != sizeof i)
+                        _exit(3);
+            });
+        ASSERT_TRUE(killed.killed) << run;
+        ShapeStorage storage(path);
+        ASSERT_EQ(storage.Open(), 1) << run;
+        const std::vector<int> numbers = Numbers(storage);
+        const int reported = 3 + int(killed.reported.size());
+        ASSERT_TRUE(int(numbers.size()) == reported || int(numbers.size()) == reported + 1)
+            << "run " << run << ": " << reported << " reported, " << numbers.size() << " stored";
+        for (int i = 0; i < int(numbers.size()); ++i)
+            ASSERT_EQ(numbers[i], i) << run;
+        EXPECT_EQ(GdalCount(path), int(numbers.size())) << run;
+        EXPECT_EQ(LeftOvers(), 0) << run;
+    }
+}
+
+TEST_F(ShapeKillTest, a_pack_cut_off_anywhere_leaves_the_layer_of_one_generation) {
+    std::mt19937 random(20261219);
+    constexpr int kCount = 300;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::wstring path = text::Format(L"\\My Documents\\pack%d.shp", run);
+        Make(path, kCount);
+        const auto killed = storage_testing::RunAndKill(
+            std::chrono::microseconds(std::uniform_int_distribution<>(500, 40000)(random)), [&](int report) {
+                ShapeStorage storage(path);
+                if (!storage.Open())
+                    _exit(2);
+                for (int i = 0; i < kCount; ++i)
+                    if (!storage.DeleteFeature(0) || write(report, &i, sizeof i) != sizeof i)
+                        _exit(3);
+                pause();
+            });
+        ASSERT_TRUE(killed.killed) << run;
+        ShapeStorage storage(path);
+        ASSERT_EQ(storage.Open(), 1) << run;
+        const std::vector<int> numbers = Numbers(storage);
+        const int deleted = kCount - int(numbers.size());
+        const int reported = int(killed.reported.size());
+        ASSERT_TRUE(deleted == reported || deleted == reported + 1)
+            << "run " << run << ": " << reported << " reported, " << deleted << " deleted";
+        for (int i = 0; i < int(numbers.size()); ++i)
+            ASSERT_EQ(numbers[i], deleted + i) << run;
+        EXPECT_EQ(GdalCount(path), int(numbers.size())) << run;
+        EXPECT_EQ(LeftOvers(), 0) << run;
+    }
+}
+
+} // namespace
