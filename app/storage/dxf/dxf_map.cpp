@@ -211,7 +211,8 @@ DxfStorage* DxfMap::FindStorage(const std::wstring& name) {
 MapLayer* DxfMap::OpenLayer(const std::wstring& path, bool create, int geometryKind, int hasZ, bool add) {
     Lock lock(lock_);
     std::string ansi;
-    if (drawing_ == nullptr || FindStorage(path) != nullptr || !DxfToAnsi(path, ansi))
+    if (drawing_ == nullptr || FindStorage(path) != nullptr || !DxfToAnsi(path, ansi) ||
+        (create && !DxfIsStorableName(path)))
         return nullptr;
     auto layer = std::make_unique<DxfLayer>(ansi, *this);
     if (add && AddLayer(layer.get()) == -1)
@@ -361,7 +362,8 @@ void DxfMap::FreeEntity(DxfEntity* entity) {
 
 int DxfMap::AddEntities(DxfEntity* entity, DxfEntity* companion) {
     Lock lock(lock_);
-    auto* entities = drawing_ != nullptr ? static_cast<DxfEntitiesSection*>(drawing_->FindSection("ENTITIES")) : nullptr;
+    auto* entities =
+        drawing_ != nullptr ? static_cast<DxfEntitiesSection*>(drawing_->FindSection("ENTITIES")) : nullptr;
     if (entity == nullptr || entities == nullptr)
         return 0;
     const int before = entities->GetEntityCount();

@@ -36,7 +36,8 @@ public:
 
     int Open(const std::wstring& path) override;
     int Save(const std::wstring& path) override;
-    // `path` is a layer name here. Null for a name already open, an empty name, or beyond 60.
+    // `path` is a layer name here. Null for a name already open, an empty name, or beyond 60; a layer
+    // is created only under a name the job can store (DxfIsStorableName).
     MapLayer* OpenLayer(const std::wstring& path, bool create, int geometryKind, int hasZ, bool add) override;
     int SetCoordinateSystem(const std::wstring& wkt) override;
     // Copies every vector layer, empty, with its fields and display settings, into `target`.

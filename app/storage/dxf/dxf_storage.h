@@ -2,9 +2,9 @@
 //
 // Encoding, all on the storage's DXF layer: a point is a POINT; a line or area a 3-D POLYLINE
 // (70 = 8) with one VERTEX (70 = 32) per point and a SEQEND, an area repeating its first point
-// (no closed flag). When the layer has fields, a feature's values are an INSERT of the empty block
-// "<layer>_ATTR" at the feature's (first) point with one ATTRIB per field (tag = field name,
-// value = text), written just before the feature's entity; values match fields by position.
+// (no closed flag). When the layer has fields, a feature's values are an INSERT of the block
+// "<layer>_ATTR" (which defines one ATTDEF per field) at the feature's (first) point with one ATTRIB per field (tag =
+// field name, value = text), written just before the feature's entity; values match fields by position.
 //
 // Every field is text of width 250; at most kAttributeSlots fields. Fields can be added only while
 // the storage has no feature. Every change goes to the drawing through the Dxf::Model, which saves
@@ -19,8 +19,12 @@
 #include <string>
 #include <vector>
 
+class DxfBlockEntity;
 class DxfEntity;
 class DxfInsertEntity;
+
+// Whether a layer or field name can be stored in a DXF job exactly: not empty, no control character.
+bool DxfIsStorableName(const std::wstring& name);
 
 // ANSI <-> wide for the DXF job: both fail for an empty text, as the platform's conversions did.
 bool DxfToAnsi(const std::wstring& wide, std::string& ansi);
@@ -78,6 +82,7 @@ private:
     int AddEntityFeature(DxfEntity* entity);
     int TakeAttributeInsert(DxfInsertEntity* insert);
     DxfInsertEntity* CreateAttributeInsert(const MapPoint& point, const AttributeValue* values);
+    void DefineAttributes(DxfBlockEntity& block);
     // Adds a made entity with its attribute insert at `at` as a feature of `kind`; on failure frees
     // both and returns 0.
     int AddFeature(DxfEntity* entity, const MapPoint& at, const AttributeValue* values, int kind);

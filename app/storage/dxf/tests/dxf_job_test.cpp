@@ -103,9 +103,11 @@ TEST_F(DxfJob, a_point_with_fields_writes_its_insert_with_attribs_just_before_it
     EXPECT_EQ(point.Get(100, 1), "AcDbPoint");
     EXPECT_NE(point.Get(5), "<none>");
     EXPECT_NE(point.Get(5), entities[0].Get(5));
-    // The block is made once, empty, without regard to case.
+    // The block is made once, without regard to case, defining one ATTDEF per field.
     const std::vector<Entity> blocks = SectionEntities(FileText(kJob), "BLOCKS");
-    EXPECT_EQ(Types(blocks), (Strings{"BLOCK", "ENDBLK"}));
+    ASSERT_EQ(Types(blocks), (Strings{"BLOCK", "ATTDEF", "ATTDEF", "ENDBLK"}));
+    EXPECT_EQ(blocks[1].Get(2), expected[0].tag);
+    EXPECT_EQ(blocks[2].Get(2), expected[1].tag);
 
     // Features spanning 200 by 50 give every attribute 1 % of 200, written with the next save.
     ASSERT_EQ(trees.AddPoint({300, 250, 0}, Values{L"Ash"}.slots, nullptr), 1);
@@ -116,7 +118,7 @@ TEST_F(DxfJob, a_point_with_fields_writes_its_insert_with_attribs_just_before_it
         }
     }
     EXPECT_EQ(ReadValues(trees, 1), (WStrings{L"Ash", L""}));
-    EXPECT_EQ(Types(SectionEntities(FileText(kJob), "BLOCKS")), (Strings{"BLOCK", "ENDBLK"}));
+    EXPECT_EQ(Types(SectionEntities(FileText(kJob), "BLOCKS")), (Strings{"BLOCK", "ATTDEF", "ATTDEF", "ENDBLK"}));
 }
 
 TEST_F(DxfJob, a_point_without_fields_stands_alone_and_reads_no_values) {
@@ -524,13 +526,14 @@ TEST_F(DxfJob, drawings_of_other_writers_open_as_jobs_as_ezdxf_reads_them) {
         WriteText(path, dxftest::Fixture(name));
         DxfMap map(path);
         ASSERT_EQ(map.Open(path), 1) << name;
-        const std::string json = dxftest::Fixture(std::string(name) == "r12_bin.dxf" ? "r12.dxf.json"
-                                                                                      : std::string(name) + ".json");
+        const std::string json =
+            dxftest::Fixture(std::string(name) == "r12_bin.dxf" ? "r12.dxf.json" : std::string(name) + ".json");
         // Every layer ezdxf lists is a job layer.
         size_t at = json.find("\"layers\"");
         ASSERT_NE(at, std::string::npos);
         const std::string layers = json.substr(at, json.find(']', at) - at);
-        for (size_t q = layers.find('"', 9); q != std::string::npos; q = layers.find('"', layers.find('"', q + 1) + 1)) {
+        for (size_t q = layers.find('"', 9); q != std::string::npos;
+             q = layers.find('"', layers.find('"', q + 1) + 1)) {
             const std::string layer = layers.substr(q + 1, layers.find('"', q + 1) - q - 1);
             if (layer == "Defpoints" && dxftest::Fixture(name).find("Defpoints") == std::string::npos)
                 continue; // ezdxf adds this layer itself
@@ -578,7 +581,7 @@ TEST_F(DxfJob, save_as_copies_layers_fields_and_display_settings_without_feature
 }
 
 TEST_F(DxfJob, a_binary_job_with_a_blank_layer_name_opens_again_after_logging_a_point) {
-    // The ASCII save cannot carry a name of blanks alone: its features come back on the default layer.
+    // The ASCII save carries a name of blanks alone exactly: its features stay on their layer.
     using dxftest::Bytes;
     WriteText(kJob, Bytes("AutoCAD Binary DXF\r\n\x1a\0") +
                         Bytes("\0SECTION\0\x02"
@@ -595,12 +598,39 @@ TEST_F(DxfJob, a_binary_job_with_a_blank_layer_name_opens_again_after_logging_a_
     }
     DxfMap reopened(kJob);
     ASSERT_EQ(reopened.Open(kJob), 1);
-    DxfStorage* layer = Layer(reopened, L"0");
+    DxfStorage* layer = Layer(reopened, L" ");
     ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(Layer(reopened, L"0"), nullptr);
     ASSERT_EQ(layer->GetFeatureCount(), 2);
     MapPoint read{}, logged{};
     layer->GetPoint(0, read);
     layer->GetPoint(1, logged);
     EXPECT_EQ((std::vector<double>{read.x, read.y, logged.x, logged.y, logged.z}),
               (std::vector<double>{5, 6, 1, 2, 3}));
+}
+
+TEST_F(DxfJob, line_breaks_travel_in_values_and_names_holding_them_are_refused) {
+    {
+        DxfMap map(kJob);
+        ASSERT_EQ(map.Save(kJob), 1);
+        // Names: a control character could not come back from the schema, so the job refuses it.
+        for (const wchar_t* name : {L"line1\r\nline2", L"tab\there", L"\x7f"})
+            EXPECT_EQ(map.OpenLayer(name, true, 1, 1, true), nullptr);
+        DxfStorage& notes = NewLayer(map, L" Notes", {L"Text"});
+        for (const wchar_t* name : {L"Field\r\n2", L"\n"})
+            EXPECT_EQ(notes.AddField(kFieldText, name, 250, 0), 0);
+        const wchar_t* texts[] = {L"line1\r\nline2", L"a\tb^c", L"^J", L"\x01"};
+        for (const wchar_t* text : texts)
+            ASSERT_EQ(notes.AddPoint({1, 2, 3}, Values{text}.slots, nullptr), 1);
+    }
+    DxfMap reopened(kJob);
+    ASSERT_EQ(reopened.Open(kJob), 1);
+    DxfStorage* notes = Layer(reopened, L" Notes");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->GetFeatureCount(), 4);
+    EXPECT_EQ(FieldNames(*notes), (WStrings{L"Text"}));
+    EXPECT_EQ(ReadValues(*notes, 0), (WStrings{L"line1\r\nline2"}));
+    EXPECT_EQ(ReadValues(*notes, 1), (WStrings{L"a\tb^c"}));
+    EXPECT_EQ(ReadValues(*notes, 2), (WStrings{L"^J"}));
+    EXPECT_EQ(ReadValues(*notes, 3), (WStrings{L"\x01"}));
 }
