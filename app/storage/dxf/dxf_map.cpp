@@ -5,6 +5,7 @@
 #include "app/storage/dxf/dxf_header_section.h"
 #include "app/storage/dxf/dxf_input.h"
 #include "app/storage/dxf/dxf_insert_entity.h"
+#include "app/storage/dxf/dxf_job_tail.h"
 #include "app/storage/dxf/dxf_model.h"
 #include "app/storage/dxf/dxf_output.h"
 #include "app/storage/dxf/dxf_record.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -32,17 +34,6 @@ void Stage(DxfMap::SaveStage stage) {
     DxfMap::RunSaveHook(stage);
 }
 
-// The host folder of a host path, for making a rename durable.
-void SyncFolderOf(const std::string& hostPath) {
-    const size_t slash = hostPath.rfind('/');
-    const std::string folder = slash == std::string::npos || slash == 0 ? "/" : hostPath.substr(0, slash);
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 // Renames one device path over another; true when the target now holds the source's content.
 bool RenameOver(const std::wstring& from, const std::wstring& to) {
     std::string hostFrom, hostTo;
@@ -50,7 +41,7 @@ bool RenameOver(const std::wstring& from, const std::wstring& to) {
         return false;
     if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
         return false;
-    SyncFolderOf(hostTo);
+    DxfSyncFolderOf(hostTo);
     return true;
 }
 
@@ -61,6 +52,36 @@ bool SyncAndClose(FILE* file, DxfMap::SaveStage flushed) {
     if (ok)
         Stage(flushed);
     return ok;
+}
+
+// The groups of the entities as the writer puts them into a drawing.
+bool EntityGroups(DxfEntity* companion, DxfEntity* entity, std::string& groups) {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    FILE* memory = open_memstream(&bytes, &size);
+    if (memory == nullptr)
+        return false;
+    bool ok;
+    {
+        DxfOutput output;
+        output.Open(memory, true);
+        ok = (companion == nullptr || companion->Write(output) == 1) && entity->Write(output) == 1;
+    }
+    if (ok)
+        groups.assign(bytes, size);
+    std::free(bytes);
+    return ok;
+}
+
+// Whether the file's last bytes are the end an append writes over.
+bool EndsWithTail(const std::wstring& path, std::uint64_t& size) {
+    if (!files::GetFileSize(path, size) || size < DxfJobTail::kEndLength)
+        return false;
+    files::UniqueFile file{files::OpenFile(path, "rb")};
+    char end[DxfJobTail::kEndLength];
+    return file && fseeko(file.get(), static_cast<off_t>(size - DxfJobTail::kEndLength), SEEK_SET) == 0 &&
+           std::fread(end, 1, sizeof end, file.get()) == sizeof end &&
+           std::memcmp(end, DxfJobTail::kEnd, sizeof end) == 0;
 }
 
 // True when the file reads through to its EOF as a drawing.
@@ -90,10 +111,17 @@ DxfMap::DxfMap(const std::wstring& jobPath) : drawing_(std::make_unique<DxfModel
 
 DxfMap::~DxfMap() {
     Lock lock(lock_);
+    // Every change is on disk already; what is left (attribute heights) is written only when it
+    // changed, so an unchanged job is left alone.
     if (saved_) {
-        WriteSchema();
-        SaveDrawing();
-        WriteProjection();
+        if (SchemaBytes() != storedSchema_)
+            WriteSchema();
+        std::string onDisk;
+        if (owed_)
+            SaveDrawing();
+        const std::wstring wkt = Map::GetCoordinateSystem();
+        if (!files::ReadBinaryFile(projection_, onDisk) || onDisk != files::ToAnsiTextBytes(text::WideToAnsi(wkt)))
+            WriteProjection();
     }
     // The storages point into the drawing: they go first.
     CloseAll();
@@ -105,16 +133,16 @@ int DxfMap::SetPaths(const std::wstring& path) {
     if (!DxfToAnsi(path, ansi))
         return 0;
     // The last '.' of the file name: one in a folder name would put the side files outside the
-    // job's folder, over other files.
+    // job's folder, over other files. A file name without one is the base itself.
     const size_t slash = path.find_last_of(L"\\/");
     const size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        return 0;
-    const std::wstring base = path.substr(0, dot);
+    const bool extension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+    const std::wstring base = extension ? path.substr(0, dot) : path;
     workingCopy_ = base + L".tmp";
     projection_ = base + L".prj";
     schema_ = base + L".dfs";
     temporarySchema_ = base + L".dft";
+    tailRecord_ = base + L".end";
     return 1;
 }
 
@@ -170,16 +198,27 @@ int DxfMap::Open(const std::wstring& path) {
     }
     if (files::FileExists(workingCopy_))
         RecoverWorkingCopy();
+    if (!DxfJobTail::Recover(jobPath_, tailRecord_))
+        return 0;
+    bool binary = false;
     {
         DxfInput input;
         if (!input.Open(jobPath_) || !drawing_->Read(input))
             return 0;
+        binary = input.IsBinary();
     }
+    const bool entitiesLast = EntitiesComeLast();
     if (!EnsureSections(*drawing_))
         return 0;
+    std::uint64_t size = 0;
+    tail_.Reset(size, !binary && entitiesLast && EndsWithTail(jobPath_, size));
+    NoteStoredState();
+    owed_ = false;
     ReadSchema();
     if (!BuildLayers())
         return 0;
+    // A schema taken from a left temporary is written whole at the close; another is on disk.
+    storedSchema_ = files::FileExists(temporarySchema_) ? std::string() : SchemaBytes();
     for (int i = 0; i < GetVectorLayerCount(); ++i)
         static_cast<VectorLayer*>(GetVectorLayer(i))->LoadDisplaySettings();
     saved_ = true;
@@ -194,6 +233,26 @@ int DxfMap::Save(const std::wstring& path) {
     WriteProjection();
     saved_ = true;
     return 1;
+}
+
+bool DxfMap::EntitiesComeLast() const {
+    const int count = drawing_->GetSectionCount();
+    return count > 0 && drawing_->GetSection(count - 1)->TypeId() == kDxfEntitiesSectionType;
+}
+
+int DxfMap::BlockCount() const {
+    auto* blocks = static_cast<DxfBlocksSection*>(drawing_->FindSection("BLOCKS"));
+    return blocks != nullptr ? blocks->GetBlockCount() : 0;
+}
+
+void DxfMap::NoteStoredState() {
+    storedLayers_ = drawing_->GetLayerCount();
+    storedBlocks_ = BlockCount();
+}
+
+bool DxfMap::CanStoreAtEnd() const {
+    // A new layer or block changes the tables before the entities: that takes a whole save.
+    return tail_.CanAppend() && drawing_->GetLayerCount() == storedLayers_ && BlockCount() == storedBlocks_;
 }
 
 DxfStorage* DxfMap::GetStorage(int index) {
@@ -286,6 +345,7 @@ int DxfMap::SaveDrawing() {
         output.Open(file, false);
         ok = drawing_->Write(output) == 1;
     }
+    const off_t size = ok ? ftello(file) : -1;
     if (ok)
         Stage(kDrawingWritten);
     // Only a drawing that is whole on disk may replace the job file: a copy over it that a crash
@@ -296,6 +356,9 @@ int DxfMap::SaveDrawing() {
         return 0;
     }
     Stage(kDrawingRenamed);
+    tail_.Reset(static_cast<std::uint64_t>(size), size > 0 && EntitiesComeLast());
+    NoteStoredState();
+    owed_ = false;
     return 1;
 }
 
@@ -370,8 +433,14 @@ int DxfMap::AddEntities(DxfEntity* entity, DxfEntity* companion) {
     if (companion != nullptr)
         entities->InsertEntity(companion, -1);
     entities->InsertEntity(entity, -1);
-    if (SaveDrawing())
+    // New entities at the end of the drawing go to the end of the file; the rest of it stays.
+    if (CanStoreAtEnd()) {
+        std::string groups;
+        if (EntityGroups(companion, entity, groups) && tail_.Append(jobPath_, tailRecord_, groups))
+            return 1;
+    } else if (SaveDrawing()) {
         return 1;
+    }
     while (entities->GetEntityCount() > before)
         entities->DetachEntity(entities->GetEntityCount() - 1);
     return 0;
@@ -429,6 +498,6 @@ void DxfMap::RescaleAttributes() {
     const double size = width > height ? width : height;
     const double textHeight = size > 0 ? size * 0.01 : 0.004;
     for (int i = 0; i < GetVectorLayerCount(); ++i)
-        if (DxfStorage* storage = GetStorage(i))
-            storage->SetAttributeHeight(textHeight);
+        if (DxfStorage* storage = GetStorage(i); storage != nullptr && storage->SetAttributeHeight(textHeight))
+            owed_ = true;
 }

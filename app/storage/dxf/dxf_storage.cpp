@@ -489,13 +489,20 @@ int DxfStorage::TakeAttributeInsert(DxfInsertEntity* insert) {
     return 0;
 }
 
-void DxfStorage::SetAttributeHeight(double height) {
+bool DxfStorage::SetAttributeHeight(double height) {
     Lock lock(model_.DrawingLock());
+    bool changed = false;
     for (const Feature& feature : features_) {
         if (feature.attributes == nullptr)
             continue;
-        for (int k = 0; k < feature.attributes->GetAttributeCount(); ++k)
-            if (DxfEntity* attribute = feature.attributes->GetAttribute(k))
-                attribute->SetRecord(40, Double(height), model_.GetMemoryPool());
+        for (int k = 0; k < feature.attributes->GetAttributeCount(); ++k) {
+            DxfEntity* attribute = feature.attributes->GetAttribute(k);
+            DxfValue old;
+            if (attribute == nullptr || (attribute->GetRecord(40, old) && old.d == height))
+                continue;
+            attribute->SetRecord(40, Double(height), model_.GetMemoryPool());
+            changed = true;
+        }
     }
+    return changed;
 }

@@ -69,8 +69,8 @@ public:
     int TakeEntity(DxfEntity* entity);
     // Replaces the field names (the schema's); 1.
     int SetFieldNames(const std::vector<std::wstring>& names);
-    // Sets the text height of every ATTRIB of every feature.
-    void SetAttributeHeight(double height);
+    // Sets the text height of every ATTRIB of every feature; true when one changed.
+    bool SetAttributeHeight(double height);
 
     const std::wstring& GetLayerName() const { return layerName_; }
     const std::string& GetAnsiLayerName() const { return ansiName_; }

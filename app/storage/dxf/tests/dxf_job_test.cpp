@@ -237,7 +237,7 @@ TEST_F(DxfJob, side_files_stay_beside_the_job) {
         {L"\\Jobs\\site.dxf", 1, L"\\Jobs\\site"},
         {L"\\Jobs\\a.b\\site.dxf", 1, L"\\Jobs\\a.b\\site"},
         {L"\\Jobs\\site.v2.dxf", 1, L"\\Jobs\\site.v2"},
-        {L"\\Jobs\\a.b\\site", 0, L""},
+        {L"\\Jobs\\a.b\\site", 1, L"\\Jobs\\a.b\\site"},
         {L"", 0, L""},
     };
     for (const PathCase& c : paths) {
@@ -250,8 +250,19 @@ TEST_F(DxfJob, side_files_stay_beside_the_job) {
             EXPECT_EQ(map.GetTemporarySchemaPath(), c.base + L".dft");
         }
     }
-    DxfMap map(L"\\Jobs\\a.b\\site");
-    EXPECT_EQ(map.Save(L"\\Jobs\\a.b\\site"), 0);
+    // A job whose only '.' is in a folder name is saved and opened with its side files in that folder.
+    const std::wstring job = L"\\Jobs\\a.b\\site";
+    ASSERT_TRUE(files::CreateFolders(L"\\Jobs\\a.b"));
+    {
+        DxfMap map(job);
+        ASSERT_EQ(map.Save(job), 1);
+        ASSERT_EQ(NewLayer(map, L"Trees", {L"Name"}).AddPoint({1, 2, 3}, Values{L"Oak"}.slots, nullptr), 1);
+    }
+    EXPECT_TRUE(files::FileExists(L"\\Jobs\\a.b\\site.dfs"));
+    DxfMap reopened(job);
+    ASSERT_EQ(reopened.Open(job), 1);
+    ASSERT_NE(Layer(reopened, L"Trees"), nullptr);
+    EXPECT_EQ(ReadValues(*Layer(reopened, L"Trees"), 0), (WStrings{L"Oak"}));
 }
 
 TEST_F(DxfJob, inserts_pair_with_the_next_feature_and_name_the_fields) {
@@ -392,12 +403,15 @@ TEST_F(DxfJob, a_save_that_cannot_make_its_working_copy_changes_nothing) {
     DxfStorage& layer = NewLayer(map, L"T", {L"Name"});
     ASSERT_EQ(layer.AddPoint({1, 1, 1}, Values{L"a"}.slots, nullptr), 1);
     const std::string before = FileText(kJob);
+    // A folder in the way of the working copy and of the record of a store at the end.
     ASSERT_TRUE(files::CreateFolder(L"\\My Documents\\site.tmp"));
+    ASSERT_TRUE(files::CreateFolder(L"\\My Documents\\site.end"));
     EXPECT_EQ(layer.AddPoint({2, 2, 2}, Values{L"b"}.slots, nullptr), 0);
     EXPECT_EQ(layer.GetFeatureCount(), 1);
     EXPECT_EQ(layer.WriteAttributes(0, Values{L"c"}.slots), 0);
     EXPECT_EQ(FileText(kJob), before);
     ASSERT_TRUE(files::RemoveFolder(L"\\My Documents\\site.tmp"));
+    ASSERT_TRUE(files::RemoveFolder(L"\\My Documents\\site.end"));
     // Nothing of the failed point stayed in the drawing.
     ASSERT_EQ(layer.Commit(), 1);
     EXPECT_EQ(Types(SectionEntities(FileText(kJob))), (Strings{"INSERT", "ATTRIB", "SEQEND", "POINT"}));
@@ -633,4 +647,47 @@ TEST_F(DxfJob, line_breaks_travel_in_values_and_names_holding_them_are_refused) 
     EXPECT_EQ(ReadValues(*notes, 1), (WStrings{L"a\tb^c"}));
     EXPECT_EQ(ReadValues(*notes, 2), (WStrings{L"^J"}));
     EXPECT_EQ(ReadValues(*notes, 3), (WStrings{L"\x01"}));
+}
+
+TEST_F(DxfJob, a_stored_feature_goes_to_the_end_of_the_file_and_an_unchanged_job_is_not_written) {
+    {
+        DxfMap map(kJob);
+        ASSERT_EQ(map.Save(kJob), 1);
+        DxfStorage& trees = NewLayer(map, L"Trees", {L"Name"});
+        ASSERT_EQ(trees.AddPoint({1, 1, 1}, Values{L"a"}.slots, nullptr), 1);
+        const std::string before = FileText(kJob);
+        const std::size_t kept = before.size() - std::strlen(DxfJobTail::kEnd);
+        auto line = trees.NewLine();
+        line->AddPoint({2, 2, 2});
+        line->AddPoint({3, 3, 3});
+        ASSERT_EQ(trees.AddPoint({4, 4, 4}, Values{L"b"}.slots, nullptr), 1);
+        ASSERT_EQ(trees.AddLine(*line, Values{L"c"}.slots), 1);
+        const std::string after = FileText(kJob);
+        EXPECT_EQ(after.compare(0, kept, before, 0, kept), 0);
+        EXPECT_EQ(Types(SectionEntities(after)),
+                  (Strings{"INSERT", "ATTRIB", "SEQEND", "POINT", "INSERT", "ATTRIB", "SEQEND", "POINT", "INSERT",
+                           "ATTRIB", "SEQEND", "POLYLINE", "VERTEX", "VERTEX", "SEQEND"}));
+        EXPECT_FALSE(files::FileExists(map.GetTailRecordPath()));
+    }
+    // A drawing made elsewhere (other spacing, no side files) opened and closed is left as it was.
+    const std::string foreign = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nL\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n";
+    for (const std::string& job : {FileText(kJob), foreign}) {
+        WriteText(kJob, job);
+        files::DeleteFile(L"\\My Documents\\site.dfs");
+        const bool hasSchema = job != foreign;
+        if (hasSchema) {
+            DxfMap writer(kJob);
+            ASSERT_EQ(writer.Open(kJob), 1);
+            ASSERT_EQ(writer.WriteSchema(), 1);
+        }
+        const std::string schema = FileText(L"\\My Documents\\site.dfs");
+        {
+            DxfMap map(kJob);
+            ASSERT_EQ(map.Open(kJob), 1);
+            EXPECT_GE(map.GetStorage(0)->GetFeatureCount(), 1);
+        }
+        EXPECT_EQ(FileText(kJob), job);
+        EXPECT_EQ(files::FileExists(L"\\My Documents\\site.dfs"), hasSchema);
+        EXPECT_EQ(FileText(L"\\My Documents\\site.dfs"), schema);
+    }
 }
