@@ -112,8 +112,8 @@ DxfMap::DxfMap(const std::wstring& jobPath) : drawing_(std::make_unique<DxfModel
 DxfMap::~DxfMap() {
     Lock lock(lock_);
     // Every change is on disk already; what is left (attribute heights) is written only when it
-    // changed, so an unchanged job is left alone.
-    if (saved_) {
+    // changed, so an unchanged job is left alone. Deferred saves never written are dropped.
+    if (saved_ && !deferred_) {
         if (SchemaBytes() != storedSchema_)
             WriteSchema();
         std::string onDisk;
@@ -289,6 +289,8 @@ int DxfMap::SetCoordinateSystem(const std::wstring& wkt) {
 }
 
 int DxfMap::WriteProjection() {
+    if (deferred_)
+        return 1;
     const std::wstring wkt = Map::GetCoordinateSystem();
     if (wkt.empty() || projection_.empty())
         return 1;
@@ -332,10 +334,30 @@ int DxfMap::BuildLayers() {
     return 1;
 }
 
+void DxfMap::DeferSaves() {
+    Lock lock(lock_);
+    deferred_ = true;
+}
+
+int DxfMap::WriteDeferred() {
+    Lock lock(lock_);
+    deferred_ = false;
+    RescaleAttributes();
+    return WriteDrawing() && WriteSchema() && WriteProjection() ? 1 : 0;
+}
+
 int DxfMap::SaveDrawing() {
     Lock lock(lock_);
     if (drawing_ == nullptr)
         return 0;
+    if (deferred_) {
+        owed_ = true;
+        return 1;
+    }
+    return WriteDrawing();
+}
+
+int DxfMap::WriteDrawing() {
     FILE* file = files::OpenFile(workingCopy_, "wb");
     if (file == nullptr)
         return 0;
@@ -484,6 +506,9 @@ int DxfMap::RemoveEntities(DxfEntity** entity, DxfEntity** companion) {
 
 void DxfMap::RescaleAttributes() {
     Lock lock(lock_);
+    // Once per feature it made a deferred copy quadratic: the heights are set when it is written.
+    if (deferred_)
+        return;
     double minX = 1e10, minY = 1e10, maxX = -1e10, maxY = -1e10;
     for (int i = 0; i < GetVectorLayerCount(); ++i) {
         auto* layer = static_cast<VectorLayer*>(GetVectorLayer(i));

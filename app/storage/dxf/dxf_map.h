@@ -68,6 +68,12 @@ public:
     void RescaleAttributes() override;
     std::recursive_mutex& DrawingLock() override { return lock_; }
 
+    // From now on nothing is written (Save only names the job) until WriteDeferred, which writes
+    // the drawing, the schema and the projection once, each to a temporary renamed over its file;
+    // a map destroyed before that leaves every file as it was. For copying a whole job at once.
+    void DeferSaves();
+    int WriteDeferred();
+
     // The schema: written through ".dft", read with the layers it names opened first.
     int WriteSchema();
     int ReadSchema();
@@ -100,6 +106,8 @@ private:
     // The layers and blocks the job file holds, after a whole write or an open.
     void NoteStoredState();
     bool CanStoreAtEnd() const;
+    // The whole drawing through the working copy.
+    int WriteDrawing();
 
     std::recursive_mutex lock_;
     std::unique_ptr<DxfModel> drawing_;
@@ -115,6 +123,7 @@ private:
     int storedBlocks_ = -1;
     // Changes only in memory (attribute heights), for the close.
     bool owed_ = false;
+    bool deferred_ = false;
     // The schema as last read or written.
     std::string storedSchema_;
 };

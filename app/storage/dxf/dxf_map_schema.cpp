@@ -74,6 +74,8 @@ std::string DxfMap::SchemaBytes() {
 
 int DxfMap::WriteSchema() {
     std::lock_guard<std::recursive_mutex> lock(DrawingLock());
+    if (deferred_)
+        return 1;
     std::string temporary, target;
     if (!files::ToHostPath(temporarySchema_, temporary) || !files::ToHostPath(schema_, target))
         return 0;

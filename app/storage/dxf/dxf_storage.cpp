@@ -242,7 +242,7 @@ void DxfStorage::DefineAttributes(DxfBlockEntity& block) {
         std::string tag;
         DxfToAnsi(fieldNames_[k], tag);
         definition->SetRecord(10, Double(0), pool);
-        definition->SetRecord(20, Double(-0.006 * static_cast<double>(k)), pool);
+        definition->SetRecord(20, Double(k == 0 ? 0.0 : -0.006 * static_cast<double>(k)), pool);
         definition->SetRecord(30, Double(0), pool);
         definition->SetRecord(40, Double(kInitialTextHeight), pool);
         definition->SetRecord(1, String(""), pool);
