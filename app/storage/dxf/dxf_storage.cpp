@@ -62,6 +62,16 @@ const char* TextRecord(DxfEntity* entity, int groupCode) {
     return value.string;
 }
 
+// Whether the INSERT stands at the entity's first point.
+bool StandsAt(const DxfInsertEntity* insert, DxfEntity* entity) {
+    DxfArray<DxfVector3> points;
+    DxfArray<std::int32_t> indices;
+    DxfVector3 extrusion;
+    double thickness = 0;
+    entity->ExtractGeometry(points, indices, extrusion, thickness);
+    return points.Count() > 0 && IsClosed(points.Get(0), insert->insertionPoint);
+}
+
 } // namespace
 
 bool DxfIsStorableName(const std::wstring& name) {
@@ -168,8 +178,12 @@ wchar_t* DxfStorage::GetFieldName(int field, wchar_t* buffer, int length) {
 
 int DxfStorage::AddField(int type, const wchar_t* name, int, int) {
     Lock lock(model_.DrawingLock());
-    // Values travel in kAttributeSlots slots: a further field could never be read or written.
-    if (type != kFieldText || !features_.empty() || name == nullptr || !DxfIsStorableName(name) ||
+    // Values travel in kAttributeSlots slots: a further field could never be read or written. Values
+    // match fields by position, so fields are added only while no feature has values: a layer of
+    // a drawing made elsewhere (features without an attribute INSERT) takes fields for new ones.
+    const bool valued = std::any_of(features_.begin(), features_.end(),
+                                    [](const Feature& feature) { return feature.attributes != nullptr; });
+    if (type != kFieldText || valued || name == nullptr || !DxfIsStorableName(name) ||
         fieldNames_.size() >= static_cast<size_t>(kAttributeSlots))
         return 0;
     fieldNames_.emplace_back(name);
@@ -478,8 +492,11 @@ int DxfStorage::TakeAttributeInsert(DxfInsertEntity* insert) {
             fieldNames_.push_back(tag);
         }
     }
+    // An INSERT that follows its feature stands at the feature's first point; any other waits for
+    // the next feature. Taking simply the first feature without values gave a value written for a
+    // new feature to an old one of a drawing made elsewhere.
     for (Feature& feature : features_) {
-        if (feature.attributes == nullptr) {
+        if (feature.attributes == nullptr && StandsAt(insert, feature.entity)) {
             feature.attributes = insert;
             pending_ = nullptr;
             return 1;

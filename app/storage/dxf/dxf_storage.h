@@ -7,7 +7,7 @@
 // field name, value = text), written just before the feature's entity; values match fields by position.
 //
 // Every field is text of width 250; at most kAttributeSlots fields. Fields can be added only while
-// the storage has no feature. Every change goes to the drawing through the Dxf::Model, which saves
+// no feature of the storage has values. Every change goes to the drawing through the Dxf::Model, which saves
 // the job at once. The extent starts inverted and never shrinks. Each operation holds the job's
 // drawing lock, so the position thread may log while the user interface thread reads.
 #pragma once

@@ -691,3 +691,35 @@ TEST_F(DxfJob, a_stored_feature_goes_to_the_end_of_the_file_and_an_unchanged_job
         EXPECT_EQ(FileText(L"\\My Documents\\site.dfs"), schema);
     }
 }
+
+TEST_F(DxfJob, a_layer_of_a_drawing_made_elsewhere_takes_fields_and_stores_values) {
+    // An R12 drawing as other programs write it: a layer table, points without values.
+    WriteText(kJob, "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\n"
+                    "CONTINUOUS\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n1\n20\n2\n30\n3\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n5\n21\n5\n31\n0\n0\nENDSEC\n0\nEOF\n");
+    int before = 0;
+    {
+        DxfMap map(kJob);
+        ASSERT_EQ(map.Open(kJob), 1);
+        DxfStorage* layer = map.GetStorage(0);
+        ASSERT_NE(layer, nullptr);
+        before = layer->GetFeatureCount();
+        ASSERT_GT(before, 0);
+        ASSERT_EQ(layer->GetFieldCount(), 0);
+        for (const wchar_t* field : {L"ID", L"Description"})
+            ASSERT_EQ(layer->AddField(kFieldText, field, 250, 0), 1);
+        ASSERT_EQ(layer->AddPoint({7, 8, 9}, Values{L"P1", L"kerb"}.slots, nullptr), 1);
+        // Once a feature has values, the fields are fixed.
+        EXPECT_EQ(layer->AddField(kFieldText, L"Late", 250, 0), 0);
+    }
+    DxfMap reopened(kJob);
+    ASSERT_EQ(reopened.Open(kJob), 1);
+    DxfStorage* layer = reopened.GetStorage(0);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetFeatureCount(), before + 1);
+    EXPECT_EQ(FieldNames(*layer), (WStrings{L"ID", L"Description"}));
+    EXPECT_EQ(ReadValues(*layer, before), (WStrings{L"P1", L"kerb"}));
+    MapPoint p;
+    ASSERT_EQ(layer->GetPoint(before, p), 1);
+    EXPECT_EQ((std::vector<double>{p.x, p.y, p.z}), (std::vector<double>{7, 8, 9}));
+}
