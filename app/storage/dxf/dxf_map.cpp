@@ -73,17 +73,6 @@ bool EntityGroups(DxfEntity* companion, DxfEntity* entity, std::string& groups) 
     return ok;
 }
 
-// Whether the file's last bytes are the end an append writes over.
-bool EndsWithTail(const std::wstring& path, std::uint64_t& size) {
-    if (!files::GetFileSize(path, size) || size < DxfJobTail::kEndLength)
-        return false;
-    files::UniqueFile file{files::OpenFile(path, "rb")};
-    char end[DxfJobTail::kEndLength];
-    return file && fseeko(file.get(), static_cast<off_t>(size - DxfJobTail::kEndLength), SEEK_SET) == 0 &&
-           std::fread(end, 1, sizeof end, file.get()) == sizeof end &&
-           std::memcmp(end, DxfJobTail::kEnd, sizeof end) == 0;
-}
-
 // True when the file reads through to its EOF as a drawing.
 bool IsCompleteDrawing(const std::wstring& path) {
     DxfInput input;
@@ -169,7 +158,12 @@ int DxfMap::EnsureSections(DxfModel& drawing) {
         DxfSection* section = DxfModel::CreateSection(name, nullptr);
         if (section == nullptr)
             return 0;
-        drawing.InsertSection(section, -1);
+        // BLOCKS goes before the entities, as readers expect it.
+        int at = -1;
+        for (int i = 0; i < drawing.GetSectionCount(); ++i)
+            if (drawing.GetSection(i)->TypeId() == kDxfEntitiesSectionType)
+                at = i;
+        drawing.InsertSection(section, at);
     }
     return 1;
 }
@@ -207,11 +201,12 @@ int DxfMap::Open(const std::wstring& path) {
             return 0;
         binary = input.IsBinary();
     }
-    const bool entitiesLast = EntitiesComeLast();
     if (!EnsureSections(*drawing_))
         return 0;
+    // A file whose end is as this writer makes it takes new entities in place.
+    const std::string end = binary ? std::string() : EndBytes();
     std::uint64_t size = 0;
-    tail_.Reset(size, !binary && entitiesLast && EndsWithTail(jobPath_, size));
+    tail_.Reset(size, DxfJobTail::EndsWith(jobPath_, end, size) ? end : std::string());
     NoteStoredState();
     owed_ = false;
     ReadSchema();
@@ -235,9 +230,30 @@ int DxfMap::Save(const std::wstring& path) {
     return 1;
 }
 
-bool DxfMap::EntitiesComeLast() const {
-    const int count = drawing_->GetSectionCount();
-    return count > 0 && drawing_->GetSection(count - 1)->TypeId() == kDxfEntitiesSectionType;
+std::string DxfMap::EndBytes() const {
+    // The ENTITIES section's end, the sections after it and the end of the file, as written.
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    FILE* memory = open_memstream(&bytes, &size);
+    if (memory == nullptr)
+        return std::string();
+    bool ok = true;
+    {
+        DxfOutput output;
+        output.Open(memory, true);
+        bool after = false;
+        for (int i = 0; ok && i < drawing_->GetSectionCount(); ++i) {
+            DxfSection* section = drawing_->GetSection(i);
+            if (after)
+                ok = output.WriteStringGroup(0, "SECTION") && section->Write(output);
+            else
+                after = section->TypeId() == kDxfEntitiesSectionType;
+        }
+        ok = ok && after && output.WriteStringGroup(0, "EOF");
+    }
+    std::string end = ok ? "  0\nENDSEC\n" + std::string(bytes, size) : std::string();
+    std::free(bytes);
+    return end;
 }
 
 int DxfMap::BlockCount() const {
@@ -378,7 +394,7 @@ int DxfMap::WriteDrawing() {
         return 0;
     }
     Stage(kDrawingRenamed);
-    tail_.Reset(static_cast<std::uint64_t>(size), size > 0 && EntitiesComeLast());
+    tail_.Reset(static_cast<std::uint64_t>(size), size > 0 ? EndBytes() : std::string());
     NoteStoredState();
     owed_ = false;
     return 1;

@@ -4,10 +4,10 @@
 // one line, ANSI), and the attribute schema ".dfs" with its temporary ".dft" (the layers and their field names, XML in
 // the ANSI code page without a declaration).
 //
-// A change a storage makes is on disk when it returns: new entities are written at the end of the
-// job file in place (DxfJobTail, with its crash record ".end"), other changes (and new entities
-// that need a new layer or block, or a job whose ENTITIES section is not last) rewrite the whole
-// drawing: it is written to the working copy, flushed to disk and renamed over the job file. Either
+// A change a storage makes is on disk when it returns: new entities are written after the last
+// entity of the job file in place (DxfJobTail, with its crash record ".end"), other changes (and
+// new entities that need a new layer or block, or a file whose end this writer did not make)
+// rewrite the whole drawing: it is written to the working copy, flushed to disk and renamed over the job file. Either
 // way the job file is always a complete drawing, or one the next open mends. The drawing never uses a memory pool. The
 // map is the Dxf::Model of its storages and holds one lock over the drawing and all storages.
 #pragma once
@@ -91,7 +91,7 @@ public:
     // The side files from the job path: its base is the path without the extension of its file name.
     int SetPaths(const std::wstring& path);
     // Gives a drawing the sections a job needs: HEADER first (with $ACADVER and $HANDSEED), then
-    // BLOCKS and ENTITIES at the end, each only when missing.
+    // BLOCKS (before ENTITIES) and ENTITIES at the end, each only when missing.
     static int EnsureSections(DxfModel& drawing);
 
 private:
@@ -101,7 +101,8 @@ private:
     std::string SchemaBytes();
     int WriteProjection();
     DxfStorage* FindStorage(const std::wstring& name);
-    bool EntitiesComeLast() const;
+    // What follows the last entity in the file as this writer makes it; empty without ENTITIES.
+    std::string EndBytes() const;
     int BlockCount() const;
     // The layers and blocks the job file holds, after a whole write or an open.
     void NoteStoredState();

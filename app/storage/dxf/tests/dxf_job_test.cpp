@@ -656,7 +656,7 @@ TEST_F(DxfJob, a_stored_feature_goes_to_the_end_of_the_file_and_an_unchanged_job
         DxfStorage& trees = NewLayer(map, L"Trees", {L"Name"});
         ASSERT_EQ(trees.AddPoint({1, 1, 1}, Values{L"a"}.slots, nullptr), 1);
         const std::string before = FileText(kJob);
-        const std::size_t kept = before.size() - std::strlen(DxfJobTail::kEnd);
+        const std::size_t kept = before.size() - std::strlen("  0\nENDSEC\n  0\nEOF\n");
         auto line = trees.NewLine();
         line->AddPoint({2, 2, 2});
         line->AddPoint({3, 3, 3});
@@ -722,4 +722,24 @@ TEST_F(DxfJob, a_layer_of_a_drawing_made_elsewhere_takes_fields_and_stores_value
     MapPoint p;
     ASSERT_EQ(layer->GetPoint(before, p), 1);
     EXPECT_EQ((std::vector<double>{p.x, p.y, p.z}), (std::vector<double>{7, 8, 9}));
+}
+
+TEST_F(DxfJob, a_drawing_with_sections_after_its_entities_takes_new_features_in_place) {
+    WriteText(kJob, "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nL\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n"
+                    "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n0\nENDSEC\n0\nEOF\n");
+    DxfMap map(kJob);
+    ASSERT_EQ(map.Open(kJob), 1);
+    DxfStorage* layer = map.GetStorage(0);
+    ASSERT_NE(layer, nullptr);
+    // The first store rewrites the drawing as this writer makes it; the next go in place.
+    ASSERT_EQ(layer->AddPoint({4, 5, 6}, Values{}.slots, nullptr), 1);
+    const std::string before = FileText(kJob);
+    const std::size_t entitiesEnd = before.rfind("  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS");
+    ASSERT_NE(entitiesEnd, std::string::npos);
+    ASSERT_EQ(layer->AddPoint({7, 8, 9}, Values{}.slots, nullptr), 1);
+    const std::string after = FileText(kJob);
+    EXPECT_EQ(after.compare(0, entitiesEnd, before, 0, entitiesEnd), 0);
+    EXPECT_EQ(after.substr(after.size() - (before.size() - entitiesEnd)), before.substr(entitiesEnd));
+    EXPECT_EQ(Types(SectionEntities(after)), (Strings{"POINT", "POINT", "POINT"}));
+    EXPECT_EQ(dxfjob::SectionNames(after), (Strings{"HEADER", "BLOCKS", "ENTITIES", "OBJECTS"}));
 }
