@@ -241,6 +241,8 @@ void ExportPoints(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(OpenJob, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ReadGdal, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OpenJob, r2000, "bench_r2000.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ReadGdal, r2000, "bench_r2000.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AddPointSmall)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(AddPointLarge, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(AddPointLarge, r2000, "bench_r2000.dxf")->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -19,8 +19,11 @@ if [[ ! -f "$drawings/bench_r12.dxf" || "$(cat "$drawings/entities" 2>/dev/null)
 fi
 export VELTRA_DXF_BENCH_DIR="$drawings"
 "$bench" --benchmark_counters_tabular=true
-# Peak memory: one open of the job against one GDAL read of the drawing, in turn.
+# Peak memory: opening the job against GDAL reading the drawing, each in a process of its own, in turn.
 if command -v farm-bench >/dev/null; then
-    farm-bench -n 3 --warmup 0 --timeout 600 \
-        --vs "$bench --benchmark_filter=ReadGdal/r12" -- "$bench" --benchmark_filter=OpenJob/r12
+    for version in r12 r2000; do
+        echo "== peak memory, $version: A opens the job, B is GDAL reading it"
+        farm-bench -n 3 --warmup 0 --timeout 600 \
+            --vs "$bench --benchmark_filter=ReadGdal/$version/" -- "$bench" --benchmark_filter="OpenJob/$version/"
+    done
 fi
