@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/form_ids.h"
-#include "app/forms/points_dlg.h"
 #include "app/forms/map_exporter.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/survey_exchange_dlg.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
@@ -42,7 +42,9 @@ public:
         AddLayer(layer);
         return layer;
     }
-    int Save(const std::wstring& path) override { return files::WriteAnsiTextFile(path, std::string("0\nEOF\n")) ? 1 : 0; }
+    int Save(const std::wstring& path) override {
+        return files::WriteAnsiTextFile(path, std::string("0\nEOF\n")) ? 1 : 0;
+    }
     struct Opened {
         std::wstring name;
         bool create;
@@ -70,14 +72,15 @@ protected:
         doc_ = std::make_unique<CKVBDoc>();
         saveHook_ = std::make_unique<ui::ScopedModalHook>(
             [this](ui::Dialog& shown) { EXPECT_TRUE(frame_testing::AnswerSaveDialog(shown, file, fileType)); });
-        fileHook_ = std::make_unique<ui::ScopedFileDialogHook>([this](const ui::FileDialogCall& call, std::wstring& path) {
-            calls.push_back(call);
-            if (file.empty())
-                return false;
-            path = file;
-            call.filterIndex = fileType;
-            return true;
-        });
+        fileHook_ =
+            std::make_unique<ui::ScopedFileDialogHook>([this](const ui::FileDialogCall& call, std::wstring& path) {
+                calls.push_back(call);
+                if (file.empty())
+                    return false;
+                path = file;
+                call.filterIndex = fileType;
+                return true;
+            });
     }
     void TearDown() override {
         CKVBDoc::MakeDxfExportMap = nullptr;
@@ -378,7 +381,8 @@ TEST_F(Exchange, dxf_export_of_a_job_reads_in_gdal_and_ezdxf_as_the_job) {
         } else if (line.find("Text (String) = ") != std::string::npos) {
             --perLayer[featureLayer];
             ++textsPerLayer[featureLayer];
-        } else if (line.rfind("  POINT", 0) == 0 || line.rfind("  LINESTRING", 0) == 0 || line.rfind("  POLYGON", 0) == 0)
+        } else if (line.rfind("  POINT", 0) == 0 || line.rfind("  LINESTRING", 0) == 0 ||
+                   line.rfind("  POLYGON", 0) == 0)
             geometries.push_back(line.substr(2));
     }
     EXPECT_EQ(perLayer, (std::map<std::string, int>{{"stakes", 3}, {"fences", 1}, {"fields", 1}}));
