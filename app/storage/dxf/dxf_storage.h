@@ -3,13 +3,14 @@
 // Encoding, all on the storage's DXF layer: a point is a POINT; a line or area a 3-D POLYLINE
 // (70 = 8) with one VERTEX (70 = 32) per point and a SEQEND, an area repeating its first point
 // (no closed flag). When the layer has fields, a feature's values are an INSERT of the block
-// "<layer>_ATTR" (which defines one ATTDEF per field) at the feature's (first) point with one ATTRIB per field (tag =
-// field name, value = text), written just before the feature's entity; values match fields by position.
+// "<layer>_ATTR" (which defines one ATTDEF per field) at the feature's (first) point with one
+// ATTRIB per field (tag = field name, value = text), written just before the feature's entity;
+// values match fields by position.
 //
 // Every field is text of width 250; at most kAttributeSlots fields. Fields can be added only while
-// no feature of the storage has values. Every change goes to the drawing through the Dxf::Model, which saves
-// the job at once. The extent starts inverted and never shrinks. Each operation holds the job's
-// drawing lock, so the position thread may log while the user interface thread reads.
+// no feature of the storage has values. Every change goes to the drawing through the Dxf::Model,
+// which stores it at once. The extent starts inverted and never shrinks. Each operation holds the
+// job's drawing lock, so the position thread may log while the user interface thread reads.
 #pragma once
 
 #include "app/map/vector_layer.h"

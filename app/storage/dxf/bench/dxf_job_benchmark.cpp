@@ -153,30 +153,33 @@ void AddPointLarge(benchmark::State& state, const char* name) {
     AddPoint(state, Drawing(name));
 }
 
-// 500 points with two values into a new job, one store each.
+// `count` points with two values into a new job at `path`; with `defer`, written once at the end.
+bool LogPoints(const std::wstring& path, int count, bool defer) {
+    const std::string host = Root() + "/" + std::string(path.begin() + 1, path.end());
+    std::filesystem::remove(host);
+    DxfMap map(path);
+    if (defer)
+        map.DeferSaves();
+    auto* layer = map.Save(path) == 1 ? dynamic_cast<DxfLayer*>(map.OpenLayer(L"Points", true, 1, 1, true)) : nullptr;
+    if (layer == nullptr || !layer->Storage().AddField(kFieldText, L"ID", 250, 0) ||
+        !layer->Storage().AddField(kFieldText, L"Description", 250, 0))
+        return false;
+    AttributeValues values{};
+    SetAttributeText(values[1], L"kerb");
+    for (int i = 0; i < count; ++i) {
+        SetAttributeText(values[0], std::to_wstring(i));
+        if (layer->Storage().AddPoint({500000.0 + i, 4000000.0 + i, 10}, values, nullptr) != 1)
+            return false;
+    }
+    return !defer || map.WriteDeferred() == 1;
+}
+
+// 500 points into a new job, one store each.
 void LogPointsNewJob(benchmark::State& state) {
     Root();
-    for (auto _ : state) {
-        std::filesystem::remove(Root() + "/new.dxf");
-        std::filesystem::remove(Root() + "/new.dfs");
-        DxfMap map(L"\\new.dxf");
-        auto* layer =
-            map.Save(L"\\new.dxf") == 1 ? dynamic_cast<DxfLayer*>(map.OpenLayer(L"Points", true, 1, 1, true)) : nullptr;
-        if (layer == nullptr || !layer->Storage().AddField(kFieldText, L"ID", 250, 0) ||
-            !layer->Storage().AddField(kFieldText, L"Description", 250, 0)) {
-            state.SkipWithError("new job failed");
-            return;
-        }
-        AttributeValues values{};
-        SetAttributeText(values[1], L"kerb");
-        for (int i = 0; i < 500; ++i) {
-            SetAttributeText(values[0], std::to_wstring(i));
-            if (layer->Storage().AddPoint({500000.0 + i, 4000000.0 + i, 10}, values, nullptr) != 1) {
-                state.SkipWithError("add failed");
-                return;
-            }
-        }
-    }
+    for (auto _ : state)
+        if (!LogPoints(L"\\new.dxf", 500, false))
+            state.SkipWithError("logging failed");
 }
 
 // GDAL writing the same 500 points with their two fields into a new DXF.
@@ -211,32 +214,12 @@ void GdalWritePoints(benchmark::State& state) {
     }
 }
 
-// An export: 10,000 points with two values copied into a new drawing, written once.
+// An export: 10,000 points copied into a new drawing, written once.
 void ExportPoints(benchmark::State& state) {
     Root();
-    for (auto _ : state) {
-        DxfMap map(L"\\export.dxf");
-        map.DeferSaves();
-        auto* layer = map.Save(L"\\export.dxf") == 1
-                          ? dynamic_cast<DxfLayer*>(map.OpenLayer(L"Points", true, 1, 1, true))
-                          : nullptr;
-        if (layer == nullptr || !layer->Storage().AddField(kFieldText, L"ID", 250, 0) ||
-            !layer->Storage().AddField(kFieldText, L"Description", 250, 0)) {
+    for (auto _ : state)
+        if (!LogPoints(L"\\export.dxf", 10000, true))
             state.SkipWithError("export failed");
-            return;
-        }
-        AttributeValues values{};
-        SetAttributeText(values[1], L"kerb");
-        for (int i = 0; i < 10000; ++i) {
-            SetAttributeText(values[0], std::to_wstring(i));
-            if (layer->Storage().AddPoint({500000.0 + i, 4000000.0 + i, 10}, values, nullptr) != 1) {
-                state.SkipWithError("add failed");
-                return;
-            }
-        }
-        if (map.WriteDeferred() != 1)
-            state.SkipWithError("write failed");
-    }
 }
 
 BENCHMARK_CAPTURE(OpenJob, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
