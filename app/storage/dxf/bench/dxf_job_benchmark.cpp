@@ -33,6 +33,13 @@ const std::string& Root() {
         std::string pattern = (std::filesystem::temp_directory_path() / "veltra-dxf-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr || !files::SetDeviceRoot(pattern))
             std::abort();
+        // The copies of the drawings are large: they go with the run (a copy of the name outlives
+        // the statics).
+        static const std::string* doomed = new std::string(pattern);
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(*doomed, error);
+        });
         return pattern;
     }();
     return root;
