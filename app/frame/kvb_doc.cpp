@@ -3,16 +3,16 @@
 
 #include "app/config/survey_layer_property_sheet.h"
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/forms/receiver_exchange.h"
 #include "app/forms/save_job_dialog.h"
 #include "app/forms/search_result.h"
 #include "app/frame/display_units.h"
 #include "app/frame/job_replace.h"
 #include "app/frame/kvb_app.h"
-#include "app/forms/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/frame/ui_utils.h"
-#include "app/storage/csv/csv_token.h"
 #include "app/storage/axf/axf_map.h"
+#include "app/storage/csv/csv_token.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/shape/survey_shape_file.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/wait_cursor.h"
+#include "platform/ui/wait_form.h"
 
 #include <sys/stat.h>
 
@@ -248,6 +249,20 @@ bool CKVBDoc::CanReadFile(const std::wstring& path) {
     return false;
 }
 
+namespace {
+
+// A drawing is read whole at open, which takes seconds for a large one: it is read behind the wait
+// form, off the UI thread, so the window keeps answering. The map is no one else's yet.
+bool OpenJobMap(Map& map, const std::wstring& path) {
+    if (dynamic_cast<DxfMap*>(&map) == nullptr)
+        return map.Open(path) == 1;
+    int opened = 0;
+    ui::RunWithWaitForm(ui::LoadString(IDS_WAIT_OPEN_JOB), L"", [&](ui::WaitProgress&) { opened = map.Open(path); });
+    return opened == 1;
+}
+
+} // namespace
+
 bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
     FirstNewDocument = 0;
     ready = 0;
@@ -266,7 +281,7 @@ bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
         ReplaceJobMap(nullptr);
         jobKind_ = kNoJob;
         std::unique_ptr<Map> map = CreateJobMap(chosen, 0);
-        if (map && map->Open(chosen) == 1) {
+        if (map && OpenJobMap(*map, chosen)) {
             ReplaceJobMap(std::move(map));
             const std::wstring wkt = jobMap_->GetCoordinateSystem();
             if (wkt.empty()) {

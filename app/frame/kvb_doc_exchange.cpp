@@ -27,7 +27,7 @@ std::function<bool(Map& source, Map& target)> CKVBDoc::CopyJobFeatures = [](Map&
 
 namespace {
 
-// A drawing's side files share its base name; a failed export takes them with it.
+// A drawing's side files share its base name; a failed export of another map kind takes them with it.
 void DeleteExportFiles(const std::wstring& path) {
     files::DeleteFile(path);
     const std::size_t dot = path.rfind(L'.');
@@ -119,10 +119,16 @@ void CKVBDoc::ExportDxf(const std::wstring& path, Map& job) {
     {
         ui::WaitCursor wait;
         std::unique_ptr<Map> dxf = MakeDxfExportMap ? MakeDxfExportMap(path) : nullptr;
-        succeeded = dxf && dxf->Save(path) == 1 && CopyJobIntoDxf(job, *dxf);
+        // A drawing is copied whole in memory and written once at the end, under a temporary name
+        // renamed over the target: a failed or killed export leaves the earlier file as it was.
+        auto* drawing = dynamic_cast<DxfMap*>(dxf.get());
+        if (drawing != nullptr)
+            drawing->DeferSaves();
+        succeeded = dxf && dxf->Save(path) == 1 && CopyJobIntoDxf(job, *dxf) &&
+                    (drawing == nullptr || drawing->WriteDeferred() == 1);
         dxf.reset();
         // No half-written file stays behind.
-        if (!succeeded)
+        if (!succeeded && drawing == nullptr)
             DeleteExportFiles(path);
     }
     ui::MessageBoxById(succeeded ? IDS_EXPORT_SUCCEEDED : IDS_EXPORT_FAILED);

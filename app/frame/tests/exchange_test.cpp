@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/forms/form_ids.h"
-#include "app/forms/points_dlg.h"
 #include "app/forms/map_exporter.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/survey_exchange_dlg.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
@@ -12,6 +12,8 @@
 #include "app/frame/tests/save_dialog_answer.h"
 #include "app/map/map_file.h"
 #include "app/map/tests/fake_layer.h"
+#include "app/storage/dxf/dxf_map.h"
+#include "app/storage/dxf/dxf_storage.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
 #include "platform/text/utf8.h"
@@ -40,7 +42,9 @@ public:
         AddLayer(layer);
         return layer;
     }
-    int Save(const std::wstring& path) override { return files::WriteAnsiTextFile(path, std::string("0\nEOF\n")) ? 1 : 0; }
+    int Save(const std::wstring& path) override {
+        return files::WriteAnsiTextFile(path, std::string("0\nEOF\n")) ? 1 : 0;
+    }
     struct Opened {
         std::wstring name;
         bool create;
@@ -68,14 +72,15 @@ protected:
         doc_ = std::make_unique<CKVBDoc>();
         saveHook_ = std::make_unique<ui::ScopedModalHook>(
             [this](ui::Dialog& shown) { EXPECT_TRUE(frame_testing::AnswerSaveDialog(shown, file, fileType)); });
-        fileHook_ = std::make_unique<ui::ScopedFileDialogHook>([this](const ui::FileDialogCall& call, std::wstring& path) {
-            calls.push_back(call);
-            if (file.empty())
-                return false;
-            path = file;
-            call.filterIndex = fileType;
-            return true;
-        });
+        fileHook_ =
+            std::make_unique<ui::ScopedFileDialogHook>([this](const ui::FileDialogCall& call, std::wstring& path) {
+                calls.push_back(call);
+                if (file.empty())
+                    return false;
+                path = file;
+                call.filterIndex = fileType;
+                return true;
+            });
     }
     void TearDown() override {
         CKVBDoc::MakeDxfExportMap = nullptr;
@@ -365,15 +370,23 @@ TEST_F(Exchange, dxf_export_of_a_job_reads_in_gdal_and_ezdxf_as_the_job) {
 
     // GDAL: the features per DXF layer, and the vertices to the writer's precision.
     std::istringstream ogr(ReadHostFile(kPeerData + "job_export.dxf.ogrinfo.txt"));
-    std::map<std::string, int> perLayer;
+    // The features per layer, and apart from them the attribute texts GDAL draws for each INSERT.
+    std::map<std::string, int> perLayer, textsPerLayer;
     std::vector<std::string> geometries;
+    std::string featureLayer;
     while (std::getline(ogr, line)) {
-        if (const size_t at = line.find("Layer (String) = "); at != std::string::npos)
-            ++perLayer[line.substr(at + 17)];
-        else if (line.rfind("  POINT", 0) == 0 || line.rfind("  LINESTRING", 0) == 0 || line.rfind("  POLYGON", 0) == 0)
+        if (const size_t at = line.find("Layer (String) = "); at != std::string::npos) {
+            featureLayer = line.substr(at + 17);
+            ++perLayer[featureLayer];
+        } else if (line.find("Text (String) = ") != std::string::npos) {
+            --perLayer[featureLayer];
+            ++textsPerLayer[featureLayer];
+        } else if (line.rfind("  POINT", 0) == 0 || line.rfind("  LINESTRING", 0) == 0 ||
+                   line.rfind("  POLYGON", 0) == 0)
             geometries.push_back(line.substr(2));
     }
     EXPECT_EQ(perLayer, (std::map<std::string, int>{{"stakes", 3}, {"fences", 1}, {"fields", 1}}));
+    EXPECT_EQ(textsPerLayer, (std::map<std::string, int>{{"stakes", 12}, {"fences", 1}, {"fields", 1}}));
     auto hasGeometry = [&](const std::string& prefix) {
         return std::any_of(geometries.begin(), geometries.end(),
                            [&](const std::string& g) { return g.rfind(prefix, 0) == 0; });
@@ -382,6 +395,51 @@ TEST_F(Exchange, dxf_export_of_a_job_reads_in_gdal_and_ezdxf_as_the_job) {
     EXPECT_TRUE(hasGeometry("POINT Z (500110.75 6500190.25 11.5)"));
     EXPECT_TRUE(hasGeometry("LINESTRING Z (500000 6500000 1,500050.5 6500020.25 2,500080 6500090 3)"));
     EXPECT_TRUE(hasGeometry("LINESTRING Z (500200 6500200 0,500300 6500200 0,500300 6500300 0,500200 6500200 0)"));
+}
+
+TEST_F(Exchange, a_dxf_export_carries_line_breaks_and_a_failed_one_keeps_the_earlier_file) {
+    ASSERT_TRUE(files::CreateFolders(L"\\My Documents\\job"));
+    CKVBDoc::MakeDxfExportMap = programMakeDxf;
+    CKVBDoc::CopyJobFeatures = programCopyFeatures;
+    ExportJob job = MakeExportJob();
+    auto* stakes = static_cast<VectorLayer*>(job.map->GetVectorLayer(0));
+    AttributeValues values{};
+    SetAttributeText(values[0], L"line1\r\nline2");
+    ASSERT_EQ(stakes->GetStorage()->AddPoint({500101, 6500201, 1}, values, nullptr), 1);
+    doc_->SetJobMap(std::move(job.map), CKVBDoc::kMapJob);
+    ui::MessageBoxRecorder boxes;
+    file = L"\\My Documents\\breaks.dxf";
+    fileType = 0;
+    doc_->OnExport();
+    ASSERT_EQ(boxes.LastText(), L"Export succeeded");
+    std::string exported;
+    ASSERT_TRUE(files::ReadBinaryFile(file, exported));
+    EXPECT_EQ(exported.find('\r'), std::string::npos);
+    {
+        DxfMap reread(file);
+        ASSERT_EQ(reread.Open(file), 1);
+        DxfStorage* storage = reread.GetStorage(0);
+        ASSERT_NE(storage, nullptr);
+        ASSERT_EQ(storage->GetFeatureCount(), 4);
+        AttributeValues read{};
+        ASSERT_EQ(storage->ReadAttributes(3, read, nullptr), 1);
+        EXPECT_EQ(std::wstring(read[0].text), L"line1\r\nline2");
+    }
+    // A layer whose name holds a line break cannot be exported: the export fails and the
+    // earlier file is left whole.
+    struct TwoLineLayer : FakeLayer {
+        TwoLineLayer() : FakeLayer(L"\\My Documents\\job\\two.shp") {}
+        std::wstring GetName() override { return L"two\r\nlines"; }
+    };
+    auto broken = std::make_unique<MapFile>();
+    broken->AddLayer(new TwoLineLayer);
+    doc_->SetJobMap(std::move(broken), CKVBDoc::kMapJob);
+    doc_->OnExport();
+    EXPECT_EQ(boxes.LastText(), L"Export failed");
+    std::string after;
+    ASSERT_TRUE(files::ReadBinaryFile(file, after));
+    EXPECT_EQ(after, exported);
+    EXPECT_FALSE(files::FileExists(L"\\My Documents\\breaks.tmp"));
 }
 
 TEST_F(Exchange, a_dxf_export_that_fails_leaves_no_file_behind) {

@@ -24,9 +24,9 @@ thread_local EntityReadState* t_readState = nullptr;
 } // namespace
 
 int DxfEntity::WriteLayerGroup(DxfOutput& output) const {
+    // Names travel exactly, blanks and all; only no name at all is the default layer.
     const char* name = layer_->name;
-    const bool blank = name[std::strspn(name, " \t\v\f")] == '\0';
-    return output.WriteStringGroup(8, blank ? DxfDefaultLayer()->name : name);
+    return output.WriteStringGroup(8, *name == '\0' ? DxfDefaultLayer()->name : name);
 }
 
 double* DxfPointField(int groupCode, int base, DxfVector3& point) {

@@ -97,7 +97,7 @@ DxfGeometryKind DxfLwPolylineEntity::ExtractGeometry(DxfArray<DxfVector3>& point
     extrusion = GetExtrusion();
     thickness = GetThickness();
     int first = points.Count();
-    int count = HasVertexArrays() ? vertexCount_ : 0;
+    const int count = GetVertexCount();
     for (int i = 0; i < count; ++i)
         points.Append({GetVertexValue(kX, i), GetVertexValue(kY, i), elevation});
     if ((flags & 1) && count > 0)

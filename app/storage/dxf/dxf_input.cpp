@@ -210,6 +210,23 @@ void DxfInput::PutBackGroupCode(int code) {
 }
 
 const char* DxfInput::FinishString(int length) {
+    // Control characters travel in caret form ("^J" a LF, "^ " a caret), so that no text can end its
+    // line early.
+    int kept = 0;
+    for (int i = 0; i < length; ++i) {
+        const char c = string_[i];
+        const int next = i + 1 < length ? static_cast<unsigned char>(string_[i + 1]) : -1;
+        if (c == '^' && next == ' ') {
+            string_[kept++] = '^';
+            ++i;
+        } else if (c == '^' && next >= 0x40 && next <= 0x5f) {
+            string_[kept++] = static_cast<char>(next - 0x40);
+            ++i;
+        } else {
+            string_[kept++] = c;
+        }
+    }
+    length = kept;
     string_[length] = '\0';
     if (handleNext_ && model_ != nullptr && registerHandles_) {
         handleNext_ = false;

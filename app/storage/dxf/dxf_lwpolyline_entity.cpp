@@ -39,10 +39,18 @@ void DxfLwPolylineEntity::AllocateVertices() {
     filled_ = 0;
 }
 
+std::int32_t DxfLwPolylineEntity::GetVertexCount() const {
+    if (!haveVertices_)
+        return 0;
+    return filled_ != 0 ? current_ + 1 : current_;
+}
+
 int DxfLwPolylineEntity::HandleRecord(int code, const DxfValue& value, DxfMemoryPool* pool) {
     switch (code) {
     case 90:
-        vertexCount_ = std::max(value.i32, 0);
+        // Once the arrays are sized a second count would only point past them.
+        if (!haveVertices_)
+            vertexCount_ = std::max(value.i32, 0);
         return 1;
     case 70:
         flags = value.i16;
@@ -86,7 +94,7 @@ int DxfLwPolylineEntity::GetRecord(int code, DxfValue& value, int index) {
     if (index == 0) {
         switch (code) {
         case 90:
-            value.i32 = vertexCount_;
+            value.i32 = GetVertexCount();
             return 1;
         case 70:
             value.i16 = flags;
@@ -113,12 +121,12 @@ int DxfLwPolylineEntity::GetRecord(int code, DxfValue& value, int index) {
 
 int DxfLwPolylineEntity::Write(DxfOutput& output) {
     // The count goes out as the 32-bit value it is: as a 16-bit one it broke beyond 32,767 vertices.
-    bool ok = WriteHeader(output) && output.WriteIntGroup(90, vertexCount_);
+    bool ok = WriteHeader(output) && output.WriteIntGroup(90, GetVertexCount());
     ok = ok && (flags == 0 || output.WriteIntGroup(70, flags));
     ok = ok && (elevation == 0 || output.WriteDoubleGroup(38, elevation));
     ok = ok && (constantWidth == 0 || output.WriteDoubleGroup(43, constantWidth));
     ok = ok && WriteExtrusion(output) && WriteRecords(output);
-    int count = haveVertices_ ? values_[kX].Count() : 0;
+    const int count = GetVertexCount();
     for (int i = 0; ok && i < count; ++i) {
         ok = output.WriteDoubleGroup(10, values_[kX].Get(i)) && output.WriteDoubleGroup(20, values_[kY].Get(i));
         for (int slot : {kStartWidth, kEndWidth})

@@ -13,7 +13,9 @@ public:
     DxfGeometryKind ExtractGeometry(DxfArray<DxfVector3>& points, DxfArray<std::int32_t>& indices,
                                     DxfVector3& extrusion, double& thickness) override;
 
-    std::int32_t GetVertexCount() const { return vertexCount_; }
+    // The vertices the entity holds: a count group that disagrees with them (or comes again after
+    // them) only sizes the arrays while reading.
+    std::int32_t GetVertexCount() const;
     bool HasVertexArrays() const { return haveVertices_; }
     bool HasWidthArrays() const { return haveWidths_; }
     // Per vertex: x 10, y 20, start width 40, end width 41, bulge 42.

@@ -5,6 +5,7 @@
 #include "app/storage/dxf/dxf_header_section.h"
 #include "app/storage/dxf/dxf_input.h"
 #include "app/storage/dxf/dxf_insert_entity.h"
+#include "app/storage/dxf/dxf_job_tail.h"
 #include "app/storage/dxf/dxf_model.h"
 #include "app/storage/dxf/dxf_output.h"
 #include "app/storage/dxf/dxf_record.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -32,17 +34,6 @@ void Stage(DxfMap::SaveStage stage) {
     DxfMap::RunSaveHook(stage);
 }
 
-// The host folder of a host path, for making a rename durable.
-void SyncFolderOf(const std::string& hostPath) {
-    const size_t slash = hostPath.rfind('/');
-    const std::string folder = slash == std::string::npos || slash == 0 ? "/" : hostPath.substr(0, slash);
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
 // Renames one device path over another; true when the target now holds the source's content.
 bool RenameOver(const std::wstring& from, const std::wstring& to) {
     std::string hostFrom, hostTo;
@@ -50,7 +41,7 @@ bool RenameOver(const std::wstring& from, const std::wstring& to) {
         return false;
     if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
         return false;
-    SyncFolderOf(hostTo);
+    DxfSyncFolderOf(hostTo);
     return true;
 }
 
@@ -60,6 +51,25 @@ bool SyncAndClose(FILE* file, DxfMap::SaveStage flushed) {
     ok = std::fclose(file) == 0 && ok;
     if (ok)
         Stage(flushed);
+    return ok;
+}
+
+// The groups of the entities as the writer puts them into a drawing.
+bool EntityGroups(DxfEntity* companion, DxfEntity* entity, std::string& groups) {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    FILE* memory = open_memstream(&bytes, &size);
+    if (memory == nullptr)
+        return false;
+    bool ok;
+    {
+        DxfOutput output;
+        output.Open(memory, true);
+        ok = (companion == nullptr || companion->Write(output) == 1) && entity->Write(output) == 1;
+    }
+    if (ok)
+        groups.assign(bytes, size);
+    std::free(bytes);
     return ok;
 }
 
@@ -90,10 +100,17 @@ DxfMap::DxfMap(const std::wstring& jobPath) : drawing_(std::make_unique<DxfModel
 
 DxfMap::~DxfMap() {
     Lock lock(lock_);
-    if (saved_) {
-        WriteSchema();
-        SaveDrawing();
-        WriteProjection();
+    // Every change is on disk already; what is left (attribute heights) is written only when it
+    // changed, so an unchanged job is left alone. Deferred saves never written are dropped.
+    if (saved_ && !deferred_) {
+        if (SchemaBytes() != storedSchema_)
+            WriteSchema();
+        std::string onDisk;
+        if (owed_)
+            SaveDrawing();
+        const std::wstring wkt = Map::GetCoordinateSystem();
+        if (!files::ReadBinaryFile(projection_, onDisk) || onDisk != files::ToAnsiTextBytes(text::WideToAnsi(wkt)))
+            WriteProjection();
     }
     // The storages point into the drawing: they go first.
     CloseAll();
@@ -105,16 +122,16 @@ int DxfMap::SetPaths(const std::wstring& path) {
     if (!DxfToAnsi(path, ansi))
         return 0;
     // The last '.' of the file name: one in a folder name would put the side files outside the
-    // job's folder, over other files.
+    // job's folder, over other files. A file name without one is the base itself.
     const size_t slash = path.find_last_of(L"\\/");
     const size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        return 0;
-    const std::wstring base = path.substr(0, dot);
+    const bool extension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+    const std::wstring base = extension ? path.substr(0, dot) : path;
     workingCopy_ = base + L".tmp";
     projection_ = base + L".prj";
     schema_ = base + L".dfs";
     temporarySchema_ = base + L".dft";
+    tailRecord_ = base + L".end";
     return 1;
 }
 
@@ -141,7 +158,12 @@ int DxfMap::EnsureSections(DxfModel& drawing) {
         DxfSection* section = DxfModel::CreateSection(name, nullptr);
         if (section == nullptr)
             return 0;
-        drawing.InsertSection(section, -1);
+        // BLOCKS goes before the entities, as readers expect it.
+        int at = -1;
+        for (int i = 0; i < drawing.GetSectionCount(); ++i)
+            if (drawing.GetSection(i)->TypeId() == kDxfEntitiesSectionType)
+                at = i;
+        drawing.InsertSection(section, at);
     }
     return 1;
 }
@@ -170,16 +192,28 @@ int DxfMap::Open(const std::wstring& path) {
     }
     if (files::FileExists(workingCopy_))
         RecoverWorkingCopy();
+    if (!DxfJobTail::Recover(jobPath_, tailRecord_))
+        return 0;
+    bool binary = false;
     {
         DxfInput input;
         if (!input.Open(jobPath_) || !drawing_->Read(input))
             return 0;
+        binary = input.IsBinary();
     }
     if (!EnsureSections(*drawing_))
         return 0;
+    // A file whose end is as this writer makes it takes new entities in place.
+    const std::string end = binary ? std::string() : EndBytes();
+    std::uint64_t size = 0;
+    tail_.Reset(size, DxfJobTail::EndsWith(jobPath_, end, size) ? end : std::string());
+    NoteStoredState();
+    owed_ = false;
     ReadSchema();
     if (!BuildLayers())
         return 0;
+    // A schema taken from a left temporary is written whole at the close; another is on disk.
+    storedSchema_ = files::FileExists(temporarySchema_) ? std::string() : SchemaBytes();
     for (int i = 0; i < GetVectorLayerCount(); ++i)
         static_cast<VectorLayer*>(GetVectorLayer(i))->LoadDisplaySettings();
     saved_ = true;
@@ -194,6 +228,47 @@ int DxfMap::Save(const std::wstring& path) {
     WriteProjection();
     saved_ = true;
     return 1;
+}
+
+std::string DxfMap::EndBytes() const {
+    // The ENTITIES section's end, the sections after it and the end of the file, as written.
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    FILE* memory = open_memstream(&bytes, &size);
+    if (memory == nullptr)
+        return std::string();
+    bool ok = true;
+    {
+        DxfOutput output;
+        output.Open(memory, true);
+        bool after = false;
+        for (int i = 0; ok && i < drawing_->GetSectionCount(); ++i) {
+            DxfSection* section = drawing_->GetSection(i);
+            if (after)
+                ok = output.WriteStringGroup(0, "SECTION") && section->Write(output);
+            else
+                after = section->TypeId() == kDxfEntitiesSectionType;
+        }
+        ok = ok && after && output.WriteStringGroup(0, "EOF");
+    }
+    std::string end = ok ? "  0\nENDSEC\n" + std::string(bytes, size) : std::string();
+    std::free(bytes);
+    return end;
+}
+
+int DxfMap::BlockCount() const {
+    auto* blocks = static_cast<DxfBlocksSection*>(drawing_->FindSection("BLOCKS"));
+    return blocks != nullptr ? blocks->GetBlockCount() : 0;
+}
+
+void DxfMap::NoteStoredState() {
+    storedLayers_ = drawing_->GetLayerCount();
+    storedBlocks_ = BlockCount();
+}
+
+bool DxfMap::CanStoreAtEnd() const {
+    // A new layer or block changes the tables before the entities: that takes a whole save.
+    return tail_.CanAppend() && drawing_->GetLayerCount() == storedLayers_ && BlockCount() == storedBlocks_;
 }
 
 DxfStorage* DxfMap::GetStorage(int index) {
@@ -211,7 +286,8 @@ DxfStorage* DxfMap::FindStorage(const std::wstring& name) {
 MapLayer* DxfMap::OpenLayer(const std::wstring& path, bool create, int geometryKind, int hasZ, bool add) {
     Lock lock(lock_);
     std::string ansi;
-    if (drawing_ == nullptr || FindStorage(path) != nullptr || !DxfToAnsi(path, ansi))
+    if (drawing_ == nullptr || FindStorage(path) != nullptr || !DxfToAnsi(path, ansi) ||
+        (create && !DxfIsStorableName(path)))
         return nullptr;
     auto layer = std::make_unique<DxfLayer>(ansi, *this);
     if (add && AddLayer(layer.get()) == -1)
@@ -229,6 +305,8 @@ int DxfMap::SetCoordinateSystem(const std::wstring& wkt) {
 }
 
 int DxfMap::WriteProjection() {
+    if (deferred_)
+        return 1;
     const std::wstring wkt = Map::GetCoordinateSystem();
     if (wkt.empty() || projection_.empty())
         return 1;
@@ -272,10 +350,30 @@ int DxfMap::BuildLayers() {
     return 1;
 }
 
+void DxfMap::DeferSaves() {
+    Lock lock(lock_);
+    deferred_ = true;
+}
+
+int DxfMap::WriteDeferred() {
+    Lock lock(lock_);
+    deferred_ = false;
+    RescaleAttributes();
+    return WriteDrawing() && WriteSchema() && WriteProjection() ? 1 : 0;
+}
+
 int DxfMap::SaveDrawing() {
     Lock lock(lock_);
     if (drawing_ == nullptr)
         return 0;
+    if (deferred_) {
+        owed_ = true;
+        return 1;
+    }
+    return WriteDrawing();
+}
+
+int DxfMap::WriteDrawing() {
     FILE* file = files::OpenFile(workingCopy_, "wb");
     if (file == nullptr)
         return 0;
@@ -285,6 +383,7 @@ int DxfMap::SaveDrawing() {
         output.Open(file, false);
         ok = drawing_->Write(output) == 1;
     }
+    const off_t size = ok ? ftello(file) : -1;
     if (ok)
         Stage(kDrawingWritten);
     // Only a drawing that is whole on disk may replace the job file: a copy over it that a crash
@@ -295,6 +394,9 @@ int DxfMap::SaveDrawing() {
         return 0;
     }
     Stage(kDrawingRenamed);
+    tail_.Reset(static_cast<std::uint64_t>(size), size > 0 ? EndBytes() : std::string());
+    NoteStoredState();
+    owed_ = false;
     return 1;
 }
 
@@ -361,15 +463,22 @@ void DxfMap::FreeEntity(DxfEntity* entity) {
 
 int DxfMap::AddEntities(DxfEntity* entity, DxfEntity* companion) {
     Lock lock(lock_);
-    auto* entities = drawing_ != nullptr ? static_cast<DxfEntitiesSection*>(drawing_->FindSection("ENTITIES")) : nullptr;
+    auto* entities =
+        drawing_ != nullptr ? static_cast<DxfEntitiesSection*>(drawing_->FindSection("ENTITIES")) : nullptr;
     if (entity == nullptr || entities == nullptr)
         return 0;
     const int before = entities->GetEntityCount();
     if (companion != nullptr)
         entities->InsertEntity(companion, -1);
     entities->InsertEntity(entity, -1);
-    if (SaveDrawing())
+    // New entities at the end of the drawing go to the end of the file; the rest of it stays.
+    if (CanStoreAtEnd()) {
+        std::string groups;
+        if (EntityGroups(companion, entity, groups) && tail_.Append(jobPath_, tailRecord_, groups))
+            return 1;
+    } else if (SaveDrawing()) {
         return 1;
+    }
     while (entities->GetEntityCount() > before)
         entities->DetachEntity(entities->GetEntityCount() - 1);
     return 0;
@@ -413,6 +522,9 @@ int DxfMap::RemoveEntities(DxfEntity** entity, DxfEntity** companion) {
 
 void DxfMap::RescaleAttributes() {
     Lock lock(lock_);
+    // Once per feature it made a deferred copy quadratic: the heights are set when it is written.
+    if (deferred_)
+        return;
     double minX = 1e10, minY = 1e10, maxX = -1e10, maxY = -1e10;
     for (int i = 0; i < GetVectorLayerCount(); ++i) {
         auto* layer = static_cast<VectorLayer*>(GetVectorLayer(i));
@@ -427,6 +539,6 @@ void DxfMap::RescaleAttributes() {
     const double size = width > height ? width : height;
     const double textHeight = size > 0 ? size * 0.01 : 0.004;
     for (int i = 0; i < GetVectorLayerCount(); ++i)
-        if (DxfStorage* storage = GetStorage(i))
-            storage->SetAttributeHeight(textHeight);
+        if (DxfStorage* storage = GetStorage(i); storage != nullptr && storage->SetAttributeHeight(textHeight))
+            owed_ = true;
 }

@@ -52,12 +52,13 @@ std::string Ansi(const std::wstring& wide) {
 
 } // namespace
 
-int DxfMap::WriteSchema() {
+std::string DxfMap::SchemaBytes() {
     std::lock_guard<std::recursive_mutex> lock(DrawingLock());
     std::string text = text::Format("<%s>\n", "storages");
     for (int i = 0; i < GetVectorLayerCount(); ++i) {
         DxfStorage* storage = GetStorage(i);
-        VectorStorage* fields = storage != nullptr ? storage : static_cast<VectorLayer*>(GetVectorLayer(i))->GetStorage();
+        VectorStorage* fields =
+            storage != nullptr ? storage : static_cast<VectorLayer*>(GetVectorLayer(i))->GetStorage();
         const std::wstring name = storage != nullptr ? storage->GetLayerName() : GetVectorLayer(i)->GetName();
         text += text::Format("\t<%s %s='%s'>\n", "storage", "name", Escape(Ansi(name)).c_str());
         for (int k = 0; k < fields->GetFieldCount(); ++k) {
@@ -68,11 +69,17 @@ int DxfMap::WriteSchema() {
         text += text::Format("\t</%s>\n", "storage");
     }
     text += text::Format("</%s>", "storages");
+    return files::ToAnsiTextBytes(text);
+}
 
+int DxfMap::WriteSchema() {
+    std::lock_guard<std::recursive_mutex> lock(DrawingLock());
+    if (deferred_)
+        return 1;
     std::string temporary, target;
     if (!files::ToHostPath(temporarySchema_, temporary) || !files::ToHostPath(schema_, target))
         return 0;
-    const std::string bytes = files::ToAnsiTextBytes(text);
+    const std::string bytes = SchemaBytes();
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return 0;
@@ -88,6 +95,7 @@ int DxfMap::WriteSchema() {
         unlink(temporary.c_str());
         return 0;
     }
+    storedSchema_ = bytes;
     return 1;
 }
 

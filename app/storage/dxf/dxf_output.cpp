@@ -57,18 +57,30 @@ int DxfOutput::WriteFloat(float value) {
 }
 
 int DxfOutput::WriteDouble(double value) {
-    std::string line = text::Format("%.8lf\r\n", std::isfinite(value) ? value : 0.0); // as in WriteFloat
+    std::string line = text::Format("%.8lf\n", std::isfinite(value) ? value : 0.0); // as in WriteFloat
     return Put(line.data(), line.size());
 }
 
 int DxfOutput::WriteString(const char* text) {
-    std::size_t length = std::strlen(text);
     if (file_ == nullptr)
         return 0;
+    // A control character written raw would end the line (or the group) early, and a caret would
+    // start a caret form: both go out in caret form, which the readers decode.
+    std::string line;
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '^') {
+            line += "^ ";
+        } else if (byte < 0x20) {
+            line += '^';
+            line += static_cast<char>(byte + 0x40);
+        } else {
+            line += *c;
+        }
+    }
     // An empty text still prints its line end.
-    if (length > 0 && std::fwrite(text, 1, length, file_) != length)
-        return 0;
-    return Put("\n", 1);
+    line += '\n';
+    return Put(line.data(), line.size());
 }
 
 int DxfOutput::WriteIntGroup(int code, std::int32_t value) {

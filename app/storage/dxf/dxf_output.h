@@ -1,5 +1,5 @@
-// Writes group codes and values as ASCII DXF in this system's number formats: a double ends its line with
-// CR LF, every other line ends with LF alone.
+// Writes group codes and values as ASCII DXF in this system's number formats, every line ending with LF,
+// control characters and carets of a text in caret form.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,8 @@ public:
     int WriteGroupCode(int code);      // "%3d\n"
     int WriteInt(std::int32_t value);  // "%6d\n"
     int WriteFloat(float value);       // "%.1f\n" for whole values below 1e6, else "%g\n"
-    int WriteDouble(double value);     // "%.8lf\r\n"
-    int WriteString(const char* text); // "%s\n"
+    int WriteDouble(double value);     // "%.8lf\n"
+    int WriteString(const char* text); // "%s\n", caret form
 
     // A group code and its value, 1 when both were written.
     int WriteIntGroup(int code, std::int32_t value);

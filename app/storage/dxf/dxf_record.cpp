@@ -105,6 +105,14 @@ DxfRecord* DxfRecord::ReadRecord(DxfInput& input) {
     return Create(code, value, input.GetMemoryPool());
 }
 
+namespace {
+
+bool KeepsLeadingBlanks(int groupCode) {
+    return groupCode == 1 || groupCode == 2 || groupCode == 3 || groupCode == 8;
+}
+
+} // namespace
+
 int DxfRecord::ReadValue(DxfInput& input, int groupCode, DxfValue& value) {
     DxfValueType type = DxfValueTypeOf(groupCode);
     if (input.IsBinary() && (type == DxfValueType::String || type == DxfValueType::Hex)) {
@@ -116,7 +124,8 @@ int DxfRecord::ReadValue(DxfInput& input, int groupCode, DxfValue& value) {
     }
     switch (type) {
     case DxfValueType::String:
-        value.string = groupCode == 1 ? input.ReadText() : input.ReadString();
+        // Texts and names keep their leading blanks, as other readers do: a layer " A" is not "A".
+        value.string = KeepsLeadingBlanks(groupCode) ? input.ReadText() : input.ReadString();
         return value.string != nullptr ? 1 : 0;
     case DxfValueType::Hex:
         value.string = input.ReadString();

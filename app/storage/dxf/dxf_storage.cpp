@@ -1,5 +1,6 @@
 #include "app/storage/dxf/dxf_storage.h"
 
+#include "app/storage/dxf/dxf_block_entity.h"
 #include "app/storage/dxf/dxf_insert_entity.h"
 #include "app/storage/dxf/dxf_line.h"
 #include "app/storage/dxf/dxf_polyline_entity.h"
@@ -61,7 +62,22 @@ const char* TextRecord(DxfEntity* entity, int groupCode) {
     return value.string;
 }
 
+// Whether the INSERT stands at the entity's first point.
+bool StandsAt(const DxfInsertEntity* insert, DxfEntity* entity) {
+    DxfArray<DxfVector3> points;
+    DxfArray<std::int32_t> indices;
+    DxfVector3 extrusion;
+    double thickness = 0;
+    entity->ExtractGeometry(points, indices, extrusion, thickness);
+    return points.Count() > 0 && IsClosed(points.Get(0), insert->insertionPoint);
+}
+
 } // namespace
+
+bool DxfIsStorableName(const std::wstring& name) {
+    // A control character could not travel through the attribute schema (XML) and back.
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](wchar_t c) { return c < 32 || c == 127; });
+}
 
 bool DxfToAnsi(const std::wstring& wide, std::string& ansi) {
     ansi.clear();
@@ -162,8 +178,12 @@ wchar_t* DxfStorage::GetFieldName(int field, wchar_t* buffer, int length) {
 
 int DxfStorage::AddField(int type, const wchar_t* name, int, int) {
     Lock lock(model_.DrawingLock());
-    // Values travel in kAttributeSlots slots: a further field could never be read or written.
-    if (type != kFieldText || !features_.empty() || name == nullptr ||
+    // Values travel in kAttributeSlots slots: a further field could never be read or written. Values
+    // match fields by position, so fields are added only while no feature has values: a layer of
+    // a drawing made elsewhere (features without an attribute INSERT) takes fields for new ones.
+    const bool valued = std::any_of(features_.begin(), features_.end(),
+                                    [](const Feature& feature) { return feature.attributes != nullptr; });
+    if (type != kFieldText || valued || name == nullptr || !DxfIsStorableName(name) ||
         fieldNames_.size() >= static_cast<size_t>(kAttributeSlots))
         return 0;
     fieldNames_.emplace_back(name);
@@ -226,10 +246,33 @@ void DxfStorage::WriteAttributeValue(int field, const AttributeValue* values, Dx
     attribute->SetRecord(1, String(text.c_str()), model_.GetMemoryPool());
 }
 
+void DxfStorage::DefineAttributes(DxfBlockEntity& block) {
+    // Peers look for the block an INSERT names among those with content: one ATTDEF per field.
+    DxfMemoryPool* pool = model_.GetMemoryPool();
+    for (size_t k = 0; k < fieldNames_.size(); ++k) {
+        DxfEntity* definition = model_.CreateEntity("ATTDEF", ansiName_.c_str());
+        if (definition == nullptr)
+            return;
+        std::string tag;
+        DxfToAnsi(fieldNames_[k], tag);
+        definition->SetRecord(10, Double(0), pool);
+        definition->SetRecord(20, Double(k == 0 ? 0.0 : -0.006 * static_cast<double>(k)), pool);
+        definition->SetRecord(30, Double(0), pool);
+        definition->SetRecord(40, Double(kInitialTextHeight), pool);
+        definition->SetRecord(1, String(""), pool);
+        definition->SetRecord(3, String(tag.c_str()), pool);
+        definition->SetRecord(2, String(tag.c_str()), pool);
+        definition->SetRecord(70, Int16(2), pool);
+        block.InsertEntity(definition, -1);
+    }
+}
+
 DxfInsertEntity* DxfStorage::CreateAttributeInsert(const MapPoint& point, const AttributeValue* values) {
     DxfInsertEntity* insert = model_.CreateInsert(ansiName_.c_str(), blockName_.c_str());
     if (insert == nullptr)
         return nullptr;
+    if (DxfBlockEntity* block = insert->GetBlock(); block != nullptr && block->GetEntityCount() == 0)
+        DefineAttributes(*block);
     insert->insertionPoint = {point.x, point.y, point.z};
     const int count = static_cast<int>(fieldNames_.size());
     insert->AllocateAttributes(count, model_.GetMemoryPool());
@@ -449,8 +492,11 @@ int DxfStorage::TakeAttributeInsert(DxfInsertEntity* insert) {
             fieldNames_.push_back(tag);
         }
     }
+    // An INSERT that follows its feature stands at the feature's first point; any other waits for
+    // the next feature. Taking simply the first feature without values gave a value written for a
+    // new feature to an old one of a drawing made elsewhere.
     for (Feature& feature : features_) {
-        if (feature.attributes == nullptr) {
+        if (feature.attributes == nullptr && StandsAt(insert, feature.entity)) {
             feature.attributes = insert;
             pending_ = nullptr;
             return 1;
@@ -460,13 +506,20 @@ int DxfStorage::TakeAttributeInsert(DxfInsertEntity* insert) {
     return 0;
 }
 
-void DxfStorage::SetAttributeHeight(double height) {
+bool DxfStorage::SetAttributeHeight(double height) {
     Lock lock(model_.DrawingLock());
+    bool changed = false;
     for (const Feature& feature : features_) {
         if (feature.attributes == nullptr)
             continue;
-        for (int k = 0; k < feature.attributes->GetAttributeCount(); ++k)
-            if (DxfEntity* attribute = feature.attributes->GetAttribute(k))
-                attribute->SetRecord(40, Double(height), model_.GetMemoryPool());
+        for (int k = 0; k < feature.attributes->GetAttributeCount(); ++k) {
+            DxfEntity* attribute = feature.attributes->GetAttribute(k);
+            DxfValue old;
+            if (attribute == nullptr || (attribute->GetRecord(40, old) && old.d == height))
+                continue;
+            attribute->SetRecord(40, Double(height), model_.GetMemoryPool());
+            changed = true;
+        }
     }
+    return changed;
 }

@@ -2,14 +2,15 @@
 //
 // Encoding, all on the storage's DXF layer: a point is a POINT; a line or area a 3-D POLYLINE
 // (70 = 8) with one VERTEX (70 = 32) per point and a SEQEND, an area repeating its first point
-// (no closed flag). When the layer has fields, a feature's values are an INSERT of the empty block
-// "<layer>_ATTR" at the feature's (first) point with one ATTRIB per field (tag = field name,
-// value = text), written just before the feature's entity; values match fields by position.
+// (no closed flag). When the layer has fields, a feature's values are an INSERT of the block
+// "<layer>_ATTR" (which defines one ATTDEF per field) at the feature's (first) point with one
+// ATTRIB per field (tag = field name, value = text), written just before the feature's entity;
+// values match fields by position.
 //
 // Every field is text of width 250; at most kAttributeSlots fields. Fields can be added only while
-// the storage has no feature. Every change goes to the drawing through the Dxf::Model, which saves
-// the job at once. The extent starts inverted and never shrinks. Each operation holds the job's
-// drawing lock, so the position thread may log while the user interface thread reads.
+// no feature of the storage has values. Every change goes to the drawing through the Dxf::Model,
+// which stores it at once. The extent starts inverted and never shrinks. Each operation holds the
+// job's drawing lock, so the position thread may log while the user interface thread reads.
 #pragma once
 
 #include "app/map/vector_layer.h"
@@ -19,8 +20,12 @@
 #include <string>
 #include <vector>
 
+class DxfBlockEntity;
 class DxfEntity;
 class DxfInsertEntity;
+
+// Whether a layer or field name can be stored in a DXF job exactly: not empty, no control character.
+bool DxfIsStorableName(const std::wstring& name);
 
 // ANSI <-> wide for the DXF job: both fail for an empty text, as the platform's conversions did.
 bool DxfToAnsi(const std::wstring& wide, std::string& ansi);
@@ -65,8 +70,8 @@ public:
     int TakeEntity(DxfEntity* entity);
     // Replaces the field names (the schema's); 1.
     int SetFieldNames(const std::vector<std::wstring>& names);
-    // Sets the text height of every ATTRIB of every feature.
-    void SetAttributeHeight(double height);
+    // Sets the text height of every ATTRIB of every feature; true when one changed.
+    bool SetAttributeHeight(double height);
 
     const std::wstring& GetLayerName() const { return layerName_; }
     const std::string& GetAnsiLayerName() const { return ansiName_; }
@@ -78,6 +83,7 @@ private:
     int AddEntityFeature(DxfEntity* entity);
     int TakeAttributeInsert(DxfInsertEntity* insert);
     DxfInsertEntity* CreateAttributeInsert(const MapPoint& point, const AttributeValue* values);
+    void DefineAttributes(DxfBlockEntity& block);
     // Adds a made entity with its attribute insert at `at` as a feature of `kind`; on failure frees
     // both and returns 0.
     int AddFeature(DxfEntity* entity, const MapPoint& at, const AttributeValue* values, int kind);

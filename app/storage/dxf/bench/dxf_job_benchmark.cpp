@@ -1,7 +1,9 @@
 // DXF jobs: opening the 200,000-entity drawing of make_bench_drawings.py as a job (reading and
-// building its layers) against GDAL reading it, and logging one point into jobs of 20,000 and
-// 200,000 entities, the rewrite a surveyor waits for at every point. The drawings come from the
-// folder named by VELTRA_DXF_BENCH_DIR; the 20,000-entity job is written here.
+// building its layers) against GDAL reading it; logging one point with two values into jobs of
+// 20,000 and 200,000 entities, what a surveyor waits for at every point; 500 points logged into a
+// new job against GDAL writing 500 points; an export of 10,000 points into a new drawing. The
+// drawings come from the folder named by VELTRA_DXF_BENCH_DIR; the 20,000-entity job is written
+// here.
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/dxf/dxf_storage.h"
 #include "platform/files/device_root.h"
@@ -31,6 +33,13 @@ const std::string& Root() {
         std::string pattern = (std::filesystem::temp_directory_path() / "veltra-dxf-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr || !files::SetDeviceRoot(pattern))
             std::abort();
+        // The copies of the drawings are large: they go with the run (a copy of the name outlives
+        // the statics).
+        static const std::string* doomed = new std::string(pattern);
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(*doomed, error);
+        });
         return pattern;
     }();
     return root;
@@ -38,7 +47,7 @@ const std::string& Root() {
 
 // Puts the drawing into the device root as the job's file; false when it is missing.
 bool PlaceJob(const std::string& source, const std::wstring& job, const std::string& name) {
-    for (const char* side : {".dfs", ".dft", ".prj", ".tmp"})
+    for (const char* side : {".dfs", ".dft", ".prj", ".tmp", ".end"})
         std::filesystem::remove(Root() + "/" + name + side);
     std::error_code error;
     std::filesystem::copy_file(source, Root() + "/" + name + ".dxf", std::filesystem::copy_options::overwrite_existing,
@@ -123,6 +132,15 @@ void AddPoint(benchmark::State& state, const std::string& source) {
     }
     DxfStorage* storage = map.GetStorage(0);
     AttributeValues values{};
+    // The first point of a layer makes its attribute block (a whole save); the rest are timed.
+    for (const wchar_t* field : {L"ID", L"Description"})
+        storage->AddField(kFieldText, field, 250, 0);
+    SetAttributeText(values[0], L"P1");
+    SetAttributeText(values[1], L"kerb");
+    if (storage->AddPoint({-1, -1, 0}, values, nullptr) != 1) {
+        state.SkipWithError("add failed");
+        return;
+    }
     double x = 0;
     for (auto _ : state) {
         if (storage->AddPoint({x, x, 0}, values, nullptr) != 1) {
@@ -138,14 +156,89 @@ void AddPointSmall(benchmark::State& state) {
     AddPoint(state, WriteSmallDrawing(20000));
 }
 
-void AddPointLarge(benchmark::State& state) {
-    AddPoint(state, Drawing("bench_r12.dxf"));
+void AddPointLarge(benchmark::State& state, const char* name) {
+    AddPoint(state, Drawing(name));
+}
+
+// `count` points with two values into a new job at `path`; with `defer`, written once at the end.
+bool LogPoints(const std::wstring& path, int count, bool defer) {
+    const std::string host = Root() + "/" + std::string(path.begin() + 1, path.end());
+    std::filesystem::remove(host);
+    DxfMap map(path);
+    if (defer)
+        map.DeferSaves();
+    auto* layer = map.Save(path) == 1 ? dynamic_cast<DxfLayer*>(map.OpenLayer(L"Points", true, 1, 1, true)) : nullptr;
+    if (layer == nullptr || !layer->Storage().AddField(kFieldText, L"ID", 250, 0) ||
+        !layer->Storage().AddField(kFieldText, L"Description", 250, 0))
+        return false;
+    AttributeValues values{};
+    SetAttributeText(values[1], L"kerb");
+    for (int i = 0; i < count; ++i) {
+        SetAttributeText(values[0], std::to_wstring(i));
+        if (layer->Storage().AddPoint({500000.0 + i, 4000000.0 + i, 10}, values, nullptr) != 1)
+            return false;
+    }
+    return !defer || map.WriteDeferred() == 1;
+}
+
+// 500 points into a new job, one store each.
+void LogPointsNewJob(benchmark::State& state) {
+    Root();
+    for (auto _ : state)
+        if (!LogPoints(L"\\new.dxf", 500, false))
+            state.SkipWithError("logging failed");
+}
+
+// GDAL writing the same 500 points with their two fields into a new DXF.
+void GdalWritePoints(benchmark::State& state) {
+    GDALAllRegister();
+    const std::string path = Root() + "/gdal.dxf";
+    GDALDriverH driver = GDALGetDriverByName("DXF");
+    for (auto _ : state) {
+        std::filesystem::remove(path);
+        GDALDatasetH dataset = GDALCreate(driver, path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+        OGRLayerH layer =
+            dataset != nullptr ? GDALDatasetCreateLayer(dataset, "entities", nullptr, wkbPoint25D, nullptr) : nullptr;
+        if (layer == nullptr) {
+            state.SkipWithError("GDAL cannot write a drawing");
+            return;
+        }
+        for (int i = 0; i < 500; ++i) {
+            OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
+            OGRGeometryH point = OGR_G_CreateGeometry(wkbPoint25D);
+            OGR_G_SetPoint(point, 0, 500000.0 + i, 4000000.0 + i, 10);
+            OGR_F_SetGeometryDirectly(feature, point);
+            OGR_F_SetFieldString(feature, OGR_F_GetFieldIndex(feature, "Text"), std::to_string(i).c_str());
+            const OGRErr stored = OGR_L_CreateFeature(layer, feature);
+            OGR_F_Destroy(feature);
+            if (stored != OGRERR_NONE) {
+                state.SkipWithError("GDAL cannot store a point");
+                GDALClose(dataset);
+                return;
+            }
+        }
+        GDALClose(dataset);
+    }
+}
+
+// An export: 10,000 points copied into a new drawing, written once.
+void ExportPoints(benchmark::State& state) {
+    Root();
+    for (auto _ : state)
+        if (!LogPoints(L"\\export.dxf", 10000, true))
+            state.SkipWithError("export failed");
 }
 
 BENCHMARK_CAPTURE(OpenJob, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ReadGdal, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(OpenJob, r2000, "bench_r2000.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ReadGdal, r2000, "bench_r2000.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(AddPointSmall)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(AddPointLarge)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(AddPointLarge, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(AddPointLarge, r2000, "bench_r2000.dxf")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(LogPointsNewJob)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(GdalWritePoints)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ExportPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,14 +1,20 @@
-// Reads arbitrary bytes as a DXF drawing (ASCII or binary), writes the model to a null output and takes the
-// geometry of every entity.
+// Reads arbitrary bytes as a DXF drawing (ASCII or binary), writes the model, takes the geometry of every
+// entity and reads what was written again: a drawing that read whole reads again with the same LWPOLYLINE
+// vertex counts.
 #include "app/storage/dxf/dxf_block_entity.h"
 #include "app/storage/dxf/dxf_entities_section.h"
 #include "app/storage/dxf/dxf_input.h"
+#include "app/storage/dxf/dxf_lwpolyline_entity.h"
 #include "app/storage/dxf/dxf_model.h"
 #include "app/storage/dxf/dxf_output.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "tests/support/fuzz_check.h"
 
 namespace {
 
@@ -25,10 +31,23 @@ void Geometry(DxfEntity* entity) {
     }
 }
 
+// The vertex count of every LWPOLYLINE of the ENTITIES section, in order.
+std::vector<int> LwPolylineCounts(DxfModel& model) {
+    std::vector<int> counts;
+    for (int s = 0; s < model.GetSectionCount(); ++s) {
+        if (model.GetSection(s)->TypeId() != kDxfEntitiesSectionType)
+            continue;
+        auto* entities = static_cast<DxfEntitiesSection*>(model.GetSection(s));
+        for (int i = 0; i < entities->GetEntityCount(); ++i)
+            if (entities->GetEntity(i)->TypeId() == kDxfLwPolylineEntityType)
+                counts.push_back(static_cast<DxfLwPolylineEntity*>(entities->GetEntity(i))->GetVertexCount());
+    }
+    return counts;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static FILE* sink = std::fopen("/dev/null", "wb");
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (bytes.empty())
         return 0;
@@ -36,10 +55,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!input.Open(fmemopen(bytes.data(), bytes.size(), "rb"), true))
         return 0;
     DxfModel model;
-    model.Read(input);
-    DxfOutput output;
-    output.Open(sink, false);
-    model.Write(output);
+    const bool whole = model.Read(input) == 1;
+    char* written = nullptr;
+    std::size_t writtenSize = 0;
+    FILE* sink = open_memstream(&written, &writtenSize);
+    {
+        DxfOutput output;
+        output.Open(sink, true);
+        model.Write(output);
+    }
+    if (whole) {
+        DxfInput again;
+        DxfModel reread;
+        fuzz_support::Check(again.Open(fmemopen(written, writtenSize, "rb"), true) == 1);
+        fuzz_support::Check(reread.Read(again) == 1);
+        fuzz_support::Check(LwPolylineCounts(reread) == LwPolylineCounts(model));
+    }
+    std::free(written);
     for (int s = 0; s < model.GetSectionCount(); ++s) {
         DxfSection* section = model.GetSection(s);
         if (section->TypeId() == kDxfEntitiesSectionType) {

@@ -1,7 +1,6 @@
 // Opens arbitrary bytes as a DXF job, reads every feature's geometry and values, logs one point
-// and reopens the job: what was read must read again with one feature more. The job is saved as
-// ASCII DXF, whose reader drops the blanks that lead a text, so a binary drawing's layer " A" comes
-// back as "A", and one whose name is blanks alone as the default layer "0".
+// and reopens the job: what was read must read again with one feature more, every layer under its
+// own name (blanks and all: saving never moves features between layers).
 #include "app/storage/dxf/dxf_line.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/dxf/dxf_storage.h"
@@ -34,14 +33,11 @@ int FeatureCount(DxfMap& map) {
     return count;
 }
 
-// The layers' names as the saved job reads them back.
+// The layers' names.
 std::set<std::wstring> SavedLayerNames(DxfMap& map) {
     std::set<std::wstring> names;
-    for (int i = 0; i < map.GetVectorLayerCount(); ++i) {
-        const std::wstring& name = map.GetStorage(i)->GetLayerName();
-        const std::size_t first = name.find_first_not_of(L" \t\v\f");
-        names.insert(first == std::wstring::npos ? L"0" : name.substr(first));
-    }
+    for (int i = 0; i < map.GetVectorLayerCount(); ++i)
+        names.insert(map.GetStorage(i)->GetLayerName());
     return names;
 }
 

@@ -3,6 +3,7 @@
 #include "app/storage/dxf/dxf_spline_entity.h"
 #include "app/storage/dxf/dxf_text_entity.h"
 #include "app/storage/dxf/tests/dxf_test_support.h"
+#include "platform/text/format.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +62,11 @@ TEST(DxfEntity, common_groups_come_back_in_the_fixed_order) {
 
 TEST(DxfEntity, layer_and_colour_are_fields_of_the_entity) {
     DxfModel model;
-    ASSERT_EQ(ReadModel(model, EntitiesDxf("0|POINT|8|   SURVEY|62|3|0|POINT|8|SURVEY")), 1);
+    ASSERT_EQ(ReadModel(model, EntitiesDxf("0|POINT|8|SURVEY|62|3|0|POINT|8|SURVEY|0|POINT|8|  SURVEY")), 1);
     DxfEntity* first = Entities(model)->GetEntity(0);
     EXPECT_EQ(first->GetLayer(), Entities(model)->GetEntity(1)->GetLayer());
+    // Leading blanks make another layer, as for every other reader.
+    EXPECT_NE(first->GetLayer(), Entities(model)->GetEntity(2)->GetLayer());
     EXPECT_EQ(first->GetLayer()->colour, 7); // a layer the table lacks gets colour 7
     DxfValue value;
     ASSERT_EQ(first->GetRecord(8, value), 1);
@@ -111,6 +114,9 @@ TEST(DxfLwPolylineEntity, vertices_fill_by_slot_within_their_count) {
          0},
         {"90|1|10|1|20|1|10|2", "too many vertices in LWPOLYLINE!\n", 1},
         {"90|1|43|0.5|10|1|40|0.1", "illegal data found in LWPOLYLINE.\n", 1},
+        // A count again after the vertices, or one larger than they are: the vertices held count.
+        {"90|2|10|1|20|1|10|2|20|2|90|100000", "", 2},
+        {"90|5|10|1|20|1|10|2|20|2", "", 2},
     };
     for (const Case& c : cases) {
         DxfModel model;
@@ -123,6 +129,12 @@ TEST(DxfLwPolylineEntity, vertices_fill_by_slot_within_their_count) {
         double thickness;
         Entities(model)->GetEntity(0)->ExtractGeometry(points, indices, extrusion, thickness);
         EXPECT_EQ(points.Count(), c.vertices) << c.groups;
+        // What is written reads again with the same vertices under a count that says so.
+        const std::string written = WriteModel(model);
+        EXPECT_NE(written.find(" 90\n" + text::Format("%6d", c.vertices) + "\n"), std::string::npos) << c.groups;
+        DxfModel again;
+        ASSERT_EQ(ReadModel(again, written), 1) << c.groups;
+        EXPECT_EQ(static_cast<DxfLwPolylineEntity*>(Entities(again)->GetEntity(0))->GetVertexCount(), c.vertices);
     }
 }
 

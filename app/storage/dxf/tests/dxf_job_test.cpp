@@ -103,9 +103,11 @@ TEST_F(DxfJob, a_point_with_fields_writes_its_insert_with_attribs_just_before_it
     EXPECT_EQ(point.Get(100, 1), "AcDbPoint");
     EXPECT_NE(point.Get(5), "<none>");
     EXPECT_NE(point.Get(5), entities[0].Get(5));
-    // The block is made once, empty, without regard to case.
+    // The block is made once, without regard to case, defining one ATTDEF per field.
     const std::vector<Entity> blocks = SectionEntities(FileText(kJob), "BLOCKS");
-    EXPECT_EQ(Types(blocks), (Strings{"BLOCK", "ENDBLK"}));
+    ASSERT_EQ(Types(blocks), (Strings{"BLOCK", "ATTDEF", "ATTDEF", "ENDBLK"}));
+    EXPECT_EQ(blocks[1].Get(2), expected[0].tag);
+    EXPECT_EQ(blocks[2].Get(2), expected[1].tag);
 
     // Features spanning 200 by 50 give every attribute 1 % of 200, written with the next save.
     ASSERT_EQ(trees.AddPoint({300, 250, 0}, Values{L"Ash"}.slots, nullptr), 1);
@@ -116,7 +118,7 @@ TEST_F(DxfJob, a_point_with_fields_writes_its_insert_with_attribs_just_before_it
         }
     }
     EXPECT_EQ(ReadValues(trees, 1), (WStrings{L"Ash", L""}));
-    EXPECT_EQ(Types(SectionEntities(FileText(kJob), "BLOCKS")), (Strings{"BLOCK", "ENDBLK"}));
+    EXPECT_EQ(Types(SectionEntities(FileText(kJob), "BLOCKS")), (Strings{"BLOCK", "ATTDEF", "ATTDEF", "ENDBLK"}));
 }
 
 TEST_F(DxfJob, a_point_without_fields_stands_alone_and_reads_no_values) {
@@ -235,7 +237,7 @@ TEST_F(DxfJob, side_files_stay_beside_the_job) {
         {L"\\Jobs\\site.dxf", 1, L"\\Jobs\\site"},
         {L"\\Jobs\\a.b\\site.dxf", 1, L"\\Jobs\\a.b\\site"},
         {L"\\Jobs\\site.v2.dxf", 1, L"\\Jobs\\site.v2"},
-        {L"\\Jobs\\a.b\\site", 0, L""},
+        {L"\\Jobs\\a.b\\site", 1, L"\\Jobs\\a.b\\site"},
         {L"", 0, L""},
     };
     for (const PathCase& c : paths) {
@@ -248,8 +250,19 @@ TEST_F(DxfJob, side_files_stay_beside_the_job) {
             EXPECT_EQ(map.GetTemporarySchemaPath(), c.base + L".dft");
         }
     }
-    DxfMap map(L"\\Jobs\\a.b\\site");
-    EXPECT_EQ(map.Save(L"\\Jobs\\a.b\\site"), 0);
+    // A job whose only '.' is in a folder name is saved and opened with its side files in that folder.
+    const std::wstring job = L"\\Jobs\\a.b\\site";
+    ASSERT_TRUE(files::CreateFolders(L"\\Jobs\\a.b"));
+    {
+        DxfMap map(job);
+        ASSERT_EQ(map.Save(job), 1);
+        ASSERT_EQ(NewLayer(map, L"Trees", {L"Name"}).AddPoint({1, 2, 3}, Values{L"Oak"}.slots, nullptr), 1);
+    }
+    EXPECT_TRUE(files::FileExists(L"\\Jobs\\a.b\\site.dfs"));
+    DxfMap reopened(job);
+    ASSERT_EQ(reopened.Open(job), 1);
+    ASSERT_NE(Layer(reopened, L"Trees"), nullptr);
+    EXPECT_EQ(ReadValues(*Layer(reopened, L"Trees"), 0), (WStrings{L"Oak"}));
 }
 
 TEST_F(DxfJob, inserts_pair_with_the_next_feature_and_name_the_fields) {
@@ -390,12 +403,15 @@ TEST_F(DxfJob, a_save_that_cannot_make_its_working_copy_changes_nothing) {
     DxfStorage& layer = NewLayer(map, L"T", {L"Name"});
     ASSERT_EQ(layer.AddPoint({1, 1, 1}, Values{L"a"}.slots, nullptr), 1);
     const std::string before = FileText(kJob);
+    // A folder in the way of the working copy and of the record of a store at the end.
     ASSERT_TRUE(files::CreateFolder(L"\\My Documents\\site.tmp"));
+    ASSERT_TRUE(files::CreateFolder(L"\\My Documents\\site.end"));
     EXPECT_EQ(layer.AddPoint({2, 2, 2}, Values{L"b"}.slots, nullptr), 0);
     EXPECT_EQ(layer.GetFeatureCount(), 1);
     EXPECT_EQ(layer.WriteAttributes(0, Values{L"c"}.slots), 0);
     EXPECT_EQ(FileText(kJob), before);
     ASSERT_TRUE(files::RemoveFolder(L"\\My Documents\\site.tmp"));
+    ASSERT_TRUE(files::RemoveFolder(L"\\My Documents\\site.end"));
     // Nothing of the failed point stayed in the drawing.
     ASSERT_EQ(layer.Commit(), 1);
     EXPECT_EQ(Types(SectionEntities(FileText(kJob))), (Strings{"INSERT", "ATTRIB", "SEQEND", "POINT"}));
@@ -524,13 +540,14 @@ TEST_F(DxfJob, drawings_of_other_writers_open_as_jobs_as_ezdxf_reads_them) {
         WriteText(path, dxftest::Fixture(name));
         DxfMap map(path);
         ASSERT_EQ(map.Open(path), 1) << name;
-        const std::string json = dxftest::Fixture(std::string(name) == "r12_bin.dxf" ? "r12.dxf.json"
-                                                                                      : std::string(name) + ".json");
+        const std::string json =
+            dxftest::Fixture(std::string(name) == "r12_bin.dxf" ? "r12.dxf.json" : std::string(name) + ".json");
         // Every layer ezdxf lists is a job layer.
         size_t at = json.find("\"layers\"");
         ASSERT_NE(at, std::string::npos);
         const std::string layers = json.substr(at, json.find(']', at) - at);
-        for (size_t q = layers.find('"', 9); q != std::string::npos; q = layers.find('"', layers.find('"', q + 1) + 1)) {
+        for (size_t q = layers.find('"', 9); q != std::string::npos;
+             q = layers.find('"', layers.find('"', q + 1) + 1)) {
             const std::string layer = layers.substr(q + 1, layers.find('"', q + 1) - q - 1);
             if (layer == "Defpoints" && dxftest::Fixture(name).find("Defpoints") == std::string::npos)
                 continue; // ezdxf adds this layer itself
@@ -578,7 +595,7 @@ TEST_F(DxfJob, save_as_copies_layers_fields_and_display_settings_without_feature
 }
 
 TEST_F(DxfJob, a_binary_job_with_a_blank_layer_name_opens_again_after_logging_a_point) {
-    // The ASCII save cannot carry a name of blanks alone: its features come back on the default layer.
+    // The ASCII save carries a name of blanks alone exactly: its features stay on their layer.
     using dxftest::Bytes;
     WriteText(kJob, Bytes("AutoCAD Binary DXF\r\n\x1a\0") +
                         Bytes("\0SECTION\0\x02"
@@ -595,12 +612,134 @@ TEST_F(DxfJob, a_binary_job_with_a_blank_layer_name_opens_again_after_logging_a_
     }
     DxfMap reopened(kJob);
     ASSERT_EQ(reopened.Open(kJob), 1);
-    DxfStorage* layer = Layer(reopened, L"0");
+    DxfStorage* layer = Layer(reopened, L" ");
     ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(Layer(reopened, L"0"), nullptr);
     ASSERT_EQ(layer->GetFeatureCount(), 2);
     MapPoint read{}, logged{};
     layer->GetPoint(0, read);
     layer->GetPoint(1, logged);
     EXPECT_EQ((std::vector<double>{read.x, read.y, logged.x, logged.y, logged.z}),
               (std::vector<double>{5, 6, 1, 2, 3}));
+}
+
+TEST_F(DxfJob, line_breaks_travel_in_values_and_names_holding_them_are_refused) {
+    {
+        DxfMap map(kJob);
+        ASSERT_EQ(map.Save(kJob), 1);
+        // Names: a control character could not come back from the schema, so the job refuses it.
+        for (const wchar_t* name : {L"line1\r\nline2", L"tab\there", L"\x7f"})
+            EXPECT_EQ(map.OpenLayer(name, true, 1, 1, true), nullptr);
+        DxfStorage& notes = NewLayer(map, L" Notes", {L"Text"});
+        for (const wchar_t* name : {L"Field\r\n2", L"\n"})
+            EXPECT_EQ(notes.AddField(kFieldText, name, 250, 0), 0);
+        const wchar_t* texts[] = {L"line1\r\nline2", L"a\tb^c", L"^J", L"\x01"};
+        for (const wchar_t* text : texts)
+            ASSERT_EQ(notes.AddPoint({1, 2, 3}, Values{text}.slots, nullptr), 1);
+    }
+    DxfMap reopened(kJob);
+    ASSERT_EQ(reopened.Open(kJob), 1);
+    DxfStorage* notes = Layer(reopened, L" Notes");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->GetFeatureCount(), 4);
+    EXPECT_EQ(FieldNames(*notes), (WStrings{L"Text"}));
+    EXPECT_EQ(ReadValues(*notes, 0), (WStrings{L"line1\r\nline2"}));
+    EXPECT_EQ(ReadValues(*notes, 1), (WStrings{L"a\tb^c"}));
+    EXPECT_EQ(ReadValues(*notes, 2), (WStrings{L"^J"}));
+    EXPECT_EQ(ReadValues(*notes, 3), (WStrings{L"\x01"}));
+}
+
+TEST_F(DxfJob, a_stored_feature_goes_to_the_end_of_the_file_and_an_unchanged_job_is_not_written) {
+    {
+        DxfMap map(kJob);
+        ASSERT_EQ(map.Save(kJob), 1);
+        DxfStorage& trees = NewLayer(map, L"Trees", {L"Name"});
+        ASSERT_EQ(trees.AddPoint({1, 1, 1}, Values{L"a"}.slots, nullptr), 1);
+        const std::string before = FileText(kJob);
+        const std::size_t kept = before.size() - std::strlen("  0\nENDSEC\n  0\nEOF\n");
+        auto line = trees.NewLine();
+        line->AddPoint({2, 2, 2});
+        line->AddPoint({3, 3, 3});
+        ASSERT_EQ(trees.AddPoint({4, 4, 4}, Values{L"b"}.slots, nullptr), 1);
+        ASSERT_EQ(trees.AddLine(*line, Values{L"c"}.slots), 1);
+        const std::string after = FileText(kJob);
+        EXPECT_EQ(after.compare(0, kept, before, 0, kept), 0);
+        EXPECT_EQ(Types(SectionEntities(after)),
+                  (Strings{"INSERT", "ATTRIB", "SEQEND", "POINT", "INSERT", "ATTRIB", "SEQEND", "POINT", "INSERT",
+                           "ATTRIB", "SEQEND", "POLYLINE", "VERTEX", "VERTEX", "SEQEND"}));
+        EXPECT_FALSE(files::FileExists(map.GetTailRecordPath()));
+    }
+    // A drawing made elsewhere (other spacing, no side files) opened and closed is left as it was.
+    const std::string foreign = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nL\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n";
+    for (const std::string& job : {FileText(kJob), foreign}) {
+        WriteText(kJob, job);
+        files::DeleteFile(L"\\My Documents\\site.dfs");
+        const bool hasSchema = job != foreign;
+        if (hasSchema) {
+            DxfMap writer(kJob);
+            ASSERT_EQ(writer.Open(kJob), 1);
+            ASSERT_EQ(writer.WriteSchema(), 1);
+        }
+        const std::string schema = FileText(L"\\My Documents\\site.dfs");
+        {
+            DxfMap map(kJob);
+            ASSERT_EQ(map.Open(kJob), 1);
+            EXPECT_GE(map.GetStorage(0)->GetFeatureCount(), 1);
+        }
+        EXPECT_EQ(FileText(kJob), job);
+        EXPECT_EQ(files::FileExists(L"\\My Documents\\site.dfs"), hasSchema);
+        EXPECT_EQ(FileText(L"\\My Documents\\site.dfs"), schema);
+    }
+}
+
+TEST_F(DxfJob, a_layer_of_a_drawing_made_elsewhere_takes_fields_and_stores_values) {
+    // An R12 drawing as other programs write it: a layer table, points without values.
+    WriteText(kJob, "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n0\n70\n0\n62\n7\n6\n"
+                    "CONTINUOUS\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n1\n20\n2\n30\n3\n"
+                    "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n5\n21\n5\n31\n0\n0\nENDSEC\n0\nEOF\n");
+    int before = 0;
+    {
+        DxfMap map(kJob);
+        ASSERT_EQ(map.Open(kJob), 1);
+        DxfStorage* layer = map.GetStorage(0);
+        ASSERT_NE(layer, nullptr);
+        before = layer->GetFeatureCount();
+        ASSERT_GT(before, 0);
+        ASSERT_EQ(layer->GetFieldCount(), 0);
+        for (const wchar_t* field : {L"ID", L"Description"})
+            ASSERT_EQ(layer->AddField(kFieldText, field, 250, 0), 1);
+        ASSERT_EQ(layer->AddPoint({7, 8, 9}, Values{L"P1", L"kerb"}.slots, nullptr), 1);
+        // Once a feature has values, the fields are fixed.
+        EXPECT_EQ(layer->AddField(kFieldText, L"Late", 250, 0), 0);
+    }
+    DxfMap reopened(kJob);
+    ASSERT_EQ(reopened.Open(kJob), 1);
+    DxfStorage* layer = reopened.GetStorage(0);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetFeatureCount(), before + 1);
+    EXPECT_EQ(FieldNames(*layer), (WStrings{L"ID", L"Description"}));
+    EXPECT_EQ(ReadValues(*layer, before), (WStrings{L"P1", L"kerb"}));
+    MapPoint p;
+    ASSERT_EQ(layer->GetPoint(before, p), 1);
+    EXPECT_EQ((std::vector<double>{p.x, p.y, p.z}), (std::vector<double>{7, 8, 9}));
+}
+
+TEST_F(DxfJob, a_drawing_with_sections_after_its_entities_takes_new_features_in_place) {
+    WriteText(kJob, "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nL\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n"
+                    "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n0\nENDSEC\n0\nEOF\n");
+    DxfMap map(kJob);
+    ASSERT_EQ(map.Open(kJob), 1);
+    DxfStorage* layer = map.GetStorage(0);
+    ASSERT_NE(layer, nullptr);
+    // The first store rewrites the drawing as this writer makes it; the next go in place.
+    ASSERT_EQ(layer->AddPoint({4, 5, 6}, Values{}.slots, nullptr), 1);
+    const std::string before = FileText(kJob);
+    const std::size_t entitiesEnd = before.rfind("  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS");
+    ASSERT_NE(entitiesEnd, std::string::npos);
+    ASSERT_EQ(layer->AddPoint({7, 8, 9}, Values{}.slots, nullptr), 1);
+    const std::string after = FileText(kJob);
+    EXPECT_EQ(after.compare(0, entitiesEnd, before, 0, entitiesEnd), 0);
+    EXPECT_EQ(after.substr(after.size() - (before.size() - entitiesEnd)), before.substr(entitiesEnd));
+    EXPECT_EQ(Types(SectionEntities(after)), (Strings{"POINT", "POINT", "POINT"}));
+    EXPECT_EQ(dxfjob::SectionNames(after), (Strings{"HEADER", "BLOCKS", "ENTITIES", "OBJECTS"}));
 }

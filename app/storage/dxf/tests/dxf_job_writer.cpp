@@ -55,7 +55,8 @@ bool WriteSite() {
            roads->AddLine(road, Values{L"Main St"}.slots) && parcels->AddLine(parcel, Values{L"Müller"}.slots) &&
            marks->AddPoint({5, 5, 0}, nullptr, nullptr) &&
            trees->AddPoint({60, 70, 98}, Values{L"Ash", L"7"}.slots, nullptr) && trees->DeleteFeature(2) &&
-           trees->WriteAttributes(0, Values{L"Old oak", L"13"}.slots);
+           trees->WriteAttributes(0, Values{L"Old oak", L"13"}.slots) &&
+           trees->AddPoint({80, 90, 97}, Values{L"line1\r\nline2", L"^J"}.slots, nullptr);
 }
 
 bool WriteExport() {

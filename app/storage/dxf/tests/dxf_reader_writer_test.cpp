@@ -80,10 +80,10 @@ TEST(DxfInput, every_line_end_gives_the_same_drawing) {
         if (reference.empty())
             reference = written;
         EXPECT_EQ(written, reference);
-        // Group 1 keeps its leading blanks, a layer name loses them; an empty text (the second group 1) stays.
+        // Group 1 and the layer name keep their leading blanks; an empty text (the second group 1) stays.
         auto* text0 = static_cast<DxfTextEntity*>(Entities(model)->GetEntity(0));
         EXPECT_STREQ(text0->GetText(), "  two");
-        EXPECT_STREQ(text0->GetLayerName(), "L1");
+        EXPECT_STREQ(text0->GetLayerName(), "  L1");
         DxfValue value;
         EXPECT_EQ(Entities(model)->GetEntity(1)->GetRecord(1, value), 1);
         EXPECT_STREQ(value.string, "");
@@ -145,9 +145,9 @@ TEST(DxfOutput, numbers_use_the_system_formats) {
     EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteFloat(3); }), "3.0\n");
     EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteFloat(2.5f); }), "2.5\n");
     EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteFloat(1e6f); }), "1e+06\n");
-    EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteDouble(1); }), "1.00000000\r\n");
-    EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteDouble(4e-9); }), "0.00000000\r\n");
-    EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteDouble(-1234.567890125); }), "-1234.56789013\r\n");
+    EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteDouble(1); }), "1.00000000\n");
+    EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteDouble(4e-9); }), "0.00000000\n");
+    EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteDouble(-1234.567890125); }), "-1234.56789013\n");
     EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteGroupCode(8); }), "  8\n");
     EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteGroupCode(1071); }), "1071\n");
     EXPECT_EQ(Written([](DxfOutput& o) { return o.WriteInt(-5); }), "    -5\n");
@@ -157,7 +157,7 @@ TEST(DxfOutput, numbers_use_the_system_formats) {
 TEST(DxfOutput, values_no_ascii_reader_takes_are_written_as_zero) {
     // A binary drawing may hold them; "nan" or "inf" in the ASCII rewrite made it unreadable.
     for (double value : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-        EXPECT_EQ(Written([value](DxfOutput& o) { return o.WriteDouble(value); }), "0.00000000\r\n");
+        EXPECT_EQ(Written([value](DxfOutput& o) { return o.WriteDouble(value); }), "0.00000000\n");
         EXPECT_EQ(Written([value](DxfOutput& o) { return o.WriteFloat(static_cast<float>(value)); }), "0.0\n");
     }
     DxfModel model;
@@ -170,12 +170,12 @@ TEST(DxfOutput, values_no_ascii_reader_takes_are_written_as_zero) {
 }
 
 TEST(DxfOutput, binary_layer_names_read_again_from_the_ascii_rewrite) {
-    // ASCII drops a name's leading blanks, so a name of blanks alone would come back as no name at all.
+    // Blanks, leading or alone, and control characters are carried exactly: features never change layer.
     struct Case {
         std::string binaryName;
         const char* reread;
     };
-    const Case cases[] = {{" ", "0"}, {"\t \t", "0"}, {" A", "A"}, {"A B ", "A B "}};
+    const Case cases[] = {{" ", " "}, {"\t \t", "\t \t"}, {" A", " A"}, {"A B ", "A B "}};
     for (const Case& c : cases) {
         std::string bytes = Bytes("AutoCAD Binary DXF\r\n\x1a\0") +
                             Bytes("\0SECTION\0\x02"
@@ -188,5 +188,33 @@ TEST(DxfOutput, binary_layer_names_read_again_from_the_ascii_rewrite) {
         ASSERT_EQ(ReadModel(again, WriteModel(binary)), 1) << c.reread;
         EXPECT_STREQ(Entities(again)->GetEntity(0)->GetLayerName(), c.reread) << "[" << c.binaryName << "]";
         EXPECT_DOUBLE_EQ(static_cast<DxfPointEntity*>(Entities(again)->GetEntity(0))->location.x, 1);
+    }
+}
+
+TEST(DxfOutput, control_characters_and_carets_travel_in_caret_form) {
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"line1\r\nline2", "line1^M^Jline2\n"},
+        {"a\tb", "a^Ib\n"},
+        {"x^y", "x^ y\n"},
+        {"^J", "^ J\n"},
+        {"\x1f\x01", "^_^A\n"},
+        {"plain", "plain\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Written([&c](DxfOutput& o) { return o.WriteString(c.text); }), c.line) << c.line;
+        DxfModel model;
+        ASSERT_EQ(ReadModel(model, EntitiesDxf("0|TEXT|8|0|10|1|20|2|30|0|40|1|1|placeholder")), 1);
+        DxfValue value;
+        value.string = c.text;
+        Entities(model)->GetEntity(0)->SetRecord(1, value);
+        DxfModel again;
+        ASSERT_EQ(ReadModel(again, WriteModel(model)), 1) << c.line;
+        ASSERT_EQ(Entities(again)->GetEntityCount(), 1) << c.line;
+        ASSERT_TRUE(Entities(again)->GetEntity(0)->GetRecord(1, value));
+        EXPECT_STREQ(value.string, c.text) << c.line;
     }
 }

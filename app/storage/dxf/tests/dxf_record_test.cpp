@@ -42,7 +42,7 @@ TEST(DxfRecord, kinds_follow_the_code_and_write_in_their_format) {
         {"1071|70000", kDxfInt32RecordType, "1071\n 70000\n"},
         {"1070|-7", kDxfInt16RecordType, "1070\n    -7\n"},
         {"280|3", kDxfInt8RecordType, "280\n     3\n"},
-        {"40|2.5", kDxfDoubleRecordType, " 40\n2.50000000\r\n"},
+        {"40|2.5", kDxfDoubleRecordType, " 40\n2.50000000\n"},
         {"330|1F", kDxfHexRecordType, "330\n1F\n"},
         {"1000|  padded  ", kDxfStringRecordType, "1000\npadded  \n"}, // leading blanks go, trailing stay
     };

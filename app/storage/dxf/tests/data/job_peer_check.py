@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Peers read our DXF jobs: the job writer makes site.dxf (points, a line and an area with values,
-one feature deleted, values rewritten) and export.dxf (a CSV survey job exported), then
+one feature deleted, values rewritten, a value holding a line break) and export.dxf (a CSV survey job
+exported), then
 - GDAL's ogrinfo (with DXF_INLINE_BLOCKS FALSE) lists each feature's layer, geometry and, for the
   attribute INSERTs, their BlockAttributes;
 - ezdxf lists every entity of model space: POINT locations, 3-D polyline vertices, and each INSERT's
   block name with the tag and text of its ATTRIBs.
-Their readings, normalised, must equal job_peer_check.txt (committed; remade with --update).
+Their readings, normalised, must equal job_peer_check.txt (committed; remade with --update). GDAL's
+warnings, ezdxf's audit findings and a file mixing line ends are part of the reading, so none may appear.
 
 Usage: /usr/bin/python3 job_peer_check.py JOB_WRITER WORK_FOLDER [--update]
 """
@@ -28,9 +30,10 @@ def rounded(text):
 
 
 def ogr_reading(path):
-    out = subprocess.run(["ogrinfo", "--config", "DXF_INLINE_BLOCKS", "FALSE", "-ro", "-al", "-q", path],
-                         check=True, capture_output=True, text=True).stdout
-    lines = []
+    run = subprocess.run(["ogrinfo", "--config", "DXF_INLINE_BLOCKS", "FALSE", "-ro", "-al", "-q", path],
+                         check=True, capture_output=True, text=True)
+    out = run.stdout
+    lines = ["  ogrinfo says: " + line for line in run.stderr.splitlines() if line.strip()]
     for raw in out.splitlines():
         line = raw.strip()
         if line.startswith("OGRFeature"):
@@ -48,7 +51,11 @@ def point(p):
 
 def ezdxf_reading(path):
     doc = ezdxf.readfile(path)
-    lines = []
+    auditor = doc.audit()
+    lines = ["  audit: %s" % e.message for e in auditor.errors]
+    with open(path, "rb") as f:
+        if b"\r" in f.read():
+            lines.append("  line ends: CR found")
     for e in doc.modelspace():
         kind = e.dxftype()
         if kind == "POINT":
