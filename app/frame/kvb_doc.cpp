@@ -3,16 +3,17 @@
 
 #include "app/config/survey_layer_property_sheet.h"
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/forms/receiver_exchange.h"
 #include "app/forms/save_job_dialog.h"
 #include "app/forms/search_result.h"
 #include "app/frame/display_units.h"
 #include "app/frame/job_replace.h"
 #include "app/frame/kvb_app.h"
-#include "app/forms/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/frame/ui_utils.h"
-#include "app/storage/csv/csv_token.h"
+#include "app/map/recovery_values.h"
 #include "app/storage/axf/axf_map.h"
+#include "app/storage/csv/csv_token.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/shape/survey_shape_file.h"
@@ -26,6 +27,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <cwctype>
 
 int FirstNewDocument = 1;
@@ -44,9 +47,9 @@ std::wstring LowerExtension(const std::wstring& path) {
     return extension;
 }
 
+// Every member of every slot: a number, a date or a flag reads 0, not the bytes of an old text.
 void ClearValues(AttributeValue* values) {
-    for (int i = 0; i < kAttributeSlots; ++i)
-        SetAttributeText(values[i], L"");
+    std::memset(static_cast<void*>(values), 0, sizeof(AttributeValue) * kAttributeSlots);
 }
 
 } // namespace
@@ -58,6 +61,11 @@ CKVBDoc::CKVBDoc()
     jobSystem_.SetTransformationLock(&process_.Handler().TransformationLock);
     ClearValues(currentValues_);
     SetAttributeText(currentValues_[0], L"0001");
+    for (int slot = 0; slot < GPSProcess::kLoggingSlots; ++slot)
+        logStates_[slot].SetPointFiller([this, slot](VectorLayer& layer, AttributeValue* values, const GpsData* data) {
+            if (data != nullptr)
+                FillAutoAttributes(&layer, kGeometryPoint, values, *data, slot);
+        });
     // The column tokens convert and choose their decimals in the job system of the document the
     // main window shows.
     CsvToken::SetJobSystemSource([]() -> JobCoordSystem* {
@@ -182,10 +190,7 @@ bool CKVBDoc::OnNewDocument() {
         ready = 1;
         return false;
     }
-    jobReady = 0;
-    navigating = 0;
-    ClearSelection();
-    selectedLayerIndex = 0;
+    LeaveJob();
     const std::wstring path = dialog.GetPathName();
     const int typeIndex = dialog.GetTypeIndex();
     if (!CreateJob(path, typeIndex)) {
@@ -212,6 +217,19 @@ bool CKVBDoc::OnNewDocument() {
     jobReady = 1;
     ready = 1;
     return true;
+}
+
+void CKVBDoc::LeaveJob() {
+    jobReady = 0;
+    navigating = 0;
+    // A target belongs to the job it was chosen in, read in that job's system.
+    stakeoutActive = 0;
+    targetName.clear();
+    ClearSelection();
+    selectedLayerIndex = 0;
+    // The next job starts from its own values, never from the last job's fields.
+    ClearValues(currentValues_);
+    SetAttributeText(currentValues_[0], L"0001");
 }
 
 int CKVBDoc::CreateJob(const std::wstring& path, int typeIndex) {
@@ -259,10 +277,7 @@ bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
     // A calibration that a stop interrupted is finished, or undone, before the job is read.
     job_replace::Recover(chosen);
     if (CanReadFile(chosen)) {
-        jobReady = 0;
-        navigating = 0;
-        ClearSelection();
-        selectedLayerIndex = 0;
+        LeaveJob();
         ReplaceJobMap(nullptr);
         jobKind_ = kNoJob;
         std::unique_ptr<Map> map = CreateJobMap(chosen, 0);
@@ -343,11 +358,31 @@ void CKVBDoc::RecoverLoggedFeatures(Map& map) {
             }
             AttributeValues values{};
             ClearValues(values);
-            // The file goes only once its line is stored: a failed store keeps it for the next open.
-            if (storage->AddLine(*line, values) == 1)
+            const std::vector<int> types = FieldTypes(*storage);
+            LoadRecoveryValues(name, types.data(), static_cast<int>(types.size()), values);
+            // The files go only once the line is stored: a failed store keeps them for the next open.
+            if (storage->AddLine(*line, values) == 1) {
                 files::DeleteFile(name + L".log");
+                DeleteRecoveryValues(name);
+            }
         }
     }
+}
+
+std::vector<int> CKVBDoc::FieldTypes(VectorStorage& storage) {
+    std::vector<int> types(static_cast<size_t>(std::clamp(storage.GetFieldCount(), 0, kAttributeSlots)));
+    for (size_t k = 0; k < types.size(); ++k)
+        types[k] = storage.GetFieldType(static_cast<int>(k));
+    return types;
+}
+
+void CKVBDoc::SaveSlotValues(int slotIndex) {
+    LoggingSlot& slot = slots[slotIndex];
+    if (slot.layer == nullptr || !slot.line || slot.layer->GetStorage() == nullptr)
+        return;
+    const std::vector<int> types = FieldTypes(*slot.layer->GetStorage());
+    SaveRecoveryValues(RecoveryName(*slot.layer, slotIndex), types.data(), static_cast<int>(types.size()),
+                       currentValues_);
 }
 
 void CKVBDoc::CheckBackgroundCoordinateSystems() {

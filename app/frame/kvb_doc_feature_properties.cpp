@@ -93,6 +93,7 @@ void CKVBDoc::ShowFeatureProperties() {
     form.positionText = nullptr;
     // The values become those the line is stored with when logging stops.
     std::copy(form.values, form.values + kAttributeSlots, currentValues_);
+    SaveSlotValues(currentSlot);
 }
 
 void CKVBDoc::GeotagFeaturePhotos(VectorLayer* layer, const AttributeValue* values, const MapPoint& point) {

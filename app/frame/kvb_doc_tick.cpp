@@ -27,6 +27,7 @@ enum StringId {
     IDS_ANTENNA_CONNECTED = 823,
     IDS_ANTENNA_SHORTED = 824,
     IDS_LOSS_OF_LOCK = 834,
+    IDS_CANNOT_SAVE_DATA = 580,
 };
 
 constexpr int kPointLimit = 10000;
@@ -122,6 +123,7 @@ void CKVBDoc::AnnounceFixChange() {
 
 void CKVBDoc::CheckStatusAlerts() {
     CheckPointLimit();
+    CheckTrajectoryStore();
     CheckRawDataAlert();
     CheckAntennaAlerts();
     CheckLossOfLock();
@@ -137,6 +139,19 @@ void CKVBDoc::CheckPointLimit() {
     pointLimitBusy_ = false;
 }
 
+void CKVBDoc::CheckTrajectoryStore() {
+    const LogState& state = logStates_[currentSlot];
+    if (!state.StoreFailed()) {
+        trajectoryAlertShown_ = false;
+        return;
+    }
+    if (trajectoryAlertShown_)
+        return;
+    // Once a run: the position thread goes on trying, and a point stored again re-arms the alert.
+    trajectoryAlertShown_ = true;
+    ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
+}
+
 void CKVBDoc::CheckRawDataAlert() {
     AppSettings& settings = Settings();
     if (!settings.RecRawData)
@@ -150,7 +165,8 @@ void CKVBDoc::CheckRawDataAlert() {
     rawDataAlertShown_ = true;
     settings.RecRawData = false;
     const int storage = settings.ConfigType != 0 ? settings.RawDataStorage : settings.BaseRawDataStorage;
-    ui::MessageBoxById(storage == 1 ? static_cast<int>(IDS_CANNOT_RECORD_RAW_CARD) : static_cast<int>(IDS_CANNOT_RECORD_RAW));
+    ui::MessageBoxById(storage == 1 ? static_cast<int>(IDS_CANNOT_RECORD_RAW_CARD)
+                                    : static_cast<int>(IDS_CANNOT_RECORD_RAW));
 }
 
 void CKVBDoc::CheckAntennaAlerts() {

@@ -81,6 +81,27 @@ TEST_F(TickTest, line_of_ten_thousand_points_is_stopped_and_stored_once) {
     }
 }
 
+TEST_F(TickTest, a_trajectory_that_cannot_store_says_so_once_a_run_and_goes_on_trying) {
+    FakeLayer& layer = UseLayer(kGeometryPoint);
+    app_.SurveyType = 2;
+    Fix(0);
+    layer.storage.acceptPoints = false;
+    doc_->OnLog();
+    Fix(1);
+    EXPECT_EQ(Alerts(), Texts{L"Cannot save data."});
+    Fix(2);
+    EXPECT_EQ(Alerts(), Texts{}) << "once while the failure lasts";
+    layer.storage.acceptPoints = true;
+    Fix(3);
+    EXPECT_EQ(Alerts(), Texts{});
+    ASSERT_EQ(layer.storage.names, std::vector<std::wstring>{L"0001"}) << "the refused points' name is used again";
+    layer.storage.acceptPoints = false;
+    Fix(4);
+    EXPECT_EQ(Alerts(), Texts{L"Cannot save data."}) << "a new failure after a stored point";
+    doc_->StopLogging();
+    EXPECT_EQ(Alerts(), Texts{});
+}
+
 TEST_F(TickTest, antenna_alerts_come_once_per_change) {
     gps_->antennaReported = true;
     EXPECT_EQ(Alerts(), Texts{L"No external antenna"});
@@ -123,10 +144,12 @@ TEST_F(TickTest, raw_data_failure_stops_recording_with_the_message_of_its_storag
     };
     const Case cases[] = {
         {1, 0, 1, L"Cannot record raw data.\nPlease check if there is enough free memory available."},
-        {1, 1, 0, L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
-                  L"memory available."},
-        {0, 0, 1, L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
-                  L"memory available."},
+        {1, 1, 0,
+         L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
+         L"memory available."},
+        {0, 0, 1,
+         L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
+         L"memory available."},
     };
     for (const Case& c : cases) {
         app_.ConfigType = c.configType;
