@@ -257,6 +257,31 @@ TEST_F(JobDocumentTest, a_new_or_opened_job_starts_from_its_own_values_and_witho
     }
 }
 
+TEST_F(JobDocumentTest, the_system_chosen_for_a_shapefile_job_without_one_is_written_and_asked_once) {
+    const std::wstring path = L"\\My Documents\\trees.shp";
+    {
+        SurveyShapeFile job(kGeometryPoint);
+        ASSERT_EQ(job.Save(path), 1);
+    }
+    files::DeleteFile(L"\\My Documents\\trees.prj");
+    files::DeleteFile(L"\\My Documents\\trees.wkt");
+    int asked = 0;
+    ui::ScopedModalHook forms([&](ui::Dialog& shown) {
+        EXPECT_NE(dynamic_cast<CCoordinateSystemDlg*>(&shown), nullptr);
+        ++asked;
+        shown.PressButton(ui::IdOk);
+    });
+    for (int open = 0; open < 2; ++open) {
+        CKVBDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_EQ(doc.jobReady, 1);
+    }
+    EXPECT_EQ(asked, 1);
+    std::string prj;
+    ASSERT_TRUE(files::ReadAnsiTextFile(L"\\My Documents\\trees.prj", prj));
+    EXPECT_NE(prj.find("GEOGCS"), std::string::npos) << prj;
+}
+
 TEST_F(JobDocumentTest, background_map_gives_its_system_to_the_job) {
     const std::wstring wkt = L"PROJCS[\"test\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
                              L"298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],"

@@ -17,7 +17,9 @@ std::wstring WktPath(const std::wstring& path) {
 
 } // namespace
 
-SurveyShapeFile::SurveyShapeFile(int geometryKind) : geometryKind_(geometryKind) { Map::SetCoordinateSystem(L""); }
+SurveyShapeFile::SurveyShapeFile(int geometryKind) : geometryKind_(geometryKind) {
+    Map::SetCoordinateSystem(L"");
+}
 
 int SurveyShapeFile::Open(const std::wstring& path) {
     InstallShapeFileMessages();
@@ -42,6 +44,17 @@ int SurveyShapeFile::Open(const std::wstring& path) {
     }
     Map::SetCoordinateSystem(wkt);
     return 1;
+}
+
+int SurveyShapeFile::SetCoordinateSystem(const std::wstring& wkt) {
+    Map::SetCoordinateSystem(wkt);
+    auto* layer = GetVectorLayerCount() > 0 ? dynamic_cast<SurveyShapeLayer*>(GetVectorLayer(0)) : nullptr;
+    if (layer == nullptr)
+        return 1;
+    const std::wstring wktPath = WktPath(layer->GetFileName());
+    const bool wktWritten =
+        wktPath.empty() || files::WriteAnsiTextFile(wktPath, std::wstring(GetCoordinateSystem()) + L"\n");
+    return layer->Storage().SetCoordinateSystem(GetCoordinateSystem()) == 1 && wktWritten ? 1 : 0;
 }
 
 int SurveyShapeFile::Save(const std::wstring& path) {
