@@ -5,6 +5,7 @@
 #include "platform/ui/message_beep.h"
 
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/frame/kvb_view.h"
 #include "app/map/map_file.h"
 
 #include <cwchar>
@@ -215,6 +216,48 @@ TEST_F(TickTest, fix_changes_are_spoken_when_the_voice_is_free) {
     voice.speaking = false;
     doc_->AnnounceFixChange();
     EXPECT_EQ(voice.said, std::vector<std::string>{"phrase 103"});
+}
+
+// The view's panels as the window draws them: the status panel shows its satellite, the stakeout
+// and navigation panels speak their guidance with the voice switched on and keep quiet with it off.
+TEST_F(TickTest, the_stakeout_and_navigation_panels_speak_their_guidance) {
+    RecordingVoice& voice = UseVoice();
+    CKVBView view;
+    doc_->AddView(view);
+    ASSERT_TRUE(view.Create(nullptr, {0, 0, 240, 320}));
+    view.OnInitialUpdate();
+    Fix(0);
+    EXPECT_EQ(view.Icons().Count(), 10);
+    const gdi::Bitmap shown = view.Grab();
+    int satellite = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 30; ++x)
+            satellite += shown.GetPixel(x, y) == gdi::Rgb(0, 64, 192);
+    EXPECT_GT(satellite, 10) << "the status panel's satellite, left of the satellite count";
+    // The target 3 m north of the position on the equator: north is the earth's axis there.
+    doc_->stakeoutActive = 1;
+    GeodeticToEcef(0.0, 15.0, 10.0, doc_->targetEcef[0], doc_->targetEcef[1], doc_->targetEcef[2]);
+    doc_->targetEcef[2] += 3.0;
+    auto draw = [&](int frames) {
+        for (int i = 0; i < frames; ++i)
+            view.Grab();
+    };
+    using Said = std::vector<std::string>;
+    for (bool on : {false, true}) {
+        app_.EnableVoiceGuidance = on;
+        voice.said.clear();
+        draw(15);
+        EXPECT_EQ(voice.said, on ? Said{"offsets 0 0.0 3.0"} : Said{}) << "stakeout, voice " << on;
+    }
+    // Go To a point about 5.5 km east: a quarter turn from the course north.
+    doc_->stakeoutActive = 0;
+    doc_->navigating = 1;
+    doc_->Target().SetOrigin(0.0, 15.05);
+    Fix(1);
+    voice.said.clear();
+    draw(15);
+    EXPECT_EQ(voice.said, Said{"phrase 102"}) << "navigation";
+    doc_->RemoveView(view);
 }
 
 TEST_F(TickTest, guidance_is_paced_by_one_counter) {
