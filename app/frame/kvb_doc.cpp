@@ -235,9 +235,10 @@ void CKVBDoc::LeaveJob() {
 int CKVBDoc::CreateJob(const std::wstring& path, int typeIndex) {
     ReplaceJobMap(nullptr);
     jobKind_ = kNoJob;
-    std::unique_ptr<Map> map = CreateJobMap(path, typeIndex);
-    jobKind_ = JobKindFromPath(path);
     const std::wstring extension = LowerExtension(path);
+    // New AXF jobs are not made here: refused before any file is touched.
+    std::unique_ptr<Map> map = extension == L"axf" ? nullptr : CreateJobMap(path, typeIndex);
+    jobKind_ = extension == L"axf" ? kNoJob : JobKindFromPath(path);
     if (extension.empty() || !map) {
         ready = 1;
         return 0;
@@ -250,7 +251,13 @@ int CKVBDoc::CreateJob(const std::wstring& path, int typeIndex) {
         dialog.DoModal();
         ApplyJobCoordinateSystem();
     }
-    // Layers of a new map job come from the layer commands; a new map job starts without layers.
+    if (extension == L"dxf" || extension == L"map") {
+        // Layers until the user stops: a DXF job's defined in the layer sheet, a map job's from files.
+        while ((jobKind_ == kDxfJob ? static_cast<MapLayer*>(AddNewJobLayer()) : AddLayerFromFile(false, path)) !=
+                   nullptr &&
+               ui::MessageBoxById(IDS_ADD_ANOTHER_LAYER, ui::MbYesNo | ui::MbIconQuestion) == ui::IdYes) {
+        }
+    }
     const std::wstring localisation = path.substr(0, path.rfind(L'.')) + L".cpl";
     if (files::FileExists(localisation))
         files::DeleteFile(localisation);
