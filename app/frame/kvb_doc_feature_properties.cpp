@@ -34,7 +34,8 @@ int CKVBDoc::ShowSelectedFeatureProperties() {
     DocumentPosition units(*this);
     dialog->layer = layer;
     dialog->featureIndex = selectedFeature;
-    dialog->viewOnly = 1;
+    // Editable: changed values are written back and edited photos stamped.
+    dialog->viewOnly = 0;
     dialog->positionText = &units;
     GpsData gpsData{};
     storage->ReadAttributes(selectedFeature, dialog->values, &gpsData);

@@ -486,6 +486,7 @@ void CKVBDoc::AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot) {
             // The name stays: the point it names was not stored.
             ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
         } else {
+            GeotagFeaturePhotos(layer, currentValues_, point);
             std::wstring next = currentValues_[0].text;
             IncrementPointName(next);
             SetAttributeText(currentValues_[0], next);
@@ -524,6 +525,8 @@ void CKVBDoc::AddStaticPoint(VectorLayer* layer, LoggingSlot& slot) {
     FillAutoAttributes(layer, kGeometryPoint, currentValues_, data, currentSlot);
     if (layer->GetStorage()->AddPoint(MapPoint{x, y, z}, currentValues_, &data) != 1)
         ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
+    else
+        GeotagFeaturePhotos(layer, currentValues_, MapPoint{x, y, z});
 }
 
 void CKVBDoc::StopLogging(int slotIndex) {
@@ -569,6 +572,12 @@ void CKVBDoc::StopLogging(int slotIndex) {
         }
         files::DeleteFile(recovery + L".log");
         DeleteRecoveryValues(recovery);
+        // A stored line's photos carry its last vertex, as after an edit of its photos.
+        if (const int count = slot.line->GetPointCount(); count > 0) {
+            MapPoint last;
+            slot.line->GetPoint(count - 1, last);
+            GeotagFeaturePhotos(slot.layer, currentValues_, last);
+        }
         CriticalSection::Lock lock(process_.Handler().TransformationLock);
         slot.line.reset();
         areaClosed_[slotIndex] = false;

@@ -8,6 +8,7 @@
 #include "platform/files/device_root.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,6 +19,17 @@ namespace {
 
 std::string PeerData(const char* name) {
     return std::string(VELTRA_SOURCE_ROOT) + "/app/frame/tests/data/" + name;
+}
+
+// What a peer tool prints; false when it could not run or failed.
+bool PeerOutput(const std::string& command, std::string& output) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    return pclose(pipe) == 0;
 }
 
 class PeerCheckTest : public frame_testing::DocumentOnReceiver {};
@@ -146,14 +158,8 @@ TEST_F(LoggedShapefileTest, ogrinfo_reads_the_logged_vertices) {
     doc_->StopLogging();
     std::string host;
     ASSERT_TRUE(files::ToHostPath(path, host));
-    const std::string command = "ogrinfo -al -q '" + host + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string output;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    ASSERT_EQ(pclose(pipe), 0) << output;
+    ASSERT_TRUE(PeerOutput("ogrinfo -al -q '" + host + "' 2>&1", output)) << output;
     const size_t start = output.find("LINESTRING");
     ASSERT_NE(start, std::string::npos) << output;
     std::istringstream coordinates(output.substr(output.find('(', start) + 1));
@@ -288,6 +294,84 @@ TEST_F(AutomaticFieldsTest, a_projected_continuous_area_stores_its_plane_perimet
     const std::vector<AttributeValue>& values = area.storage.lineValues.at(0);
     EXPECT_NEAR(values[0].number * 1000, perimeter, 1e-6);
     EXPECT_NEAR(values[1].number, std::fabs(twiceArea) / 2, 1e-3);
+}
+
+} // namespace
+
+namespace {
+
+class PhotoPeerTest : public frame_testing::DocumentOnReceiver {
+protected:
+    // A photo without EXIF in "My Documents", as the camera's copy leaves it.
+    std::wstring Photo(const std::string& name) {
+        std::filesystem::copy_file(std::string(VELTRA_SOURCE_ROOT) + "/app/map/exif/tests/data/inputs/jfif.jpg",
+                                   Host("My Documents/" + name));
+        return L"\\My Documents\\" + std::wstring(name.begin(), name.end());
+    }
+    // The latitude exiftool and exiv2 read from the photo, in degrees.
+    static void PeerLatitudes(const std::wstring& photo, double& exiftool, double& exiv2) {
+        std::string host, output;
+        ASSERT_TRUE(files::ToHostPath(photo, host));
+        ASSERT_TRUE(PeerOutput("exiftool -n -s3 -GPSLatitude '" + host + "'", output)) << output;
+        exiftool = std::stod(output);
+        output.clear();
+        ASSERT_TRUE(PeerOutput("exiv2 -q -K Exif.GPSInfo.GPSLatitude -Pv '" + host + "'", output)) << output;
+        double parts[3] = {0, 0, 0};
+        std::istringstream in(output);
+        for (double& part : parts) {
+            double numerator = 0, denominator = 1;
+            char slash = 0;
+            ASSERT_TRUE(in >> numerator >> slash >> denominator) << output;
+            part = numerator / denominator;
+        }
+        exiv2 = parts[0] + parts[1] / 60 + parts[2] / 3600;
+    }
+    // A shapefile job of one layer of `kind` with a picture field after the species.
+    FakeLayer& UsePhotoLayer(int kind, const wchar_t* file) {
+        auto map = std::make_unique<MapFile>();
+        auto* layer = new FakeLayer(file);
+        layer->storage.kind = kind;
+        layer->storage.fields = {{L"Species", 0, 20, 0}, {L"Picture", 0, 200, 0}};
+        map->AddLayer(layer);
+        doc_->SetJobMap(std::move(map), CKVBDoc::kSurveyShapeJob);
+        return *layer;
+    }
+};
+
+// A photo chosen in the logging sheet is stamped when its feature is stored: a point's with the
+// point, a line's with its last vertex, as exiftool and exiv2 read them.
+TEST_F(PhotoPeerTest, photos_of_stored_features_carry_their_position) {
+    epochAt = [](int k) { return Epoch(45.5 + 1e-4 * k, 15.0, 100.0); };
+    struct Case {
+        const char* label;
+        int kind, surveyType;
+        std::string photo;
+        double latitude;
+    };
+    const Case cases[] = {
+        {"stop-and-go point", kGeometryPoint, 1, "tree.jpg", 45.5},
+        {"continuous line", kGeometryLine, 2, "hedge.jpg", 45.5003},
+    };
+    for (const Case& c : cases) {
+        UsePhotoLayer(c.kind, c.kind == kGeometryPoint ? L"\\My Documents\\trees.shp" : L"\\My Documents\\hedges.shp");
+        const std::wstring photo = Photo(c.photo);
+        sheetEdit = [&photo](CSurveyLogSheet& sheet) { SetAttributeText(sheet.attributePage.values[1], photo); };
+        app_.SurveyType = c.surveyType;
+        Fix(0);
+        ui::MessageBoxRecorder boxes;
+        doc_->OnLog();
+        if (c.surveyType == 2) {
+            for (int k = 1; k <= 3; ++k)
+                Fix(k);
+            doc_->StopLogging();
+        }
+        EXPECT_TRUE(boxes.Calls().empty())
+            << c.label << ": " << std::string(boxes.LastText().begin(), boxes.LastText().end());
+        double exiftool = 0, exiv2 = 0;
+        PeerLatitudes(photo, exiftool, exiv2);
+        EXPECT_NEAR(exiftool, c.latitude, 1e-6) << c.label;
+        EXPECT_NEAR(exiv2, c.latitude, 1e-6) << c.label;
+    }
 }
 
 } // namespace
