@@ -17,19 +17,10 @@
 
 namespace {
 
+using frame_testing::PeerOutput;
+
 std::string PeerData(const char* name) {
     return std::string(VELTRA_SOURCE_ROOT) + "/app/frame/tests/data/" + name;
-}
-
-// What a peer tool prints; false when it could not run or failed.
-bool PeerOutput(const std::string& command, std::string& output) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    return pclose(pipe) == 0;
 }
 
 class PeerCheckTest : public frame_testing::DocumentOnReceiver {};
