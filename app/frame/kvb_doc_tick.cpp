@@ -33,6 +33,19 @@ enum StringId {
 constexpr int kPointLimit = 10000;
 constexpr int kFixed = 5;
 
+// One alert's two states: true when the condition has just come (the flag is set before the
+// message shows); the flag clears when the condition goes.
+bool RaiseOnce(bool condition, bool& shown) {
+    if (!condition) {
+        shown = false;
+        return false;
+    }
+    if (shown)
+        return false;
+    shown = true;
+    return true;
+}
+
 void CopyName(LocatorData& record, const std::wstring& name) {
     std::wcsncpy(record.name, name.c_str(), std::size(record.name) - 1);
     record.name[std::size(record.name) - 1] = L'\0';
@@ -140,16 +153,9 @@ void CKVBDoc::CheckPointLimit() {
 }
 
 void CKVBDoc::CheckTrajectoryStore() {
-    const LogState& state = logStates_[currentSlot];
-    if (!state.StoreFailed()) {
-        trajectoryAlertShown_ = false;
-        return;
-    }
-    if (trajectoryAlertShown_)
-        return;
-    // Once a run: the position thread goes on trying, and a point stored again re-arms the alert.
-    trajectoryAlertShown_ = true;
-    ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
+    // The position thread goes on trying; a point stored again re-arms the alert.
+    if (RaiseOnce(logStates_[currentSlot].StoreFailed(), trajectoryAlertShown_))
+        ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
 }
 
 void CKVBDoc::CheckRawDataAlert() {
@@ -200,14 +206,8 @@ void CKVBDoc::CheckLossOfLock() {
     double x, y, z;
     GpsPositionRecord record{};
     const bool valid = process_.Handler().GetPosition(x, y, z, record);
-    if (valid && record.satellitesUsed >= 4) {
-        lossOfLockShown_ = false;
-        return;
-    }
-    if (lossOfLockShown_)
-        return;
-    lossOfLockShown_ = true;
-    ui::MessageBoxById(IDS_LOSS_OF_LOCK);
+    if (RaiseOnce(!(valid && record.satellitesUsed >= 4), lossOfLockShown_))
+        ui::MessageBoxById(IDS_LOSS_OF_LOCK);
 }
 
 void CKVBDoc::CheckInitialisationEnd() {
