@@ -15,11 +15,32 @@ struct Smoothing {
 };
 Smoothing smoothing;
 
-double Clamp(double v) {
-    return v < -1.0 ? -1.0 : v > 1.0 ? 1.0 : v;
-}
-
 } // namespace
+
+bool LevelHeadingVector(const double field[3], const double gravity[3], double& x, double& y) {
+    // Worked in the right-handed frame (side, forward, up): axis 2 turned over.
+    double up[3] = {gravity[0], gravity[1], -gravity[2]};
+    const double g = std::sqrt(up[0] * up[0] + up[1] * up[1] + up[2] * up[2]);
+    if (!(g > 0.0))
+        return false;
+    for (double& c : up)
+        c /= g;
+    const double f[3] = {field[0], field[1], -field[2]};
+    auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    // North is the field's level part, east is north turned about up; forward is axis 1 levelled.
+    const double along = dot(f, up);
+    const double north[3] = {f[0] - along * up[0], f[1] - along * up[1], f[2] - along * up[2]};
+    const double east[3] = {north[1] * up[2] - north[2] * up[1], north[2] * up[0] - north[0] * up[2],
+                            north[0] * up[1] - north[1] * up[0]};
+    const double forward[3] = {-up[1] * up[0], 1.0 - up[1] * up[1], -up[1] * up[2]};
+    const double e = dot(forward, east), n = dot(forward, north);
+    const double length = std::sqrt(e * e + n * n);
+    if (!(length > 0.0))
+        return false;
+    x = e / length;
+    y = n / length;
+    return true;
+}
 
 void ResetHeadingSmoothing() {
     smoothing = Smoothing{};
@@ -241,15 +262,10 @@ int SSensorCompass::ComputeHeadingVector(double& x, double& y, SSensorBase* acce
     }
     x = 0.0;
     y = 1.0;
-    double sp = 0.0, sr = 0.0, m0, m1, m2;
-    if (accelerometer != nullptr && accelerometer->open && accelerometer->IsCalibrated()) {
-        const double a0 = accelerometer->GetValue(0), a1 = accelerometer->GetValue(1), a2 = accelerometer->GetValue(2);
-        const double g = std::sqrt(a0 * a0 + a1 * a1 + a2 * a2);
-        if (g > 0.0) {
-            sp = Clamp(a0 / g);
-            sr = Clamp(a1 / g);
-        }
-    }
+    double gravity[3] = {0.0, 0.0, -1.0}, m0, m1, m2;
+    if (accelerometer != nullptr && accelerometer->open && accelerometer->IsCalibrated())
+        for (int i = 0; i < 3; ++i)
+            gravity[i] = accelerometer->GetValue(i);
     m0 = -GetValue(0);
     m1 = GetValue(1);
     if (range[1] != 0.0)
@@ -265,14 +281,9 @@ int SSensorCompass::ComputeHeadingVector(double& x, double& y, SSensorBase* acce
     const double h0 = rotation(0, 0) * m0c + rotation(0, 1) * m1c;
     const double h1 = rotation(1, 0) * m0c + rotation(1, 1) * m1c;
     board->Unlock();
-    const double cp = std::sqrt(1.0 - sp * sp), cr = std::sqrt(1.0 - sr * sr);
-    const double bigX = sp * (cr * m2 + sr * h1) + cp * h0;
-    const double bigY = cr * h1 + sr * m2;
-    const double n = std::sqrt(bigX * bigX + bigY * bigY);
-    if (!(n > 0.0))
+    const double field[3] = {h0, h1, m2};
+    if (!LevelHeadingVector(field, gravity, x, y))
         return 0;
-    x = -bigX / n;
-    y = bigY / n;
 
     if (smoothing.x != kNoDouble && accelerometer != nullptr) {
         const double d = std::fabs(x - smoothing.x) + std::fabs(y - smoothing.y);

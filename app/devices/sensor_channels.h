@@ -127,3 +127,9 @@ public:
 
 // The heading smoothing state, shared by the process: forgotten for tests and new sessions.
 void ResetHeadingSmoothing();
+
+// The heading of axis 1 as a unit vector (x, y) = (sin H, cos H), H clockwise from the field's
+// level direction: `field` and the gravity reaction `gravity` (pointing up) as the unit measures
+// them, axis 0 to the side, 1 forward, 2 down. Exact at any tilt short of axis 1 upright; false
+// when gravity is missing or the field or the forward axis has no level part.
+bool LevelHeadingVector(const double field[3], const double gravity[3], double& x, double& y);

@@ -95,6 +95,7 @@ void CViewPage::DoDataExchange(ui::DataExchange& dx) {
     ui::DdxControl(dx, IDC_VIEW_GNSS_STATUS, gnssStatus_);
     ui::DdxComboIndex(dx, IDC_VIEW_GNSS_STATUS, extendedGpsStatus);
     ui::DdxCheck(dx, IDC_VIEW_SHOW_ALTITUDE, showAltitude);
+    ui::DdxCheck(dx, IDC_VIEW_RECORD_GPX, recordGpx);
 }
 
 bool CViewPage::OnInitDialog() {

@@ -56,6 +56,8 @@ public:
     // Carried through by controls the template keeps hidden.
     int extendedGpsStatus = 1;
     int showAltitude = 1;
+    // The GPX track of the receiver's positions, written while the program runs.
+    int recordGpx = 0;
 
 private:
     ui::ComboBox gnssStatus_;

@@ -27,6 +27,7 @@ enum OptionsResourceId {
     IDC_VIEW_COURSE_UP = 6930,
     IDC_VIEW_GNSS_STATUS = 6931,
     IDC_VIEW_SHOW_ALTITUDE = 6932,
+    IDC_VIEW_RECORD_GPX = 6934,
     // The units lists' texts, each list in its order.
     IDS_LINEAR_UNITS_FIRST = 6940,  // three
     IDS_AREA_UNITS_FIRST = 6943,    // seven

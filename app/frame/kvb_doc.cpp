@@ -11,6 +11,7 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/resource_ids.h"
 #include "app/frame/ui_utils.h"
+#include "app/map/recovery_values.h"
 #include "app/storage/axf/axf_map.h"
 #include "app/storage/csv/csv_token.h"
 #include "app/storage/csv/survey_job.h"
@@ -27,6 +28,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <cwctype>
 
 int FirstNewDocument = 1;
@@ -45,9 +48,9 @@ std::wstring LowerExtension(const std::wstring& path) {
     return extension;
 }
 
+// Every member of every slot: a number, a date or a flag reads 0, not the bytes of an old text.
 void ClearValues(AttributeValue* values) {
-    for (int i = 0; i < kAttributeSlots; ++i)
-        SetAttributeText(values[i], L"");
+    std::memset(static_cast<void*>(values), 0, sizeof(AttributeValue) * kAttributeSlots);
 }
 
 } // namespace
@@ -59,6 +62,11 @@ CKVBDoc::CKVBDoc()
     jobSystem_.SetTransformationLock(&process_.Handler().TransformationLock);
     ClearValues(currentValues_);
     SetAttributeText(currentValues_[0], L"0001");
+    for (int slot = 0; slot < GPSProcess::kLoggingSlots; ++slot)
+        logStates_[slot].SetPointFiller([this, slot](VectorLayer& layer, AttributeValue* values, const GpsData* data) {
+            if (data != nullptr)
+                FillAutoAttributes(&layer, kGeometryPoint, values, *data, slot);
+        });
     // The column tokens convert and choose their decimals in the job system of the document the
     // main window shows.
     CsvToken::SetJobSystemSource([]() -> JobCoordSystem* {
@@ -183,10 +191,7 @@ bool CKVBDoc::OnNewDocument() {
         ready = 1;
         return false;
     }
-    jobReady = 0;
-    navigating = 0;
-    ClearSelection();
-    selectedLayerIndex = 0;
+    LeaveJob();
     const std::wstring path = dialog.GetPathName();
     const int typeIndex = dialog.GetTypeIndex();
     if (!CreateJob(path, typeIndex)) {
@@ -215,12 +220,26 @@ bool CKVBDoc::OnNewDocument() {
     return true;
 }
 
+void CKVBDoc::LeaveJob() {
+    jobReady = 0;
+    navigating = 0;
+    // A target belongs to the job it was chosen in, read in that job's system.
+    stakeoutActive = 0;
+    targetName.clear();
+    ClearSelection();
+    selectedLayerIndex = 0;
+    // The next job starts from its own values, never from the last job's fields.
+    ClearValues(currentValues_);
+    SetAttributeText(currentValues_[0], L"0001");
+}
+
 int CKVBDoc::CreateJob(const std::wstring& path, int typeIndex) {
     ReplaceJobMap(nullptr);
     jobKind_ = kNoJob;
-    std::unique_ptr<Map> map = CreateJobMap(path, typeIndex);
-    jobKind_ = JobKindFromPath(path);
     const std::wstring extension = LowerExtension(path);
+    // New AXF jobs are not made here: refused before any file is touched.
+    std::unique_ptr<Map> map = extension == L"axf" ? nullptr : CreateJobMap(path, typeIndex);
+    jobKind_ = extension == L"axf" ? kNoJob : JobKindFromPath(path);
     if (extension.empty() || !map) {
         ready = 1;
         return 0;
@@ -233,7 +252,13 @@ int CKVBDoc::CreateJob(const std::wstring& path, int typeIndex) {
         dialog.DoModal();
         ApplyJobCoordinateSystem();
     }
-    // Layers of a new map job come from the layer commands; a new map job starts without layers.
+    if (extension == L"dxf" || extension == L"map") {
+        // Layers until the user stops: a DXF job's defined in the layer sheet, a map job's from files.
+        while ((jobKind_ == kDxfJob ? static_cast<MapLayer*>(AddNewJobLayer()) : AddLayerFromFile(false, path)) !=
+                   nullptr &&
+               ui::MessageBoxById(IDS_ADD_ANOTHER_LAYER, ui::MbYesNo | ui::MbIconQuestion) == ui::IdYes) {
+        }
+    }
     const std::wstring localisation = path.substr(0, path.rfind(L'.')) + L".cpl";
     if (files::FileExists(localisation))
         files::DeleteFile(localisation);
@@ -274,10 +299,7 @@ bool CKVBDoc::OnOpenDocument(const std::wstring& path) {
     // A calibration that a stop interrupted is finished, or undone, before the job is read.
     job_replace::Recover(chosen);
     if (CanReadFile(chosen)) {
-        jobReady = 0;
-        navigating = 0;
-        ClearSelection();
-        selectedLayerIndex = 0;
+        LeaveJob();
         ReplaceJobMap(nullptr);
         jobKind_ = kNoJob;
         std::unique_ptr<Map> map = CreateJobMap(chosen, 0);
@@ -358,11 +380,31 @@ void CKVBDoc::RecoverLoggedFeatures(Map& map) {
             }
             AttributeValues values{};
             ClearValues(values);
-            // The file goes only once its line is stored: a failed store keeps it for the next open.
-            if (storage->AddLine(*line, values) == 1)
+            const std::vector<int> types = FieldTypes(*storage);
+            LoadRecoveryValues(name, types.data(), static_cast<int>(types.size()), values);
+            // The files go only once the line is stored: a failed store keeps them for the next open.
+            if (storage->AddLine(*line, values) == 1) {
                 files::DeleteFile(name + L".log");
+                DeleteRecoveryValues(name);
+            }
         }
     }
+}
+
+std::vector<int> CKVBDoc::FieldTypes(VectorStorage& storage) {
+    std::vector<int> types(static_cast<size_t>(std::clamp(storage.GetFieldCount(), 0, kAttributeSlots)));
+    for (size_t k = 0; k < types.size(); ++k)
+        types[k] = storage.GetFieldType(static_cast<int>(k));
+    return types;
+}
+
+void CKVBDoc::SaveSlotValues(int slotIndex) {
+    LoggingSlot& slot = slots[slotIndex];
+    if (slot.layer == nullptr || !slot.line || slot.layer->GetStorage() == nullptr)
+        return;
+    const std::vector<int> types = FieldTypes(*slot.layer->GetStorage());
+    SaveRecoveryValues(RecoveryName(*slot.layer, slotIndex), types.data(), static_cast<int>(types.size()),
+                       currentValues_);
 }
 
 void CKVBDoc::CheckBackgroundCoordinateSystems() {

@@ -9,12 +9,12 @@
 #pragma once
 
 #include "app/devices/e_compass.h"
-#include "app/frame/app_settings.h"
 #include "app/devices/locator_rd8000.h"
 #include "app/devices/locator_vlocpro.h"
 #include "app/devices/marker_locator.h"
 #include "app/devices/text_to_speech.h"
 #include "app/devices/tru_pulse.h"
+#include "app/frame/app_settings.h"
 #include "app/map/attribute_value.h"
 #include "app/map/map_file.h"
 #include "app/map/menu_attribute.h"
@@ -31,6 +31,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Makes the framework's start-up New succeed without asking for a job; cleared by New and Open.
 extern int FirstNewDocument;
@@ -40,8 +41,8 @@ extern double JobUnitMetres;
 
 // Rotates an earth-centred difference (metres) into east, north and up at a latitude and longitude
 // in degrees.
-void EcefToLocalDelta(double dX, double dY, double dZ, double latitude, double longitude, double& east,
-                      double& north, double& up);
+void EcefToLocalDelta(double dX, double dY, double dZ, double latitude, double longitude, double& east, double& north,
+                      double& up);
 
 // The background map's file.
 extern const wchar_t* const BackgroundMapPath;
@@ -206,6 +207,8 @@ public:
     void AnnounceFixChange();
     void CheckStatusAlerts();
     void CheckPointLimit();
+    // "Cannot save data." once when the point trajectory's store fails.
+    void CheckTrajectoryStore();
     void CheckRawDataAlert();
     void CheckAntennaAlerts();
     void CheckLossOfLock();
@@ -247,6 +250,9 @@ public:
     // The automatic fields of a feature from a fix and the current slot's lengths and area.
     void FillAutoAttributes(VectorLayer* layer, int geometryKind, AttributeValue* values,
                             const GpsPositionRecord& record);
+    // The same from a feature's GPS data and the lengths and area of logging slot `slotIndex`.
+    void FillAutoAttributes(VectorLayer* layer, int geometryKind, AttributeValue* values, const GpsData& data,
+                            int slotIndex);
     // "T12 E1.250 S0.034 Cut 0.105": the target's name and its deviation from the position.
     std::wstring FormatStakeoutNote(double x, double y, double z);
     // The receiver's model number as it identified itself; 0 without a receiver.
@@ -329,6 +335,9 @@ public:
 
 private:
     void RefreshJobGlobals();
+    // What a job held goes before the next is made or opened: the job-ready flag, navigation and
+    // stakeout, the selection and the values of the next feature ("0001" its name).
+    void LeaveJob();
     // Replaces the job map (an empty map file for null) with idle slots, under the transformation
     // lock; the slots' layers belonged to the old map.
     void ReplaceJobMap(std::unique_ptr<Map> map);
@@ -375,12 +384,19 @@ private:
     bool areaClosed_[GPSProcess::kLoggingSlots] = {false, false};
     // The layer's recovery file of `slot` (without ".log").
     static std::wstring RecoveryName(VectorLayer& layer, int slot);
+    static std::vector<int> FieldTypes(VectorStorage& storage);
+    // Keeps the values the line of a slot will be stored with beside its recovery file.
+    void SaveSlotValues(int slotIndex);
     // Starts raw-data recording for the first occupation of a post-processing survey.
     void StartRawRecording();
     // Takes an averaged fix for `seconds` through the averaging form; false when it cannot run.
     void AverageFix(int seconds, const std::wstring& title, double& x, double& y, double& z, GpsPositionRecord& record,
                     int& remaining);
     void AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot);
+    // Appends a vertex the document measured to the line of a slot and to the slot's sizes.
+    void AddSlotVertex(int slotIndex, const MapPoint& vertex);
+    // "Cannot save data." was shown for the point trajectory now running.
+    bool trajectoryAlertShown_ = false;
     void AddStaticPoint(VectorLayer* layer, LoggingSlot& slot);
     void StartContinuous(VectorLayer* layer, int slotIndex);
     void FillGpsData(GpsData& data, const GpsPositionRecord& record, int occupationSeconds);

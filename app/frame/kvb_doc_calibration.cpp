@@ -2,8 +2,8 @@
 // logged points of the job's first layer are recomputed in the fitted system from the WGS 84
 // position stored with each. The job's files are replaced only by a whole work job (job_replace.h).
 #include "app/coordsys/calibration_sheet.h"
-#include "app/frame/job_replace.h"
 #include "app/frame/document_calibration.h"
+#include "app/frame/job_replace.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/resource_ids.h"
 #include "app/storage/gps_data.h"
@@ -70,6 +70,10 @@ void CKVBDoc::OnCalibration() {
 }
 
 bool CKVBDoc::ApplyCalibration(const std::wstring& current, const std::wstring& fitted) {
+    // The recomputation copies points only: a line or area shapefile job would lose its features.
+    if (jobKind_ == kSurveyShapeJob && jobMap_->GetVectorLayerCount() > 0 &&
+        static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0))->GetStorage()->GetGeometryType() != kGeometryPoint)
+        return false;
     if (!SetJobSystem(fitted, false)) {
         SetJobSystem(current, false);
         RefreshJobGlobals();
@@ -113,7 +117,8 @@ bool CKVBDoc::WriteWorkJob(const std::wstring& jobFile, const std::wstring& work
             CKRAVGeoPosTrans result;
             CriticalSection::Lock lock(process_.Handler().TransformationLock);
             // A point that does not convert keeps its grid coordinates.
-            if (jobSystem_.Transformation() != nullptr && jobSystem_.Transformation()->TransFromLGWGS84(wgs, result) != 0)
+            if (jobSystem_.Transformation() != nullptr &&
+                jobSystem_.Transformation()->TransFromLGWGS84(wgs, result) != 0)
                 point = {result.x, result.y, result.z};
         }
         if (target->AddPoint(point, values, &gps) != 1)

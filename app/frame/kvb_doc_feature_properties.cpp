@@ -34,7 +34,8 @@ int CKVBDoc::ShowSelectedFeatureProperties() {
     DocumentPosition units(*this);
     dialog->layer = layer;
     dialog->featureIndex = selectedFeature;
-    dialog->viewOnly = 1;
+    // Editable: changed values are written back and edited photos stamped.
+    dialog->viewOnly = 0;
     dialog->positionText = &units;
     GpsData gpsData{};
     storage->ReadAttributes(selectedFeature, dialog->values, &gpsData);
@@ -93,6 +94,7 @@ void CKVBDoc::ShowFeatureProperties() {
     form.positionText = nullptr;
     // The values become those the line is stored with when logging stops.
     std::copy(form.values, form.values + kAttributeSlots, currentValues_);
+    SaveSlotValues(currentSlot);
 }
 
 void CKVBDoc::GeotagFeaturePhotos(VectorLayer* layer, const AttributeValue* values, const MapPoint& point) {

@@ -3,15 +3,16 @@
 #include "app/frame/kvb_doc.h"
 
 #include "app/forms/feature_property_dlg.h"
+#include "app/forms/receiver_exchange.h"
 #include "app/forms/static_survey_dlg.h"
 #include "app/forms/survey_log_sheet.h"
 #include "app/forms/survey_logging_dlg.h"
 #include "app/frame/document_position.h"
 #include "app/frame/feature_photos.h"
 #include "app/frame/kvb_app.h"
-#include "app/forms/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/map/auto_attribute.h"
+#include "app/map/recovery_values.h"
 #include "app/receiver/position/geodetic.h"
 #include "platform/files/file_ops.h"
 #include "platform/text/format.h"
@@ -237,7 +238,8 @@ int CKVBDoc::ShowLoggingSheet() {
     RangeFinderReader rangeFinder;
     if (!settings.TruPulseDevicePort.empty())
         rangeFinder = [this](TruPulseData& shot) { return truPulse_.GetLatestData(shot); };
-    for (OffsetPage* page : {static_cast<OffsetPage*>(&sheet.pointOffsetPage), static_cast<OffsetPage*>(&sheet.lineOffsetPage)}) {
+    for (OffsetPage* page :
+         {static_cast<OffsetPage*>(&sheet.pointOffsetPage), static_cast<OffsetPage*>(&sheet.lineOffsetPage)}) {
         page->rangeFinder = rangeFinder;
         page->unitLabel = unitLabel;
         page->distanceUnit = settings.DistUnits;
@@ -362,6 +364,7 @@ int CKVBDoc::LogFeature(int layerIndex) {
         areaClosed_[currentSlot] = false;
         areas_[currentSlot].Reset();
     }
+    SaveSlotValues(currentSlot);
     StartRawRecording();
     switch (Settings().SurveyType) {
     case 2:
@@ -395,9 +398,11 @@ void CKVBDoc::StartContinuous(VectorLayer* layer, int slotIndex) {
     handler.lastLoggingSlot.store(std::max(handler.lastLoggingSlot.load(), slotIndex));
     if (slot.line)
         logStates_[slotIndex].Start(slot.line.get(), layer, settings.LogMode, interval, slotIndex);
-    else
-        logStates_[slotIndex].StartVertices(layer, currentValues_[0].text, settings.LogMode, interval,
+    else {
+        trajectoryAlertShown_ = false;
+        logStates_[slotIndex].StartVertices(layer, currentValues_, settings.LogMode, interval,
                                             settings.SurveyMode == 0 && settings.StoreFixedOnly);
+    }
 }
 
 void CKVBDoc::AverageFix(int seconds, const std::wstring& title, double& x, double& y, double& z,
@@ -454,14 +459,16 @@ void CKVBDoc::AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot) {
         std::wstring note = description;
         if (!note.empty())
             note += L" ";
-        note += jobSystem_.IsGeographic() ? FormatStakeoutNote(record.longitude, record.latitude, record.ellipsoidHeight)
-                                          : FormatStakeoutNote(x, y, z);
+        note += jobSystem_.IsGeographic()
+                    ? FormatStakeoutNote(record.longitude, record.latitude, record.ellipsoidHeight)
+                    : FormatStakeoutNote(x, y, z);
         SetAttributeText(currentValues_[1], note);
     }
     if (slot.line) {
-        slot.line->AddPoint(MapPoint{x, y, z});
+        AddSlotVertex(currentSlot, MapPoint{x, y, z});
     } else {
         const MapPoint point{x, y, z};
+        FillAutoAttributes(layer, kGeometryPoint, currentValues_, data, currentSlot);
         if (settings.SurveyMode == 0) {
             DocumentPosition units(*this);
             CFeaturePropertyDlg form;
@@ -479,6 +486,7 @@ void CKVBDoc::AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot) {
             // The name stays: the point it names was not stored.
             ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
         } else {
+            GeotagFeaturePhotos(layer, currentValues_, point);
             std::wstring next = currentValues_[0].text;
             IncrementPointName(next);
             SetAttributeText(currentValues_[0], next);
@@ -514,8 +522,11 @@ void CKVBDoc::AddStaticPoint(VectorLayer* layer, LoggingSlot& slot) {
     settings.RecRawData = false;
     GpsData data;
     FillGpsData(data, record, dialog.elapsedSeconds);
+    FillAutoAttributes(layer, kGeometryPoint, currentValues_, data, currentSlot);
     if (layer->GetStorage()->AddPoint(MapPoint{x, y, z}, currentValues_, &data) != 1)
         ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
+    else
+        GeotagFeaturePhotos(layer, currentValues_, MapPoint{x, y, z});
 }
 
 void CKVBDoc::StopLogging(int slotIndex) {
@@ -543,13 +554,30 @@ void CKVBDoc::StopLogging(int slotIndex) {
             areaClosed_[slotIndex] = true;
         }
         const std::wstring recovery = RecoveryName(*slot.layer, slotIndex);
+        {
+            double x = 0, y = 0, z = 0;
+            GpsPositionRecord record{};
+            GetCurrentFix(x, y, z, record);
+            GpsData data;
+            MakeGpxPoint(data, record);
+            CriticalSection::Lock lock(process_.Handler().TransformationLock);
+            FillAutoAttributes(slot.layer, geometry, currentValues_, data, slotIndex);
+        }
         if (slot.layer->GetStorage()->AddLine(*slot.line, currentValues_) != 1) {
             // Kept, paused, for another Stop; the recovery file holds it against a crash meanwhile.
             slot.line->SaveRecoveryLog(recovery);
+            SaveSlotValues(slotIndex);
             ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
             return;
         }
         files::DeleteFile(recovery + L".log");
+        DeleteRecoveryValues(recovery);
+        // A stored line's photos carry its last vertex, as after an edit of its photos.
+        if (const int count = slot.line->GetPointCount(); count > 0) {
+            MapPoint last;
+            slot.line->GetPoint(count - 1, last);
+            GeotagFeaturePhotos(slot.layer, currentValues_, last);
+        }
         CriticalSection::Lock lock(process_.Handler().TransformationLock);
         slot.line.reset();
         areaClosed_[slotIndex] = false;
@@ -567,8 +595,10 @@ void CKVBDoc::OnPause() {
             CriticalSection::Lock lock(process_.Handler().TransformationLock);
             state.Stop(false);
         }
-        if (slot.line)
+        if (slot.line) {
             slot.line->SaveRecoveryLog(RecoveryName(*slot.layer, currentSlot));
+            SaveSlotValues(currentSlot);
+        }
         if (settings.RecRawData)
             WithReceiver([&](GpsCom& gps) { gps.StartOccupation1(2, name, description); });
         return;
@@ -586,7 +616,7 @@ void CKVBDoc::OnPause() {
             process_.Handler().SetPointOffset(DistUnitsToMetres(pointOffsetDistance), pointOffsetBearing);
             AverageFix(settings.TimeOnPoint, L"", x, y, z, record, remaining);
             WithReceiver([](GpsCom& gps) { gps.SetDynamics(8); });
-            slot.line->AddPoint(MapPoint{x, y, z});
+            AddSlotVertex(currentSlot, MapPoint{x, y, z});
         } else if (settings.SurveyType == 2) {
             StartContinuous(slot.layer, currentSlot);
         }
@@ -597,13 +627,18 @@ void CKVBDoc::OnPause() {
 
 void CKVBDoc::FillAutoAttributes(VectorLayer* layer, int geometryKind, AttributeValue* values,
                                  const GpsPositionRecord& record) {
+    GpsData data;
+    MakeGpxPoint(data, record);
+    FillAutoAttributes(layer, geometryKind, values, data, currentSlot);
+}
+
+void CKVBDoc::FillAutoAttributes(VectorLayer* layer, int geometryKind, AttributeValue* values, const GpsData& data,
+                                 int slotIndex) {
     VectorStorage* storage = layer != nullptr ? layer->GetStorage() : nullptr;
     if (storage == nullptr)
         return;
     static const AutoAttributeList automatic;
-    GpsData data;
-    MakeGpxPoint(data, record);
-    const AreaAccumulator& area = areas_[currentSlot];
+    const AreaAccumulator& area = areas_[slotIndex];
     const int count = std::min(storage->GetFieldCount(), kAttributeSlots);
     for (int k = 0; k < count; ++k) {
         const std::wstring name = FieldName(*storage, k);
@@ -622,12 +657,26 @@ void CKVBDoc::FillAutoAttributes(VectorLayer* layer, int geometryKind, Attribute
     }
 }
 
+void CKVBDoc::AddSlotVertex(int slotIndex, const MapPoint& vertex) {
+    slots[slotIndex].line->AddPoint(vertex);
+    // The sizes of the feature grow with its vertices, as the position thread's do.
+    CriticalSection::Lock lock(process_.Handler().TransformationLock);
+    if (jobSystem_.IsGeographic()) {
+        areas_[slotIndex].AddPoint(vertex.y, vertex.x, true);
+    } else {
+        const double perMetre = jobSystem_.MetresToLinearUnit(1.0);
+        areas_[slotIndex].AddPoint(vertex.y / perMetre, vertex.x / perMetre, false);
+    }
+}
+
 std::wstring CKVBDoc::FormatStakeoutNote(double x, double y, double z) {
     double east = 0, north = 0, up = 0;
     GetStakeoutDeviation(x, y, z, east, north, up);
-    const std::wstring e = text::Format(L"%s%.3lf", ui::LoadString(east > 0 ? IDS_EAST : IDS_WEST).c_str(), std::fabs(east));
+    const std::wstring e =
+        text::Format(L"%s%.3lf", ui::LoadString(east > 0 ? IDS_EAST : IDS_WEST).c_str(), std::fabs(east));
     const std::wstring n =
         text::Format(L"%s%.3lf", ui::LoadString(north > 0 ? IDS_NORTH : IDS_SOUTH).c_str(), std::fabs(north));
-    const std::wstring u = text::Format(L"%s %.3lf", ui::LoadString(up > 0 ? IDS_FILL : IDS_CUT).c_str(), std::fabs(up));
+    const std::wstring u =
+        text::Format(L"%s %.3lf", ui::LoadString(up > 0 ? IDS_FILL : IDS_CUT).c_str(), std::fabs(up));
     return text::Format(L"%s %s %s %s", targetName.c_str(), e.c_str(), n.c_str(), u.c_str());
 }

@@ -27,10 +27,24 @@ enum StringId {
     IDS_ANTENNA_CONNECTED = 823,
     IDS_ANTENNA_SHORTED = 824,
     IDS_LOSS_OF_LOCK = 834,
+    IDS_CANNOT_SAVE_DATA = 580,
 };
 
 constexpr int kPointLimit = 10000;
 constexpr int kFixed = 5;
+
+// One alert's two states: true when the condition has just come (the flag is set before the
+// message shows); the flag clears when the condition goes.
+bool RaiseOnce(bool condition, bool& shown) {
+    if (!condition) {
+        shown = false;
+        return false;
+    }
+    if (shown)
+        return false;
+    shown = true;
+    return true;
+}
 
 void CopyName(LocatorData& record, const std::wstring& name) {
     std::wcsncpy(record.name, name.c_str(), std::size(record.name) - 1);
@@ -122,6 +136,7 @@ void CKVBDoc::AnnounceFixChange() {
 
 void CKVBDoc::CheckStatusAlerts() {
     CheckPointLimit();
+    CheckTrajectoryStore();
     CheckRawDataAlert();
     CheckAntennaAlerts();
     CheckLossOfLock();
@@ -137,6 +152,12 @@ void CKVBDoc::CheckPointLimit() {
     pointLimitBusy_ = false;
 }
 
+void CKVBDoc::CheckTrajectoryStore() {
+    // The position thread goes on trying; a point stored again re-arms the alert.
+    if (RaiseOnce(logStates_[currentSlot].StoreFailed(), trajectoryAlertShown_))
+        ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
+}
+
 void CKVBDoc::CheckRawDataAlert() {
     AppSettings& settings = Settings();
     if (!settings.RecRawData)
@@ -150,7 +171,8 @@ void CKVBDoc::CheckRawDataAlert() {
     rawDataAlertShown_ = true;
     settings.RecRawData = false;
     const int storage = settings.ConfigType != 0 ? settings.RawDataStorage : settings.BaseRawDataStorage;
-    ui::MessageBoxById(storage == 1 ? static_cast<int>(IDS_CANNOT_RECORD_RAW_CARD) : static_cast<int>(IDS_CANNOT_RECORD_RAW));
+    ui::MessageBoxById(storage == 1 ? static_cast<int>(IDS_CANNOT_RECORD_RAW_CARD)
+                                    : static_cast<int>(IDS_CANNOT_RECORD_RAW));
 }
 
 void CKVBDoc::CheckAntennaAlerts() {
@@ -184,14 +206,8 @@ void CKVBDoc::CheckLossOfLock() {
     double x, y, z;
     GpsPositionRecord record{};
     const bool valid = process_.Handler().GetPosition(x, y, z, record);
-    if (valid && record.satellitesUsed >= 4) {
-        lossOfLockShown_ = false;
-        return;
-    }
-    if (lossOfLockShown_)
-        return;
-    lossOfLockShown_ = true;
-    ui::MessageBoxById(IDS_LOSS_OF_LOCK);
+    if (RaiseOnce(!(valid && record.satellitesUsed >= 4), lossOfLockShown_))
+        ui::MessageBoxById(IDS_LOSS_OF_LOCK);
 }
 
 void CKVBDoc::CheckInitialisationEnd() {

@@ -7,10 +7,10 @@
 #include "app/frame/scale_bar.h"
 #include "app/frame/static_tables.h"
 #include "app/frame/ui_utils.h"
-#include "platform/gdi/colour.h"
-#include "platform/text/format.h"
 #include "app/map/vector_layer.h"
 #include "app/map/view_transform.h"
+#include "platform/gdi/colour.h"
+#include "platform/text/format.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/screen.h"
@@ -61,10 +61,11 @@ std::wstring SolutionLabel(const PanelStrings& texts, int configType, int soluti
     }
 }
 
-const double CKVBView::kScales[kScaleCount] = {1e-7, 2e-7, 5e-7, 1e-6, 2e-6, 5e-6, 1e-5, 2e-5, 5e-5, 1e-4,
-                                               2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2};
+const double CKVBView::kScales[kScaleCount] = {1e-7, 2e-7, 5e-7,  1e-6,  2e-6,  5e-6, 1e-5, 2e-5, 5e-5, 1e-4,
+                                               2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1,  0.2};
 
-CKVBView::CKVBView() {
+CKVBView::CKVBView() : icons_(IsVgaScreen() ? 32 : 16, IsVgaScreen() ? 32 : 16) {
+    icons_.AddMasked(ui::LoadBitmapResource(IsVgaScreen() ? 333 : 135), gdi::Rgb(255, 0, 255));
     if (CKVBApp* app = GetKVBApp()) {
         const int stored = app->GetScaleSetting();
         scaleIndex_ = stored >= 0 && stored < kScaleCount ? stored : 0;
@@ -117,8 +118,8 @@ void CKVBView::OnInitialUpdate() {
         const int top = r.top + 2 * FontPixelHeights.textHeight + Y(7.5f);
         zoomIn_.Create(this, {left, top + Y(3.75f), left + X(13.5f), top + Y(3.75f) + Y(13.5f)}, kZoomInCommand, {},
                        L"+");
-        zoomOut_.Create(this, {left, top + Y(20.25f), left + X(13.5f), top + Y(20.25f) + Y(13.5f)},
-                        kZoomOutCommand, {}, L"-");
+        zoomOut_.Create(this, {left, top + Y(20.25f), left + X(13.5f), top + Y(20.25f) + Y(13.5f)}, kZoomOutCommand, {},
+                        L"-");
         zoomIn_.Show();
         zoomOut_.Show();
         buttonsCreated_ = true;
@@ -597,6 +598,7 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
             const int y1 = panel.top + Y(3.0f);
             const int y2 = y1 + Y(1.5f) + FontPixelHeights.textHeight;
             dc.TextOut(X(15.0f), y1, sats);
+            icons_.Draw(dc, 0, X(3.0f), panel.top + FontPixelHeights.iconOffset);
             if (record_.pdop > 0)
                 dc.TextOut(X(33.0f), y1, pdop);
             dc.TextOut(X(3.0f), y2, label);
@@ -613,6 +615,7 @@ void CKVBView::DrawStatusPanel(gdi::DeviceContext& dc) {
         } else {
             const int y = panel.top + FontPixelHeights.textOffset;
             dc.TextOut(X(15.0f), y, sats);
+            icons_.Draw(dc, 0, X(3.0f), panel.top + FontPixelHeights.iconOffset);
             if (record_.pdop > 0)
                 dc.TextOut(X(33.0f), y, pdop);
             dc.TextOut(X(82.5f), y, label);
@@ -723,17 +726,23 @@ void CKVBView::DrawStakeoutPanel(gdi::DeviceContext& dc) {
         const bool headingUp = app != nullptr && app->MapOrientation != 0;
         if (headingUp)
             RotateOffset(de, dn, record_.course);
-        const std::wstring first = text::Format(
-            L"%ls %.3lf", texts_[headingUp ? (de > 0 ? PanelText::Right : PanelText::Left) : (de > 0 ? PanelText::East : PanelText::West)].c_str(),
-            std::fabs(de));
-        const std::wstring second = text::Format(
-            L"%ls %.3lf", texts_[headingUp ? (dn > 0 ? PanelText::In : PanelText::Out) : (dn > 0 ? PanelText::North : PanelText::South)].c_str(),
-            std::fabs(dn));
+        const std::wstring first = text::Format(L"%ls %.3lf",
+                                                texts_[headingUp ? (de > 0 ? PanelText::Right : PanelText::Left)
+                                                                 : (de > 0 ? PanelText::East : PanelText::West)]
+                                                    .c_str(),
+                                                std::fabs(de));
+        const std::wstring second = text::Format(L"%ls %.3lf",
+                                                 texts_[headingUp ? (dn > 0 ? PanelText::In : PanelText::Out)
+                                                                  : (dn > 0 ? PanelText::North : PanelText::South)]
+                                                     .c_str(),
+                                                 std::fabs(dn));
         const std::wstring height =
             text::Format(L"%ls %.3lf", texts_[dh > 0 ? PanelText::Fill : PanelText::Cut].c_str(), std::fabs(dh));
         dc.TextOut(X(6.0f), panel.top + Y(3.0f), first);
         dc.TextOut(X(6.0f), panel.top + Y(1.5f) + Y(3.0f) + FontPixelHeights.textHeight, second);
         dc.TextOut(panel.right - 8 - dc.GetTextExtent(height).cx, panel.top + 4, height);
+        if (app != nullptr && app->EnableVoiceGuidance)
+            doc->SpeakStakeoutOffsets(de, dn, headingUp);
     }
     EndPanel(dc, panel);
     dc.SelectFont(oldFont);
@@ -747,12 +756,17 @@ std::wstring NavigationDistanceText(double metres, double longUnits, double shor
     return text::Format(L"%.0lf %ls", shortUnits, shortName.c_str());
 }
 
-std::wstring TurnArrows(double azimuth, double course) {
+double TurnAngle(double azimuth, double course) {
     double t = azimuth - course;
     if (t > 180)
         t -= 360;
     if (t < -180)
         t += 360;
+    return t;
+}
+
+std::wstring TurnArrows(double azimuth, double course) {
+    const double t = TurnAngle(azimuth, course);
     const int count = static_cast<int>(std::fabs(t) * 0.1);
     return std::wstring(static_cast<size_t>(std::max(count, 0)), t > 0 ? L'>' : L'<');
 }
@@ -780,6 +794,8 @@ void CKVBView::DrawNavigationPanel(gdi::DeviceContext& dc) {
         const int oldAlign = dc.SetTextAlign(gdi::AlignCenter | gdi::AlignTop);
         dc.TextOut(panel.right / 2, panel.top + Y(1.5f) + Y(3.0f) + FontPixelHeights.textHeight, arrows);
         dc.SetTextAlign(oldAlign);
+        if (app != nullptr && app->EnableVoiceGuidance)
+            doc->SpeakNavigation(distance, TurnAngle(azimuth, record_.course));
     }
     EndPanel(dc, panel);
     dc.SelectFont(oldFont);

@@ -31,6 +31,8 @@ std::wstring NavigationDistanceText(double metres, double longUnits, double shor
                                     const std::wstring& shortName);
 // The turn from the course to the azimuth as one ">" (right) or "<" (left) per full 10 degrees.
 std::wstring TurnArrows(double azimuth, double course);
+// Azimuth minus course, brought into -180 to 180 degrees.
+double TurnAngle(double azimuth, double course);
 
 class CKVBView : public ui::View, public DrawHost {
 public:
@@ -86,6 +88,7 @@ public:
     int Ticks() const { return ticks_; }
     DrawBuffer& Buffer() { return buffer_; }
 
+    const gdi::ImageList& Icons() const { return icons_; }
     // The view's copy of the fix, taken at the last background drawing.
     bool PositionValid() const { return valid_; }
     const GpsPositionRecord& Fix() const { return record_; }
@@ -125,6 +128,8 @@ private:
 
     DrawBuffer buffer_{this};
     PanelStrings texts_;
+    // Image 0 is the status panel's satellite.
+    gdi::ImageList icons_;
     GpsPositionRecord record_{};
     double x_ = 0, y_ = 0, z_ = 0;
     bool valid_ = false;

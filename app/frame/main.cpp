@@ -3,8 +3,9 @@
 // routes the coordinate libraries' messages to message boxes and runs the application object.
 //
 // For runs without a user (the headless ./run.sh): --quit-after=SECONDS leaves through the Exit
-// command after that time, answering every message box with its default button (the text goes to
-// standard error), and --screenshot=FILE.png grabs the main window just before.
+// command after that time, answering every message box with its default button and leaving every
+// form of the start-up (their texts go to standard error), and --screenshot=FILE.png grabs the main
+// window just before.
 #include "app/frame/kvb_app.h"
 #include "app/frame/library_messages.h"
 #include "app/frame/resource_ids.h"

@@ -41,6 +41,7 @@ void CSurveyOptionsSheet::FillPages() {
     view_.courseUpAllowed = offerOrientation;
     view_.extendedGpsStatus = extendedGpsStatus;
     view_.showAltitude = showAltitude;
+    view_.recordGpx = recGpx;
     compass_.useECompass = useECompass ? 1 : 0;
     tolerances_.values = {stakeoutHRMS, stakeoutVRMS, stakeoutTolerance, 0};
     tolerances_.distUnits = distUnits;
@@ -57,6 +58,7 @@ void CSurveyOptionsSheet::TakeBack() {
     mapOrientation = view_.mapOrientation;
     extendedGpsStatus = view_.extendedGpsStatus;
     showAltitude = view_.showAltitude;
+    recGpx = view_.recordGpx;
     useECompass = compass_.useECompass != 0;
     stakeoutHRMS = tolerances_.values.horizontal;
     stakeoutVRMS = tolerances_.values.vertical;

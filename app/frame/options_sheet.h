@@ -1,5 +1,5 @@
 // CSurveyOptionsSheet ("Options"): survey type and mode, units, feature codes, the background map,
-// map orientation, the e-compass, stakeout tolerances, external devices, voice guidance and the
+// map orientation and GPX recording, the e-compass, stakeout tolerances, external devices, voice guidance and the
 // keyboard, one page each. The Options command sets the plain fields below before the sheet runs;
 // the pages are filled from them when the sheet is made, and on OK the fields are taken back from
 // the pages (a page never shown hands back what it was given).

@@ -1,6 +1,7 @@
 #include "app/frame/timed_run.h"
 
 #include "app/frame/kvb_app.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/window.h"
@@ -38,6 +39,8 @@ struct TimedRun::State {
     double seconds = 0;
     std::string screenshot;
     std::optional<ui::ScopedMessageBoxHook> hook;
+    // Start-up runs before the timer can: a form it opens is left at once (its Cancel).
+    std::optional<ui::ScopedModalHook> startUpForms;
     std::unique_ptr<TimerWindow> timer;
 };
 
@@ -54,8 +57,12 @@ TimedRun::TimedRun(CKVBApp& app, int argc, char** argv) : state_(std::make_uniqu
     if (s.seconds <= 0)
         return;
     s.hook.emplace(UnattendedMessageBoxAnswer());
+    s.startUpForms.emplace([](ui::Dialog& form) {
+        std::fprintf(stderr, "rudizodiv: form left during start-up: %ls\n", form.GetText().c_str());
+    });
     app.OnStarted = [this] {
         State& st = *state_;
+        st.startUpForms.reset();
         ui::MainFrame* frame = st.app->GetMainWindow();
         if (frame == nullptr)
             return;

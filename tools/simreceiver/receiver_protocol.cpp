@@ -86,16 +86,36 @@ int UsedCount(const TrackEpoch& epoch) {
 
 // --- sentence builders (field layouts as the driver's parsers read them) ----------------------------
 
+// What the antenna reduction takes off the antenna's heights: with "ON" (the receiver's default) the
+// heights are those of the mark below the antenna, less its vertical height (a slant height taken
+// down over the antenna radius that "ANT" gave); "OFF" and "ARP" keep the antenna's heights.
+double HeightReduction(const ReceiverState& state) {
+    const auto setting = [&state](const char* word) {
+        const auto found = state.settings.find(word);
+        return found != state.settings.end() ? found->second : std::string();
+    };
+    if (setting("ANR") != "ON")
+        return 0.0;
+    const std::string height = setting("ANH");
+    const size_t comma = height.find(',');
+    const double measured = std::strtod(height.c_str(), nullptr);
+    if (comma == std::string::npos || height.substr(comma + 1) != "S")
+        return measured;
+    const double radius = std::strtod(setting("ANT").c_str(), nullptr);
+    return std::sqrt(std::max(measured * measured - radius * radius, 0.0));
+}
+
 // $GPGGA,hhmmss.ss,ddmm.mmmmmm,N,dddmm.mmmmmm,E,quality,used,hdop,altitude,M,separation,M,age,station
 std::string Gga(EpochContext& c) {
     const TrackEpoch& e = c.epoch;
     if (!HasFix(c))
         return FinishSentence("GPGGA," + TimeField(e) + ",,,,,0,00,99.9,,M,,M,,");
     const bool differential = e.fixStatus >= 2;
-    return FinishSentence(Format(
-        "GPGGA,%s,%s,%s,%d,%02d,%.1f,%.3f,M,%.3f,M,%s,%s", TimeField(e).c_str(), FormatLatitude(e.latitude).c_str(),
-        FormatLongitude(e.longitude).c_str(), kFixCoding[e.fixStatus].ggaQuality, UsedCount(e), kHdop,
-        e.altitude, e.separation, differential ? "1.0" : "", differential ? Format("%04d", e.stationId).c_str() : ""));
+    return FinishSentence(Format("GPGGA,%s,%s,%s,%d,%02d,%.1f,%.3f,M,%.3f,M,%s,%s", TimeField(e).c_str(),
+                                 FormatLatitude(e.latitude).c_str(), FormatLongitude(e.longitude).c_str(),
+                                 kFixCoding[e.fixStatus].ggaQuality, UsedCount(e), kHdop,
+                                 e.altitude - HeightReduction(c.state), e.separation, differential ? "1.0" : "",
+                                 differential ? Format("%04d", e.stationId).c_str() : ""));
 }
 
 // $GPZDA,hhmmss.ss,dd,mm,yyyy,zone hours,zone minutes
@@ -580,10 +600,10 @@ bool QueryRadio(Exchange& x) {
                                          r.model.c_str(), x.state.links.radioOn ? "ON" : "OFF", r.channel,
                                          r.powerMode.c_str(), r.protocol, r.airSpeed.c_str(), r.level.c_str())));
     } else if (x.Arg(0) == "CHT") {
-        x.replies.push_back(x.state.links.channelTable
-                                ? Reply(Format("RDP,CHT,%c,%s,02,1,446.1000,446.1500,2,446.2000,446.2500", letter,
-                                               r.model.c_str()))
-                                : Reply(Format("RDP,CHT,%c,%s,00", letter, r.model.c_str())));
+        x.replies.push_back(
+            x.state.links.channelTable
+                ? Reply(Format("RDP,CHT,%c,%s,02,1,446.1000,446.1500,2,446.2000,446.2500", letter, r.model.c_str()))
+                : Reply(Format("RDP,CHT,%c,%s,00", letter, r.model.c_str())));
     } else {
         return false;
     }
@@ -800,6 +820,14 @@ bool SetAccepted(Exchange& x) {
     return x.ArgCount() >= 1;
 }
 
+// "$PZEBS,OBI,RST": the occupation's count starts again, so the next OBI sentence counts 1.
+bool SetObiReset(Exchange& x) {
+    if (x.ArgCount() != 1 || x.Arg(0) != "RST")
+        return false;
+    x.state.obiCount = 0;
+    return true;
+}
+
 // "$PZEBS,FIL,PTH,<path>", "$PZEBS,NRC,ON|OFF", "$PZEBS,NRC,FIL,<name>", "$PZEBS,ATL,ON|OFF",
 // "$PZEBS,BRD,ON|OFF", "$PZEBS,OCC,<kind>,<mode>,<name>,<description>"
 bool SetFileOrSwitch(Exchange& x) {
@@ -898,7 +926,7 @@ constexpr ProtocolRow kProtocol[] = {
     {"SQZ", 10, Sqz, nullptr, nullptr},
     {"SSB", 11, Ssb, nullptr, nullptr},
     {"A2D", 18, A2d, nullptr, nullptr},
-    {"OBI", 19, Obi, nullptr, SetAccepted}, // also "$PZEBS,OBI,RST"
+    {"OBI", 19, Obi, nullptr, SetObiReset},
     {"WTI", 20, Wti, nullptr, nullptr},
     {"VEC", 16, Vec, nullptr, nullptr},
     {"VCT", 17, Vct, nullptr, nullptr},

@@ -50,16 +50,16 @@ int Round(double v) {
     return static_cast<int>(std::lround(v));
 }
 
-// The level-frame vector w seen in the unit's frame: Rx(r)^T Ry(p)^T w.
+// The level-frame vector w seen in the unit's frame: Ry(p)^T Rx(r)^T w.
 void ToUnit(const double w[3], double pitch, double roll, double out[3]) {
     const double cp = std::cos(pitch * kDegree), sp = std::sin(pitch * kDegree);
     const double cr = std::cos(roll * kDegree), sr = std::sin(roll * kDegree);
-    // Ry^T = [cp 0 -sp; 0 1 0; sp 0 cp]
-    const double t0 = cp * w[0] - sp * w[2], t1 = w[1], t2 = sp * w[0] + cp * w[2];
     // Rx^T = [1 0 0; 0 cr -sr; 0 sr cr]
-    out[0] = t0;
-    out[1] = cr * t1 - sr * t2;
-    out[2] = sr * t1 + cr * t2;
+    const double t0 = w[0], t1 = cr * w[1] - sr * w[2], t2 = sr * w[1] + cr * w[2];
+    // Ry^T = [cp 0 -sp; 0 1 0; sp 0 cp]
+    out[0] = cp * t0 - sp * t2;
+    out[1] = t1;
+    out[2] = sp * t0 + cp * t2;
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 //
 // The unit's frame: heading H (degrees, clockwise from north), pitch p and roll r (degrees; face
 // down adds 180 to the roll). The level field (-Fh sin H, Fh cos H, Fv) and the gravity reaction
-// (0, 0, -G) are turned into the unit's frame by Rx(r)^T Ry(p)^T (Ry about axis 1, Rx about axis 0).
+// (0, 0, -G) are turned into the unit's frame by Ry(p)^T Rx(r)^T (Rx about axis 0 first, then Ry
+// about axis 1, which leaves axis 1 on the heading H).
 // The magnetometer then gives, for polarity s (+1 after a set pulse, -1 after a reset pulse),
 //   raw_i = B_i + s (hardIron_i + f_i),  f = (-scale_0 m_0, scale_1 (m_1 + skew m_0), scale_2 m_2),
 // and the accelerometer raw = accelOffset + gravity reaction; both plus seeded Gaussian noise.

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "app/devices/e_compass.h"
+#include "app/devices/sensor_channels.h"
 #include "app/devices/tests/sensor_fixture.h"
 #include "platform/time/tick_count.h"
 
@@ -37,6 +41,26 @@ TEST(ECompassHeading, vector_to_degrees) {
         EXPECT_GE(h, 0.0);
         EXPECT_LT(h, 360.0);
     }
+}
+
+// The units of tests/data/make_tilt_cases.py, turned by scipy's Rotation: the heading comes back
+// from what each measures at every tilt up to 45 degrees about both axes.
+TEST(ECompassHeading, tilted_units_give_back_scipys_heading) {
+    std::ifstream in(std::string(VELTRA_TEST_DATA) + "/tilt_cases.txt");
+    double heading, aboutSide, aboutForward, field[3], gravity[3];
+    int count = 0;
+    double worst = 0;
+    while (in >> heading >> aboutSide >> aboutForward >> field[0] >> field[1] >> field[2] >> gravity[0] >> gravity[1] >>
+           gravity[2]) {
+        ++count;
+        double x = 0, y = 0;
+        ASSERT_TRUE(LevelHeadingVector(field, gravity, x, y)) << heading;
+        const double error = AngleError(ECompass::HeadingFromVector(x, y), heading);
+        worst = std::max(worst, error);
+        EXPECT_LT(error, 0.5) << heading << " " << aboutSide << " " << aboutForward;
+    }
+    EXPECT_EQ(count, 280);
+    std::printf("largest heading error over %d tilted units: %.2e degrees\n", count, worst);
 }
 
 class ECompassTest : public SensorBoardTest {
@@ -149,8 +173,8 @@ TEST_F(ECompassTest, calibration_chain_user_then_factory_then_default) {
     EXPECT_EQ(compass_.GetCompassChannel()->range[0], 0.0);
 }
 
-// With the simulator's true calibration the heading follows the true heading over a full turn; the
-// tilt compensation is exact for pitch alone and roll alone, approximate for both at once.
+// With the simulator's true calibration the heading follows the true heading over a full turn, level
+// and tilted about either axis or both.
 TEST_F(ECompassTest, follows_the_true_heading_over_a_turn_and_under_tilt) {
     const SensorScript s = Truth();
     Serve(s);
@@ -162,10 +186,8 @@ TEST_F(ECompassTest, follows_the_true_heading_over_a_turn_and_under_tilt) {
     struct Tilt {
         double pitch, roll, bound;
     };
-    // Both at once: the roll sine enters the forward component with the sign of the side component,
-    // and the accelerometer's side axis gives sin(roll) cos(pitch); the errors are kept as measured.
-    for (const Tilt& t : {Tilt{30, 0, 0.5}, Tilt{0, 30, 0.5}, Tilt{-30, 0, 0.5}, Tilt{15, 15, 10}, Tilt{30, 30, 36},
-                          Tilt{-30, 20, 24}}) {
+    for (const Tilt& t : {Tilt{30, 0, 0.5}, Tilt{0, 30, 0.5}, Tilt{-30, 0, 0.5}, Tilt{15, 15, 0.5}, Tilt{30, 30, 0.5},
+                          Tilt{-30, 20, 0.5}, Tilt{45, -45, 0.5}}) {
         const double error = TurnError(t.pitch, t.roll);
         std::printf("heading error over a turn at pitch %g, roll %g: %.2f degrees\n", t.pitch, t.roll, error);
         EXPECT_LT(error, t.bound) << t.pitch << " " << t.roll;

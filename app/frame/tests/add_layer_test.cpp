@@ -3,12 +3,11 @@
 // for a layer in another system, the new-layer types, and every cancel leaving the maps as they were.
 #include <gtest/gtest.h>
 
+#include "app/coordsys/calibrate_dlg.h"
 #include "app/coordsys/coordinate_system_dlg.h"
 #include "app/forms/add_layer_dlg.h"
-#include "app/coordsys/calibrate_dlg.h"
-#include "app/receiver/position/job_coord_system.h"
-#include "app/forms/points_dlg.h"
 #include "app/forms/layer_property_sheet.h"
+#include "app/forms/points_dlg.h"
 #include "app/forms/save_dialog.h"
 #include "app/forms/save_dialog_resources.h"
 #include "app/frame/kvb_app.h"
@@ -16,12 +15,13 @@
 #include "app/frame/tests/frame_fixture.h"
 #include "app/frame/tests/logging_fixture.h"
 #include "app/map/map_file.h"
+#include "app/receiver/position/job_coord_system.h"
 #include "platform/files/device_folders.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
-#include "platform/ui/message_box.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 
 #include <filesystem>
@@ -43,17 +43,19 @@ protected:
         doc_->SetJobMap(std::make_unique<MapFile>(), CKVBDoc::kMapJob);
         for (const char* name : {"utm33", "etrs33"})
             for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
-                std::filesystem::copy_file(std::string(VELTRA_SOURCE_ROOT) + "/app/frame/tests/data/layers/" + name + ext,
+                std::filesystem::copy_file(std::string(VELTRA_SOURCE_ROOT) + "/app/frame/tests/data/layers/" + name +
+                                               ext,
                                            Host(std::string("My Documents/") + name + ext));
         hook_ = std::make_unique<ui::ScopedModalHook>([this](ui::Dialog& shown) { Answer(shown); });
-        fileHook_ = std::make_unique<ui::ScopedFileDialogHook>([this](const ui::FileDialogCall& call, std::wstring& path) {
-            filters.push_back(call.filter);
-            if (file.empty())
-                return false;
-            path = file;
-            call.filterIndex = fileType;
-            return true;
-        });
+        fileHook_ =
+            std::make_unique<ui::ScopedFileDialogHook>([this](const ui::FileDialogCall& call, std::wstring& path) {
+                filters.push_back(call.filter);
+                if (file.empty())
+                    return false;
+                path = file;
+                call.filterIndex = fileType;
+                return true;
+            });
     }
     void TearDown() override {
         fileHook_.reset();
@@ -246,10 +248,14 @@ TEST_F(AddLayer, a_new_layer_file_takes_its_kind_and_heights_from_the_chosen_typ
         int shapeType; // of a shapefile's header; 0 for the other formats
     };
     const Case cases[] = {
-        {0, L"points.shp", kGeometryPoint, 1},  {1, L"lines.shp", kGeometryLine, 3},
-        {2, L"areas.shp", kGeometryArea, 5},    {3, L"points3d.shp", kGeometryPoint, 11},
-        {4, L"lines3d.shp", kGeometryLine, 13}, {5, L"areas3d.shp", kGeometryArea, 15},
-        {6, L"any.mif", 0, 0},                  {7, L"survey.csv", kGeometryPoint, 0},
+        {0, L"points.shp", kGeometryPoint, 1},
+        {1, L"lines.shp", kGeometryLine, 3},
+        {2, L"areas.shp", kGeometryArea, 5},
+        {3, L"points3d.shp", kGeometryPoint, 11},
+        {4, L"lines3d.shp", kGeometryLine, 13},
+        {5, L"areas3d.shp", kGeometryArea, 15},
+        {6, L"any.mif", 0, 0},
+        {7, L"survey.csv", kGeometryPoint, 0},
     };
     addAnswer = CAddLayerDlg::kCreateNewId;
     bool first = true;
@@ -264,8 +270,8 @@ TEST_F(AddLayer, a_new_layer_file_takes_its_kind_and_heights_from_the_chosen_typ
         ASSERT_EQ(layer->GetKind(), MapLayer::kVector);
         EXPECT_EQ(static_cast<VectorLayer*>(layer)->GetStorage()->GetGeometryType(), c.geometryKind);
         // Only a job without layers asks for its system, in the display unit.
-        const std::vector<std::string> expected =
-            first ? std::vector<std::string>{"add", "system", "properties"} : std::vector<std::string>{"add", "properties"};
+        const std::vector<std::string> expected = first ? std::vector<std::string>{"add", "system", "properties"}
+                                                        : std::vector<std::string>{"add", "properties"};
         EXPECT_EQ(forms, expected);
         EXPECT_EQ(systemUnits, first ? std::vector<int>{1} : std::vector<int>{});
         if (c.shapeType != 0) {
@@ -297,6 +303,50 @@ TEST_F(AddLayer, a_dxf_jobs_new_layer_is_named_in_the_sheet_and_made_in_its_draw
     EXPECT_EQ(forms, std::vector<std::string>{"properties"});
     EXPECT_EQ(boxes.LastText(), L"Cannot add layer.");
     EXPECT_EQ(doc_->GetJobMap().GetVectorLayerCount(), 1);
+}
+
+// A new DXF or map job gets layers until the user says No to "Add another layer?" or a layer is
+// not added; a new AXF job is refused before anything is made.
+TEST_F(AddLayer, a_new_dxf_or_map_job_adds_layers_until_the_user_stops) {
+    struct Case {
+        const char* label;
+        std::wstring path;
+        std::vector<int> answers; // to "Add another layer?"
+        int layers;
+    };
+    const Case cases[] = {
+        {"dxf, two layers then No", L"\\My Documents\\site.dxf", {ui::IdYes, ui::IdNo}, 2},
+        {"map, one layer then No", L"\\My Documents\\plan.map", {ui::IdNo}, 1},
+        {"map, Yes then a cancelled file", L"\\My Documents\\plan2.map", {ui::IdYes}, 1},
+    };
+    for (const Case& c : cases) {
+        size_t asked = 0;
+        int names = 0;
+        ui::ScopedMessageBoxHook answer([&](const ui::MessageBoxCall& call) {
+            EXPECT_EQ(call.text, L"Add another layer?") << c.label;
+            EXPECT_LT(asked, c.answers.size()) << c.label;
+            const int reply = asked < c.answers.size() ? c.answers[asked] : ui::IdNo;
+            ++asked;
+            // The map job's second file is cancelled.
+            if (reply == ui::IdYes && c.path.find(L"plan2") != std::wstring::npos)
+                file.clear();
+            newLayerName = L"Layer" + std::to_wstring(++names);
+            return reply;
+        });
+        newLayerName = L"Layer0";
+        addAnswer = CAddLayerDlg::kSelectExistingId;
+        file = L"\\My Documents\\utm33.shp";
+        ASSERT_EQ(doc_->CreateJob(c.path, 0), 1) << c.label;
+        EXPECT_EQ(asked, c.answers.size()) << c.label;
+        EXPECT_EQ(doc_->GetJobMap().GetVectorLayerCount(), c.layers) << c.label;
+    }
+    ui::MessageBoxRecorder boxes;
+    forms.clear();
+    EXPECT_EQ(doc_->CreateJob(L"\\My Documents\\site.AXF", 0), 0);
+    EXPECT_EQ(doc_->GetJobKind(), CKVBDoc::kNoJob);
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_TRUE(forms.empty());
+    EXPECT_FALSE(files::FileExists(L"\\My Documents\\site.AXF"));
 }
 
 } // namespace

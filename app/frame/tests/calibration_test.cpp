@@ -11,6 +11,7 @@
 #include "app/frame/tests/logging_fixture.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/gps_data.h"
+#include "app/storage/shape/survey_shape_file.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "platform/files/file_find.h"
 #include "platform/files/file_modes.h"
@@ -30,8 +31,8 @@ const std::wstring kUtm34 = [] {
 }();
 
 struct StoredPoint {
-    double lat, lon, h;  // WGS 84 of the GPS data
-    double e, n, z;      // expected in UTM 34N
+    double lat, lon, h; // WGS 84 of the GPS data
+    double e, n, z;     // expected in UTM 34N
 };
 
 std::vector<StoredPoint> ExpectedPoints() {
@@ -152,6 +153,32 @@ TEST_F(Calibration, recomputes_the_points_with_gps_data_in_the_fitted_system) {
     EXPECT_TRUE(files::FileExists(L"\\My Documents\\site.cpl"));
 }
 
+TEST_F(Calibration, a_line_shapefile_job_is_refused_and_keeps_its_line_and_system) {
+    ASSERT_TRUE(doc_->CoordSystem().SetWkt(frame_testing::kUtm33, false));
+    const std::wstring path = L"\\My Documents\\hedges.shp";
+    auto job = std::make_unique<SurveyShapeFile>(kGeometryLine);
+    job->SetCoordinateSystem(doc_->CoordSystem().GetWkt());
+    ASSERT_EQ(job->Save(path), 1);
+    auto* layer = static_cast<VectorLayer*>(job->GetVectorLayer(0));
+    std::unique_ptr<Line> line = layer->NewLine();
+    ASSERT_NE(line, nullptr);
+    for (int k = 0; k < 3; ++k)
+        line->AddPoint({500000.0 + k, 6000000.0 + 2 * k, 10});
+    AttributeValues values{};
+    ASSERT_EQ(layer->GetStorage()->AddLine(*line, values), 1);
+    doc_->SetJobMap(std::move(job), CKVBDoc::kSurveyShapeJob);
+    doc_->SetPathName(path);
+    const std::wstring before = doc_->CoordSystem().GetWkt();
+    EXPECT_FALSE(doc_->ApplyCalibration(before, kUtm34));
+    EXPECT_EQ(doc_->CoordSystem().GetWkt(), before);
+    VectorStorage* storage = static_cast<VectorLayer*>(doc_->GetJobMap().GetVectorLayer(0))->GetStorage();
+    ASSERT_EQ(storage->GetFeatureCount(), 1);
+    EXPECT_EQ(storage->GetGeometryType(), kGeometryLine);
+    std::unique_ptr<Line> stored = layer->NewLine();
+    ASSERT_EQ(storage->GetLine(0, *stored), 1);
+    EXPECT_EQ(stored->GetPointCount(), 3);
+}
+
 TEST_F(Calibration, a_cancelled_sheet_and_a_job_without_gps_data_keep_their_points) {
     MakeSurveyJob();
     const std::string before = JobText();
@@ -164,9 +191,7 @@ TEST_F(Calibration, a_cancelled_sheet_and_a_job_without_gps_data_keep_their_poin
     auto map = std::make_unique<MapFile>();
     doc_->SetJobMap(std::move(map), CKVBDoc::kMapJob);
     doc_->SetPathName(L"\\My Documents\\plan.map");
-    ui::ScopedModalHook fit([](ui::Dialog& shown) {
-        GiveResult(static_cast<CCalibrationSheet&>(shown), kUtm34);
-    });
+    ui::ScopedModalHook fit([](ui::Dialog& shown) { GiveResult(static_cast<CCalibrationSheet&>(shown), kUtm34); });
     doc_->OnCalibration();
     EXPECT_NE(std::wstring(doc_->GetJobMap().GetCoordinateSystem()).find(L"34N"), std::wstring::npos);
     EXPECT_TRUE(files::FileExists(L"\\My Documents\\plan.map"));
@@ -179,9 +204,7 @@ TEST_F(Calibration, a_failed_work_job_leaves_the_job_and_its_system_as_they_were
     const std::wstring system = doc_->CoordSystem().GetWkt();
     // The work job's name is taken by a folder: it cannot be written.
     ASSERT_TRUE(files::CreateFolders(L"\\My Documents\\site_TEMP.csv"));
-    ui::ScopedModalHook fit([](ui::Dialog& shown) {
-        GiveResult(static_cast<CCalibrationSheet&>(shown), kUtm34);
-    });
+    ui::ScopedModalHook fit([](ui::Dialog& shown) { GiveResult(static_cast<CCalibrationSheet&>(shown), kUtm34); });
     ui::MessageBoxRecorder boxes;
     doc_->OnCalibration();
     EXPECT_EQ(boxes.LastText(), L"Cannot save data.");

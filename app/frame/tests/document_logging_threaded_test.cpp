@@ -48,10 +48,11 @@ TEST_F(DocumentLoggingTest, points_logged_meanwhile_are_all_kept) {
     doc.Process().Start();
     auto* layer = static_cast<VectorLayer*>(doc.GetJobMap().GetVectorLayer(0));
     VectorStorage* storage = layer->GetStorage();
-    wchar_t name[kPointNameLength + 1] = L"0001";
+    AttributeValues next{};
+    SetAttributeText(next[0], L"0001");
     {
         CriticalSection::Lock lock(doc.Process().Handler().TransformationLock);
-        doc.LoggingState(0).StartVertices(layer, name, 1, 0.0, false);
+        doc.LoggingState(0).StartVertices(layer, next, 1, 0.0, false);
     }
 
     constexpr int kEpochs = 120;

@@ -3,14 +3,13 @@
 // fields stamped with the feature's position (a line's last vertex) in WGS 84.
 #include <gtest/gtest.h>
 
-#include "app/forms/feature_property_dlg.h"
 #include "app/forms/attribute_form_ids.h"
+#include "app/forms/feature_property_dlg.h"
 #include "app/frame/feature_photos.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
-#include "app/map/exif/exif_bytes.h"
-#include "app/map/exif/jpeg_file.h"
+#include "app/frame/tests/photo_latitude.h"
 #include "app/map/tests/fake_layer.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_ops.h"
@@ -24,6 +23,8 @@
 #include <iterator>
 
 namespace {
+
+using frame_testing::PhotoLatitude;
 
 // Points and lines with attribute values kept in memory.
 class PhotoStorage : public FakeStorage {
@@ -69,23 +70,6 @@ public:
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The latitude a photo's GPS directory holds, or NaN.
-double PhotoLatitude(const std::wstring& photo) {
-    Exif::JpegFile file(photo);
-    if (!file.IsJpeg() || file.ReadExif() != 1) {
-        return NAN;
-    }
-    Exif::TiffBlock* block = file.GetTiffBlock();
-    Exif::GpsIfd* gps = block->GetIfd0() != nullptr ? block->GetIfd0()->FindGpsIfd() : nullptr;
-    const Exif::Entry* latitude = gps != nullptr ? gps->FindEntry(2) : nullptr;
-    if (latitude == nullptr) {
-        return NAN;
-    }
-    const std::uint8_t* p = block->GetBytes() + latitude->offset;
-    auto value = [&](int k) { return double(Exif::ReadU32(p + 8 * k, false)) / Exif::ReadU32(p + 8 * k + 4, false); };
-    return value(0) + value(1) / 60 + value(2) / 3600;
 }
 
 class FeaturePropertiesTest : public frame_testing::FreshProgramRoot {
@@ -145,7 +129,7 @@ TEST_F(FeaturePropertiesTest, the_form_gets_the_feature_and_changed_values_go_ba
     ui::ScopedModalHook hook([&](ui::Dialog& shown) {
         auto& form = dynamic_cast<CFeaturePropertyDlg&>(shown);
         EXPECT_EQ(form.Item(IDC_FEATURE_TITLE)->GetText(), L"Poles");
-        EXPECT_EQ(form.viewOnly, 1) << "a tapped feature is shown, not edited";
+        EXPECT_EQ(form.viewOnly, 0) << "a tapped feature's values and photos can be edited";
         EXPECT_EQ(form.layer, &layer_);
         EXPECT_EQ(form.featureIndex, 0);
         EXPECT_STREQ(form.values[0].text, L"pole 7");

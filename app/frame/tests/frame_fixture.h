@@ -4,8 +4,10 @@
 #include "platform/files/tests/temp_root.h"
 #include "platform/registry/registry.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace frame_testing {
 
@@ -29,5 +31,16 @@ protected:
 private:
     std::string config_;
 };
+
+// What a peer tool prints (standard output); false when it could not run or failed.
+inline bool PeerOutput(const std::string& command, std::string& output) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    return pclose(pipe) == 0;
+}
 
 } // namespace frame_testing

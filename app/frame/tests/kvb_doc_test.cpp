@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/forms/save_job_dialog.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/tests/frame_fixture.h"
 #include "app/frame/tests/save_dialog_answer.h"
-#include "app/forms/save_job_dialog.h"
 #include "app/map/tests/fake_layer.h"
 #include "app/storage/axf/axf_map.h"
 #include "app/storage/csv/survey_job.h"
@@ -13,8 +16,8 @@
 #include "app/storage/shape/survey_shape_file.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 
 namespace {
@@ -208,6 +211,75 @@ TEST_F(JobDocumentTest, recovery_stores_both_slots_closes_areas_and_keeps_unstor
     EXPECT_EQ(layer->storage.lines[1][3].x, 1.0);
     EXPECT_FALSE(files::FileExists(layerPath + L".log"));
     EXPECT_FALSE(files::FileExists(layerPath + L".1.log"));
+}
+
+TEST_F(JobDocumentTest, a_new_or_opened_job_starts_from_its_own_values_and_without_the_last_target) {
+    CKVBDoc doc;
+    ASSERT_TRUE(NewJob(doc, L"\\My Documents\\a.csv"));
+    ASSERT_EQ(AddPoint(doc, L"0007", L"oak", 100), 1);
+    // What the last job left: a typed value in a slot the next job's fields read otherwise, a
+    // number, and a stakeout target.
+    auto leaveTraces = [&doc] {
+        SetAttributeText(doc.CurrentValues()[0], L"Elm");
+        SetAttributeText(doc.CurrentValues()[1], L"row");
+        SetAttributeText(doc.CurrentValues()[2], L"Elm");
+        doc.CurrentValues()[3].number = 4.5;
+        doc.stakeoutActive = 1;
+        doc.targetName = L"T1";
+    };
+    auto untouchedFrom = [&doc](int first) {
+        const AttributeValue empty{};
+        for (int k = first; k < kAttributeSlots; ++k)
+            if (std::memcmp(&doc.CurrentValues()[k], &empty, sizeof empty) != 0)
+                return k;
+        return -1;
+    };
+    struct Case {
+        const char* label;
+        std::function<bool()> step;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {"new", [&] { return NewJob(doc, L"\\My Documents\\b.csv"); }, L"0001"},
+        {"open", [&] { return doc.OnOpenDocument(L"\\My Documents\\a.csv"); }, L"0008"},
+    };
+    for (const Case& c : cases) {
+        leaveTraces();
+        ASSERT_TRUE(c.step()) << c.label;
+        EXPECT_EQ(doc.jobReady, 1) << c.label;
+        EXPECT_EQ(std::wstring(doc.CurrentValues()[0].text), c.name) << c.label;
+        EXPECT_EQ(std::wstring(doc.CurrentValues()[1].text), L"") << c.label;
+        EXPECT_EQ(untouchedFrom(2), -1) << c.label << ": every byte of the other slots is clear";
+        EXPECT_EQ(doc.stakeoutActive, 0) << c.label;
+        ui::CommandState stakeout(32812); // Stakeout
+        doc.OnUpdateStakeout(stakeout);
+        EXPECT_EQ(stakeout.Checked(), 0) << c.label;
+    }
+}
+
+TEST_F(JobDocumentTest, the_system_chosen_for_a_shapefile_job_without_one_is_written_and_asked_once) {
+    const std::wstring path = L"\\My Documents\\trees.shp";
+    {
+        SurveyShapeFile job(kGeometryPoint);
+        ASSERT_EQ(job.Save(path), 1);
+    }
+    files::DeleteFile(L"\\My Documents\\trees.prj");
+    files::DeleteFile(L"\\My Documents\\trees.wkt");
+    int asked = 0;
+    ui::ScopedModalHook forms([&](ui::Dialog& shown) {
+        EXPECT_NE(dynamic_cast<CCoordinateSystemDlg*>(&shown), nullptr);
+        ++asked;
+        shown.PressButton(ui::IdOk);
+    });
+    for (int open = 0; open < 2; ++open) {
+        CKVBDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_EQ(doc.jobReady, 1);
+    }
+    EXPECT_EQ(asked, 1);
+    std::string prj;
+    ASSERT_TRUE(files::ReadAnsiTextFile(L"\\My Documents\\trees.prj", prj));
+    EXPECT_NE(prj.find("GEOGCS"), std::string::npos) << prj;
 }
 
 TEST_F(JobDocumentTest, background_map_gives_its_system_to_the_job) {

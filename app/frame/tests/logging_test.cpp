@@ -30,8 +30,8 @@ TEST_F(LoggingTest, stop_and_go_point_is_the_mean_of_its_epochs_inside_its_occup
     EXPECT_NEAR(layer.storage.points[0].z, 11.0, 1e-6);
     EXPECT_EQ(layer.storage.names, std::vector<std::wstring>{L"0001"});
     EXPECT_EQ(std::wstring(doc_->CurrentValues()[0].text), L"0002");
-    EXPECT_EQ(gps_->Sent(), (Sent{"SetDynamics 2", "StartOccupation0 1 0001 gate", "StartOccupation1 1 0001 gate",
-                                  "SetDynamics 8"}));
+    EXPECT_EQ(gps_->Sent(),
+              (Sent{"SetDynamics 2", "StartOccupation0 1 0001 gate", "StartOccupation1 1 0001 gate", "SetDynamics 8"}));
     EXPECT_EQ(featureForms, 1);
     EXPECT_EQ(doc_->slots[0].layer, nullptr);
 }
@@ -54,7 +54,8 @@ TEST_F(LoggingTest, a_refused_point_keeps_its_name_and_a_static_point_keeps_it_a
     doc_->OnLog();
     ASSERT_EQ(layer.storage.points.size(), 1u);
     EXPECT_EQ(std::wstring(doc_->CurrentValues()[0].text), L"0001");
-    EXPECT_EQ(gps_->Sent(), (Sent{"ResetObi", "StartOccupation0 0 0001 ", "StartOccupation1 0 0001 ", "SetRecording 0"}));
+    EXPECT_EQ(gps_->Sent(),
+              (Sent{"ResetObi", "StartOccupation0 0 0001 ", "StartOccupation1 0 0001 ", "SetRecording 0"}));
     EXPECT_FALSE(app_.RecRawData);
 }
 
@@ -193,6 +194,65 @@ TEST_F(LoggingTest, areas_close_when_stopped_active_or_stop_and_go_but_not_when_
     }
 }
 
+TEST_F(LoggingTest, typed_values_of_every_kind_stay_from_vertex_to_vertex_and_into_the_store) {
+    auto map = std::make_unique<MapFile>();
+    auto* shape = new FakeLayer(L"\\My Documents\\hedges.shp");
+    shape->storage.kind = kGeometryLine;
+    shape->storage.fields = {{L"Species", 0, 20, 0}, {L"Width", 1, 8, 2}, {L"Checked", 2, 1, 0}};
+    map->AddLayer(shape);
+    doc_->SetJobMap(std::move(map), CKVBDoc::kSurveyShapeJob);
+    std::vector<double> offered;
+    sheetEdit = [&](CSurveyLogSheet& sheet) {
+        offered.push_back(sheet.attributePage.values[1].number);
+        if (offered.size() == 1) {
+            SetAttributeText(sheet.attributePage.values[0], L"Elm");
+            sheet.attributePage.values[1].number = 4.5;
+            sheet.attributePage.values[2].logical = 1;
+        }
+    };
+    Fix(0);
+    doc_->OnLog();
+    app_.TimeOnPoint = 1;
+    for (int k = 1; k <= 2; ++k) {
+        Fix(k);
+        averagingWalk = {k};
+        doc_->OnPause();
+    }
+    doc_->StopLogging();
+    EXPECT_EQ(offered, (std::vector<double>{0.0, 4.5, 4.5})) << "every vertex's sheet offers the typed width";
+    ASSERT_EQ(shape->storage.lineValues.size(), 1u);
+    EXPECT_EQ(std::wstring(shape->storage.lineValues[0][0].text), L"Elm");
+    EXPECT_EQ(shape->storage.lineValues[0][1].number, 4.5);
+    EXPECT_EQ(shape->storage.lineValues[0][2].logical, 1);
+}
+
+TEST_F(LoggingTest, a_line_recovered_after_a_crash_keeps_the_values_it_was_logged_with) {
+    FakeLayer& layer = UseLayer(kGeometryLine);
+    layer.storage.fields = {{L"Name", 0, 20, 0}, {L"Description", 0, 40, 0}, {L"Length", 1, 15, 3}};
+    app_.SurveyType = 2;
+    sheetEdit = [](CSurveyLogSheet& sheet) {
+        sheet.surveyAttributePage.siteId = L"H7";
+        sheet.surveyAttributePage.description = L"hedge";
+    };
+    Fix(0);
+    doc_->OnLog();
+    Fix(1);
+    Fix(2);
+    doc_->OnPause(); // the recovery files hold the line as a crash would leave it
+    auto map = std::make_unique<MapFile>();
+    auto* reopened = new FakeLayer(L"\\My Documents\\job.shp");
+    reopened->storage.kind = kGeometryLine;
+    reopened->storage.fields = layer.storage.fields;
+    map->AddLayer(reopened);
+    CKVBDoc::RecoverLoggedFeatures(*map);
+    ASSERT_EQ(reopened->storage.lineValues.size(), 1u);
+    EXPECT_EQ(reopened->storage.lines[0].size(), 2u);
+    EXPECT_EQ(std::wstring(reopened->storage.lineValues[0][0].text), L"H7");
+    EXPECT_EQ(std::wstring(reopened->storage.lineValues[0][1].text), L"hedge");
+    EXPECT_FALSE(files::FileExists(L"\\My Documents\\job.shp.log"));
+    EXPECT_FALSE(files::FileExists(L"\\My Documents\\job.shp.val"));
+}
+
 TEST_F(LoggingTest, post_processing_starts_recording_before_the_first_occupation) {
     UseLayer(kGeometryLine);
     app_.SurveyMode = 1;
@@ -275,8 +335,8 @@ protected:
 
 TEST_F(LoggingValuesTest, new_feature_refreshes_time_and_empties_picture_and_sound_fields) {
     FakeLayer layer(L"\\My Documents\\pts.shp");
-    const wchar_t* names[] = {L"Time", L"Picture", L"Picture01", L"Picture 3", L"Picture05", L"Sound", L"Note",
-                              L"Picture4", L"time"};
+    const wchar_t* names[] = {L"Time",  L"Picture", L"Picture01", L"Picture 3", L"Picture05",
+                              L"Sound", L"Note",    L"Picture4",  L"time"};
     for (const wchar_t* name : names)
         layer.storage.fields.push_back({name, 0, 20, 0});
     layer.storage.fields.push_back({L"Day", 3, 8, 0});

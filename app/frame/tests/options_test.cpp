@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -179,6 +182,42 @@ TEST_F(Options, the_sheet_sees_the_settings_and_its_values_are_taken_in_order) {
         view.ItemAs<ui::RadioButton>(IDC_VIEW_COURSE_UP)->SetCheck(1);
     });
     EXPECT_EQ(app_.MapOrientation, 0);
+}
+
+// The View page's "Record GPX track" switches the track on and off; the track of the epochs between
+// is a GPX file that xmllint and GDAL's GPX driver read.
+TEST_F(Options, the_view_page_switches_the_gpx_track_that_the_peers_read) {
+    std::filesystem::copy_file(std::string(VELTRA_SOURCE_ROOT) + "/data/program/gpx.txt",
+                               Host("Program Files/Veltra Field/gpx.txt"));
+    gps_->HoldIdle(true);
+    doc_->Process().Start();
+    auto toggle = [this](int shownChecked) {
+        Run([shownChecked](CSurveyOptionsSheet& sheet) {
+            auto* box = Show(sheet, sheet.View()).ItemAs<ui::CheckBox>(IDC_VIEW_RECORD_GPX);
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->IsVisible());
+            EXPECT_EQ(box->GetCheck(), shownChecked);
+            box->Click();
+        });
+    };
+    toggle(0);
+    EXPECT_EQ(app_.RecGpx, 1);
+    for (int k = 0; k < 3; ++k)
+        gps_->Publish(Epoch(60.1 + 1e-4 * k, 15.2, 50.0));
+    toggle(1);
+    EXPECT_EQ(app_.RecGpx, 0);
+    gps_->Publish(Epoch(61.0, 15.2, 50.0)); // after the track was switched off
+    std::string host;
+    ASSERT_TRUE(files::ToHostPath(files::kGpxTrackFile, host));
+    EXPECT_EQ(std::system(("xmllint --noout '" + host + "'").c_str()), 0);
+    std::string output;
+    ASSERT_TRUE(frame_testing::PeerOutput("ogrinfo -ro -al -q '" + host + "' track_points 2>&1", output)) << output;
+    size_t points = 0;
+    for (size_t at = output.find("POINT"); at != std::string::npos; at = output.find("POINT", at + 1))
+        ++points;
+    EXPECT_EQ(points, 3u) << output;
+    EXPECT_NE(output.find("60.1002"), std::string::npos) << output;
+    gps_->HoldIdle(false);
 }
 
 TEST_F(Options, the_angle_format_and_the_tolerances_follow_the_units_page) {

@@ -9,11 +9,14 @@
 #include "app/frame/library_messages.h"
 #include "app/frame/settings_store.h"
 #include "app/frame/tests/frame_fixture.h"
+#include "app/frame/timed_run.h"
 #include "app/frame/ui_utils.h"
 #include "app/receiver/zeb_gps_com.h"
 #include "app/storage/csv/csv_token.h"
+#include "app/storage/shape/survey_shape_file.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "platform/files/device_folders.h"
+#include "platform/files/file_ops.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_hooks.h"
 #include "platform/ui/resources.h"
@@ -159,6 +162,34 @@ TEST_F(Startup, without_a_receiver_says_so_and_runs_on) {
     EXPECT_GT(dark, 20) << "status panel blank";
     Exit(app);
     EXPECT_EQ(Saved().ConfigType, 1);
+}
+
+// The recent job has no coordinate system: the question its Open asks must not hold an unattended
+// run, which then exits on its time.
+TEST_F(Startup, a_timed_run_leaves_the_forms_of_the_start_up_and_exits_on_time) {
+    ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
+    {
+        SurveyShapeFile job(kGeometryPoint);
+        ASSERT_EQ(job.Save(L"\\My Documents\\trees.shp"), 1);
+    }
+    files::DeleteFile(L"\\My Documents\\trees.wkt");
+    files::DeleteFile(L"\\My Documents\\trees.prj");
+    registry::Profile(registry::kCurrentUser, L"Brenlow", L"Veltra Field")
+        .WriteString(L"File", L"Recent", L"\\My Documents\\trees.shp");
+    registry::UnloadHives();
+    CKVBApp app;
+    char name[] = "rudizodiv", quit[] = "--quit-after=0.5";
+    char* argv[] = {name, quit};
+    TimedRun timed(app, 2, argv);
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NE(app.GetDocument(), nullptr);
+    EXPECT_EQ(app.GetDocument()->jobReady, 0) << "the question was left with Cancel";
+    EXPECT_FALSE(ui::CurrentModalHook()) << "forms after the start-up wait for their user";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (app.GetMainWindow() != nullptr && std::chrono::steady_clock::now() < deadline)
+        ui::ProcessEvents(10);
+    EXPECT_EQ(app.GetMainWindow(), nullptr) << "the timed exit never came";
+    app.ExitInstance();
 }
 
 TEST_F(Startup, a_termination_signal_leaves_through_exit_and_saves_the_settings) {

@@ -5,6 +5,7 @@
 #include "platform/ui/message_beep.h"
 
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/frame/kvb_view.h"
 #include "app/map/map_file.h"
 
 #include <cwchar>
@@ -81,6 +82,27 @@ TEST_F(TickTest, line_of_ten_thousand_points_is_stopped_and_stored_once) {
     }
 }
 
+TEST_F(TickTest, a_trajectory_that_cannot_store_says_so_once_a_run_and_goes_on_trying) {
+    FakeLayer& layer = UseLayer(kGeometryPoint);
+    app_.SurveyType = 2;
+    Fix(0);
+    layer.storage.acceptPoints = false;
+    doc_->OnLog();
+    Fix(1);
+    EXPECT_EQ(Alerts(), Texts{L"Cannot save data."});
+    Fix(2);
+    EXPECT_EQ(Alerts(), Texts{}) << "once while the failure lasts";
+    layer.storage.acceptPoints = true;
+    Fix(3);
+    EXPECT_EQ(Alerts(), Texts{});
+    ASSERT_EQ(layer.storage.names, std::vector<std::wstring>{L"0001"}) << "the refused points' name is used again";
+    layer.storage.acceptPoints = false;
+    Fix(4);
+    EXPECT_EQ(Alerts(), Texts{L"Cannot save data."}) << "a new failure after a stored point";
+    doc_->StopLogging();
+    EXPECT_EQ(Alerts(), Texts{});
+}
+
 TEST_F(TickTest, antenna_alerts_come_once_per_change) {
     gps_->antennaReported = true;
     EXPECT_EQ(Alerts(), Texts{L"No external antenna"});
@@ -123,10 +145,12 @@ TEST_F(TickTest, raw_data_failure_stops_recording_with_the_message_of_its_storag
     };
     const Case cases[] = {
         {1, 0, 1, L"Cannot record raw data.\nPlease check if there is enough free memory available."},
-        {1, 1, 0, L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
-                  L"memory available."},
-        {0, 0, 1, L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
-                  L"memory available."},
+        {1, 1, 0,
+         L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
+         L"memory available."},
+        {0, 0, 1,
+         L"Cannot record raw data.\nPlease check if storage card is installed and there is enough free "
+         L"memory available."},
     };
     for (const Case& c : cases) {
         app_.ConfigType = c.configType;
@@ -192,6 +216,48 @@ TEST_F(TickTest, fix_changes_are_spoken_when_the_voice_is_free) {
     voice.speaking = false;
     doc_->AnnounceFixChange();
     EXPECT_EQ(voice.said, std::vector<std::string>{"phrase 103"});
+}
+
+// The view's panels as the window draws them: the status panel shows its satellite, the stakeout
+// and navigation panels speak their guidance with the voice switched on and keep quiet with it off.
+TEST_F(TickTest, the_stakeout_and_navigation_panels_speak_their_guidance) {
+    RecordingVoice& voice = UseVoice();
+    CKVBView view;
+    doc_->AddView(view);
+    ASSERT_TRUE(view.Create(nullptr, {0, 0, 240, 320}));
+    view.OnInitialUpdate();
+    Fix(0);
+    EXPECT_EQ(view.Icons().Count(), 10);
+    const gdi::Bitmap shown = view.Grab();
+    int satellite = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 30; ++x)
+            satellite += shown.GetPixel(x, y) == gdi::Rgb(0, 64, 192);
+    EXPECT_GT(satellite, 10) << "the status panel's satellite, left of the satellite count";
+    // The target 3 m north of the position on the equator: north is the earth's axis there.
+    doc_->stakeoutActive = 1;
+    GeodeticToEcef(0.0, 15.0, 10.0, doc_->targetEcef[0], doc_->targetEcef[1], doc_->targetEcef[2]);
+    doc_->targetEcef[2] += 3.0;
+    auto draw = [&](int frames) {
+        for (int i = 0; i < frames; ++i)
+            view.Grab();
+    };
+    using Said = std::vector<std::string>;
+    for (bool on : {false, true}) {
+        app_.EnableVoiceGuidance = on;
+        voice.said.clear();
+        draw(15);
+        EXPECT_EQ(voice.said, on ? Said{"offsets 0 0.0 3.0"} : Said{}) << "stakeout, voice " << on;
+    }
+    // Go To a point about 5.5 km east: a quarter turn from the course north.
+    doc_->stakeoutActive = 0;
+    doc_->navigating = 1;
+    doc_->Target().SetOrigin(0.0, 15.05);
+    Fix(1);
+    voice.said.clear();
+    draw(15);
+    EXPECT_EQ(voice.said, Said{"phrase 102"}) << "navigation";
+    doc_->RemoveView(view);
 }
 
 TEST_F(TickTest, guidance_is_paced_by_one_counter) {

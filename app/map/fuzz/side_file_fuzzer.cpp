@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "app/map/map_file.h"
 #include "app/map/menu_attribute.h"
+#include "app/map/recovery_values.h"
 #include "app/map/tests/fake_layer.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const std::wstring layer = L"\\My Documents\\layer.csv";
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0: {
         files::WriteBinaryFile(L"\\My Documents\\job.map", bytes);
         MapFile map;
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 1:
     case 2: {
-        files::WriteBinaryFile(data[0] % 5 == 1 ? L"\\My Documents\\layer.drw" : L"\\My Documents\\layer.mnd", bytes);
+        files::WriteBinaryFile(data[0] % 6 == 1 ? L"\\My Documents\\layer.drw" : L"\\My Documents\\layer.mnd", bytes);
         FakeLayer fake(layer);
         fake.LoadDisplaySettings();
         fake.IsFieldMandatory(0);
@@ -50,6 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FileMenuAttribute menu(layer, L"Type");
         menu.Load();
         menu.TruncateItems(30);
+        break;
+    }
+    case 5: {
+        files::WriteBinaryFile(layer + L".val", bytes);
+        const int types[] = {0, 1, 2, 3, 4, 5, 0};
+        AttributeValues values{};
+        LoadRecoveryValues(layer, types, static_cast<int>(std::size(types)), values);
         break;
     }
     default: {

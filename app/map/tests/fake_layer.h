@@ -48,12 +48,14 @@ public:
         points.push_back(point);
         names.emplace_back(values != nullptr ? values[0].text : L"");
         descriptions.emplace_back(values != nullptr ? values[1].text : L"");
+        pointValues.push_back(Copy(values));
         return 1;
     }
-    int AddLine(Line& line, const AttributeValue*) override {
+    int AddLine(Line& line, const AttributeValue* values) override {
         if (!acceptLines)
             return 0;
         lines.push_back(static_cast<MemoryLine&>(line).Points());
+        lineValues.push_back(Copy(values));
         return 1;
     }
     int GetFieldCount() override { return static_cast<int>(fields.size()); }
@@ -85,11 +87,19 @@ public:
     bool acceptLines = true;
     bool acceptPoints = true;
     std::vector<std::wstring> names, descriptions; // slots 0 and 1 of each point added
+    // Every slot of each point and each line added (empty slots for none).
+    std::vector<std::vector<AttributeValue>> pointValues, lineValues;
     std::vector<Field> fields;
     std::vector<MapPoint> points;
     std::vector<std::vector<MapPoint>> lines;
 
 private:
+    static std::vector<AttributeValue> Copy(const AttributeValue* values) {
+        std::vector<AttributeValue> copy(kAttributeSlots, AttributeValue{});
+        if (values != nullptr)
+            std::copy(values, values + kAttributeSlots, copy.begin());
+        return copy;
+    }
     std::wstring path_;
 };
 

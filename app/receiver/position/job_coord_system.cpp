@@ -1,6 +1,8 @@
 #include "app/receiver/position/job_coord_system.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 
 #include "coordinates/objects/tulm.h"
@@ -323,6 +325,88 @@ bool JobCoordSystem::IsSameSystem(const std::wstring& wkt) {
     return same;
 }
 
+namespace {
+
+// Two systems of different names (an EPSG name and an ESRI one) define the same system when their
+// ellipsoid, datum shift, prime meridian, units, projection class and parameters agree.
+bool Close(double a, double b) {
+    return std::fabs(a - b) <= 1e-10 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+}
+
+bool SameShift(const CS_WGS84ConversionInfo* a, const CS_WGS84ConversionInfo* b) {
+    const CS_WGS84ConversionInfo none{};
+    a = a != nullptr ? a : &none;
+    b = b != nullptr ? b : &none;
+    return Close(a->Dx, b->Dx) && Close(a->Dy, b->Dy) && Close(a->Dz, b->Dz) && Close(a->Ex, b->Ex) &&
+           Close(a->Ey, b->Ey) && Close(a->Ez, b->Ez) && Close(a->Ppm, b->Ppm);
+}
+
+bool SameGridFiles(const CS_3DIMInfo* a, const CS_3DIMInfo* b) {
+    const CS_3DIMInfo none{};
+    a = a != nullptr ? a : &none;
+    b = b != nullptr ? b : &none;
+    return std::wcscmp(a->LBFFileName, b->LBFFileName) == 0 && std::wcscmp(a->COPFileName, b->COPFileName) == 0;
+}
+
+bool SameDatum(const CS_HorizontalDatum* a, const CS_HorizontalDatum* b) {
+    if (a == nullptr || b == nullptr || a->GetDatumType() != b->GetDatumType() ||
+        !SameGridFiles(a->Get3DIMParameters(), b->Get3DIMParameters()))
+        return false;
+    const CS_Ellipsoid* ea = a->GetEllipsoid();
+    const CS_Ellipsoid* eb = b->GetEllipsoid();
+    return ea != nullptr && eb != nullptr && Close(ea->GetSemiMajorAxis(), eb->GetSemiMajorAxis()) &&
+           Close(ea->GetInverseFlattening(), eb->GetInverseFlattening()) &&
+           SameShift(a->GetWGS84Parameters(), b->GetWGS84Parameters());
+}
+
+bool SameGeographic(const CS_GeographicCoordinateSystem* a, const CS_GeographicCoordinateSystem* b) {
+    if (a == nullptr || b == nullptr || a->GetAngularUnit() == nullptr || b->GetAngularUnit() == nullptr ||
+        a->GetPrimeMeridian() == nullptr || b->GetPrimeMeridian() == nullptr)
+        return false;
+    return Close(a->GetAngularUnit()->GetRadiansPerUnit(), b->GetAngularUnit()->GetRadiansPerUnit()) &&
+           Close(a->GetPrimeMeridian()->GetLongitude(), b->GetPrimeMeridian()->GetLongitude()) &&
+           SameDatum(a->GetHorizontalDatum(), b->GetHorizontalDatum());
+}
+
+bool SameText(const wchar_t* a, const wchar_t* b) {
+    if (a == nullptr || b == nullptr)
+        return false;
+    for (; *a != 0 && *b != 0; ++a, ++b)
+        if (std::towlower(static_cast<wint_t>(*a)) != std::towlower(static_cast<wint_t>(*b)))
+            return false;
+    return *a == *b;
+}
+
+bool SameProjection(const CS_Projection* a, const CS_Projection* b) {
+    if (a == nullptr || b == nullptr || !SameText(a->GetClassNameW(), b->GetClassNameW()) ||
+        a->GetNumParameters() != b->GetNumParameters())
+        return false;
+    for (int i = 0; i < a->GetNumParameters(); ++i) {
+        const CS_ProjectionParameter* mine = a->GetParameter(i);
+        if (mine == nullptr || mine->Name[0] == 0)
+            continue;
+        const CS_ProjectionParameter* theirs = b->GetParameter(mine->Name);
+        if (theirs == nullptr || !Close(mine->Value, theirs->Value))
+            return false;
+    }
+    return true;
+}
+
+bool SameDefinition(const CS_CoordinateSystem* a, const CS_CoordinateSystem* b) {
+    if (const auto* pa = dynamic_cast<const CS_ProjectedCoordinateSystem*>(a)) {
+        const auto* pb = dynamic_cast<const CS_ProjectedCoordinateSystem*>(b);
+        return pb != nullptr && pa->GetLinearUnit() != nullptr && pb->GetLinearUnit() != nullptr &&
+               Close(pa->GetLinearUnit()->GetMetersPerUnit(), pb->GetLinearUnit()->GetMetersPerUnit()) &&
+               SameProjection(pa->GetProjection(), pb->GetProjection()) &&
+               SameGeographic(pa->GetGeographicCoordinateSystem(), pb->GetGeographicCoordinateSystem());
+    }
+    if (const auto* ga = dynamic_cast<const CS_GeographicCoordinateSystem*>(a))
+        return SameGeographic(ga, dynamic_cast<const CS_GeographicCoordinateSystem*>(b));
+    return false;
+}
+
+} // namespace
+
 bool IsSameCoordinateSystem(const CS_CoordinateSystem* a, const CS_CoordinateSystem* b) {
     if (a == nullptr || b == nullptr || a->GetObjectType() != b->GetObjectType())
         return false;
@@ -348,7 +432,7 @@ bool IsSameCoordinateSystem(const CS_CoordinateSystem* a, const CS_CoordinateSys
     default:
         return false;
     }
-    if (same)
+    if (same || SameDefinition(a, b))
         return true;
     // Up to the "~1" that a factory appends to the second object of one name.
     auto strip = [](std::wstring text) {

@@ -25,7 +25,8 @@ void LogState::Reset() {
     active_.store(false, std::memory_order_release);
     line_.store(nullptr, std::memory_order_relaxed);
     layer_.store(nullptr, std::memory_order_relaxed);
-    pointName_ = nullptr;
+    values_ = nullptr;
+    storeFailed_.store(false, std::memory_order_release);
     mode_ = 0;
     interval_ = 0;
     epochCount_ = 0;
@@ -38,10 +39,10 @@ void LogState::Reset() {
     fixedOnly_ = false;
 }
 
-bool LogState::Arm(Line* line, VectorLayer* layer, wchar_t* pointName, int mode, double interval) {
+bool LogState::Arm(Line* line, VectorLayer* layer, AttributeValue* values, int mode, double interval) {
     line_.store(line, std::memory_order_relaxed);
     layer_.store(layer, std::memory_order_relaxed);
-    pointName_ = pointName;
+    values_ = values;
     mode_ = mode;
     interval_ = interval;
     switch (mode) {
@@ -66,9 +67,10 @@ int LogState::Start(Line* line, VectorLayer* layer, int mode, double interval, i
     return 0;
 }
 
-void LogState::StartVertices(VectorLayer* layer, wchar_t* pointName, int mode, double interval, bool fixedOnly) {
+void LogState::StartVertices(VectorLayer* layer, AttributeValue* values, int mode, double interval, bool fixedOnly) {
     fixedOnly_ = fixedOnly;
-    if (!Arm(nullptr, layer, pointName, mode, interval))
+    storeFailed_.store(false, std::memory_order_release);
+    if (!Arm(nullptr, layer, values, mode, interval))
         return;
     active_.store(true, std::memory_order_release);
 }
@@ -159,24 +161,30 @@ bool LogState::Step(double x, double y, double z, bool geographic, const GpsData
         return true;
     }
 
-    if (pointName_ == nullptr)
+    if (values_ == nullptr)
         return true;
     if (fixedOnly_ && (data == nullptr || data->status != 5))
         return true;
-    VectorLayer* layer = layer_.load(std::memory_order_relaxed);
-    if (layer != nullptr && layer->GetStorage() != nullptr) {
-        // The point's name travels as its first attribute, the storages' name field.
-        auto values = std::make_unique<AttributeValue[]>(kAttributeSlots);
-        std::wcsncpy(values[0].text, pointName_, kAttributeTextLength);
-        values[0].text[kAttributeTextLength] = L'\0';
-        layer->GetStorage()->AddPoint(MapPoint{x, y, z}, values.get(), data); // a failed store is not reported
-    }
-    std::wstring name(pointName_);
-    IncrementPointName(name);
-    name.resize(std::min<size_t>(name.size(), kPointNameLength));
-    std::wcsncpy(pointName_, name.c_str(), kPointNameLength);
-    pointName_[kPointNameLength] = L'\0';
+    StorePoint(x, y, z, data);
     return true;
+}
+
+void LogState::StorePoint(double x, double y, double z, const GpsData* data) {
+    VectorLayer* layer = layer_.load(std::memory_order_relaxed);
+    if (layer == nullptr || layer->GetStorage() == nullptr)
+        return;
+    auto values = std::make_unique<AttributeValue[]>(kAttributeSlots);
+    std::copy(values_, values_ + kAttributeSlots, values.get());
+    if (pointFiller_)
+        pointFiller_(*layer, values.get(), data);
+    // A refused point keeps its name for the next try; the document tells the user once a run.
+    const bool stored = layer->GetStorage()->AddPoint(MapPoint{x, y, z}, values.get(), data) == 1;
+    storeFailed_.store(!stored, std::memory_order_release);
+    if (!stored)
+        return;
+    std::wstring name(values_[0].text);
+    IncrementPointName(name);
+    SetAttributeText(values_[0], name);
 }
 
 void IncrementPointName(std::wstring& name) {

@@ -14,14 +14,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/storage/gps_data.h"
 
 class Line;
 class VectorLayer;
-
-inline constexpr int kPointNameLength = 250; // characters of a point name, without the terminator
+union AttributeValue;
 
 class LogState {
 public:
@@ -33,10 +33,16 @@ public:
     void Reset();
     // Arms line or area logging. 0, or -1 for a mode other than 0, 1 and 2 (the slot stays idle).
     int Start(Line* line, VectorLayer* layer, int mode, double interval, int slotIndex);
-    // Arms point logging for modes 0 and 1 into `pointName`, a buffer of kPointNameLength + 1
-    // characters that the caller owns (the next point name, advanced after each stored point).
-    // Other modes leave the slot idle.
-    void StartVertices(VectorLayer* layer, wchar_t* pointName, int mode, double interval, bool fixedOnly);
+    // Arms point logging for modes 0 and 1 with `values`, the kAttributeSlots values of the next
+    // point that the caller owns: each point is stored with all of them (its automatic fields
+    // filled by the point filler), and slot 0, the name, is advanced after each stored point.
+    // Other modes leave the slot idle. A new run forgets an earlier failed store.
+    void StartVertices(VectorLayer* layer, AttributeValue* values, int mode, double interval, bool fixedOnly);
+    // Fills the automatic fields of a trajectory point from its fix; runs on the position thread.
+    using PointFiller = std::function<void(VectorLayer& layer, AttributeValue* values, const GpsData* data)>;
+    void SetPointFiller(PointFiller filler) { pointFiller_ = std::move(filler); }
+    // The last point the run tried to store was refused (logging goes on trying).
+    bool StoreFailed() const { return storeFailed_.load(std::memory_order_acquire); }
     // Ends logging; with closeArea and at least one point, appends a copy of the first point.
     void Stop(bool closeArea);
     // The per-epoch step with the epoch's job coordinates; true when a vertex or a point was added.
@@ -51,13 +57,16 @@ private:
     void SaveRecovery();
     // Takes the target and the mode; a time (0) or distance (1) mode is primed so that its first
     // step adds a vertex at once. False for any other mode.
-    bool Arm(Line* line, VectorLayer* layer, wchar_t* pointName, int mode, double interval);
+    bool Arm(Line* line, VectorLayer* layer, AttributeValue* values, int mode, double interval);
+    void StorePoint(double x, double y, double z, const GpsData* data);
 
     std::atomic<bool> active_{false};
     std::atomic<Line*> line_{nullptr}; // not owned; null when logging points
     std::atomic<VectorLayer*> layer_{nullptr};
-    wchar_t* pointName_ = nullptr; // not owned
-    int mode_ = 0;                 // 0 by time, 1 by distance, 2 manual
+    AttributeValue* values_ = nullptr; // not owned; null when logging a line
+    PointFiller pointFiller_;
+    std::atomic<bool> storeFailed_{false};
+    int mode_ = 0; // 0 by time, 1 by distance, 2 manual
     double interval_ = 0;
     int32_t epochCount_ = 0;
     bool firstPending_ = false;

@@ -46,6 +46,17 @@ int SurveyShapeFile::Open(const std::wstring& path) {
     return 1;
 }
 
+int SurveyShapeFile::SetCoordinateSystem(const std::wstring& wkt) {
+    Map::SetCoordinateSystem(wkt);
+    auto* layer = GetVectorLayerCount() > 0 ? dynamic_cast<SurveyShapeLayer*>(GetVectorLayer(0)) : nullptr;
+    if (layer == nullptr)
+        return 1;
+    const std::wstring wktPath = WktPath(layer->GetFileName());
+    const bool wktWritten =
+        wktPath.empty() || files::WriteAnsiTextFile(wktPath, std::wstring(GetCoordinateSystem()) + L"\n");
+    return layer->Storage().SetCoordinateSystem(GetCoordinateSystem()) == 1 && wktWritten ? 1 : 0;
+}
+
 int SurveyShapeFile::Save(const std::wstring& path) {
     // Creating the files again would replace the job's data with an empty layer.
     if (GetVectorLayerCount() > 0)

@@ -28,6 +28,8 @@ public:
 
     // Opens the job's shapefile as the map's layer and reads the job's WKT from its ".wkt".
     int Open(const std::wstring& path) override;
+    // The map's WKT, written to the job's ".wkt" and its layer's ".prj" once the job has its layer.
+    int SetCoordinateSystem(const std::wstring& wkt) override;
     // Creates the job files (with heights) and writes the map's WKT to ".prj" and ".wkt". A job
     // that already holds its layer is not created again: 1 without touching its files.
     int Save(const std::wstring& path) override;

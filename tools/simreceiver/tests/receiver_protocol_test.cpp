@@ -304,5 +304,39 @@ TEST(ReceiverProtocol, local_datum_and_status_sentences_follow_the_state) {
     EXPECT_EQ(SplitFields(EpochSentences(late, state, {"OBI"})[0])[4], "2");
 }
 
+// The occupation's count starts again at the program's reset, and heights come reduced to the mark
+// by the antenna height the program set, as the receiver gives them.
+TEST(ReceiverProtocol, the_obi_reset_restarts_the_count_and_heights_are_reduced_by_the_antenna) {
+    ReceiverState state;
+    TrackConfig config;
+    config.altitude = 100.0;
+    const TrackEpoch epoch = SimTrack(config).At(5.0);
+    for (int k = 0; k < 3; ++k)
+        EpochSentences(epoch, state, {"OBI"});
+    EXPECT_EQ(WithoutChecksum(HandleCommand("$PZEBS,OBI,RST", state).replies.at(0)), "$PZEBR,ACK");
+    EXPECT_EQ(SplitFields(EpochSentences(epoch, state, {"OBI"})[0])[4], "1");
+    EXPECT_EQ(WithoutChecksum(HandleCommand("$PZEBS,OBI,XYZ", state).replies.at(0)), "$PZEBR,NAK");
+
+    struct Case {
+        std::vector<std::string> commands;
+        double altitude; // of the GGA sentence
+    };
+    const Case cases[] = {
+        {{}, 100.0},
+        {{"$PZEBS,ANH,1.800,V"}, 98.2},
+        {{"$PZEBS,ANH,1.800,V", "$PZEBS,ANR,OFF"}, 100.0},
+        {{"$PZEBS,ANH,1.800,V", "$PZEBS,ANR,ARP"}, 100.0},
+        {{"$PZEBS,ANT,1.500,0.900,0.050"}, 98.8}, // a slant 1.5 over a radius 0.9: 1.2 vertical
+        {{"$PZEBS,ANH,1.300,S"}, 98.7},           // no radius known: the slant height as it is
+    };
+    for (const Case& c : cases) {
+        ReceiverState fresh;
+        for (const std::string& command : c.commands)
+            ASSERT_EQ(WithoutChecksum(HandleCommand(command, fresh).replies.at(0)), "$PZEBR,ACK") << command;
+        const std::vector<std::string> gga = SplitFields(EpochSentences(epoch, fresh, {"GGA"}).at(0));
+        EXPECT_NEAR(std::stod(gga.at(9)), c.altitude, 1e-9) << (c.commands.empty() ? "" : c.commands.back());
+    }
+}
+
 } // namespace
 } // namespace simreceiver

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/map/attribute_value.h"
 #include "app/receiver/position/area_accumulator.h"
 #include "app/receiver/position/distance_azimuth.h"
 #include "app/receiver/position/gps_process.h"
@@ -131,12 +132,13 @@ TEST_F(GPSProcessSimulated, track_in_utm_and_line_by_distance_while_the_view_rea
 
     MemoryLine line;
     MemoryLayer layer(L"\\My Documents\\track.csv");
-    wchar_t name[kPointNameLength + 1] = L"0001";
+    AttributeValues next{};
+    SetAttributeText(next[0], L"0001");
     // Armed from the user interface thread without the processor's lock: the active flag hands
     // the slot over.
     // Slot 1 logs every epoch as a point (interval 0): the epochs as the thread processed them.
     // It is armed first and stopped last, so it sees every epoch that slot 0 sees.
-    logStates_[1].StartVertices(&layer, name, 1, 0.0, false);
+    logStates_[1].StartVertices(&layer, next, 1, 0.0, false);
     logStates_[0].Start(&line, nullptr, 1, 5.0, 0);
 
     // The view: reads the growing line as it draws, all points under the line's lock.
@@ -279,7 +281,8 @@ TEST_F(GPSProcessSimulated, static_occupation_averages_to_the_mean) {
                 sumH += row.height;
                 ++taken;
             }
-            const double miss = std::max({std::fabs(x - sumE / 11), std::fabs(y - sumN / 11), std::fabs(z - sumH / 11)});
+            const double miss =
+                std::max({std::fabs(x - sumE / 11), std::fabs(y - sumN / 11), std::fabs(z - sumH / 11)});
             if (miss < closestMiss) {
                 closestMiss = miss;
                 closest = text::Format("missed %d, %d", int(missedA), int(missedB));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/devices/e_compass.h"
+#include "app/map/attribute_value.h"
 #include "app/receiver/nmea_fields.h"
 #include "app/receiver/position/area_accumulator.h"
 #include "app/receiver/position/distance_azimuth.h"
@@ -240,7 +241,8 @@ TEST_F(GPSProcessTest, point_offset_moves_the_averaged_position) {
 TEST_F(GPSProcessTest, line_offset_moves_vertices_across_the_course) {
     GPSProcess::ThreadHandler& handler = Start();
     MemoryLayer layer(L"\\My Documents\\points.csv");
-    wchar_t name[kPointNameLength + 1] = L"0001";
+    AttributeValues next{};
+    SetAttributeText(next[0], L"0001");
     struct Case {
         int side;
         double bearing;
@@ -250,7 +252,7 @@ TEST_F(GPSProcessTest, line_offset_moves_vertices_across_the_course) {
         layer.storage.stored.clear();
         {
             CriticalSection::Lock lock(handler.TransformationLock);
-            logStates_[1].StartVertices(&layer, name, 1, 0.0, false);
+            logStates_[1].StartVertices(&layer, next, 1, 0.0, false);
         }
         handler.SetLineOffset(2.0, c.side, 1);
         GpsPositionRecord record = Epoch(46.0, 14.0, 0);

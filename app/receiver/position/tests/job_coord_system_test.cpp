@@ -195,6 +195,38 @@ TEST_F(JobCoordSystemTest, same_system_comparisons) {
     EXPECT_FALSE(fromFile.SetWkt(L"\n", false));
 }
 
+TEST_F(JobCoordSystemTest, systems_of_other_names_are_the_same_when_they_define_the_same) {
+    // UTM zone 33N on WGS 84 as ESRI names it, with its parameters in another order and case.
+    auto esri = [](const wchar_t* spheroid, const wchar_t* meridian, const wchar_t* unit) {
+        return std::wstring(L"PROJCS[\"WGS_1984_UTM_Zone_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",") +
+               spheroid +
+               L"],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+               L"PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_"
+               L"Meridian\"," +
+               meridian + L"],PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0]," + unit + L"]";
+    };
+    const wchar_t* wgs84 = L"SPHEROID[\"WGS_1984\",6378137.0,298.257223563]";
+    const wchar_t* metre = L"UNIT[\"Meter\",1.0]";
+    std::wstring shifted = Utm33(L"shifted");
+    shifted.replace(shifted.find(L"TOWGS84[0"), 9, L"TOWGS84[5");
+    struct Case {
+        const char* label;
+        std::wstring wkt;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same system under its ESRI names", esri(wgs84, L"15.0", metre), true},
+        {"another zone", esri(wgs84, L"21.0", metre), false},
+        {"another ellipsoid", esri(L"SPHEROID[\"International_1924\",6378388.0,297.0]", L"15.0", metre), false},
+        {"another unit", esri(wgs84, L"15.0", L"UNIT[\"Foot_US\",0.3048006096012192]"), false},
+        {"another datum shift", shifted, false},
+    };
+    JobCoordSystem job;
+    ASSERT_TRUE(job.SetWkt(Utm33(), false));
+    for (const Case& c : cases)
+        EXPECT_EQ(job.IsSameSystem(c.wkt), c.same) << c.label;
+}
+
 TEST_F(JobCoordSystemTest, projection_file_form) {
     struct Case {
         std::wstring wkt;

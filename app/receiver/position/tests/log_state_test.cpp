@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/map/attribute_value.h"
 #include "app/receiver/position/log_state.h"
 #include "app/receiver/position/tests/device_root_fixture.h"
 #include "app/receiver/position/tests/test_map.h"
@@ -94,10 +95,11 @@ TEST(LogState, unknown_mode_leaves_the_slot_idle) {
     state.Reset();
     MemoryLine line;
     MemoryLayer layer(L"\\My Documents\\job.shp");
-    wchar_t name[kPointNameLength + 1] = L"0001";
+    AttributeValues next{};
+    SetAttributeText(next[0], L"0001");
     EXPECT_EQ(state.Start(&line, nullptr, 3, 5, 0), -1);
     EXPECT_FALSE(state.IsActive());
-    state.StartVertices(&layer, name, 2, 5, false);
+    state.StartVertices(&layer, next, 2, 5, false);
     EXPECT_FALSE(state.IsActive());
 }
 
@@ -123,21 +125,63 @@ TEST(LogState, stop_closes_an_area_only_when_asked) {
 
 TEST(LogState, point_logging_stores_names_and_honours_fixed_only) {
     MemoryLayer layer(L"\\My Documents\\job.csv");
-    wchar_t name[kPointNameLength + 1] = L"0099";
+    AttributeValues next{};
+    SetAttributeText(next[0], L"0099");
     LogState state;
     state.Reset();
-    state.StartVertices(&layer, name, 0, 1.0, true);
+    state.StartVertices(&layer, next, 0, 1.0, true);
     GpsData fixed, floating;
     fixed.status = 5;
     floating.status = 4;
     EXPECT_TRUE(state.Step(1, 2, 3, false, &floating)); // counted, not stored
-    EXPECT_EQ(std::wstring(name), L"0099");
+    EXPECT_EQ(std::wstring(next[0].text), L"0099");
     EXPECT_TRUE(state.Step(4, 5, 6, false, &fixed));
     ASSERT_EQ(layer.storage.stored.size(), 1u);
     EXPECT_EQ(layer.storage.stored[0].name, L"0099");
     EXPECT_EQ(layer.storage.stored[0].point.y, 5);
     EXPECT_EQ(layer.storage.stored[0].data.status, 5);
-    EXPECT_EQ(std::wstring(name), L"0100");
+    EXPECT_EQ(std::wstring(next[0].text), L"0100");
+}
+
+TEST(LogState, trajectory_points_carry_every_value_and_a_refused_store_is_flagged_until_one_succeeds) {
+    MemoryLayer layer(L"\\My Documents\\job.dxf");
+    AttributeValues next{};
+    SetAttributeText(next[0], L"0007");
+    SetAttributeText(next[1], L"fence");
+    LogState state;
+    state.Reset();
+    state.SetPointFiller([](VectorLayer&, AttributeValue* values, const GpsData* data) {
+        SetAttributeText(values[2], std::to_wstring(data->satellites));
+    });
+    state.StartVertices(&layer, next, 0, 1.0, false);
+    GpsData data;
+    data.satellites = 9;
+    EXPECT_TRUE(state.Step(1, 2, 3, false, &data));
+    EXPECT_FALSE(state.StoreFailed());
+    layer.storage.acceptPoints = false;
+    EXPECT_TRUE(state.Step(2, 2, 3, false, &data));
+    EXPECT_TRUE(state.StoreFailed());
+    EXPECT_EQ(std::wstring(next[0].text), L"0008") << "a refused point keeps its name";
+    EXPECT_TRUE(state.Step(3, 2, 3, false, &data));
+    EXPECT_TRUE(state.StoreFailed());
+    layer.storage.acceptPoints = true;
+    EXPECT_TRUE(state.Step(4, 2, 3, false, &data));
+    EXPECT_FALSE(state.StoreFailed());
+    ASSERT_EQ(layer.storage.stored.size(), 2u);
+    for (const StoredPoint& point : layer.storage.stored) {
+        EXPECT_EQ(point.description, L"fence");
+        EXPECT_EQ(point.third, L"9");
+    }
+    EXPECT_EQ(layer.storage.stored[1].name, L"0008");
+    EXPECT_EQ(layer.storage.stored[1].point.x, 4);
+    EXPECT_EQ(std::wstring(next[2].text), L"") << "the filled fields belong to the stored point only";
+
+    // A new run starts without the failure of the last one.
+    layer.storage.acceptPoints = false;
+    state.Step(5, 2, 3, false, &data);
+    state.Stop(false);
+    state.StartVertices(&layer, next, 0, 1.0, false);
+    EXPECT_FALSE(state.StoreFailed());
 }
 
 class LogStateRecoveryTest : public DeviceRootTest {};

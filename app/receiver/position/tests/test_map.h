@@ -14,6 +14,8 @@
 struct StoredPoint {
     MapPoint point;
     std::wstring name;
+    std::wstring description; // slot 1
+    std::wstring third;       // slot 2
     GpsData data;
 };
 
@@ -49,8 +51,10 @@ public:
     int WriteAttributes(int, const AttributeValue*) override { return 0; }
     int AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        stored.push_back({point, values != nullptr ? std::wstring(values[0].text) : std::wstring(),
-                          data != nullptr ? *data : GpsData{}});
+        if (!acceptPoints)
+            return 0;
+        auto slot = [&](int k) { return values != nullptr ? std::wstring(values[k].text) : std::wstring(); };
+        stored.push_back({point, slot(0), slot(1), slot(2), data != nullptr ? *data : GpsData{}});
         return 1;
     }
     std::vector<StoredPoint> Copy() {
@@ -58,6 +62,7 @@ public:
         return stored;
     }
     std::vector<StoredPoint> stored;
+    bool acceptPoints = true;
 
 private:
     std::mutex mutex_;

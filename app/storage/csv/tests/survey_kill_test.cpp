@@ -3,6 +3,7 @@
 // every reported point exactly, and at most one more (stored, but killed before it was reported).
 #include <gtest/gtest.h>
 
+#include "app/map/attribute_value.h"
 #include "app/receiver/position/log_state.h"
 #include "app/receiver/position/tests/device_root_fixture.h"
 #include "app/storage/csv/survey_job.h"
@@ -29,8 +30,9 @@ MapPoint Expected(int i) {
     auto* layer = dynamic_cast<VectorLayer*>(job.GetVectorLayer(0));
     LogState slot;
     slot.Reset();
-    wchar_t name[kPointNameLength + 1] = L"0001";
-    slot.StartVertices(layer, name, 0, 0.0, false); // by time, every epoch a point
+    AttributeValues next{};
+    SetAttributeText(next[0], L"0001");
+    slot.StartVertices(layer, next, 0, 0.0, false); // by time, every epoch a point
     for (int i = 0;; ++i) {
         GpsData data;
         data.status = 5;

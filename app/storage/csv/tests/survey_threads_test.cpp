@@ -2,6 +2,7 @@
 // interface thread reads, edits and deletes its records; also run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include "app/map/attribute_value.h"
 #include "app/receiver/position/area_accumulator.h"
 #include "app/receiver/position/distance_azimuth.h"
 #include "app/receiver/position/gps_process.h"
@@ -85,8 +86,9 @@ TEST_F(SurveyThreads, position_thread_logs_while_the_user_edits_and_deletes) {
     ASSERT_TRUE(survey.Save(L"\\My Documents\\threads.csv"));
     auto* layer = dynamic_cast<VectorLayer*>(survey.GetVectorLayer(0));
     VectorStorage* storage = layer->GetStorage();
-    wchar_t name[kPointNameLength + 1] = L"0001";
-    logStates_[0].StartVertices(layer, name, 0, 0.0, false);
+    AttributeValues next{};
+    SetAttributeText(next[0], L"0001");
+    logStates_[0].StartVertices(layer, next, 0, 0.0, false);
 
     // The user interface: reads every record, and now and then renames one and deletes one, for a
     // few seconds of logging at 10 epochs a second.
@@ -120,7 +122,7 @@ TEST_F(SurveyThreads, position_thread_logs_while_the_user_edits_and_deletes) {
     EXPECT_GT(edits, 3);
 
     // Nothing lost: every name the slot gave is in the file unless the user deleted it, each once.
-    const int logged = std::stoi(name) - 1;
+    const int logged = std::stoi(next[0].text) - 1;
     SurveyJob reopened;
     ASSERT_TRUE(reopened.Open(L"\\My Documents\\threads.csv"));
     VectorStorage* file = dynamic_cast<VectorLayer*>(reopened.GetVectorLayer(0))->GetStorage();
