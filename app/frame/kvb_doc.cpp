@@ -3,16 +3,16 @@
 
 #include "app/config/survey_layer_property_sheet.h"
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/forms/receiver_exchange.h"
 #include "app/forms/save_job_dialog.h"
 #include "app/forms/search_result.h"
 #include "app/frame/display_units.h"
 #include "app/frame/job_replace.h"
 #include "app/frame/kvb_app.h"
-#include "app/forms/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/frame/ui_utils.h"
-#include "app/storage/csv/csv_token.h"
 #include "app/storage/axf/axf_map.h"
+#include "app/storage/csv/csv_token.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/shape/survey_shape_file.h"
@@ -115,7 +115,7 @@ bool CKVBDoc::ReplaceReceiver(std::unique_ptr<GpsCom> driver, const std::wstring
     }
     bool opened = false;
     if (GpsCom* receiver = receiver_.get(); receiver != nullptr && !port.empty())
-        RunReceiverExchange(IDS_WAIT_CONNECT, [&] { opened = receiver->Open(port); });
+        opened = OpenReceiver(IDS_WAIT_CONNECT, *receiver, port) == ReceiverOpenResult::Opened;
     // A new receiver has had no lock yet: as at start-up, a loss of lock is told only after one.
     lossOfLockShown_ = true;
     process_.Start();
