@@ -20,16 +20,30 @@ std::atomic<BluetoothInquiry> inquiry{bluetooth::Inquire};
 // The seconds an inquiry listens, as the handheld's lookup did.
 constexpr int kInquirySeconds = 10;
 
-bool SwitchRadioOn(std::string& error) {
+// True when the radio is on or could be switched on; otherwise `outcome` says whether there is an
+// adapter at all (a mode that cannot be read) or one that stays off.
+bool SwitchRadioOn(std::string& error, BluetoothScanOutcome& outcome) {
     CriticalSection::Lock lock(BluetoothNameLock);
     const BluetoothRadio* r = radio.load();
     bluetooth::RadioMode mode = bluetooth::RadioMode::Off;
-    if (!r->getMode(mode, error))
+    const bool modeRead = r->getMode(mode, error);
+    if (!modeRead)
         mode = bluetooth::RadioMode::Off;
     if (mode != bluetooth::RadioMode::Off)
         return true;
-    error.clear();
-    return r->setMode(bluetooth::RadioMode::Connectable, error);
+    std::string readError;
+    readError.swap(error);
+    if (r->setMode(bluetooth::RadioMode::Connectable, error))
+        return true;
+    outcome = modeRead ? BluetoothScanOutcome::RadioOff : BluetoothScanOutcome::NoAdapter;
+    if (!modeRead && !readError.empty())
+        error = readError;
+    return false;
+}
+
+bool SwitchRadioOn(std::string& error) {
+    BluetoothScanOutcome ignored;
+    return SwitchRadioOn(error, ignored);
 }
 
 } // namespace
@@ -94,23 +108,30 @@ void SetBluetoothRadio(const BluetoothRadio* r) {
     radio = r ? r : &kSystemRadio;
 }
 
-bool FindBluetoothDevices(std::vector<std::wstring>& devices, std::string* error) {
+bool FindBluetoothDevices(std::vector<std::wstring>& devices, std::string* error, BluetoothScanOutcome* outcome) {
     CriticalSection::Lock lock(BluetoothNameLock);
     std::string reason;
     std::vector<bluetooth::FoundDevice> found;
-    if (!SwitchRadioOn(reason)) {
+    BluetoothScanOutcome ended = BluetoothScanOutcome::Failed;
+    if (!SwitchRadioOn(reason, ended)) {
         if (error)
             *error = reason.empty() ? "Bluetooth radio cannot be switched on" : reason;
+        if (outcome)
+            *outcome = ended;
         return false;
     }
     if (!inquiry.load()(found, kInquirySeconds, reason)) {
         if (error)
             *error = reason.empty() ? "Bluetooth inquiry failed" : reason;
+        if (outcome)
+            *outcome = BluetoothScanOutcome::Failed;
         return false;
     }
     devices.clear();
     for (const bluetooth::FoundDevice& d : found)
         devices.push_back(FormatBluetoothDeviceString(d.name, d.address, 1));
+    if (outcome)
+        *outcome = devices.empty() ? BluetoothScanOutcome::NothingInRange : BluetoothScanOutcome::Found;
     return true;
 }
 

@@ -37,10 +37,21 @@ struct BluetoothRadio {
 };
 void SetBluetoothRadio(const BluetoothRadio* radio);
 
+// How a scan for devices ended, so that the user can be told why it found nothing.
+enum class BluetoothScanOutcome {
+    Found,          // one device or more
+    NothingInRange, // the inquiry ran and no device answered
+    NoAdapter,      // no Bluetooth adapter (or no Bluetooth in the kernel)
+    RadioOff,       // the adapter is off and cannot be switched on
+    Failed,         // the inquiry itself could not run
+};
+
 // The devices in reach, by an inquiry of about 10 s under BluetoothNameLock, as device strings with
 // channel 1 in the order found. False, with the list as it was and the reason in `error` when
-// asked for, when the radio cannot be switched on or the inquiry cannot run.
-bool FindBluetoothDevices(std::vector<std::wstring>& devices, std::string* error = nullptr);
+// asked for, when the radio cannot be switched on or the inquiry cannot run; `outcome`, when asked
+// for, tells which.
+bool FindBluetoothDevices(std::vector<std::wstring>& devices, std::string* error = nullptr,
+                          BluetoothScanOutcome* outcome = nullptr);
 
 // Keeps the PIN (in the system's 8-bit code page) for the pairing of the device, and has the
 // program's pairing agent registered with BlueZ where bluetoothd runs. An empty PIN succeeds and

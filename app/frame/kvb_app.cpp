@@ -1,15 +1,15 @@
 #include "app/frame/kvb_app.h"
 
+#include "app/forms/keyboard_setting.h"
+#include "app/forms/receiver_exchange.h"
 #include "app/frame/about_dlg.h"
 #include "app/frame/configure_receiver.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/kvb_view.h"
 #include "app/frame/main_frame.h"
-#include "app/forms/receiver_exchange.h"
 #include "app/frame/resource_ids.h"
 #include "app/frame/settings_store.h"
 #include "app/frame/ui_utils.h"
-#include "app/forms/keyboard_setting.h"
 #include "app/map/symbols.h"
 #include "app/receiver/device_serial.h"
 #include "app/receiver/socket_gps_com.h"
@@ -251,10 +251,10 @@ void CKVBApp::ConnectReceiver(CKVBDoc& doc) {
     if (!bluetooth)
         port += L":";
     // Open finds the receiver's baud rate: up to a command's wait at each rate.
-    GpsCom* receiver = doc.Receiver();
-    bool opened = false;
-    RunReceiverExchange(IDS_WAIT_CONNECT, [&] { opened = receiver->Open(port); });
-    if (!opened) {
+    const ReceiverOpenResult opened = OpenReceiver(IDS_WAIT_CONNECT, *doc.Receiver(), port);
+    if (opened == ReceiverOpenResult::Abandoned)
+        return; // the program is ending: Exit follows
+    if (opened == ReceiverOpenResult::Failed) {
         ui::MessageBoxById(IDS_CANNOT_CONNECT_GPS);
         return;
     }

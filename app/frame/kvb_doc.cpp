@@ -124,7 +124,7 @@ bool CKVBDoc::ReplaceReceiver(std::unique_ptr<GpsCom> driver, const std::wstring
     }
     bool opened = false;
     if (GpsCom* receiver = receiver_.get(); receiver != nullptr && !port.empty())
-        RunReceiverExchange(IDS_WAIT_CONNECT, [&] { opened = receiver->Open(port); });
+        opened = OpenReceiver(IDS_WAIT_CONNECT, *receiver, port) == ReceiverOpenResult::Opened;
     // A new receiver has had no lock yet: as at start-up, a loss of lock is told only after one.
     lossOfLockShown_ = true;
     process_.Start();

@@ -232,4 +232,9 @@ public:
     // Writes an ANSI command that carries its own CR LF.
     virtual bool WriteString(const std::string& command) { (void)command; return false; }    // 170
     virtual bool IsOpen() { return false; }                                                   // 171
+
+    // Ends an Open running on another thread (the program ending while the receiver connects): its
+    // waits give up within about a second and it returns false. Until the next Open, exchanges fail
+    // at once. Any thread may call it.
+    virtual void AbandonOpen() {}
 };

@@ -61,6 +61,14 @@ void SentenceFramer::Refine() {
     }
 }
 
+bool SentenceFramer::CutReply() const {
+    if ((state_ == State::Body || state_ == State::End) && id_ != sentence::kNone)
+        return sentence::EventOf(id_) == sentence::Event::Reply;
+    // Cut inside its header: short replies (ACK, NAK) can be, and only the maker's sentences
+    // are replies.
+    return state_ == State::Header && Sentence().starts_with("$PZEBR");
+}
+
 bool SentenceFramer::Feed(char byte) {
     if (delivered_) {
         delivered_ = false;
@@ -69,6 +77,8 @@ bool SentenceFramer::Feed(char byte) {
     silentReads_ = 0;
 
     if (byte == '$') {
+        if (CutReply())
+            repliesCut_.fetch_add(1, std::memory_order_relaxed);
         Drop();
         buffer_[length_++] = byte;
         state_ = State::Dollar;
@@ -116,6 +126,8 @@ bool SentenceFramer::Feed(char byte) {
             return false;
         if (--headerLeft_ == 0) {
             id_ = sentence::Find(Sentence(), static_cast<std::size_t>(headerLength_) + 2);
+            if (id_ != sentence::kNone)
+                headersHeard_.fetch_add(1, std::memory_order_relaxed);
             if (id_ == sentence::kNtr)
                 tableArmed_ = true;
             state_ = State::Body;

@@ -7,7 +7,9 @@
 
 #include "app/receiver/sentence_table.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -32,6 +34,12 @@ public:
 
     std::string_view Sentence() const { return {buffer_.get(), length_}; }
     sentence::Id Id() const { return id_; }
+    // How many headers of the sentence table have been read, whole sentences or not: a receiver
+    // talking at this line speed, even when the line damages what it says. Read by other threads.
+    uint32_t HeadersHeard() const { return headersHeard_.load(std::memory_order_relaxed); }
+    // How many replies of the receiver were cut short (the next sentence began inside them), whose
+    // commands need not wait any longer for them. Read by other threads.
+    uint32_t RepliesCut() const { return repliesCut_.load(std::memory_order_relaxed); }
 
 private:
     enum class State { Idle, Dollar, Header, Body, End, Table };
@@ -40,6 +48,7 @@ private:
     void Drop();           // back to idle at the buffer's start
     bool Complete();       // terminates the text and hands it out
     void Refine();
+    bool CutReply() const; // the sentence being read is a reply, or may be one
 
     std::unique_ptr<char[]> buffer_;
     std::size_t length_ = 0;
@@ -54,5 +63,7 @@ private:
     std::size_t tableLine_ = 0; // length of the current caster-table line, up to 1023
     char tableLineStart_[14] = {};
     int silentReads_ = 0;
+    std::atomic<uint32_t> headersHeard_{0};
+    std::atomic<uint32_t> repliesCut_{0};
     bool delivered_ = false; // the last call handed out a sentence; the next byte starts afresh
 };

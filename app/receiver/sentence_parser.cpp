@@ -70,9 +70,13 @@ int PortIndexOf(char letter, bool knowsE) {
 SentenceParser::SentenceParser() = default;
 
 void SentenceParser::ProcessBytes(const char* data, std::size_t size) {
+    const uint32_t cut = framer_.RepliesCut();
     for (std::size_t i = 0; i < size; ++i)
         if (framer_.Feed(data[i]) && framer_.Id() != kNone)
             Dispatch(framer_.Id(), framer_.Sentence());
+    // A reply cut short wakes its command as a damaged one does: it will not come whole.
+    if (framer_.RepliesCut() != cut)
+        SignalReply();
 }
 
 void SentenceParser::Dispatch(Id id, std::string_view text) {
@@ -85,6 +89,8 @@ void SentenceParser::Dispatch(Id id, std::string_view text) {
     }
     switch (EventOf(id)) {
     case sentence::Event::Reply:
+        if (!CheckNmeaChecksum(text))
+            checksumFailedReplies_.fetch_add(1, std::memory_order_relaxed);
         SignalReply();
         break;
     case sentence::Event::Epoch:

@@ -104,6 +104,11 @@ public:
     // Called after every dispatched sentence, parsed or not (a checksum failure parses nothing).
     void SetObserver(Observer observer) { observer_ = std::move(observer); }
     SentenceFramer& Framer() { return framer_; }
+    // Replies that arrived damaged: with a wrong checksum, or cut short by the next sentence. Read
+    // by other threads.
+    uint32_t DamagedReplies() const {
+        return checksumFailedReplies_.load(std::memory_order_relaxed) + framer_.RepliesCut();
+    }
 
     // The records as the parsers fill them, sentence by sentence (parsing thread only).
     const GpsPositionRecord& WorkingPosition() const { return working_; }
@@ -220,6 +225,7 @@ private:
 
     std::array<std::atomic<bool>, static_cast<int>(ReplyKind::Count)> flags_{};
     std::atomic<bool> recordingStopped_{false};
+    std::atomic<uint32_t> checksumFailedReplies_{0};
 
     Published<PortSettingsReply> portSettings_;
     Published<NmeaOutputReply> nmeaOutput_;

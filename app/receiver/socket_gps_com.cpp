@@ -5,10 +5,6 @@
 
 #include <limits>
 
-namespace {
-constexpr int kOpenTries = 2;
-}
-
 SocketGpsCom::SocketGpsCom() : SocketGpsCom(Timings{}, std::make_unique<CBluetoothSocketMethod>()) {}
 
 SocketGpsCom::SocketGpsCom(const Timings& timings, std::unique_ptr<CComMethod> link)
@@ -31,20 +27,20 @@ bool SocketGpsCom::SetConnection(const std::wstring& device) {
 bool SocketGpsCom::Open(const std::wstring& device) {
     if (!link_)
         return false;
+    BeginOpen();
     StopReader();
     SetConnection(device);
     if (link_->Open() != CComMethod::kOk)
         return false;
     link_->Purge();
     link_->SetTimeout(linkTimeoutMs_);
-    bool answered = false;
-    for (int attempt = 0; attempt < kOpenTries && !answered; ++attempt) {
-        int port = 0, baud = 0;
-        answered = StartReader() && QueryPort(port, baud);
-        if (!answered)
-            StopReader();
+    // One link speed, so nothing to probe: the port query is asked again whatever was heard.
+    int port = 0, baud = 0;
+    if (!StartReader() || !AskDuringOpen([&] { return QueryPort(port, baud); }, false)) {
+        StopReader();
+        return false;
     }
-    return answered && FinishOpen();
+    return FinishOpen();
 }
 
 int SocketGpsCom::Close() {

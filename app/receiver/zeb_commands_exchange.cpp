@@ -58,11 +58,11 @@ std::wstring ZebGpsCom::LastCommandError() const {
 
 bool ZebGpsCom::FinishOpen() {
     int port = 0, baud = 0;
-    if (!QueryPort(port, baud))
+    if (!AskDuringOpen([&] { return QueryPort(port, baud); }, false))
         return false;
     int model = 0;
-    QueryReceiverId(model, 1);
-    SaveNpt();
+    AskDuringOpen([&] { return QueryReceiverId(model, 1); }, false);
+    AskDuringOpen([&] { return SaveNpt(); }, false);
     SetNpt(1, 0);
     currentPort_ = port;
     SetupNmeaOutput(port);

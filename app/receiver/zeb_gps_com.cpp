@@ -77,6 +77,7 @@ bool HasQzssAndVct(int model) {
 
 constexpr uint32_t kProbeRates[] = {57600, 115200, 9600, 4800, 19200, 38400};
 constexpr uint32_t kEpochWaitMs = 1500;
+constexpr int kCommandTries = 5; // sends of one command whose reply is damaged or lost on the line
 constexpr uint32_t kReopenRetryMs = 1000;
 
 int64_t NowMs() {
@@ -140,6 +141,7 @@ void ZebGpsCom::ReadThreadHandler::ReopenUntilStopped() {
 void ZebGpsCom::ReadThreadHandler::BeginCommand() {
     replyEvent_.Reset();
     ClearReplyFlags();
+    damagedAtBegin_ = DamagedReplies();
 }
 
 bool ZebGpsCom::ReadThreadHandler::LinkSilent() const {
@@ -154,7 +156,11 @@ template <typename Ready> bool ZebGpsCom::ReadThreadHandler::WaitFor(Ready ready
         if (ready())
             return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || !eventsReady_ || LinkSilent())
+        if (left <= 0 || !eventsReady_ || LinkSilent() || driver_.OpenAbandoned())
+            return false;
+        // A reply that came damaged will not come again by itself: the command fails now, and a
+        // caller that asks again does not wait out the whole reply time first.
+        if (ReplyDamaged())
             return false;
         replyEvent_.Wait(static_cast<uint32_t>(std::min<long long>(left, 200)));
     }
@@ -169,7 +175,7 @@ bool ZebGpsCom::ReadThreadHandler::WaitReply(uint32_t timeoutMs) {
             0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         if (replyEvent_.Wait(static_cast<uint32_t>(std::min<long long>(left, 200))))
             return true;
-        if (left <= 200 || !eventsReady_ || LinkSilent())
+        if (left <= 200 || !eventsReady_ || LinkSilent() || driver_.OpenAbandoned())
             return false;
     }
 }
@@ -204,7 +210,7 @@ bool ZebGpsCom::StartReader() {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timings_.startWaitMs);
     while (!reader_.Started()) {
         // A thread that could not be made, or that ended before setting up, will never start.
-        if (!readerThread_->IsRunning() || Clock::now() > deadline)
+        if (!readerThread_->IsRunning() || Clock::now() > deadline || openAbandoned_)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -212,6 +218,7 @@ bool ZebGpsCom::StartReader() {
 }
 
 bool ZebGpsCom::Open(const std::wstring& portName) {
+    BeginOpen();
     StopReader();
     port_.Open(portName);
     if (!port_.IsOpen())
@@ -220,10 +227,12 @@ bool ZebGpsCom::Open(const std::wstring& portName) {
 
     bool found = false;
     for (uint32_t rate : kProbeRates) {
+        if (openAbandoned_)
+            break;
         if (!port_.SetBaudRate(rate))
             continue;
         int port = 0, baud = 0;
-        if (StartReader() && QueryPort(port, baud)) {
+        if (StartReader() && AskDuringOpen([&] { return QueryPort(port, baud); }, true)) {
             found = true;
             break;
         }
@@ -232,6 +241,13 @@ bool ZebGpsCom::Open(const std::wstring& portName) {
     if (!found)
         return false;
     return FinishOpen();
+}
+
+bool ZebGpsCom::AskDuringOpen(const std::function<bool()>& query, bool onlyWhileHeard) {
+    lostReplies_ = onlyWhileHeard ? LostReplies::AskWhileHeard : LostReplies::AskAgain;
+    const bool answered = query();
+    lostReplies_ = LostReplies::Fail;
+    return answered;
 }
 
 int ZebGpsCom::Close() {
@@ -316,22 +332,42 @@ int ZebGpsCom::Reserved113() {
 
 // ---- Command exchange -------------------------------------------------------------------------
 
-bool ZebGpsCom::Exchange(const std::string& command, ReplyKind wanted, uint32_t timeoutMs) {
+bool ZebGpsCom::Send(const std::string& command, const std::function<bool()>& answered, uint32_t timeoutMs,
+                     const std::function<void()>& prepare) {
     std::lock_guard lock(commandLock_);
-    reader_.BeginCommand();
+    for (int sent = 1;; ++sent) {
+        reader_.BeginCommand();
+        if (prepare)
+            prepare();
+        WriteString(command);
+        const uint32_t heard = reader_.Framer().HeadersHeard();
+        if (reader_.WaitFor(answered, timeoutMs))
+            return true;
+        if (sent == kCommandTries || openAbandoned_)
+            return false;
+        if (reader_.ReplyDamaged())
+            continue;
+        // A reply lost without trace is asked for again only by Open's queries: otherwise a
+        // receiver that is not there would make every command wait five times.
+        if (lostReplies_ == LostReplies::Fail ||
+            (lostReplies_ == LostReplies::AskWhileHeard && reader_.Framer().HeadersHeard() == heard))
+            return false;
+    }
+}
+
+bool ZebGpsCom::Exchange(const std::string& command, ReplyKind wanted, uint32_t timeoutMs) {
     // A flag that survives the preparation would let an earlier reply answer this command.
-    reader_.ClearFlag(wanted);
-    WriteString(command);
-    return reader_.WaitFor([&] { return reader_.Received(wanted); }, timeoutMs);
+    return Send(
+        command, [&] { return reader_.Received(wanted); }, timeoutMs, [&] { reader_.ClearFlag(wanted); });
+}
+
+bool ZebGpsCom::Acknowledged(const std::string& command, uint32_t timeoutMs) {
+    return Send(
+        command, [&] { return reader_.Received(ReplyKind::Ack) || reader_.Received(ReplyKind::Nak); }, timeoutMs);
 }
 
 bool ZebGpsCom::SetCommand(const std::string& command, uint32_t timeoutMs) {
-    std::lock_guard lock(commandLock_);
-    reader_.BeginCommand();
-    WriteString(command);
-    const bool answered = reader_.WaitFor(
-        [&] { return reader_.Received(ReplyKind::Ack) || reader_.Received(ReplyKind::Nak); }, timeoutMs);
-    return answered && reader_.Received(ReplyKind::Ack);
+    return Acknowledged(command, timeoutMs) && reader_.Received(ReplyKind::Ack);
 }
 
 // ---- Identification and NPT -------------------------------------------------------------------
@@ -377,11 +413,7 @@ bool ZebGpsCom::SetVxcDatum(int on, const std::wstring& datum) {
     const char* state = on ? "ON" : "OFF";
     const std::string command = datum.empty() ? Command("$PZEBS,VXC,DTM,%s", state)
                                               : Command("$PZEBS,VXC,DTM,%s,%s", state, text::WideToAnsi(datum).c_str());
-    std::lock_guard lock(commandLock_);
-    reader_.BeginCommand();
-    WriteString(command);
-    return reader_.WaitFor([&] { return reader_.Received(ReplyKind::Ack) || reader_.Received(ReplyKind::Nak); },
-                           ReplyWait());
+    return Acknowledged(command, ReplyWait());
 }
 
 // ---- Ports ------------------------------------------------------------------------------------

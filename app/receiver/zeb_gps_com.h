@@ -45,8 +45,11 @@ public:
         // Prepares for a command's reply: resets the reply event and clears the reply flags.
         void BeginCommand();
         // Waits until `ready` holds (checked after each reply) or the time-out passes; false at
-        // once when the events do not exist (no reader runs).
+        // once when the events do not exist (no reader runs), and as soon as a reply came damaged
+        // since BeginCommand (it is not sent again by itself).
         template <typename Ready> bool WaitFor(Ready ready, uint32_t timeoutMs);
+        // A reply came damaged since BeginCommand.
+        bool ReplyDamaged() const { return DamagedReplies() != damagedAtBegin_; }
         // Waits for the reply event itself.
         bool WaitReply(uint32_t timeoutMs);
         bool WaitReply20s() { return WaitReply(20000); }
@@ -70,6 +73,7 @@ public:
         std::atomic<bool> eventsReady_{false};
         std::atomic<int64_t> lastByteMs_{0}; // steady-clock time of the last byte (or of the start)
         std::atomic<bool> linkEnded_{false}; // the last read reported a hang-up or an error
+        std::atomic<uint32_t> damagedAtBegin_{0};
         AutoResetEvent replyEvent_;
         AutoResetEvent epochEvent_;
     };
@@ -90,6 +94,8 @@ public:
     bool WriteString(const std::string& command) override;
     bool IsOpen() override;
     bool IsReaderRunning() override;
+    void AbandonOpen() override { openAbandoned_ = true; }
+    bool OpenAbandoned() const { return openAbandoned_.load(); }
     int GetReceiverKind() override { return receiverKind_; }
     void SetReceiverKind(int kind) override { receiverKind_ = kind; }
     int GetNmeaRate() override { return nmeaRate_; }
@@ -278,8 +284,15 @@ protected:
     void StopReader();
     // Starts the reader and waits (bounded) until it has set itself up; false when it could not.
     bool StartReader();
+    // Sends a command and waits until `answered` holds; sent again (up to five times in all) when
+    // its reply came damaged, and during Open's queries when it was lost (AskDuringOpen). `prepare`
+    // runs after each BeginCommand, before the command goes out.
+    bool Send(const std::string& command, const std::function<bool()>& answered, uint32_t timeoutMs,
+              const std::function<void()>& prepare = {});
     // One command exchange: prepare, write, wait for the wanted reply kind.
     bool Exchange(const std::string& command, ReplyKind wanted, uint32_t timeoutMs);
+    // A set command answered by ACK or NAK in time.
+    bool Acknowledged(const std::string& command, uint32_t timeoutMs);
     // A set command: true only when the receiver acknowledged it.
     bool SetCommand(const std::string& command, uint32_t timeoutMs);
     uint32_t ReplyWait() const { return timings_.replyWaitMs; }
@@ -287,6 +300,12 @@ protected:
     uint32_t Wait(uint32_t receiverMs) const;
     // Open's steps after the receiver answered the port query: identification, NPT, NMEA output, datum.
     bool FinishOpen();
+    // Every Open starts here: an earlier AbandonOpen is forgotten.
+    void BeginOpen() { openAbandoned_ = false; }
+    // A query of Open, asked again when its reply is lost or damaged on the line: up to five sends.
+    // With `onlyWhileHeard` a send after which no sentence of the receiver came ends the asking (a
+    // probe at a line speed where nothing answers keeps its single wait).
+    bool AskDuringOpen(const std::function<bool()>& query, bool onlyWhileHeard);
     // A query answered by any reply: true when a reply came in time.
     bool AnyReply(const std::string& command, uint32_t timeoutMs);
     // A query of a link reply: true when that reply came in time.
@@ -312,6 +331,10 @@ private:
     std::recursive_mutex commandLock_; // one exchange at a time; SetupNmeaOutput nests them
     std::mutex linkLock_;              // writes and reopening of the port
     ReadThreadHandler reader_;
+    std::atomic<bool> openAbandoned_{false};
+    // What Send does when a reply does not come at all (set by AskDuringOpen on the opening thread).
+    enum class LostReplies { Fail, AskAgain, AskWhileHeard };
+    LostReplies lostReplies_ = LostReplies::Fail;
     std::atomic<uint32_t> lastRecPoll_{0}; // tick count of the last unsolicited REC query
     mutable std::mutex errorLock_;
     std::wstring commandError_;

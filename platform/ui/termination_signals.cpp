@@ -24,8 +24,11 @@ void OnSignal(int number) {
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-// Runs the handler once nothing modal is open: a dialog or wait form ends first, on its own terms.
+// Runs the handler once nothing modal is open: a dialog ends first, on its own terms; a wait form
+// whose work can be cut short (a receiver still connecting) is told to end it.
 void RunWhenIdle() {
+    if (WaitFormRunning())
+        AbandonWaitForms();
     if (QApplication::activeModalWidget() != nullptr || WaitFormRunning()) {
         QTimer::singleShot(100, [] { RunWhenIdle(); });
         return;

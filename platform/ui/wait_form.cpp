@@ -14,12 +14,17 @@
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
 namespace {
 
 int runningForms = 0;
+
+// The abandon actions of the running forms, innermost last; each is taken out once called.
+std::vector<std::function<void()>> abandons;
 
 // Refreshes of the form's texts, and how soon the end of the work is noticed.
 constexpr int kRefreshMs = 100;
@@ -66,8 +71,14 @@ bool WaitFormRunning() {
     return runningForms > 0;
 }
 
+void AbandonWaitForms() {
+    for (std::function<void()>& abandon : abandons)
+        if (abandon)
+            std::exchange(abandon, nullptr)();
+}
+
 void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
-                     const std::function<void(WaitProgress&)>& work) {
+                     const std::function<void(WaitProgress&)>& work, const std::function<void()>& abandon) {
     WaitProgress progress;
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
@@ -77,6 +88,7 @@ void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
     progress.SetSending(sending);
 
     ++runningForms;
+    abandons.push_back(abandon);
     std::atomic<bool> done{false};
     std::exception_ptr failure;
     std::thread worker([&] {
@@ -132,6 +144,7 @@ void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
         loop.exec();
     timer.stop();
     worker.join();
+    abandons.pop_back();
     --runningForms;
     form.closable = true;
     form.hide();

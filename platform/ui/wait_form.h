@@ -31,11 +31,16 @@ private:
 // Runs `work` on a worker thread behind the form: `caption` heads it, `sending` is shown until the
 // worker sets its own text. Returns on the UI thread once `work` has returned (an exception it threw
 // is thrown again here). Without a Qt application, or called off the UI thread, the work runs on the
-// calling thread with no form.
+// calling thread with no form. `abandon`, when given, makes the work end early; AbandonWaitForms
+// calls it, on the UI thread.
 void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
-                     const std::function<void(WaitProgress&)>& work);
+                     const std::function<void(WaitProgress&)>& work, const std::function<void()>& abandon = {});
 
 // True while a wait form runs on the UI thread.
 bool WaitFormRunning();
+
+// The program is ending (a termination signal): each running wait form whose work can be ended
+// early is told so, once. UI thread only.
+void AbandonWaitForms();
 
 } // namespace ui

@@ -40,7 +40,7 @@ const char kUsage[] =
     "  --quiet-start          no output messages until the driver enables them\n"
     "  --no-banner            do not print the firmware banner at power-up\n"
     "  --bad-checksum-every N, --truncate-every N, --garbage-every N\n"
-    "                         fault on every Nth sentence sent\n"
+    "                         fault on one sentence in N sent, at random\n"
     "  --silent               send nothing at all\n"
     "  --never-answer         stream but ignore every command\n"
     "  --reply-delay MS       answer every command this many milliseconds late\n"
@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool takesValue = option != "--once" && option != "--local-datum" && option != "--quiet-start" &&
-                                option != "--no-banner" && option != "--silent" && option != "--never-answer" && option != "--caster-fetch" &&
-                                option != "--help";
+                                option != "--no-banner" && option != "--silent" && option != "--never-answer" &&
+                                option != "--caster-fetch" && option != "--help";
         if (takesValue && i + 1 >= argc)
             return simline::Fail(kProgram, option + " needs a value\n" + kFullUsage);
         const char* value = takesValue ? argv[++i] : "";

@@ -389,7 +389,9 @@ void SimReceiver::RunEpoch() {
 
 void SimReceiver::SendSentence(std::string sentence) {
     ++sentences_;
-    const auto every = [this](int n) { return n > 0 && sentences_ % static_cast<unsigned>(n) == 0; };
+    // One sentence in n at random, as a noisy line does it: a fixed every-nth pattern would hit
+    // the reply to every query sent at the same point of the epoch, which no line does.
+    const auto every = [this](int n) { return n > 0 && std::uniform_int_distribution<int>(1, n)(random_) == 1; };
     if (every(faults_.badChecksumEvery)) {
         const size_t star = sentence.rfind('*');
         if (star != std::string::npos && star + 3 <= sentence.size()) {

@@ -24,19 +24,20 @@
 
 #include "tools/simline/pseudo_terminal.h"
 #include "tools/simreceiver/receiver_protocol.h"
-#include "tools/simreceiver/sim_conditions.h"
 #include "tools/simreceiver/replay_file.h"
+#include "tools/simreceiver/sim_conditions.h"
 #include "tools/simreceiver/sim_track.h"
 #include "tools/simreceiver/sirf_frames.h"
 
 namespace simreceiver {
 
-// Faults of the link and of the receiver. The "every" counts run over every sentence sent, streamed
-// sentences and replies alike (the banner has no checksum and is never altered); 0 switches one off.
+// Faults of the link and of the receiver. An "every N" fault strikes one sentence in N at random
+// (the seed below repeats a run), streamed sentences and replies alike (the banner has no checksum
+// and is never altered); 0 switches one off.
 struct SimFaults {
-    int badChecksumEvery = 0;  // every Nth sentence carries a wrong (upper-case) checksum
-    int truncateEvery = 0;     // every Nth sentence is cut after half its length, without CR LF
-    int garbageEvery = 0;      // a burst of 16 random bytes goes out before every Nth sentence
+    int badChecksumEvery = 0;  // one sentence in N carries a wrong (upper-case) checksum
+    int truncateEvery = 0;     // one sentence in N is cut after half its length, without CR LF
+    int garbageEvery = 0;      // a burst of 16 random bytes goes out before one sentence in N
     bool silent = false;       // nothing at all is sent (the receiver seems unplugged)
     bool neverAnswers = false; // sentences stream, commands are read and ignored
 };

@@ -2,6 +2,7 @@
 
 #include "app/config/bluetooth_services.h"
 #include "app/config/links/link_resources.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
 
 #include <algorithm>
@@ -36,7 +37,10 @@ void CPinCode::OnOK() {
 CBluetoothScan::CBluetoothScan(const std::vector<std::wstring>* known, ui::Window* parent)
     : ui::Dialog(IDD_BLUETOOTH_SCAN, parent), known_(known) {
     OnCommand(IDC_BTH_RESCAN, [this] { OnRescan(); });
-    OnCommand(IDC_BTH_SETTINGS, [] { OpenBluetoothSettingsApplet(); });
+    OnCommand(IDC_BTH_SETTINGS, [] {
+        if (!OpenBluetoothSettingsApplet())
+            ui::MessageBoxById(IDS_BTH_NO_SETTINGS);
+    });
 }
 
 bool CBluetoothScan::OnInitDialog() {
@@ -51,13 +55,32 @@ bool CBluetoothScan::OnInitDialog() {
 void CBluetoothScan::OnRescan() {
     ui::WaitCursor wait;
     std::vector<std::wstring> found;
-    FindBluetoothDevices(found);
+    BluetoothScanOutcome outcome = BluetoothScanOutcome::Failed;
+    FindBluetoothDevices(found, nullptr, &outcome);
     list_.ResetContent();
     for (const std::wstring& device : found)
         if (known_ == nullptr || std::find(known_->begin(), known_->end(), device) == known_->end())
             list_.AddString(device);
-    if (list_.GetCount() > 0)
+    if (list_.GetCount() > 0) {
         list_.SetCurSel(0);
+        return;
+    }
+    // An empty list says why: no adapter, a radio that stays off, nothing new in range.
+    switch (outcome) {
+    case BluetoothScanOutcome::NoAdapter:
+        ui::MessageBoxById(IDS_BTH_NO_ADAPTER);
+        break;
+    case BluetoothScanOutcome::RadioOff:
+        ui::MessageBoxById(IDS_BTH_RADIO_OFF);
+        break;
+    case BluetoothScanOutcome::Failed:
+        ui::MessageBoxById(IDS_BTH_SCAN_FAILED);
+        break;
+    case BluetoothScanOutcome::Found:
+    case BluetoothScanOutcome::NothingInRange:
+        ui::MessageBoxById(IDS_BTH_NOTHING_FOUND);
+        break;
+    }
 }
 
 void CBluetoothScan::OnOK() {

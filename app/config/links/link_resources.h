@@ -20,7 +20,6 @@ enum LinkResourceIds {
     IDD_CHOOSE_BTH_LONG_RANGE_PAGE = 4298,
     IDM_BTH_CANCEL = 4299, // soft keys: "Cancel"
 
-
     // Serial-port page.
     IDC_PORT_NAME = 4301,
     IDC_PORT_BAUD = 4302,
@@ -101,13 +100,19 @@ enum LinkResourceIds {
     IDS_UNABLE_TO_DIAL = 4406,
     IDS_UNABLE_TO_CONNECT = 4407,
     IDS_DIALING = 4408,
-    IDS_DIALING_NAME = 4409, // "Dialing  %1 ..."
+    IDS_DIALING_NAME = 4409,     // "Dialing  %1 ..."
     IDS_DIALING_PROGRESS = 4410, // "Dialing  %1"
     IDS_DIALING_FAILED = 4411,
     IDS_DIALING_SUCCEEDED = 4412,
     IDS_TALKING_TO_RECEIVER = 4413, // caption of the wait form
     IDS_UNABLE_TO_READ_RADIO = 4414,
     IDS_UNABLE_TO_SAVE_RADIO = 4415,
+    // Why the handheld's Bluetooth scan lists nothing, and the desktop's settings that did not start.
+    IDS_BTH_NO_ADAPTER = 4416,
+    IDS_BTH_RADIO_OFF = 4417,
+    IDS_BTH_NOTHING_FOUND = 4418,
+    IDS_BTH_SCAN_FAILED = 4419,
+    IDS_BTH_NO_SETTINGS = 4420,
 
     // The handheld's Bluetooth scan and its PIN dialog.
     IDD_BLUETOOTH_SCAN = 6300,

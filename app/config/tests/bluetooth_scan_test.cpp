@@ -27,26 +27,28 @@ const std::wstring kBase = L"Base (0011A2B3C4D7):1";
 constexpr bluetooth::Address kRoverBAddress = 0x0011A2B3C4D6ULL;
 
 struct Radio {
+    static inline bool present = true; // false: no adapter, so no mode to read or set
     static inline bool switchable = true;
     static inline bluetooth::RadioMode mode = bluetooth::RadioMode::Off;
     static bool Get(bluetooth::RadioMode& m, std::string&) {
         m = mode;
-        return true;
+        return present;
     }
     static bool Set(bluetooth::RadioMode m, std::string&) {
-        if (switchable)
+        if (present && switchable)
             mode = m;
-        return switchable;
+        return present && switchable;
     }
 };
 
 struct Inquiry {
     static inline std::vector<bluetooth::FoundDevice> found;
     static inline int runs = 0;
+    static inline bool fails = false;
     static bool Run(std::vector<bluetooth::FoundDevice>& devices, int, std::string&) {
         ++runs;
         devices = found;
-        return true;
+        return !fails;
     }
 };
 
@@ -57,8 +59,10 @@ protected:
         static const BluetoothRadio radio = {Radio::Get, Radio::Set};
         SetBluetoothRadio(&radio);
         SetBluetoothInquiry(Inquiry::Run);
+        Radio::present = true;
         Radio::switchable = true;
         Radio::mode = bluetooth::RadioMode::Off;
+        Inquiry::fails = false;
         Inquiry::found = {{L"Rover A", 0x0011A2B3C4D5ULL}, {L"Rover B", kRoverBAddress}, {L"Base", 0x0011A2B3C4D7ULL}};
         Inquiry::runs = 0;
         bluetooth::RevokePin(kRoverBAddress);
@@ -167,18 +171,27 @@ TEST_F(BluetoothScanTest, add_selected_ends_only_when_the_pin_dialog_ends_with_o
     }
 }
 
-TEST_F(BluetoothScanTest, with_nothing_new_or_no_radio_the_list_is_empty_and_add_does_nothing) {
+TEST_F(BluetoothScanTest, an_empty_list_says_why_and_add_does_nothing) {
     const struct {
         const char* label;
-        bool switchable;
+        bool present, switchable, inquiryFails, inRange;
         Texts known;
+        const wchar_t* told;
     } cases[] = {
-        {"every device known", true, {kRoverA, kRoverB, kBase}},
-        {"the radio stays off", false, {}},
+        {"every device known", true, true, false, true, {kRoverA, kRoverB, kBase}, L"No new Bluetooth devices found."},
+        {"nothing in range", true, true, false, false, {}, L"No new Bluetooth devices found."},
+        {"the radio stays off", true, false, false, true, {}, L"Bluetooth is off and cannot be switched on."},
+        {"no adapter", false, false, false, true, {}, L"No Bluetooth adapter found."},
+        {"the inquiry cannot run", true, true, true, true, {}, L"Bluetooth scan failed."},
     };
     for (const auto& c : cases) {
+        Radio::present = c.present;
         Radio::switchable = c.switchable;
         Radio::mode = bluetooth::RadioMode::Off;
+        Inquiry::fails = c.inquiryFails;
+        if (!c.inRange)
+            Inquiry::found.clear();
+        ui::MessageBoxRecorder boxes;
         CBluetoothScan scan(&c.known);
         bool ended = true;
         Show(scan, [&](CBluetoothScan& s) {
@@ -189,6 +202,8 @@ TEST_F(BluetoothScanTest, with_nothing_new_or_no_radio_the_list_is_empty_and_add
         });
         EXPECT_FALSE(ended) << c.label;
         EXPECT_EQ(pinDialogs_, 0) << c.label;
+        ASSERT_EQ(boxes.Calls().size(), 1u) << c.label;
+        EXPECT_EQ(boxes.Calls()[0].text, c.told) << c.label;
     }
 }
 
@@ -238,6 +253,18 @@ TEST_F(BluetoothScanTest, the_settings_button_starts_the_desktop_settings_progra
     for (int i = 0; i < 400 && !fs::exists(marker); ++i) // the program runs on its own
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     EXPECT_TRUE(fs::exists(marker));
+
+    // Without such a program the button says so instead of doing nothing.
+    ::setenv("VELTRA_BLUETOOTH_SETTINGS", (fs::path(root_) / "no-such-program").c_str(), 1);
+    ui::MessageBoxRecorder boxes;
+    CBluetoothScan without(nullptr);
+    Show(without, [&](CBluetoothScan& s) {
+        ui::ProcessEvents();
+        s.PressButton(IDC_BTH_SETTINGS);
+    });
+    ::unsetenv("VELTRA_BLUETOOTH_SETTINGS");
+    ASSERT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(boxes.Calls()[0].text, L"Cannot open the Bluetooth settings.");
 }
 
 } // namespace
