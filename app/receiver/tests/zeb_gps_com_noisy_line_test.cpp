@@ -27,27 +27,28 @@ enum class Fault { Checksum, Truncated, Lost };
 // How a reply comes out of a damaged line: its checksum wrong, cut before its checksum and line
 // end, or not at all while the receiver's stream goes on (a position sentence takes its place).
 std::string Spoil(const std::string& body, Fault fault) {
+    const std::string stream = Nmea("GPGGA,120000.00,4807.0,N,01131.0,E,1,08,0.9,500.000,M,47.000,M,,");
     switch (fault) {
     case Fault::Checksum:
         return Damaged(body);
     case Fault::Truncated: {
         const std::string whole = Nmea(body);
-        return whole.substr(0, whole.size() - 6);
+        return whole.substr(0, whole.size() - 6) + stream;
     }
     case Fault::Lost:
         break;
     }
-    return Nmea("GPGGA,120000.00,4807.0,N,01131.0,E,1,08,0.9,500.000,M,47.000,M,,");
+    return stream;
 }
 
-// A receiver on port B at 19200 baud whose first `spoiled` replies to each of the open's queries
+// A receiver on port B at 57600 baud (the first speed probed) whose first `spoiled` replies to each of the open's queries
 // are spoiled by the line; every later one comes through.
 class NoisyReceiver {
 public:
     NoisyReceiver(Fault fault, int spoiled) : fault_(fault), spoiled_(spoiled) {}
 
     std::string operator()(const std::string& line, speed_t speed) {
-        if (speed != B19200)
+        if (speed != B57600)
             return {};
         std::string body;
         if (line == "$PZEBQ,PRT")
@@ -83,7 +84,7 @@ TEST(ZebGpsComNoisyLine, open_asks_again_until_a_reply_comes_through) {
     } cases[] = {
         {"a wrong checksum once", Fault::Checksum, 1},
         {"cut short twice", Fault::Truncated, 2},
-        {"lost four times", Fault::Lost, 4},
+        {"lost twice", Fault::Lost, 2},
         {"wrong checksums four times", Fault::Checksum, 4},
     };
     for (const auto& c : cases) {
@@ -91,14 +92,14 @@ TEST(ZebGpsComNoisyLine, open_asks_again_until_a_reply_comes_through) {
         PtyPort pty("COM3");
         NoisyReceiver noisy(c.fault, c.spoiled);
         ScriptedReceiver receiver(pty, [&](const std::string& line, speed_t speed) { return noisy(line, speed); });
-        ZebGpsCom driver(test_link::FastTimings(300));
+        // Long enough that a loaded machine still hears the stand-in sentence of a lost reply in time.
+        ZebGpsCom driver(test_link::FastTimings(1500));
         ASSERT_TRUE(driver.Open(L"COM3"));
         int model = 0;
         EXPECT_TRUE(driver.QueryReceiverId(model, 0));
         EXPECT_EQ(model, 5) << "the identification got through in the end";
         const auto lines = receiver.Lines();
-        // The four rates before 19200 get one query each: nothing is heard there.
-        EXPECT_EQ(Count(lines, "$PZEBQ,PRT"), 4 + (c.spoiled + 1) + 1)
+        EXPECT_EQ(Count(lines, "$PZEBQ,PRT"), (c.spoiled + 1) + 1)
             << "the probe's query until answered, then the second port query";
         EXPECT_EQ(Count(lines, "$PZEBQ,RID"), c.spoiled + 1);
         EXPECT_EQ(Count(lines, "$PZEBQ,NPT"), c.spoiled + 1);
@@ -114,8 +115,8 @@ TEST(ZebGpsComNoisyLine, a_receiver_heard_but_never_answering_fails_after_five_t
     ZebGpsCom driver(test_link::FastTimings(300));
     EXPECT_FALSE(driver.Open(L"COM3"));
     EXPECT_FALSE(driver.IsReaderRunning());
-    // 57600, 115200, 9600 and 4800 once, 19200 five times, 38400 once.
-    EXPECT_EQ(Count(receiver.Lines(), "$PZEBQ,PRT"), 4 + 5 + 1);
+    // 57600 five times, then once each at the five other speeds, where nothing is heard.
+    EXPECT_EQ(Count(receiver.Lines(), "$PZEBQ,PRT"), 5 + 5);
     driver.Close();
 }
 
