@@ -64,10 +64,11 @@ protected:
         return L"\\" + std::wstring(name.begin(), name.end());
     }
     // Every feature of every layer as "KIND<TAB>VERTICES<TAB>VALUES...", values left out unless asked.
-    static std::vector<std::string> Features(const std::wstring& path, bool values) {
+    static std::vector<std::string> Features(const std::wstring& path, bool values,
+                                             const KindOptions& options = KindOptions()) {
         OpenedFile opened;
         std::string kind, error;
-        EXPECT_TRUE(OpenFileOfAnyKind(path, L"", KindOptions(), opened, kind));
+        EXPECT_TRUE(OpenFileOfAnyKind(path, L"", options, opened, kind));
         std::ostringstream out;
         for (const auto& [layer, storage] : opened.layers)
             EXPECT_TRUE(DumpLayer(*storage, kind, layer, out, error)) << error;
@@ -106,6 +107,22 @@ TEST_F(LayerPeerTest, peer_written_files_dump_as_gdal_reads_them) {
         std::sort(ours.begin(), ours.end());
         EXPECT_EQ(ours, expected) << row.file;
     }
+}
+
+TEST_F(LayerPeerTest, osm_sample_dumps_as_osmium_reads_it_through_the_rules) {
+    const std::string source = std::string(VELTRA_SOURCE_ROOT);
+    std::filesystem::copy_file(source + "/app/storage/osm/tests/data/planet_10.068,48.135_10.071,48.137.osm",
+                               Host(L"\\") + "/planet.osm");
+    std::filesystem::copy_file(source + "/data/program/osm_rules.txt", Host(L"\\") + "/rules.txt");
+    KindOptions options;
+    options.rulesPath = L"\\rules.txt";
+    std::vector<std::string> expected = Lines(ReadText(std::string(VELTRA_TEST_DATA) + "/osmnx_planet.osm.expected"));
+    ASSERT_FALSE(expected.empty());
+    expected.erase(expected.begin());
+    std::vector<std::string> ours = Features(L"\\planet.osm", true, options);
+    std::sort(expected.begin(), expected.end());
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, expected);
 }
 
 TEST_F(LayerPeerTest, gdal_reads_what_a_load_writes) {

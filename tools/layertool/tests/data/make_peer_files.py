@@ -3,9 +3,11 @@
 DXF) and by ezdxf (DXF R12 and R2000), and, for each, GDAL's own reading of it in the dump's
 feature form (FILE.expected: "count N", then "KIND<TAB>VERTICES<TAB>VALUES..." a feature, numbers
 printed %.17g, dates YYYY-MM-DD; for DXF the geometry alone, since a drawing has no attribute
-fields). Coordinates have few binary digits, so every peer prints them exactly.
+fields); and osmium's reading of an OpenStreetMap sample sorted by the program's rules file.
+Coordinates have few binary digits, so every peer prints them exactly.
 Run with /usr/bin/python3 (python3-gdal, python3-ezdxf) in this folder."""
 import os
+import re
 import subprocess
 
 import ezdxf
@@ -98,6 +100,44 @@ def ezdxf_drawing(path, version):
     drawing.saveas(path)
 
 
+OSM_FILE = "../../../../app/storage/osm/tests/data/planet_10.068,48.135_10.071,48.137.osm"
+RULES_FILE = "../../../../data/program/osm_rules.txt"
+
+
+def osm_expected():
+    """osmium's reading of the OpenStreetMap sample sorted into the layers of the program's rules:
+    each element goes to the first rule whose kind fits (nodes to point layers, ways to the others)
+    and that some tag of it matches; a way keeps the nodes the file has; tags print as NAME=VALUE."""
+    rules = []
+    for line in open(RULES_FILE):
+        head, settings = line.split(";", 1)
+        key, value = head.split(":", 1)[1].split("=", 1)
+        rules.append((key, value, int(settings.split(",")[0])))
+    decode = lambda text: re.sub(r"%([0-9a-fA-F]+)%", lambda m: chr(int(m.group(1), 16)), text)
+    positions, lines = {}, []
+    opl = subprocess.run(["osmium", "cat", OSM_FILE, "-f", "opl"], check=True, capture_output=True, text=True).stdout
+    for record in opl.splitlines():
+        fields = {part[0]: part[1:] for part in record.split(" ")[1:]}
+        kind = record[0]
+        if kind == "n":
+            positions[record.split(" ")[0][1:]] = (float(fields["x"]), float(fields["y"]))
+        tags = [tuple(decode(item) for item in tag.split("=", 1)) for tag in fields["T"].split(",")] if fields["T"] else []
+        for key, value, geometry in rules:
+            if (kind == "n") != (geometry == 1) or not any(k == key and (value == "*" or v == value) for k, v in tags):
+                continue
+            if kind == "n":
+                points = [positions[record.split(" ")[0][1:]]]
+            else:
+                refs = [ref[1:] for ref in fields["N"].split(",")] if fields["N"] else []
+                points = [positions[ref] for ref in refs if ref in positions]
+            lines.append("\t".join([str(geometry), ";".join("%s %s 0" % (number(x), number(y)) for x, y in points)] +
+                                   ["%s=%s" % (k.replace("=", "\\="), v) for k, v in tags]))
+            break
+    with open("osmnx_planet.osm.expected", "w") as out:
+        out.write("count %d\n" % len(lines))
+        out.write("".join(line + "\n" for line in lines))
+
+
 def main():
     source_csv("points_source", POINTS, lambda v: "POINT (%r %r)" % v)
     source_csv("lines_source", LINES, lambda v: "LINESTRING (%s)" % ",".join("%r %r" % p for p in v))
@@ -116,6 +156,7 @@ def main():
     for version in ("R12", "R2000"):
         ezdxf_drawing("ezdxf_%s.dxf" % version, version)
         expected("ezdxf_%s.dxf" % version, with_values=False)
+    osm_expected()
     for name in ("points_source", "lines_source"):
         os.remove(name + ".csv")
         os.remove(name + ".csvt")
