@@ -152,10 +152,16 @@ void MifStorage::Widen(double extent[4], double x, double y) {
 }
 
 bool MifStorage::HasSideFile() const {
-    return files::FileExists(sidePath_);
+    return sidePending_;
+}
+
+void MifStorage::DropSideFile() {
+    files::DeleteFile(sidePath_);
+    sidePending_ = false;
 }
 
 void MifStorage::Reset(bool keepFields) {
+    readMid_.Close();
     features_.clear();
     if (!keepFields)
         fields_.clear();
@@ -176,6 +182,7 @@ int MifStorage::Create(int geometryKind, int hasZ) {
     std::string kind;
     PutInt32(kind, geometryKind);
     files::UniqueFile side(files::OpenFile(sidePath_, "wb"));
+    sidePending_ = side != nullptr;
     if (!side)
         return 0;
     const bool written = std::fwrite(kind.data(), 1, kind.size(), side.get()) == kind.size();
@@ -320,6 +327,7 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (scratch_ == nullptr || vertexCount_ + 1 > kMaxVertices)
         return 0;
+    readMid_.Close(); // reopened behind the appended record at the next read
     const bool first = HasSideFile();
     if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
         return 0;
@@ -348,7 +356,7 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     features_.push_back(std::move(entry));
     ++vertexCount_;
     if (first)
-        files::DeleteFile(sidePath_);
+        DropSideFile();
     accessor_.Close();
     return 1;
 }
@@ -357,6 +365,7 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (scratch_ == nullptr)
         return 0;
+    readMid_.Close(); // reopened behind the appended record at the next read
     const bool first = HasSideFile();
     if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
         return 0;
@@ -403,7 +412,7 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     entry.partSizes = {n};
     features_.push_back(std::move(entry));
     if (first)
-        files::DeleteFile(sidePath_);
+        DropSideFile();
     accessor_.Close();
     return 1;
 }
@@ -432,8 +441,11 @@ int MifStorage::Open() {
     Reset(false);
     FinishInterruptedRewrite();
 
+    // The side file is looked up once here: every read asks whether it is still pending, and a
+    // lookup of a missing name scans its folder.
     std::string side;
-    if (HasSideFile() && files::ReadBinaryFile(sidePath_, side)) {
+    sidePending_ = files::FileExists(sidePath_) && files::ReadBinaryFile(sidePath_, side);
+    if (HasSideFile()) {
         if (side.size() < 4)
             return 1;
         geometryKind_ = GetInt32(side, 0);
@@ -673,7 +685,7 @@ int MifStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* dat
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (values == nullptr)
         return 0;
-    if (ReadValues(feature, values))
+    if (ReadValues(feature, values, &readMid_))
         return 1;
     for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k)
         std::memset(static_cast<void*>(&values[k]), 0, sizeof(AttributeValue));
@@ -705,6 +717,7 @@ bool MifStorage::PutFeatureGeometry(int feature) {
 }
 
 int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
+    readMid_.Close(); // the pair is replaced
     // The temporary pair comes first: when it cannot be made nothing has changed.
     if (accessor_.Create(tempPath_) != 0)
         return 0;

@@ -1,14 +1,15 @@
 // The storage of a vector layer kept in a MapInfo MIF/MID pair. Every feature's kind, extent and
 // vertices are held in memory (the vertices in one private mapping of 16,000,000 bytes: at most
 // 1,000,000 vertices since the last Open or Create, deleted ones included); attribute values are
-// read from the .mid at each feature's record offset. A new feature is appended to the pair;
-// deleting a feature or changing its values rewrites the whole pair into "<name>TEMP.mif/.mid",
-// which then replaces it. Styles, object types and z are not kept, so a rewrite writes every
-// feature as a Point, a Polyline or a Region of its vertices.
+// read from the .mid at each feature's record offset, through one open .mid kept until the pair
+// changes. A new feature is appended to the pair; deleting a feature or changing its values
+// rewrites the whole pair into "<name>TEMP.mif/.mid", which then replaces it. Styles, object types and z are not kept,
+// so a rewrite writes every feature as a Point, a Polyline or a Region of its vertices.
 //
 // A created layer has no header until its first feature: its kind, WKT and fields wait in the
 // side file "<name>.geomif" (kind, WKT length, the WKT's ANSI bytes, 520-byte field records),
-// which the first feature turns into the header and removes.
+// which the first feature turns into the header and removes. Whether it is there is looked up at
+// Create and Open only.
 //
 // Each operation takes the storage's lock, since points are logged from the position thread
 // while the view reads the layer.
@@ -22,6 +23,7 @@
 #include "app/map/vector_storage.h"
 #include "app/storage/mif/mif_accessor.h"
 #include "app/storage/mif/mif_line.h"
+#include "app/storage/mif/mif_text_file.h"
 
 class MifStorage : public VectorStorage {
 public:
@@ -84,7 +86,9 @@ public:
     int GetVertexCount() const { return vertexCount_; }
 
 private:
+    // Whether the layer still waits for its first feature in the side file, as Create or Open found.
     bool HasSideFile() const;
+    void DropSideFile();
     bool WriteNewPair();
     void SetPairCoordSys();
     bool PutAttributeValues(const AttributeValue* values);
@@ -114,5 +118,8 @@ private:
     int vertexCount_ = 0;
     double extent_[4];
     bool keepFields_ = false;
+    bool sidePending_ = false;
+    // The .mid that attribute reads go through, opened at the first and kept until the pair changes.
+    MifTextFile readMid_;
     MifAccessor accessor_;
 };

@@ -213,6 +213,27 @@ TEST_F(MifStorageTest, ValuesOfEveryColumnTypeSurviveARewrite) {
     EXPECT_EQ(back[0].number, 2147483647);
 }
 
+TEST_F(MifStorageTest, ReadsBetweenAppendsAndRewritesSeeThePairAsItIsNow) {
+    MifStorage storage(L"n.mif");
+    CreateNamedLayer(storage);
+    auto name = [&](int feature) {
+        AttributeValues values{};
+        EXPECT_EQ(storage.ReadAttributes(feature, values, nullptr), 1) << feature;
+        return std::wstring(values[0].text);
+    };
+    for (const wchar_t* text : {L"a", L"b"})
+        ASSERT_EQ(storage.AddLine(*LineOf({{0, 0}, {1, 1}}), Values(text, 1)), 1);
+    EXPECT_EQ(name(1), L"b");
+    ASSERT_EQ(storage.AddLine(*LineOf({{2, 2}, {3, 3}}), Values(L"c", 2)), 1);
+    EXPECT_EQ(name(2), L"c");
+    ASSERT_EQ(storage.WriteAttributes(1, Values(L"longer than before", 3)), 1);
+    EXPECT_EQ(name(1), L"longer than before");
+    EXPECT_EQ(name(2), L"c");
+    ASSERT_EQ(storage.DeleteFeature(0), 1);
+    EXPECT_EQ(name(0), L"longer than before");
+    EXPECT_EQ(name(1), L"c");
+}
+
 TEST_F(MifStorageTest, FieldRanges) {
     Write("r.mif", Crlf({"Version 300", "Columns 5", "  A Decimal(10,3)", "  B Decimal(4,0)", "  C Decimal(2,1)",
                          "  D Integer", "  E Char(3)", "Data", ""}));
