@@ -1,5 +1,7 @@
 #include "tools/layertool/layer_dump.h"
 
+#include "tools/layertool/dump_text.h"
+
 #include "platform/text/code_page.h"
 #include "platform/text/format.h"
 #include "platform/text/parse.h"
@@ -73,16 +75,7 @@ std::string Escape(const std::wstring& value, bool equals = false) {
 }
 
 std::wstring Unescape(const std::string& field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            out += field[i];
-            continue;
-        }
-        const char c = field[++i];
-        out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
-    }
-    return Wide(out);
+    return Wide(UnescapeDumpText(field));
 }
 
 std::string Number(double value) {
@@ -136,18 +129,6 @@ void SetValue(AttributeValue& value, int type, const std::wstring& text) {
         break;
     default:
         SetAttributeText(value, text);
-    }
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos)
-            return fields;
-        start = tab + 1;
     }
 }
 
@@ -260,6 +241,10 @@ bool DumpLayer(VectorStorage& storage, const std::string& kind, const std::wstri
     if (!out)
         error = "the dump cannot be written";
     return static_cast<bool>(out);
+}
+
+bool DumpLayer(VectorStorage& storage, const std::string& kind, std::ostream& out, std::string& error) {
+    return DumpLayer(storage, kind, std::wstring(), out, error);
 }
 
 long ReadLayer(VectorStorage& storage) {
@@ -426,7 +411,7 @@ bool LoadDump(std::istream& in, LoadTarget& target, std::string& error) {
         ++number;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::vector<std::string> f = SplitTabs(line);
+        const std::vector<std::string> f = SplitDumpFields(line);
         std::string why;
         if (f[0] == "layer") {
             if (f.size() < 2 || !close())

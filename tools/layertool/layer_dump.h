@@ -16,6 +16,9 @@ extern const char* const kDumpFormatHelp;
 bool DumpLayer(VectorStorage& storage, const std::string& kind, const std::wstring& layer, std::ostream& out,
                std::string& error);
 
+// The same without a layer line.
+bool DumpLayer(VectorStorage& storage, const std::string& kind, std::ostream& out, std::string& error);
+
 // Reads every feature's geometry and attributes as the program does, printing nothing; the number
 // of features read.
 long ReadLayer(VectorStorage& storage);

@@ -103,6 +103,13 @@ bool OpenFileOfAnyKind(const std::wstring& devicePath, const std::wstring& layer
     return false;
 }
 
+std::unique_ptr<VectorStorage> OpenStorageForFile(const std::wstring& devicePath, std::string& kind) {
+    OpenedFile opened;
+    if (!OpenFileOfAnyKind(devicePath, L"", KindOptions(), opened, kind))
+        return nullptr;
+    return std::move(opened.storage);
+}
+
 std::pair<std::string, std::string> SplitLayerArgument(const std::string& argument) {
     const size_t colon = argument.rfind(':');
     if (colon == std::string::npos)

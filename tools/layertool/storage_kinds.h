@@ -44,6 +44,9 @@ const StorageKind* FindStorageKind(const std::string& name);
 // layer, since every survey file is also a CSV table); false when none does. `kind` gets its name.
 bool OpenFileOfAnyKind(const std::wstring& devicePath, const std::wstring& layer, const KindOptions& options,
                        OpenedFile& opened, std::string& kind);
+// The same for a file of one layer: the storage that opened it (the layers of several-layer kinds
+// are owned by their map: use OpenFileOfAnyKind for those); null when none does.
+std::unique_ptr<VectorStorage> OpenStorageForFile(const std::wstring& devicePath, std::string& kind);
 // Splits "FILE:LAYER" at its last ":" when what stands before it ends with the extension of a
 // kind; otherwise the whole argument is the file.
 std::pair<std::string, std::string> SplitLayerArgument(const std::string& argument);

@@ -109,14 +109,11 @@ void SetEmpty(double extent[4]) {
     extent[3] = -DBL_MAX;
 }
 
-int ClampToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT_MAX;
-    if (value <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(value);
+// Whether an Integer (or SmallInt) column holds the value as it is; one that does not fit is refused,
+// never clamped.
+bool FitsIntegerColumn(double value, int columnType) {
+    const double limit = columnType == kMifColumnSmallInt ? 32767.0 : 2147483647.0;
+    return value >= -limit - 1 && value <= limit && value == std::trunc(value);
 }
 
 } // namespace
@@ -226,7 +223,9 @@ int MifStorage::AddField(int type, const wchar_t* name, int width, int decimals)
         field.columnType = kMifColumnChar;
         break;
     case kFieldNumeric:
-        field.columnType = decimals == 0 ? kMifColumnInteger : kMifColumnDecimal;
+        // Up to the ten digits of an Integer column's widest value; a wider whole-number field is
+        // Decimal(width, 0), whose values are never cut to an Integer's range.
+        field.columnType = decimals == 0 && width <= 10 ? kMifColumnInteger : kMifColumnDecimal;
         break;
     case kFieldLogical:
         field.columnType = kMifColumnLogical;
@@ -298,7 +297,9 @@ bool MifStorage::PutAttributeValues(const AttributeValue* values) {
             break;
         case kMifColumnInteger:
         case kMifColumnSmallInt:
-            textValue = text::Format(L"%d", ClampToInt(value.number));
+            if (!FitsIntegerColumn(value.number, accessor_.GetColumnType(i)))
+                return false;
+            textValue = text::Format(L"%d", static_cast<int>(value.number));
             break;
         case kMifColumnDecimal: {
             const std::wstring format = text::Format(L"%s%d.%dlf", L"%", width, decimals);
@@ -336,9 +337,8 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
         return 0;
     }
     accessor_.SetGeometry(0, 1, &point.x, &point.y);
-    PutAttributeValues(values);
     int64_t offset = 0;
-    if (accessor_.WriteFeature(offset) != 0) {
+    if (!PutAttributeValues(values) || accessor_.WriteFeature(offset) != 0) {
         accessor_.Close();
         return 0;
     }
@@ -399,9 +399,8 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
         return 0;
     }
     accessor_.SetGeometry(0, n, xs.data(), ys.data());
-    PutAttributeValues(values);
     int64_t offset = 0;
-    if (accessor_.WriteFeature(offset) != 0) {
+    if (!PutAttributeValues(values) || accessor_.WriteFeature(offset) != 0) {
         accessor_.Close();
         return 0;
     }

@@ -6,6 +6,9 @@
 // rewrites the whole pair into "<name>TEMP.mif/.mid", which then replaces it. Styles, object types and z are not kept,
 // so a rewrite writes every feature as a Point, a Polyline or a Region of its vertices.
 //
+// A numeric field without decimals is an Integer column up to 10 digits wide and Decimal(width, 0)
+// beyond; a value an Integer column cannot hold as it is makes the append or the rewrite fail.
+//
 // A created layer has no header until its first feature: its kind, WKT and fields wait in the
 // side file "<name>.geomif" (kind, WKT length, the WKT's ANSI bytes, 520-byte field records),
 // which the first feature turns into the header and removes. Whether it is there is looked up at

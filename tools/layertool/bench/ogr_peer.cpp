@@ -3,6 +3,8 @@
 // (its geometry's vertices and every field's value) and prints the count and the seconds;
 // "write DRIVER FILE < DUMP" writes a layer dump (see layertool --help) with that OGR driver.
 // Further NAME=VALUE arguments are the driver's open or layer creation options.
+#include "tools/layertool/dump_text.h"
+
 #include <gdal.h>
 #include <ogr_api.h>
 
@@ -56,30 +58,6 @@ int Read(const char* path, char** openOptions) {
     return 0;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, separator))
-        out.push_back(item);
-    if (!text.empty() && text.back() == separator)
-        out.emplace_back();
-    return out;
-}
-
-std::string Unescape(const std::string& field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            out += field[i];
-            continue;
-        }
-        const char c = field[++i];
-        out += c == 't' ? '\t' : c == 'r' ? '\r' : c == 'n' ? '\n' : c;
-    }
-    return out;
-}
-
 int Write(const char* driverName, const char* path, char** layerOptions) {
     GDALDriverH driver = GDALGetDriverByName(driverName);
     if (driver == nullptr)
@@ -93,7 +71,7 @@ int Write(const char* driverName, const char* path, char** layerOptions) {
     std::string line;
     long features = 0;
     while (std::getline(std::cin, line)) {
-        const std::vector<std::string> f = Split(line, '\t');
+        const std::vector<std::string> f = SplitDumpFields(line);
         if (f.empty())
             continue;
         if (f[0] == "geometry" && f.size() >= 3) {
@@ -105,7 +83,7 @@ int Write(const char* driverName, const char* path, char** layerOptions) {
             const OGRFieldType ogr = kind == 1   ? (f[4] == "0" ? OFTInteger64 : OFTReal)
                                      : kind == 3 ? OFTDate
                                                  : OFTString;
-            OGRFieldDefnH field = OGR_Fld_Create(Unescape(f[1]).c_str(), ogr);
+            OGRFieldDefnH field = OGR_Fld_Create(UnescapeDumpText(f[1]).c_str(), ogr);
             OGR_Fld_SetWidth(field, std::atoi(f[3].c_str()));
             OGR_Fld_SetPrecision(field, std::atoi(f[4].c_str()));
             OGR_L_CreateField(layer, field, 1);
@@ -114,9 +92,9 @@ int Write(const char* driverName, const char* path, char** layerOptions) {
         } else if (f[0] == "feature" && f.size() >= 4 && layer != nullptr) {
             OGRFeatureH feature = OGR_F_Create(OGR_L_GetLayerDefn(layer));
             for (size_t k = 0; k < types.size() && 4 + k < f.size(); ++k)
-                OGR_F_SetFieldString(feature, static_cast<int>(k), Unescape(f[4 + k]).c_str());
+                OGR_F_SetFieldString(feature, static_cast<int>(k), UnescapeDumpText(f[4 + k]).c_str());
             OGRGeometryH geometry = OGR_G_CreateGeometry(type);
-            for (const std::string& vertex : Split(f[3], ';')) {
+            for (const std::string& vertex : SplitDumpFields(f[3], ';')) {
                 double x = 0, y = 0, z = 0;
                 std::sscanf(vertex.c_str(), "%lf %lf %lf", &x, &y, &z);
                 if (OGR_GT_Flatten(type) == wkbPoint)
