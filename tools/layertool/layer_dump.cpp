@@ -171,7 +171,9 @@ bool FeatureVertices(VectorStorage& storage, int feature, int kind, std::string&
         for (int v = first; v < end; ++v) {
             MapPoint p;
             line->GetPoint(v, p);
-            vertices += (v > first ? ";" : "") + Vertex(p);
+            if (v > first)
+                vertices += ';';
+            vertices += Vertex(p);
         }
     }
     return true;

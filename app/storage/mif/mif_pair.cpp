@@ -1,5 +1,8 @@
 #include "app/storage/mif/mif_pair.h"
 
+#include "app/storage/mif/mif_charset.h"
+#include "platform/text/code_page.h"
+
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
@@ -110,7 +113,8 @@ int MifPair::Open(const char* path, const char* access, bool quiet) {
         }
     } else {
         version_ = "300";
-        charset_ = "Neutral";
+        // Texts are written in the ANSI code page: the header names it.
+        charset_ = MifCharsetName(text::AnsiCodePage());
         delimiter_ = ",";
     }
     mif_.SetTransform(xMultiplier_, yMultiplier_, xDisplacement_, yDisplacement_);

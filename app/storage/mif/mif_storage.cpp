@@ -1,5 +1,7 @@
 #include "app/storage/mif/mif_storage.h"
 
+#include "app/storage/mif/mif_charset.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -269,6 +271,7 @@ void MifStorage::SetPairCoordSys() {
 bool MifStorage::WriteNewPair() {
     if (accessor_.Create(path_) != 0)
         return false;
+    codePage_ = accessor_.GetCodePage();
     SetPairCoordSys();
     for (const AttributeField& field : fields_)
         if (accessor_.AddField(field.name, field.columnType, field.width, field.decimals) < 0) {
@@ -466,6 +469,7 @@ int MifStorage::Open() {
     if (!files::FileExists(path_) || !files::FileExists(midPath_) || accessor_.OpenAppend(path_) != 0)
         return 0;
     delimiter_ = accessor_.GetDelimiter();
+    codePage_ = accessor_.GetCodePage();
     wkt_ = accessor_.GetWkt();
     for (int i = 0; i < accessor_.GetFieldCount(); ++i) {
         AttributeField field;
@@ -651,7 +655,7 @@ bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* op
         return false;
     const std::vector<std::string> parts = SplitMifRecord(line, text::WideToAnsi(delimiter_));
     for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k) {
-        const std::wstring value = k < parts.size() ? text::AnsiToWide(parts[k]) : std::wstring();
+        const std::wstring value = k < parts.size() ? MifDecode(codePage_, parts[k]) : std::wstring();
         AttributeValue& slot = values[k];
         switch (fields_[k].columnType) {
         case kMifColumnChar:
@@ -756,6 +760,7 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
     }
     for (size_t k = 0; k < features_.size(); ++k)
         features_[k].recordOffset = offsets[k];
+    codePage_ = MifCharsetCodePage(MifCharsetName(text::AnsiCodePage())); // as the new pair says
     delimiter_ = L",";
     if (deleting && features_.empty()) {
         files::DeleteFile(path_);

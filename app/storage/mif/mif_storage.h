@@ -6,6 +6,9 @@
 // rewrites the whole pair into "<name>TEMP.mif/.mid", which then replaces it. Styles, object types and z are not kept,
 // so a rewrite writes every feature as a Point, a Polyline or a Region of its vertices.
 //
+// Texts are read in the code page the pair's Charset names (see mif_charset.h) and written in the
+// ANSI code page under its name.
+//
 // A numeric field without decimals is an Integer column up to 10 digits wide and Decimal(width, 0)
 // beyond; a value an Integer column cannot hold as it is makes the append or the rewrite fail.
 //
@@ -122,6 +125,7 @@ private:
     double extent_[4];
     bool keepFields_ = false;
     bool sidePending_ = false;
+    unsigned codePage_ = 0; // of the pair's texts (see mif_charset.h)
     // The .mid that attribute reads go through, opened at the first and kept until the pair changes.
     MifTextFile readMid_;
     MifAccessor accessor_;
