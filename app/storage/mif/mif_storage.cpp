@@ -296,6 +296,9 @@ bool MifStorage::PutAttributeValues(const AttributeValue* values) {
         std::wstring textValue;
         switch (accessor_.GetColumnType(i)) {
         case kMifColumnChar:
+        case kMifColumnDateTime:
+        case kMifColumnTime:
+        case kMifColumnLargeInt:
             textValue.assign(value.text, wcsnlen(value.text, kAttributeTextLength));
             break;
         case kMifColumnInteger:
@@ -581,6 +584,9 @@ int MifStorage::GetFieldType(int field) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     switch (fields_[static_cast<size_t>(field)].columnType) {
     case kMifColumnChar:
+    case kMifColumnDateTime:
+    case kMifColumnTime:
+    case kMifColumnLargeInt:
         return kFieldText;
     case kMifColumnInteger:
     case kMifColumnSmallInt:
@@ -659,6 +665,9 @@ bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* op
         AttributeValue& slot = values[k];
         switch (fields_[k].columnType) {
         case kMifColumnChar:
+        case kMifColumnDateTime:
+        case kMifColumnTime:
+        case kMifColumnLargeInt:
             SetAttributeText(slot, value);
             break;
         case kMifColumnInteger:

@@ -6,6 +6,8 @@
 // rewrites the whole pair into "<name>TEMP.mif/.mid", which then replaces it. Styles, object types and z are not kept,
 // so a rewrite writes every feature as a Point, a Polyline or a Region of its vertices.
 //
+// DateTime, Time and LargeInt columns are text fields holding their values as they stand.
+//
 // Texts are read in the code page the pair's Charset names (see mif_charset.h) and written in the
 // ANSI code page under its name.
 //

@@ -394,3 +394,45 @@ TEST_F(MifPeerTest, NamesOfEveryScriptReadTheSameInGdalAndOurs) {
         EXPECT_EQ(std::wstring(values[0].text), kNames[i].name) << i;
     }
 }
+
+TEST_F(MifPeerTest, DateTimeTimeAndLargeIntColumnsAreCarriedAsText) {
+    // GDAL reads DateTime and Time columns (not LargeInt): it reads the rewrite as the original.
+    Write("t.mif", Crlf({"Version 1200", "Charset \"Neutral\"", "Delimiter \",\"", "Columns 3", "  Name Char(10)",
+                         "  Seen DateTime", "  At Time", "Data", "", "Point 1 2", "Point 3 4"}));
+    Write("t.mid", Crlf({"\"a\",20240115093015000,093015000", "\"b\",19991231235959000,235959000"}));
+    Write("l.mif", Crlf({"Version 1200", "Charset \"Neutral\"", "Delimiter \",\"", "Columns 1", "  Big LargeInt",
+                         "Data", "", "Point 1 2", "Point 3 4"}));
+    Write("l.mid", Crlf({"123456789012345678", "-9000000000000000000"}));
+    const GdalReading before = ReadWithGdal(Host("t.mif"));
+    ASSERT_EQ(before.values.size(), 2u);
+    const struct {
+        const wchar_t* pair;
+        std::vector<std::wstring> second;
+    } rows[] = {
+        {L"t.mif", {L"b", L"19991231235959000", L"235959000"}},
+        {L"l.mif", {L"-9000000000000000000"}},
+    };
+    for (const auto& row : rows) {
+        MifStorage storage(row.pair);
+        ASSERT_EQ(storage.Open(), 1);
+        ASSERT_EQ(storage.GetFieldCount(), static_cast<int>(row.second.size()));
+        for (int pass = 0; pass < 2; ++pass) {
+            // Before and after a rewrite that drops the first feature.
+            const int feature = pass == 0 ? 1 : 0;
+            AttributeValues values{};
+            ASSERT_EQ(storage.ReadAttributes(feature, values, nullptr), 1);
+            for (size_t k = 0; k < row.second.size(); ++k) {
+                EXPECT_EQ(storage.GetFieldType(static_cast<int>(k)), kFieldText) << k;
+                EXPECT_EQ(std::wstring(values[k].text), row.second[k]) << k;
+            }
+            if (pass == 0) {
+                ASSERT_EQ(storage.DeleteFeature(0), 1);
+            }
+        }
+    }
+    const GdalReading after = ReadWithGdal(Host("t.mif"));
+    ASSERT_EQ(after.values.size(), 1u);
+    EXPECT_EQ(after.values[0], before.values[1]);
+    EXPECT_NE(Read("t.mif").find("  Seen DateTime\r\n  At Time\r\n"), std::string::npos);
+    EXPECT_EQ(Read("l.mid"), "-9000000000000000000\r\n");
+}
