@@ -138,7 +138,7 @@ MifStorage::MifStorage(const std::wstring& path) : path_(path) {
 }
 
 MifStorage::~MifStorage() {
-    accessor_.Close();
+    CloseAccessor();
     if (scratch_ != nullptr)
         ::munmap(scratch_, kScratchBytes);
 }
@@ -148,6 +148,28 @@ void MifStorage::Widen(double extent[4], double x, double y) {
     extent[1] = std::min(extent[1], y);
     extent[2] = std::max(extent[2], x);
     extent[3] = std::max(extent[3], y);
+}
+
+bool MifStorage::ContinueAppend() {
+    if (!appending_)
+        appending_ = accessor_.OpenAppend(path_) == 0;
+    return appending_;
+}
+
+void MifStorage::KeepAppending(bool first) {
+    // A new pair's first feature ends its write: the appends behind it go through append access,
+    // which flushes each record and undoes one that failed.
+    if (first) {
+        DropSideFile();
+        CloseAccessor();
+    } else {
+        appending_ = true;
+    }
+}
+
+void MifStorage::CloseAccessor() {
+    accessor_.Close();
+    appending_ = false;
 }
 
 bool MifStorage::HasSideFile() const {
@@ -175,9 +197,10 @@ int MifStorage::Create(int geometryKind, int hasZ) {
     delimiter_ = L",";
     geometryKind_ = geometryKind;
     Reset(keepFields_);
+    appending_ = false;
     if (accessor_.Create(path_) != 0)
         return 0;
-    accessor_.Close();
+    CloseAccessor();
     std::string kind;
     PutInt32(kind, geometryKind);
     files::UniqueFile side(files::OpenFile(sidePath_, "wb"));
@@ -269,13 +292,14 @@ void MifStorage::SetPairCoordSys() {
 }
 
 bool MifStorage::WriteNewPair() {
+    appending_ = false;
     if (accessor_.Create(path_) != 0)
         return false;
     codePage_ = accessor_.GetCodePage();
     SetPairCoordSys();
     for (const AttributeField& field : fields_)
         if (accessor_.AddField(field.name, field.columnType, field.width, field.decimals) < 0) {
-            accessor_.Close();
+            CloseAccessor();
             return false;
         }
     return true;
@@ -336,16 +360,16 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
         return 0;
     readMid_.Close(); // reopened behind the appended record at the next read
     const bool first = HasSideFile();
-    if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
+    if (first ? !WriteNewPair() : !ContinueAppend())
         return 0;
     if (accessor_.NewFeature(kMifPoint, 0) != 0) {
-        accessor_.Close();
+        CloseAccessor();
         return 0;
     }
     accessor_.SetGeometry(0, 1, &point.x, &point.y);
     int64_t offset = 0;
     if (!PutAttributeValues(values) || accessor_.WriteFeature(offset) != 0) {
-        accessor_.Close();
+        CloseAccessor();
         return 0;
     }
     Widen(extent_, point.x, point.y);
@@ -361,9 +385,7 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     entry.partSizes = {1};
     features_.push_back(std::move(entry));
     ++vertexCount_;
-    if (first)
-        DropSideFile();
-    accessor_.Close();
+    KeepAppending(first);
     return 1;
 }
 
@@ -373,12 +395,12 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
         return 0;
     readMid_.Close(); // reopened behind the appended record at the next read
     const bool first = HasSideFile();
-    if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
+    if (first ? !WriteNewPair() : !ContinueAppend())
         return 0;
     Line::Guard guard(line);
     const int n = line.GetPointCount();
     if (n < 2 || vertexCount_ + n > kMaxVertices) {
-        accessor_.Close();
+        CloseAccessor();
         return 0;
     }
     std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
@@ -401,13 +423,13 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
             objectClass = kMifRegion;
     }
     if (accessor_.NewFeature(objectClass, 0) != 0) {
-        accessor_.Close();
+        CloseAccessor();
         return 0;
     }
     accessor_.SetGeometry(0, n, xs.data(), ys.data());
     int64_t offset = 0;
     if (!PutAttributeValues(values) || accessor_.WriteFeature(offset) != 0) {
-        accessor_.Close();
+        CloseAccessor();
         return 0;
     }
     std::memcpy(extent_, extent, sizeof extent);
@@ -416,9 +438,7 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     entry.recordOffset = offset;
     entry.partSizes = {n};
     features_.push_back(std::move(entry));
-    if (first)
-        DropSideFile();
-    accessor_.Close();
+    KeepAppending(first);
     return 1;
 }
 
@@ -443,6 +463,7 @@ int MifStorage::Open() {
     if (scratch_ == nullptr)
         return 0;
     geometryKind_ = 0;
+    CloseAccessor();
     Reset(false);
     FinishInterruptedRewrite();
 
@@ -469,6 +490,7 @@ int MifStorage::Open() {
     }
 
     // Appending access would make a missing pair: a layer that is not there opens as nothing.
+    appending_ = false;
     if (!files::FileExists(path_) || !files::FileExists(midPath_) || accessor_.OpenAppend(path_) != 0)
         return 0;
     delimiter_ = accessor_.GetDelimiter();
@@ -486,7 +508,7 @@ int MifStorage::Open() {
     for (int k = 0; k < count; ++k) {
         FeatureSearch entry;
         if (accessor_.ReadFeature(k + 1, entry.recordOffset) != 0) {
-            accessor_.Close();
+            CloseAccessor();
             return 0;
         }
         entry.kind = FeatureKindOf(accessor_.GetObjectClass());
@@ -498,7 +520,7 @@ int MifStorage::Open() {
         for (int p = 0; p < parts; ++p) {
             const int points = accessor_.GetPointCount(p);
             if (points > kMaxVertices - vertexCount_) {
-                accessor_.Close();
+                CloseAccessor();
                 return 0;
             }
             const int partStart = vertexCount_;
@@ -516,7 +538,7 @@ int MifStorage::Open() {
                 const double* last = Vertex(vertexCount_ - 1);
                 if (std::fabs(last[0] - first[0]) > kSame || std::fabs(last[1] - first[1]) > kSame) {
                     if (vertexCount_ >= kMaxVertices) {
-                        accessor_.Close();
+                        CloseAccessor();
                         return 0;
                     }
                     double* closing = Vertex(vertexCount_++);
@@ -530,7 +552,7 @@ int MifStorage::Open() {
         accessor_.DropFeature();
         features_.push_back(std::move(entry));
     }
-    accessor_.Close();
+    CloseAccessor();
     return 1;
 }
 
@@ -731,6 +753,7 @@ bool MifStorage::PutFeatureGeometry(int feature) {
 int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
     readMid_.Close(); // the pair is replaced
     // The temporary pair comes first: when it cannot be made nothing has changed.
+    appending_ = false;
     if (accessor_.Create(tempPath_) != 0)
         return 0;
     if (deleting)
@@ -755,6 +778,7 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
         accessor_.DropFeature();
     }
     ok = accessor_.Close(true) && ok;
+    appending_ = false;
     oldMid.Close();
     if (!ok) {
         files::DeleteFile(tempPath_);

@@ -96,6 +96,11 @@ public:
 private:
     // Whether the layer still waits for its first feature in the side file, as Create or Open found.
     bool HasSideFile() const;
+    // The pair stays open after an append for the next one; every other use of the accessor
+    // closes it first.
+    bool ContinueAppend();
+    void KeepAppending(bool first);
+    void CloseAccessor();
     void DropSideFile();
     bool WriteNewPair();
     void SetPairCoordSys();
@@ -127,7 +132,8 @@ private:
     double extent_[4];
     bool keepFields_ = false;
     bool sidePending_ = false;
-    unsigned codePage_ = 0; // of the pair's texts (see mif_charset.h)
+    bool appending_ = false; // the accessor holds the pair open for appends
+    unsigned codePage_ = 0;  // of the pair's texts (see mif_charset.h)
     // The .mid that attribute reads go through, opened at the first and kept until the pair changes.
     MifTextFile readMid_;
     MifAccessor accessor_;
