@@ -76,7 +76,7 @@ int DumpOrRead(bool dump, const std::string& argument, const std::string& rules)
     OpenedFile opened;
     std::string kind, error;
     if (!OpenFileOfAnyKind(paths[0], Wide(layer), options, opened, kind))
-        return Fail(layer.empty() ? "no storage kind opens " + file : "no storage kind opens " + argument);
+        return Fail(!opened.refusal.empty() ? argument + ": " + opened.refusal : "no storage kind opens " + argument);
     long features = 0;
     for (const auto& [name, storage] : opened.layers) {
         if (!dump)

@@ -11,13 +11,25 @@
 
 namespace {
 
+// Why a storage refused its file, where it tells.
+template <typename T> std::string Refusal(T&) {
+    return {};
+}
+template <> std::string Refusal(MifStorage& storage) {
+    return storage.HadTooManyVertices() ? "the layer holds more than " + std::to_string(MifStorage::kMaxVertices) +
+                                              " vertices, the most a MIF layer takes"
+                                        : std::string();
+}
+
 template <typename T>
 bool OpenStorage(const std::wstring& path, const std::wstring& layer, const KindOptions&, OpenedFile& opened) {
     if (!layer.empty())
         return false; // a file of one layer
     auto storage = std::make_unique<T>(path);
-    if (!storage->Open())
+    if (!storage->Open()) {
+        opened.refusal = Refusal(*storage);
         return false;
+    }
     opened.layers.emplace_back(std::wstring(), storage.get());
     opened.storage = std::move(storage);
     return true;
@@ -90,6 +102,7 @@ const StorageKind* FindStorageKind(const std::string& name) {
 
 bool OpenFileOfAnyKind(const std::wstring& devicePath, const std::wstring& layer, const KindOptions& options,
                        OpenedFile& opened, std::string& kind) {
+    std::string refusal;
     for (const StorageKind& candidate : StorageKinds()) {
         if (!EndsWithNoCase(devicePath, candidate.extension))
             continue;
@@ -98,8 +111,11 @@ bool OpenFileOfAnyKind(const std::wstring& devicePath, const std::wstring& layer
             kind = candidate.name;
             return true;
         }
+        if (refusal.empty())
+            refusal = opened.refusal;
     }
     opened = OpenedFile();
+    opened.refusal = refusal;
     return false;
 }
 

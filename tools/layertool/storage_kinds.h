@@ -19,6 +19,7 @@ struct OpenedFile {
     std::unique_ptr<VectorStorage> storage;
     std::unique_ptr<Map> map;
     std::vector<std::pair<std::wstring, VectorStorage*>> layers;
+    std::string refusal; // why a kind that knows the file refused it, or empty
 };
 
 struct KindOptions {
@@ -41,7 +42,8 @@ const std::vector<StorageKind>& StorageKinds();
 // The kind of a name; null when there is none.
 const StorageKind* FindStorageKind(const std::string& name);
 // Opens a file with the first kind of its extension that opens it (a survey job before a plain CSV
-// layer, since every survey file is also a CSV table); false when none does. `kind` gets its name.
+// layer, since every survey file is also a CSV table); false when none does, with the reason in
+// opened.refusal when a kind gave one. `kind` gets its name.
 bool OpenFileOfAnyKind(const std::wstring& devicePath, const std::wstring& layer, const KindOptions& options,
                        OpenedFile& opened, std::string& kind);
 // The same for a file of one layer: the storage that opened it (the layers of several-layer kinds

@@ -463,6 +463,7 @@ int MifStorage::Open() {
     if (scratch_ == nullptr)
         return 0;
     geometryKind_ = 0;
+    tooManyVertices_ = false;
     CloseAccessor();
     Reset(false);
     FinishInterruptedRewrite();
@@ -521,6 +522,7 @@ int MifStorage::Open() {
             const int points = accessor_.GetPointCount(p);
             if (points > kMaxVertices - vertexCount_) {
                 CloseAccessor();
+                tooManyVertices_ = true;
                 return 0;
             }
             const int partStart = vertexCount_;
@@ -539,6 +541,7 @@ int MifStorage::Open() {
                 if (std::fabs(last[0] - first[0]) > kSame || std::fabs(last[1] - first[1]) > kSame) {
                     if (vertexCount_ >= kMaxVertices) {
                         CloseAccessor();
+                        tooManyVertices_ = true;
                         return 0;
                     }
                     double* closing = Vertex(vertexCount_++);

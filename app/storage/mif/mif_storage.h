@@ -92,6 +92,8 @@ public:
     void SetExtent(double xMin, double yMin, double xMax, double yMax);
     const std::wstring& GetDelimiter() const { return delimiter_; }
     int GetVertexCount() const { return vertexCount_; }
+    // Whether the last Open refused the pair for holding more than kMaxVertices vertices.
+    bool HadTooManyVertices() const { return tooManyVertices_; }
 
 private:
     // Whether the layer still waits for its first feature in the side file, as Create or Open found.
@@ -132,6 +134,7 @@ private:
     double extent_[4];
     bool keepFields_ = false;
     bool sidePending_ = false;
+    bool tooManyVertices_ = false;
     bool appending_ = false; // the accessor holds the pair open for appends
     unsigned codePage_ = 0;  // of the pair's texts (see mif_charset.h)
     // The .mid that attribute reads go through, opened at the first and kept until the pair changes.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/receiver/position/tests/device_root_fixture.h"
+#include "app/storage/mif/mif_storage.h"
 #include "platform/files/device_root.h"
 #include "tools/layertool/layer_dump.h"
 #include "tools/layertool/storage_kinds.h"
@@ -230,6 +231,24 @@ TEST_F(LayerDumpTest, axf_job_is_made_and_a_table_appended) {
     EXPECT_EQ(second.substr(0, first.size()), first);
     EXPECT_NE(second.find("layer\tTrees\n"), std::string::npos) << second;
     EXPECT_NE(second.find("feature\t0\t1\t15.25 48.5 0\t12.5\t2016-03-09\n"), std::string::npos) << second;
+}
+
+TEST_F(LayerDumpTest, a_mif_layer_beyond_the_vertex_limit_is_refused_with_the_limit_named) {
+    for (const int vertices : {MifStorage::kMaxVertices, MifStorage::kMaxVertices + 1}) {
+        std::string mif =
+            "Version 300\r\nCharset \"Neutral\"\r\nDelimiter \",\"\r\nColumns 1\r\n  N Integer\r\nData\r\n\r\n"
+            "Pline " +
+            std::to_string(vertices) + "\r\n";
+        for (int i = 0; i < vertices; ++i)
+            mif += std::to_string(i % 1000) + " " + std::to_string(i / 1000) + "\r\n";
+        WriteFile(L"\\big.mif", mif);
+        WriteFile(L"\\big.mid", "1\r\n");
+        OpenedFile opened;
+        std::string kind;
+        const bool fits = vertices <= MifStorage::kMaxVertices;
+        EXPECT_EQ(OpenFileOfAnyKind(L"\\big.mif", L"", KindOptions(), opened, kind), fits) << vertices;
+        EXPECT_EQ(opened.refusal, fits ? "" : "the layer holds more than 1000000 vertices, the most a MIF layer takes");
+    }
 }
 
 TEST_F(LayerDumpTest, layer_argument_splits_only_behind_a_known_extension) {
