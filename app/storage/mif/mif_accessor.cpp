@@ -1,5 +1,7 @@
 #include "app/storage/mif/mif_accessor.h"
 
+#include "app/storage/mif/mif_charset.h"
+
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 
@@ -49,6 +51,10 @@ const OGRGeometry* PartGeometry(const OGRGeometry* geometry, int part, int objec
 
 } // namespace
 
+unsigned MifAccessor::GetCodePage() const {
+    return pair_ != nullptr ? MifCharsetCodePage(pair_->GetCharset()) : 0;
+}
+
 int MifAccessor::OpenPair(const std::wstring& path, const char* access) {
     Close();
     pair_ = std::make_unique<MifPair>();
@@ -79,7 +85,7 @@ bool MifAccessor::Close(bool sync) {
 int MifAccessor::AddField(const std::wstring& name, int columnType, int width, int decimals) {
     if (pair_ == nullptr)
         return -1;
-    if (pair_->AddFieldNative(text::WideToAnsi(name).c_str(), columnType, width, decimals) != 0)
+    if (pair_->AddFieldNative(MifEncode(GetCodePage(), name).c_str(), columnType, width, decimals) != 0)
         return -1;
     return pair_->GetLayerDefn()->GetFieldCount() - 1;
 }
@@ -164,7 +170,7 @@ void MifAccessor::SetGeometry(int part, int n, const double* x, const double* y)
 void MifAccessor::SetField(int column, const std::wstring& value) {
     if (feature_ == nullptr || column < 0 || column >= feature_->Ogr().GetFieldCount() || value.empty())
         return;
-    feature_->Ogr().SetField(column, text::WideToAnsi(value).c_str());
+    feature_->Ogr().SetField(column, MifEncode(GetCodePage(), value).c_str());
 }
 
 int MifAccessor::WriteFeature(int64_t& recordOffset) {
@@ -267,7 +273,7 @@ int MifAccessor::GetFieldCount() const {
 std::wstring MifAccessor::GetFieldName(int column) const {
     if (column < 0 || column >= GetFieldCount())
         return std::wstring();
-    return text::AnsiToWide(pair_->GetLayerDefn()->GetFieldDefn(column)->GetNameRef());
+    return MifDecode(GetCodePage(), pair_->GetLayerDefn()->GetFieldDefn(column)->GetNameRef());
 }
 
 int MifAccessor::GetColumnType(int column) const {

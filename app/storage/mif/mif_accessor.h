@@ -44,6 +44,8 @@ public:
 
     int GetFieldCount() const;
     std::wstring GetFieldName(int column) const;
+    // The code page of the open pair's texts, from its Charset (0 for Neutral: see mif_charset.h).
+    unsigned GetCodePage() const;
     int GetColumnType(int column) const;
     int GetFieldWidth(int column) const;
     int GetFieldDecimals(int column) const;

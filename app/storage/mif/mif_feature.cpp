@@ -471,6 +471,10 @@ int MifFeature::WriteRecord(MifTextFile& mid) {
             if (set)
                 line += text::Format("%d", feature_->GetFieldAsInteger(i));
             break;
+        case OFTInteger64:
+            if (set)
+                line += text::Format("%lld", static_cast<long long>(feature_->GetFieldAsInteger64(i)));
+            break;
         case OFTReal:
             if (!set)
                 break;

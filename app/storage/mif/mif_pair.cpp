@@ -1,5 +1,8 @@
 #include "app/storage/mif/mif_pair.h"
 
+#include "app/storage/mif/mif_charset.h"
+#include "platform/text/code_page.h"
+
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
@@ -110,7 +113,8 @@ int MifPair::Open(const char* path, const char* access, bool quiet) {
         }
     } else {
         version_ = "300";
-        charset_ = "Neutral";
+        // Texts are written in the ANSI code page: the header names it.
+        charset_ = MifCharsetName(text::AnsiCodePage());
         delimiter_ = ",";
     }
     mif_.SetTransform(xMultiplier_, yMultiplier_, xDisplacement_, yDisplacement_);
@@ -168,6 +172,12 @@ bool MifPair::ParseColumnLine(const char* line) {
         result = AddFieldNative(name.c_str(), kMifColumnDate, 0);
     else if (EQUAL(type, "logical"))
         result = AddFieldNative(name.c_str(), kMifColumnLogical, 0);
+    else if (EQUAL(type, "datetime"))
+        result = AddFieldNative(name.c_str(), kMifColumnDateTime, 0);
+    else if (EQUAL(type, "time"))
+        result = AddFieldNative(name.c_str(), kMifColumnTime, 0);
+    else if (EQUAL(type, "largeint"))
+        result = AddFieldNative(name.c_str(), kMifColumnLargeInt, 0);
     return result == 0;
 }
 
@@ -540,6 +550,16 @@ int MifPair::AddFieldNative(const char* name, int type, int width, int decimals,
     case kMifColumnLogical:
         field.SetWidth(1);
         break;
+    case kMifColumnDateTime: // YYYYMMDDhhmmssfff
+        field.SetWidth(17);
+        break;
+    case kMifColumnTime: // hhmmssfff
+        field.SetWidth(9);
+        break;
+    case kMifColumnLargeInt:
+        field.SetType(OFTInteger64);
+        field.SetWidth(20);
+        break;
     default:
         CPLError(CE_Failure, CPLE_NotSupported, "Unsupported type for field %s", cleaned.c_str());
         return -1;
@@ -647,6 +667,15 @@ int MifPair::WriteMIFHeader() {
             break;
         case kMifColumnLogical:
             ok = mif_.WriteLine("  %s Logical", name) && ok;
+            break;
+        case kMifColumnDateTime:
+            ok = mif_.WriteLine("  %s DateTime", name) && ok;
+            break;
+        case kMifColumnTime:
+            ok = mif_.WriteLine("  %s Time", name) && ok;
+            break;
+        case kMifColumnLargeInt:
+            ok = mif_.WriteLine("  %s LargeInt", name) && ok;
             break;
         default:
             ok = false;

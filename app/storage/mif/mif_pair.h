@@ -26,6 +26,10 @@ enum MifColumnType {
     kMifColumnFloat = 5,
     kMifColumnDate = 6,
     kMifColumnLogical = 7,
+    // Columns the program has no field type for: their values are carried as the text they are.
+    kMifColumnDateTime = 8,
+    kMifColumnTime = 9,
+    kMifColumnLargeInt = 10,
 };
 
 class MifPair : public OGRLayer {

@@ -1,5 +1,7 @@
 #include "app/storage/mif/mif_storage.h"
 
+#include "app/storage/mif/mif_charset.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -109,14 +111,11 @@ void SetEmpty(double extent[4]) {
     extent[3] = -DBL_MAX;
 }
 
-int ClampToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT_MAX;
-    if (value <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(value);
+// Whether an Integer (or SmallInt) column holds the value as it is; one that does not fit is refused,
+// never clamped.
+bool FitsIntegerColumn(double value, int columnType) {
+    const double limit = columnType == kMifColumnSmallInt ? 32767.0 : 2147483647.0;
+    return value >= -limit - 1 && value <= limit && value == std::trunc(value);
 }
 
 } // namespace
@@ -139,7 +138,7 @@ MifStorage::MifStorage(const std::wstring& path) : path_(path) {
 }
 
 MifStorage::~MifStorage() {
-    accessor_.Close();
+    CloseAccessor();
     if (scratch_ != nullptr)
         ::munmap(scratch_, kScratchBytes);
 }
@@ -151,11 +150,39 @@ void MifStorage::Widen(double extent[4], double x, double y) {
     extent[3] = std::max(extent[3], y);
 }
 
+bool MifStorage::ContinueAppend() {
+    if (!appending_)
+        appending_ = accessor_.OpenAppend(path_) == 0;
+    return appending_;
+}
+
+void MifStorage::KeepAppending(bool first) {
+    // A new pair's first feature ends its write: the appends behind it go through append access,
+    // which flushes each record and undoes one that failed.
+    if (first) {
+        DropSideFile();
+        CloseAccessor();
+    } else {
+        appending_ = true;
+    }
+}
+
+void MifStorage::CloseAccessor() {
+    accessor_.Close();
+    appending_ = false;
+}
+
 bool MifStorage::HasSideFile() const {
-    return files::FileExists(sidePath_);
+    return sidePending_;
+}
+
+void MifStorage::DropSideFile() {
+    files::DeleteFile(sidePath_);
+    sidePending_ = false;
 }
 
 void MifStorage::Reset(bool keepFields) {
+    readMid_.Close();
     features_.clear();
     if (!keepFields)
         fields_.clear();
@@ -170,12 +197,14 @@ int MifStorage::Create(int geometryKind, int hasZ) {
     delimiter_ = L",";
     geometryKind_ = geometryKind;
     Reset(keepFields_);
+    appending_ = false;
     if (accessor_.Create(path_) != 0)
         return 0;
-    accessor_.Close();
+    CloseAccessor();
     std::string kind;
     PutInt32(kind, geometryKind);
     files::UniqueFile side(files::OpenFile(sidePath_, "wb"));
+    sidePending_ = side != nullptr;
     if (!side)
         return 0;
     const bool written = std::fwrite(kind.data(), 1, kind.size(), side.get()) == kind.size();
@@ -219,7 +248,9 @@ int MifStorage::AddField(int type, const wchar_t* name, int width, int decimals)
         field.columnType = kMifColumnChar;
         break;
     case kFieldNumeric:
-        field.columnType = decimals == 0 ? kMifColumnInteger : kMifColumnDecimal;
+        // Up to the ten digits of an Integer column's widest value; a wider whole-number field is
+        // Decimal(width, 0), whose values are never cut to an Integer's range.
+        field.columnType = decimals == 0 && width <= 10 ? kMifColumnInteger : kMifColumnDecimal;
         break;
     case kFieldLogical:
         field.columnType = kMifColumnLogical;
@@ -261,12 +292,14 @@ void MifStorage::SetPairCoordSys() {
 }
 
 bool MifStorage::WriteNewPair() {
+    appending_ = false;
     if (accessor_.Create(path_) != 0)
         return false;
+    codePage_ = accessor_.GetCodePage();
     SetPairCoordSys();
     for (const AttributeField& field : fields_)
         if (accessor_.AddField(field.name, field.columnType, field.width, field.decimals) < 0) {
-            accessor_.Close();
+            CloseAccessor();
             return false;
         }
     return true;
@@ -287,11 +320,16 @@ bool MifStorage::PutAttributeValues(const AttributeValue* values) {
         std::wstring textValue;
         switch (accessor_.GetColumnType(i)) {
         case kMifColumnChar:
+        case kMifColumnDateTime:
+        case kMifColumnTime:
+        case kMifColumnLargeInt:
             textValue.assign(value.text, wcsnlen(value.text, kAttributeTextLength));
             break;
         case kMifColumnInteger:
         case kMifColumnSmallInt:
-            textValue = text::Format(L"%d", ClampToInt(value.number));
+            if (!FitsIntegerColumn(value.number, accessor_.GetColumnType(i)))
+                return false;
+            textValue = text::Format(L"%d", static_cast<int>(value.number));
             break;
         case kMifColumnDecimal: {
             const std::wstring format = text::Format(L"%s%d.%dlf", L"%", width, decimals);
@@ -320,18 +358,18 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (scratch_ == nullptr || vertexCount_ + 1 > kMaxVertices)
         return 0;
+    readMid_.Close(); // reopened behind the appended record at the next read
     const bool first = HasSideFile();
-    if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
+    if (first ? !WriteNewPair() : !ContinueAppend())
         return 0;
     if (accessor_.NewFeature(kMifPoint, 0) != 0) {
-        accessor_.Close();
+        CloseAccessor();
         return 0;
     }
     accessor_.SetGeometry(0, 1, &point.x, &point.y);
-    PutAttributeValues(values);
     int64_t offset = 0;
-    if (accessor_.WriteFeature(offset) != 0) {
-        accessor_.Close();
+    if (!PutAttributeValues(values) || accessor_.WriteFeature(offset) != 0) {
+        CloseAccessor();
         return 0;
     }
     Widen(extent_, point.x, point.y);
@@ -347,9 +385,7 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     entry.partSizes = {1};
     features_.push_back(std::move(entry));
     ++vertexCount_;
-    if (first)
-        files::DeleteFile(sidePath_);
-    accessor_.Close();
+    KeepAppending(first);
     return 1;
 }
 
@@ -357,13 +393,14 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (scratch_ == nullptr)
         return 0;
+    readMid_.Close(); // reopened behind the appended record at the next read
     const bool first = HasSideFile();
-    if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
+    if (first ? !WriteNewPair() : !ContinueAppend())
         return 0;
     Line::Guard guard(line);
     const int n = line.GetPointCount();
     if (n < 2 || vertexCount_ + n > kMaxVertices) {
-        accessor_.Close();
+        CloseAccessor();
         return 0;
     }
     std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
@@ -386,14 +423,13 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
             objectClass = kMifRegion;
     }
     if (accessor_.NewFeature(objectClass, 0) != 0) {
-        accessor_.Close();
+        CloseAccessor();
         return 0;
     }
     accessor_.SetGeometry(0, n, xs.data(), ys.data());
-    PutAttributeValues(values);
     int64_t offset = 0;
-    if (accessor_.WriteFeature(offset) != 0) {
-        accessor_.Close();
+    if (!PutAttributeValues(values) || accessor_.WriteFeature(offset) != 0) {
+        CloseAccessor();
         return 0;
     }
     std::memcpy(extent_, extent, sizeof extent);
@@ -402,9 +438,7 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     entry.recordOffset = offset;
     entry.partSizes = {n};
     features_.push_back(std::move(entry));
-    if (first)
-        files::DeleteFile(sidePath_);
-    accessor_.Close();
+    KeepAppending(first);
     return 1;
 }
 
@@ -429,11 +463,16 @@ int MifStorage::Open() {
     if (scratch_ == nullptr)
         return 0;
     geometryKind_ = 0;
+    tooManyVertices_ = false;
+    CloseAccessor();
     Reset(false);
     FinishInterruptedRewrite();
 
+    // The side file is looked up once here: every read asks whether it is still pending, and a
+    // lookup of a missing name scans its folder.
     std::string side;
-    if (HasSideFile() && files::ReadBinaryFile(sidePath_, side)) {
+    sidePending_ = files::FileExists(sidePath_) && files::ReadBinaryFile(sidePath_, side);
+    if (HasSideFile()) {
         if (side.size() < 4)
             return 1;
         geometryKind_ = GetInt32(side, 0);
@@ -452,9 +491,11 @@ int MifStorage::Open() {
     }
 
     // Appending access would make a missing pair: a layer that is not there opens as nothing.
+    appending_ = false;
     if (!files::FileExists(path_) || !files::FileExists(midPath_) || accessor_.OpenAppend(path_) != 0)
         return 0;
     delimiter_ = accessor_.GetDelimiter();
+    codePage_ = accessor_.GetCodePage();
     wkt_ = accessor_.GetWkt();
     for (int i = 0; i < accessor_.GetFieldCount(); ++i) {
         AttributeField field;
@@ -468,7 +509,7 @@ int MifStorage::Open() {
     for (int k = 0; k < count; ++k) {
         FeatureSearch entry;
         if (accessor_.ReadFeature(k + 1, entry.recordOffset) != 0) {
-            accessor_.Close();
+            CloseAccessor();
             return 0;
         }
         entry.kind = FeatureKindOf(accessor_.GetObjectClass());
@@ -480,7 +521,8 @@ int MifStorage::Open() {
         for (int p = 0; p < parts; ++p) {
             const int points = accessor_.GetPointCount(p);
             if (points > kMaxVertices - vertexCount_) {
-                accessor_.Close();
+                CloseAccessor();
+                tooManyVertices_ = true;
                 return 0;
             }
             const int partStart = vertexCount_;
@@ -498,7 +540,8 @@ int MifStorage::Open() {
                 const double* last = Vertex(vertexCount_ - 1);
                 if (std::fabs(last[0] - first[0]) > kSame || std::fabs(last[1] - first[1]) > kSame) {
                     if (vertexCount_ >= kMaxVertices) {
-                        accessor_.Close();
+                        CloseAccessor();
+                        tooManyVertices_ = true;
                         return 0;
                     }
                     double* closing = Vertex(vertexCount_++);
@@ -512,7 +555,7 @@ int MifStorage::Open() {
         accessor_.DropFeature();
         features_.push_back(std::move(entry));
     }
-    accessor_.Close();
+    CloseAccessor();
     return 1;
 }
 
@@ -566,6 +609,9 @@ int MifStorage::GetFieldType(int field) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     switch (fields_[static_cast<size_t>(field)].columnType) {
     case kMifColumnChar:
+    case kMifColumnDateTime:
+    case kMifColumnTime:
+    case kMifColumnLargeInt:
         return kFieldText;
     case kMifColumnInteger:
     case kMifColumnSmallInt:
@@ -640,10 +686,13 @@ bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* op
         return false;
     const std::vector<std::string> parts = SplitMifRecord(line, text::WideToAnsi(delimiter_));
     for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k) {
-        const std::wstring value = k < parts.size() ? text::AnsiToWide(parts[k]) : std::wstring();
+        const std::wstring value = k < parts.size() ? MifDecode(codePage_, parts[k]) : std::wstring();
         AttributeValue& slot = values[k];
         switch (fields_[k].columnType) {
         case kMifColumnChar:
+        case kMifColumnDateTime:
+        case kMifColumnTime:
+        case kMifColumnLargeInt:
             SetAttributeText(slot, value);
             break;
         case kMifColumnInteger:
@@ -673,7 +722,7 @@ int MifStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* dat
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (values == nullptr)
         return 0;
-    if (ReadValues(feature, values))
+    if (ReadValues(feature, values, &readMid_))
         return 1;
     for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k)
         std::memset(static_cast<void*>(&values[k]), 0, sizeof(AttributeValue));
@@ -705,7 +754,9 @@ bool MifStorage::PutFeatureGeometry(int feature) {
 }
 
 int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
+    readMid_.Close(); // the pair is replaced
     // The temporary pair comes first: when it cannot be made nothing has changed.
+    appending_ = false;
     if (accessor_.Create(tempPath_) != 0)
         return 0;
     if (deleting)
@@ -730,6 +781,7 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
         accessor_.DropFeature();
     }
     ok = accessor_.Close(true) && ok;
+    appending_ = false;
     oldMid.Close();
     if (!ok) {
         files::DeleteFile(tempPath_);
@@ -744,6 +796,7 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
     }
     for (size_t k = 0; k < features_.size(); ++k)
         features_[k].recordOffset = offsets[k];
+    codePage_ = MifCharsetCodePage(MifCharsetName(text::AnsiCodePage())); // as the new pair says
     delimiter_ = L",";
     if (deleting && features_.empty()) {
         files::DeleteFile(path_);

@@ -1,14 +1,23 @@
 // The storage of a vector layer kept in a MapInfo MIF/MID pair. Every feature's kind, extent and
 // vertices are held in memory (the vertices in one private mapping of 16,000,000 bytes: at most
 // 1,000,000 vertices since the last Open or Create, deleted ones included); attribute values are
-// read from the .mid at each feature's record offset. A new feature is appended to the pair;
-// deleting a feature or changing its values rewrites the whole pair into "<name>TEMP.mif/.mid",
-// which then replaces it. Styles, object types and z are not kept, so a rewrite writes every
-// feature as a Point, a Polyline or a Region of its vertices.
+// read from the .mid at each feature's record offset, through one open .mid kept until the pair
+// changes. A new feature is appended to the pair; deleting a feature or changing its values
+// rewrites the whole pair into "<name>TEMP.mif/.mid", which then replaces it. Styles, object types and z are not kept,
+// so a rewrite writes every feature as a Point, a Polyline or a Region of its vertices.
+//
+// DateTime, Time and LargeInt columns are text fields holding their values as they stand.
+//
+// Texts are read in the code page the pair's Charset names (see mif_charset.h) and written in the
+// ANSI code page under its name.
+//
+// A numeric field without decimals is an Integer column up to 10 digits wide and Decimal(width, 0)
+// beyond; a value an Integer column cannot hold as it is makes the append or the rewrite fail.
 //
 // A created layer has no header until its first feature: its kind, WKT and fields wait in the
 // side file "<name>.geomif" (kind, WKT length, the WKT's ANSI bytes, 520-byte field records),
-// which the first feature turns into the header and removes.
+// which the first feature turns into the header and removes. Whether it is there is looked up at
+// Create and Open only.
 //
 // Each operation takes the storage's lock, since points are logged from the position thread
 // while the view reads the layer.
@@ -22,6 +31,7 @@
 #include "app/map/vector_storage.h"
 #include "app/storage/mif/mif_accessor.h"
 #include "app/storage/mif/mif_line.h"
+#include "app/storage/mif/mif_text_file.h"
 
 class MifStorage : public VectorStorage {
 public:
@@ -82,9 +92,18 @@ public:
     void SetExtent(double xMin, double yMin, double xMax, double yMax);
     const std::wstring& GetDelimiter() const { return delimiter_; }
     int GetVertexCount() const { return vertexCount_; }
+    // Whether the last Open refused the pair for holding more than kMaxVertices vertices.
+    bool HadTooManyVertices() const { return tooManyVertices_; }
 
 private:
+    // Whether the layer still waits for its first feature in the side file, as Create or Open found.
     bool HasSideFile() const;
+    // The pair stays open after an append for the next one; every other use of the accessor
+    // closes it first.
+    bool ContinueAppend();
+    void KeepAppending(bool first);
+    void CloseAccessor();
+    void DropSideFile();
     bool WriteNewPair();
     void SetPairCoordSys();
     bool PutAttributeValues(const AttributeValue* values);
@@ -114,5 +133,11 @@ private:
     int vertexCount_ = 0;
     double extent_[4];
     bool keepFields_ = false;
+    bool sidePending_ = false;
+    bool tooManyVertices_ = false;
+    bool appending_ = false; // the accessor holds the pair open for appends
+    unsigned codePage_ = 0;  // of the pair's texts (see mif_charset.h)
+    // The .mid that attribute reads go through, opened at the first and kept until the pair changes.
+    MifTextFile readMid_;
     MifAccessor accessor_;
 };

@@ -56,7 +56,7 @@ TEST_F(MifPairTest, NewPairHeaderObjectAndRecordByteForByte) {
     feature.Ogr().SetField(0, "abc");
     EXPECT_GE(pair.SetFeature(&feature, -1), 0);
     pair.Close();
-    EXPECT_EQ(Read("new.mif"), Crlf({"Version 300", "Charset \"Neutral\"", "Delimiter \",\"",
+    EXPECT_EQ(Read("new.mif"), Crlf({"Version 300", "Charset \"WindowsLatin1\"", "Delimiter \",\"",
                                      "CoordSys Earth Projection 1, 104 Bounds (0, 0) (100, 50)", "Columns 1",
                                      "  Name Char(20)", "Data", "", "Point 10 20", "    Symbol (32,0,4)"}));
     EXPECT_EQ(Read("new.mid"), "\"abc\"\r\n");
@@ -311,7 +311,7 @@ TEST_F(MifPairTest, ColumnsAreCleanedAndCut) {
     const std::string forty(40, 'n');
     ASSERT_EQ(pair.AddFieldNative(forty.c_str(), kMifColumnChar, 300), 0);
     ASSERT_EQ(pair.AddFieldNative("a b.c\xe9", kMifColumnDecimal, 0, 2), 0);
-    EXPECT_EQ(pair.AddFieldNative("x", 8, 5), -1);
+    EXPECT_EQ(pair.AddFieldNative("x", kMifColumnLargeInt + 1, 5), -1);
     MifFeature feature(kMifPoint, pair.GetLayerDefn());
     feature.Ogr().SetGeometryDirectly(new OGRPoint(0, 0));
     ASSERT_GE(pair.SetFeature(&feature, -1), 0);
@@ -471,8 +471,8 @@ TEST_F(MifPairTest, EveryFailureIsReportedWithItsText) {
         EXPECT_EQ(errors.Texts(), c.texts) << c.what;
     }
     // A failed write leaves nothing behind: the header of the failed first feature went too.
-    EXPECT_EQ(Read("w.mif"), Crlf({"Version 300", "Charset \"Neutral\"", "Delimiter \",\"", "Columns 1", "  A Integer",
-                                   "Data", "", "Point 1 1", "    Symbol (32,0,4)"}));
+    EXPECT_EQ(Read("w.mif"), Crlf({"Version 300", "Charset \"WindowsLatin1\"", "Delimiter \",\"", "Columns 1",
+                                   "  A Integer", "Data", "", "Point 1 1", "    Symbol (32,0,4)"}));
 }
 
 } // namespace

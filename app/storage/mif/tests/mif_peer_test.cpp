@@ -105,13 +105,10 @@ protected:
 TEST_F(MifPeerTest, WeReadWhatGdalWrites) {
     struct Case {
         const char* pair;
-        bool latin1;
     };
-    const Case cases[] = {{"gdal/points_rd", false},
-                          {"gdal/points_rd_latin1", true},
-                          {"gdal/lines_rd", false},
-                          {"gdal/polygons_rd", false},
-                          {"gdal/wgs84", true}};
+    // Neutral pairs and WindowsLatin1 ones (points_rd_latin1, wgs84).
+    const Case cases[] = {
+        {"gdal/points_rd"}, {"gdal/points_rd_latin1"}, {"gdal/lines_rd"}, {"gdal/polygons_rd"}, {"gdal/wgs84"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pair);
         CopyPair(kPeer + c.pair, "peer");
@@ -141,12 +138,8 @@ TEST_F(MifPeerTest, WeReadWhatGdalWrites) {
                 const std::string& type = peer.fieldTypes[k];
                 if (type == "String") {
                     // GDAL hands out UTF-8 for a WindowsLatin1 pair and the bytes themselves for a
-                    // Neutral one; we read both as the ANSI code page.
-                    const std::wstring ours = values[k].text;
-                    if (c.latin1)
-                        EXPECT_EQ(ours, text::Utf8ToWide(value)) << i;
-                    else
-                        EXPECT_EQ(ours, text::AnsiToWide(value)) << i;
+                    // Neutral one, which it writes in UTF-8: we read each name as GDAL does.
+                    EXPECT_EQ(std::wstring(values[k].text), text::Utf8ToWide(value)) << i;
                 } else if (type == "Integer" || type == "Real") {
                     EXPECT_EQ(values[k].number, std::stod(value)) << i;
                 } else if (type == "Date") {
@@ -271,7 +264,7 @@ TEST_F(MifPeerTest, GdalReadsEveryPairWeLeave) {
         ASSERT_EQ(gdal.geometries, std::vector<std::string>{"POINT (500000.25 5000000.125)"});
         EXPECT_NE(gdal.styles[0].find("mapinfo-sym-32"), std::string::npos) << gdal.styles[0];
         EXPECT_EQ(gdal.values[0],
-                  (std::vector<std::string>{text::WideToAnsi(L"Pünkt, \"q\""), "12.500", "7", "1", "2024/01/15"}));
+                  (std::vector<std::string>{text::WideToUtf8(L"Pünkt, \"q\""), "12.500", "7", "1", "2024/01/15"}));
         OGRSpatialReference read;
         ASSERT_EQ(read.importFromWkt(gdal.srs.c_str()), OGRERR_NONE);
         EXPECT_TRUE(
@@ -309,7 +302,7 @@ TEST_F(MifPeerTest, GdalReadsEveryPairWeLeave) {
         const GdalReading gdal = ReadWithGdal(host);
         EXPECT_EQ(gdal.geometries, all);
         EXPECT_EQ(gdal.values[1], (std::vector<std::string>{"renamed", "2.000", "9", "0", "2024/01/15"}));
-        EXPECT_EQ(gdal.values[0][0], text::WideToAnsi(L"Pünkt, \"q\""));
+        EXPECT_EQ(gdal.values[0][0], text::WideToUtf8(L"Pünkt, \"q\""));
     }
     ASSERT_EQ(storage.DeleteFeature(0), 1);
     {
@@ -331,3 +324,115 @@ TEST_F(MifPeerTest, GdalReadsEveryPairWeLeave) {
 }
 
 } // namespace
+
+namespace {
+
+// A name of each script, with the ANSI code page that holds it.
+const struct {
+    unsigned codePage;
+    const wchar_t* name;
+} kNames[] = {{1252, L"Brücke Straße"}, {1250, L"Příbram Žďár"}, {1253, L"Αθήνα Ωμέγα"}, {1251, L"Москва Щука"}};
+
+} // namespace
+
+TEST_F(MifPeerTest, NamesOfEveryScriptReadTheSameInGdalAndOurs) {
+    // Ours, written in the ANSI code page of each name under that code page's charset.
+    struct DefaultCodePage {
+        ~DefaultCodePage() { text::SetAnsiCodePage(1252); }
+    } restore;
+    for (const auto& row : kNames) {
+        ASSERT_TRUE(text::SetAnsiCodePage(row.codePage));
+        const std::wstring file = L"cp" + std::to_wstring(row.codePage) + L".mif";
+        {
+            MifStorage storage(file);
+            ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
+            storage.SetCoordinateSystem(
+                L"GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
+                L"298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]");
+            ASSERT_EQ(storage.AddField(kFieldText, L"Name", 30, 0), 1);
+            AttributeValues values{};
+            SetAttributeText(values[0], row.name);
+            ASSERT_EQ(storage.AddPoint(MapPoint{15, 48, 0}, values, nullptr), 1);
+        }
+        const GdalReading gdal = ReadWithGdal(Host(std::string(file.begin(), file.end())));
+        ASSERT_EQ(gdal.values.size(), 1u) << row.codePage;
+        EXPECT_EQ(gdal.values[0][0], text::WideToUtf8(row.name)) << row.codePage;
+        // Read back under another code page: the pair's charset decides.
+        ASSERT_TRUE(text::SetAnsiCodePage(1252));
+        MifStorage reopened(file);
+        ASSERT_EQ(reopened.Open(), 1);
+        AttributeValues back{};
+        ASSERT_EQ(reopened.ReadAttributes(0, back, nullptr), 1);
+        EXPECT_EQ(std::wstring(back[0].text), row.name) << row.codePage;
+    }
+
+    // GDAL's: UTF-8 under "Neutral", read as UTF-8 whatever the ANSI code page.
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
+    ASSERT_NE(driver, nullptr);
+    const std::string host = Host("gdal_names.mif");
+    char* options[] = {const_cast<char*>("FORMAT=MIF"), nullptr};
+    GDALDataset* dataset = driver->Create(host.c_str(), 0, 0, 0, GDT_Unknown, options);
+    ASSERT_NE(dataset, nullptr);
+    OGRLayer* layer = dataset->CreateLayer("gdal_names", nullptr, wkbPoint, nullptr);
+    OGRFieldDefn field("Name", OFTString);
+    field.SetWidth(40);
+    ASSERT_EQ(layer->CreateField(&field), OGRERR_NONE);
+    for (const auto& row : kNames) {
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField(0, text::WideToUtf8(row.name).c_str());
+        OGRPoint point(1, 2);
+        feature.SetGeometry(&point);
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    GDALClose(dataset);
+    MifStorage storage(L"gdal_names.mif");
+    ASSERT_EQ(storage.Open(), 1);
+    ASSERT_EQ(storage.GetFeatureCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        AttributeValues values{};
+        ASSERT_EQ(storage.ReadAttributes(i, values, nullptr), 1);
+        EXPECT_EQ(std::wstring(values[0].text), kNames[i].name) << i;
+    }
+}
+
+TEST_F(MifPeerTest, DateTimeTimeAndLargeIntColumnsAreCarriedAsText) {
+    // GDAL reads DateTime and Time columns (not LargeInt): it reads the rewrite as the original.
+    Write("t.mif", Crlf({"Version 1200", "Charset \"Neutral\"", "Delimiter \",\"", "Columns 3", "  Name Char(10)",
+                         "  Seen DateTime", "  At Time", "Data", "", "Point 1 2", "Point 3 4"}));
+    Write("t.mid", Crlf({"\"a\",20240115093015000,093015000", "\"b\",19991231235959000,235959000"}));
+    Write("l.mif", Crlf({"Version 1200", "Charset \"Neutral\"", "Delimiter \",\"", "Columns 1", "  Big LargeInt",
+                         "Data", "", "Point 1 2", "Point 3 4"}));
+    Write("l.mid", Crlf({"123456789012345678", "-9000000000000000000"}));
+    const GdalReading before = ReadWithGdal(Host("t.mif"));
+    ASSERT_EQ(before.values.size(), 2u);
+    const struct {
+        const wchar_t* pair;
+        std::vector<std::wstring> second;
+    } rows[] = {
+        {L"t.mif", {L"b", L"19991231235959000", L"235959000"}},
+        {L"l.mif", {L"-9000000000000000000"}},
+    };
+    for (const auto& row : rows) {
+        MifStorage storage(row.pair);
+        ASSERT_EQ(storage.Open(), 1);
+        ASSERT_EQ(storage.GetFieldCount(), static_cast<int>(row.second.size()));
+        for (int pass = 0; pass < 2; ++pass) {
+            // Before and after a rewrite that drops the first feature.
+            const int feature = pass == 0 ? 1 : 0;
+            AttributeValues values{};
+            ASSERT_EQ(storage.ReadAttributes(feature, values, nullptr), 1);
+            for (size_t k = 0; k < row.second.size(); ++k) {
+                EXPECT_EQ(storage.GetFieldType(static_cast<int>(k)), kFieldText) << k;
+                EXPECT_EQ(std::wstring(values[k].text), row.second[k]) << k;
+            }
+            if (pass == 0) {
+                ASSERT_EQ(storage.DeleteFeature(0), 1);
+            }
+        }
+    }
+    const GdalReading after = ReadWithGdal(Host("t.mif"));
+    ASSERT_EQ(after.values.size(), 1u);
+    EXPECT_EQ(after.values[0], before.values[1]);
+    EXPECT_NE(Read("t.mif").find("  Seen DateTime\r\n  At Time\r\n"), std::string::npos);
+    EXPECT_EQ(Read("l.mid"), "-9000000000000000000\r\n");
+}

@@ -206,11 +206,68 @@ TEST_F(MifStorageTest, ValuesOfEveryColumnTypeSurviveARewrite) {
     EXPECT_EQ(values[3].number, 0.1);
     values[3].number = 1.0 / 3.0;
     values[0].number = 1e300;
+    // An Integer column cannot hold the value: refused, the pair as it was.
+    EXPECT_EQ(storage.WriteAttributes(0, values), 0);
+    EXPECT_EQ(Read("v.mid"), "-12,7,  123.45,0.1,\"\",\"00000000\"\r\n");
+    values[0].number = -2147483648.0;
     ASSERT_EQ(storage.WriteAttributes(0, values), 1);
     AttributeValues back;
     ASSERT_EQ(storage.ReadAttributes(0, back, nullptr), 1);
     EXPECT_EQ(back[3].number, 1.0 / 3.0);
-    EXPECT_EQ(back[0].number, 2147483647);
+    EXPECT_EQ(back[0].number, -2147483648.0);
+}
+
+TEST_F(MifStorageTest, WholeNumbersAreKeptOrRefusedNeverClamped) {
+    MifStorage storage(L"w.mif");
+    ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
+    storage.SetCoordinateSystem(kUtm33);
+    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Small", 9, 0), 1);
+    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Large", 18, 0), 1);
+    const struct {
+        double small, large;
+        int added;
+    } rows[] = {
+        {999999999, 123456789012345678.0, 1},
+        {-2147483648.0, -99999999999999999.0, 1},
+        {2147483648.0, 1, 0},
+        {1.5, 1, 0},
+    };
+    for (const auto& row : rows) {
+        AttributeValues values{};
+        values[0].number = row.small;
+        values[1].number = row.large;
+        const int count = storage.GetFeatureCount();
+        EXPECT_EQ(storage.AddPoint(MapPoint{1, 2, 0}, values, nullptr), row.added) << row.small;
+        ASSERT_EQ(storage.GetFeatureCount(), count + row.added);
+        if (row.added == 0)
+            continue;
+        AttributeValues back{};
+        ASSERT_EQ(storage.ReadAttributes(count, back, nullptr), 1);
+        EXPECT_EQ(back[0].number, row.small);
+        EXPECT_EQ(back[1].number, row.large);
+    }
+    EXPECT_NE(Read("w.mif").find("  Small Integer\r\n  Large Decimal(18,0)\r\n"), std::string::npos) << Read("w.mif");
+}
+
+TEST_F(MifStorageTest, ReadsBetweenAppendsAndRewritesSeeThePairAsItIsNow) {
+    MifStorage storage(L"n.mif");
+    CreateNamedLayer(storage);
+    auto name = [&](int feature) {
+        AttributeValues values{};
+        EXPECT_EQ(storage.ReadAttributes(feature, values, nullptr), 1) << feature;
+        return std::wstring(values[0].text);
+    };
+    for (const wchar_t* text : {L"a", L"b"})
+        ASSERT_EQ(storage.AddLine(*LineOf({{0, 0}, {1, 1}}), Values(text, 1)), 1);
+    EXPECT_EQ(name(1), L"b");
+    ASSERT_EQ(storage.AddLine(*LineOf({{2, 2}, {3, 3}}), Values(L"c", 2)), 1);
+    EXPECT_EQ(name(2), L"c");
+    ASSERT_EQ(storage.WriteAttributes(1, Values(L"longer than before", 3)), 1);
+    EXPECT_EQ(name(1), L"longer than before");
+    EXPECT_EQ(name(2), L"c");
+    ASSERT_EQ(storage.DeleteFeature(0), 1);
+    EXPECT_EQ(name(0), L"longer than before");
+    EXPECT_EQ(name(1), L"c");
 }
 
 TEST_F(MifStorageTest, FieldRanges) {
