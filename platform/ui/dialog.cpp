@@ -143,7 +143,6 @@ bool Dialog::BuildContent() {
             height = std::min(height, combo->sizeHint().height());
         }
         w->setGeometry(r.left, r.top, r.Width(), height);
-        detail::FitWidthToText(w);
         if (ct.kind == ControlKind::RadioButton)
             detail::SetRadioGroup(w, group);
         if (ct.Has("DISABLED"))
@@ -166,6 +165,9 @@ bool Dialog::BuildContent() {
             combo->SetDropDownHeight(r.Height() - height);
         ownedControls_.push_back(std::move(control));
     }
+    // With every control in place, each text takes the room beside it.
+    for (const auto& control : ownedControls_)
+        detail::FitWidthToText(detail::WidgetOf(control.get()));
     return true;
 }
 

@@ -1,10 +1,13 @@
 // Templates were laid out for the handheld's narrower dialog font: a label, check box, radio button
-// or button whose text is wider than its template box grows until the text fits, within its parent,
-// rather than showing a cut word.
+// or button whose text is wider than its template box grows until the text fits, up to the next
+// control beside it and within its parent, rather than showing a cut word; where even that room is
+// too small its font is made smaller (to no less than three quarters), and a check box or radio
+// button takes its text on more lines.
 #include "platform/ui/qt_private.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,7 +55,6 @@ int NeededWidth(const QWidget& w) {
     return 0;
 }
 
-} // namespace
 
 // A check box or radio button too long for its parent's width takes its text on two lines (more when
 // needed), broken between words, and grows downwards for them.
@@ -79,6 +81,38 @@ void WrapButtonText(QAbstractButton& b, int width, int needed) {
     b.resize(b.width(), std::max(b.height(), static_cast<int>(lines.size()) * metrics.lineSpacing() + 4));
 }
 
+// The room the widget may take: from its left edge to the nearest control on its right that shares
+// its lines (or from the nearest on its left to its right edge for right-aligned text).
+std::pair<int, int> Room(const QWidget& w, bool towardsLeft) {
+    const QWidget* parent = w.parentWidget();
+    const QRect g = w.geometry();
+    int left = 0, right = parent->width();
+    for (const QWidget* s : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (s == &w || s->isWindow() || qobject_cast<const QGroupBox*>(s) || !s->property("veltraWindow").isValid())
+            continue;
+        const QRect r = s->geometry();
+        if (r.top() > g.bottom() || r.bottom() < g.top())
+            continue;
+        if (r.left() > g.left() && !towardsLeft)
+            right = std::min(right, r.left());
+        if (r.right() < g.right() && towardsLeft)
+            left = std::max(left, r.right() + 1);
+    }
+    return {left, right};
+}
+
+void ShrinkFont(QWidget& w, int needed, int room) {
+    QFont f = w.font();
+    const int pixels = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
+    const int smaller = std::max(pixels * 3 / 4, pixels * room / std::max(1, needed));
+    if (smaller < pixels) {
+        f.setPixelSize(smaller);
+        w.setFont(f);
+    }
+}
+
+} // namespace
+
 void FitWidthToText(QWidget* w) {
     QWidget* parent = w ? w->parentWidget() : nullptr;
     if (!parent)
@@ -86,23 +120,29 @@ void FitWidthToText(QWidget* w) {
     const int needed = NeededWidth(*w);
     if (needed <= w->width())
         return;
-    const int width = std::min(needed, parent->width());
     auto* button = qobject_cast<QAbstractButton*>(w);
-    const bool wraps = button && !qobject_cast<QPushButton*>(w) && needed > parent->width();
-    QRect g = w->geometry();
     const auto* label = qobject_cast<const QLabel*>(w);
     const Qt::Alignment align = label ? label->alignment() : Qt::AlignLeft;
-    int left = g.left();
-    if (align & Qt::AlignRight)
-        left = g.right() + 1 - width;
-    else if (align & Qt::AlignHCenter)
-        left = g.center().x() - width / 2;
-    left = std::clamp(left, 0, parent->width() - width);
-    if (wraps)
-        left = std::min(g.left(), left);
-    w->setGeometry(left, g.top(), wraps ? parent->width() - left : width, g.height());
-    if (wraps)
+    const bool towardsLeft = (align & Qt::AlignRight) != 0;
+    const auto [roomLeft, roomRight] = Room(*w, towardsLeft);
+    QRect g = w->geometry();
+    int left = g.left(), right = g.right() + 1;
+    if (towardsLeft)
+        left = std::max(roomLeft, right - needed);
+    else if (align & Qt::AlignHCenter) {
+        const int grow = (needed - g.width() + 1) / 2;
+        left = std::max(roomLeft, g.left() - grow);
+        right = std::min(roomRight, g.right() + 1 + grow);
+    } else
+        right = std::min(roomRight, left + needed);
+    w->setGeometry(left, g.top(), std::max(g.width(), right - left), g.height());
+    if (needed <= w->width())
+        return;
+    if (button && !qobject_cast<QPushButton*>(w) && right >= parent->width()) {
         WrapButtonText(*button, w->width(), needed);
+        return;
+    }
+    ShrinkFont(*w, needed, w->width());
 }
 
 } // namespace ui::detail
