@@ -241,6 +241,7 @@ bool PropertySheet::BuildContent() {
         }
     if (area.IsEmpty())
         area = Rect{0, 0, ScreenWidth(), ScreenHeight() / 2};
+    area.right = std::min(area.right, ScreenWidth()); // a page a little wider than the screen is cut, not the sheet
     parts_->area = std::make_unique<Window>();
     parts_->area->Create(this, area);
     auto* tabs = new QTabBar(host);

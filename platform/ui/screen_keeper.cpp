@@ -40,7 +40,9 @@ void KeepInside(QWidget& window, const QRect& area) {
         frame = window.frameGeometry();
     }
     if (window.windowType() == Qt::Dialog) {
-        window.move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+        // From the edges, not QRect::center(), which lies half a pixel up and left: a dialog the size
+        // of the screen would start at -1.
+        window.move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
         return;
     }
     window.move(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()),

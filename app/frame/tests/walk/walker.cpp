@@ -231,7 +231,9 @@ void Walker::ShotAndCheck(QWidget* form, const std::string& name) {
         s->grabWindow(0, screen.x(), screen.y(), screen.width(), screen.height())
             .save(QString::fromStdString(folder_ + "/" + name + ".png"));
     const QRect formRect(form->mapToGlobal(QPoint(0, 0)), form->size());
-    Expect(screen.contains(formRect), name + ": the form lies partly off the screen");
+    Expect(screen.contains(formRect), name + ": the form lies partly off the screen (" + std::to_string(formRect.x()) +
+                                          "," + std::to_string(formRect.y()) + " " + std::to_string(formRect.width()) +
+                                          "x" + std::to_string(formRect.height()) + ")");
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(form) || !IsControl(w) || InsideScrolledPart(w, form) || w->window() != form)
             continue;
@@ -247,7 +249,9 @@ void Walker::ShotAndCheck(QWidget* form, const std::string& name) {
         else if (auto* l = qobject_cast<QLabel*>(w))
             text = l->text();
         const std::string what = name + ": " + label.toStdString() + " \"" + text.toStdString() + "\"";
-        Expect(screen.contains(r), what + " lies off the screen");
+        Expect(screen.contains(r), what + " lies off the screen (" + std::to_string(r.x()) + "," +
+                                       std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                                       std::to_string(r.height()) + ")");
         Expect(parentRect.contains(r), what + " is cut by its parent");
         if (int need = TextNeed(w); need > 0)
             Expect(need <= w->width(), what + " shows its text cut (" + std::to_string(need) + " px in " +
@@ -485,34 +489,47 @@ Step Button(const QString& text) {
             }};
 }
 
-Step TypeInto(int index, const QString& text) {
-    return {"type " + text.toStdString() + " into edit " + std::to_string(index), [index, text](Walker&) {
+namespace {
+void PostTyping(QLineEdit* e, const QString& text) {
+    QPointer<QLineEdit> target(e);
+    QMetaObject::invokeMethod(
+        qApp,
+        [target, text] {
+            if (!target)
+                return;
+            // Typed on the hardware keyboard: a tap on the field would open the program's large
+            // on-screen keyboard instead.
+            target->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(target, Qt::Key_Backspace);
+            QTest::keyClicks(target, text);
+        },
+        Qt::QueuedConnection);
+}
+
+Step TypeIntoEdit(int index, const QString& text, bool ofDropDown) {
+    return {"type " + text.toStdString() + " into edit " + std::to_string(index), [index, text, ofDropDown](Walker&) {
                 QWidget* form = TopDialog();
                 if (!form)
                     return false;
                 std::vector<QLineEdit*> edits;
                 for (QLineEdit* e : InOrder<QLineEdit>(form))
-                    if (!qobject_cast<QComboBox*>(e->parentWidget()))
+                    if ((qobject_cast<QComboBox*>(e->parentWidget()) != nullptr) == ofDropDown && e->isEnabled())
                         edits.push_back(e);
                 if (index >= static_cast<int>(edits.size()))
                     return false;
-                QLineEdit* e = edits[static_cast<std::size_t>(index)];
-                QPointer<QLineEdit> target(e);
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [target, text] {
-                        if (!target)
-                            return;
-                        // Typed on the hardware keyboard: a tap on the field would open the
-                        // program's large on-screen keyboard instead.
-                        target->setFocus(Qt::TabFocusReason);
-                        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-                        QTest::keyClick(target, Qt::Key_Backspace);
-                        QTest::keyClicks(target, text);
-                    },
-                    Qt::QueuedConnection);
+                PostTyping(edits[static_cast<std::size_t>(index)], text);
                 return true;
             }};
+}
+} // namespace
+
+Step TypeInto(int index, const QString& text) {
+    return TypeIntoEdit(index, text, false);
+}
+
+Step TypeIntoDropDown(int index, const QString& text) {
+    return TypeIntoEdit(index, text, true);
 }
 
 Step Closed(const QString& title) {

@@ -95,6 +95,8 @@ Step Tab(const QString& text);
 Step Button(const QString& text);
 // Types into the top form's `index`-th edit (in the order of the form's focus chain), replacing it.
 Step TypeInto(int index, const QString& text);
+// Types into the edit of the top form's `index`-th editable drop-down.
+Step TypeIntoDropDown(int index, const QString& text);
 // The top form is closed (the form with `title` is gone).
 Step Closed(const QString& title);
 // A message box containing `text` is up: its button `button` is clicked.
