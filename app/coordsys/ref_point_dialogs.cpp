@@ -62,6 +62,7 @@ bool CRefPointPropertyDlg::OnInitDialog() {
     if (auto* edit = ItemAs<ui::Edit>(kId))
         edit->SetLimitText(kIdLength);
     ui::Dialog::OnInitDialog();
+    RemoveTitleOk();
     if (!LargeKeyboardOn())
         ShowInputPanel(true);
     return true;

@@ -1,10 +1,10 @@
 #include "app/forms/add_attribute_dlg.h"
 
 #include "app/forms/attribute_definitions.h"
+#include "app/forms/attribute_form_ids.h"
 #include "app/forms/input_panel_switch.h"
 #include "app/forms/keyboard_setting.h"
 #include "app/forms/keyboard_tap.h"
-#include "app/forms/attribute_form_ids.h"
 #include "platform/text/format.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_box.h"
@@ -19,8 +19,8 @@ constexpr int kMaxNameChars = 10;
 // The decimals box is read for the integer-width rule before the exchange, as a number of at most
 // nine characters.
 constexpr size_t kDecimalsChars = 9;
-constexpr const wchar_t* kNameEntries[] = {L"Picture", L"Picture 1", L"Picture 2", L"Picture 3", L"Picture 4",
-                                           L"Sound"};
+constexpr const wchar_t* kNameEntries[] = {L"Picture",   L"Picture 1", L"Picture 2",
+                                           L"Picture 3", L"Picture 4", L"Sound"};
 constexpr int kRestrictedKinds = 4; // Text, Menu, Image, Voice
 
 bool IsMediaOrTime(int kind) {
@@ -57,6 +57,7 @@ bool CAddAttributeDlg::OnInitDialog() {
     for (int k = 0; k < kinds; ++k)
         kindBox_.AddString(ui::LoadString(IDS_FIRST_KIND + k));
     ui::Dialog::OnInitDialog();
+    RemoveTitleOk();
     bold_ = gdi::Font{L"Arial", -gdi::PointsToPixels(9.75f, ui::ScreenDpiY()), 700};
     for (int id : {static_cast<int>(ui::IdOk), static_cast<int>(ui::IdCancel)})
         if (ui::Control* button = Item(id))
@@ -117,7 +118,8 @@ void CAddAttributeDlg::OnCancel() {
 }
 
 bool CAddAttributeDlg::PreTranslateInput(const ui::InputEvent& event) {
-    if (OpenKeyboardOnTap(event, nameBox_, keyboardOpen_) != 0 || OpenKeyboardOnTap(event, widthEdit_, keyboardOpen_) != 0 ||
+    if (OpenKeyboardOnTap(event, nameBox_, keyboardOpen_) != 0 ||
+        OpenKeyboardOnTap(event, widthEdit_, keyboardOpen_) != 0 ||
         OpenKeyboardOnTap(event, decimalsEdit_, keyboardOpen_) != 0)
         return true;
     return ui::Dialog::PreTranslateInput(event);
@@ -184,8 +186,7 @@ void CAddAttributeDlg::SetControlsForKind(int previous) {
         break;
     case kKindNumeric:
         sizes = digits = true;
-        if (previous != chosen && integerWidth_ != 0 &&
-            std::wcstol(decimalsEdit_.GetText().c_str(), nullptr, 10) == 0)
+        if (previous != chosen && integerWidth_ != 0 && std::wcstol(decimalsEdit_.GetText().c_str(), nullptr, 10) == 0)
             widthEdit_.SetText(L"10");
         break;
     case kKindTime:

@@ -13,6 +13,7 @@ CAddLayerDlg::CAddLayerDlg(ui::Window* parent) : ui::Dialog(kTemplateId, parent)
 
 bool CAddLayerDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
+    RemoveTitleOk();
     createNew = 0; // each run asks afresh
     return true;
 }

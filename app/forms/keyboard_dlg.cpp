@@ -119,6 +119,9 @@ bool CKeyboardDlg::OnInitDialog() {
     PlaceLetters();
     PlacePunctuation();
     KeyboardEdit().SetText(text_);
+    // The keys go on from the end of the text the keyboard was opened with.
+    const int end = static_cast<int>(KeyboardEdit().GetText().size());
+    KeyboardEdit().SetSel(end, end);
 
     for (int k = 0; k < kCharacterKeys; ++k)
         if (ui::Control* key = Item(IDC_KEYBOARD_FIRST_KEY + k))

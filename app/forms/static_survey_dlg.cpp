@@ -46,6 +46,7 @@ void CStaticSurveyDlg::DoDataExchange(ui::DataExchange& dx) {
 
 bool CStaticSurveyDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
+    RemoveTitleOk();
     labelFont_ = gdi::Font{L"Arial", -gdi::PointsToPixels(9.75f, ui::ScreenDpiY()), 700};
     for (int id : kBoldControls)
         if (ui::Control* control = Item(id))

@@ -25,6 +25,7 @@ bool CSurveyLoggingDlg::OnInitDialog() {
     remaining = totalSeconds;
     countdown = text::Format(format_.c_str(), remaining);
     ui::Dialog::OnInitDialog();
+    RemoveTitleOk();
     buttonFont_ = gdi::Font{L"Arial", -gdi::PointsToPixels(9.75f, ui::ScreenDpiY()), 700};
     if (ui::Control* stop = Item(ui::IdCancel))
         stop->SetFont(buttonFont_);

@@ -72,7 +72,10 @@ public:
         QComboBox::hidePopup();
         if (dropped) {
             dropped = false;
-            WindowImpl::Notify(this, ui::Notify::CloseUp);
+            // The list closes before the row the user tapped becomes the selection: the notice
+            // waits until the selection (and its SelChange) is made, so that it reports the pick.
+            QMetaObject::invokeMethod(
+                this, [this] { WindowImpl::Notify(this, ui::Notify::CloseUp); }, Qt::QueuedConnection);
         }
     }
 };
@@ -173,7 +176,7 @@ QString WidgetText(const QWidget* w) {
     if (auto* c = qobject_cast<const QComboBox*>(w))
         return c->isEditable() ? c->currentText() : (c->currentIndex() >= 0 ? c->currentText() : QString());
     if (auto* b = qobject_cast<const QAbstractButton*>(w))
-        return b->text();
+        return b->property("veltraText").isValid() ? b->property("veltraText").toString() : b->text();
     if (auto* l = qobject_cast<const QLabel*>(w))
         return l->property("veltraText").isValid() ? l->property("veltraText").toString() : l->text();
     if (auto* g = qobject_cast<const QGroupBox*>(w))
@@ -188,6 +191,7 @@ void SetWidgetText(QWidget* w, const QString& text) {
         e->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
         e->setText(text);
         e->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
+        e->setCursorPosition(0); // a long value shows its beginning, as the device's edit does
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
         QString t = text;
         e->setPlainText(t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -195,11 +199,14 @@ void SetWidgetText(QWidget* w, const QString& text) {
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (c->isEditable())
             c->setEditText(text);
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setProperty("veltraText", QVariant());
         b->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        FitWidthToText(b);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setProperty("veltraText", text);
         l->setText(StripMnemonic(text));
+        FitWidthToText(l);
     } else if (auto* g = qobject_cast<QGroupBox*>(w))
         g->setTitle(StripMnemonic(text));
     else

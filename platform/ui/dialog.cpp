@@ -61,7 +61,56 @@ bool Dialog::Build(Window* parent, bool asChild) {
         Teardown();
         return false;
     }
+    const QSize content = host->size();
+    contentHeight_ = content.height();
+    if (softKeys_)
+        softKeys_->Create(this, Rect{0, content.height(), content.width(), content.height() + SoftKeyBarHeight()});
+    titleOk_ = !asChild;
+    UpdateTitleOkBar();
     return true;
+}
+
+void Dialog::UpdateTitleOkBar() {
+    QWidget* host = detail::WidgetOf(this);
+    if (!host)
+        return;
+    const bool softOk = softKeys_ && softKeys_->IsCreated() &&
+                        (softKeys_->KeyCommand(SoftKey::Left) == IdOk || softKeys_->KeyCommand(SoftKey::Right) == IdOk);
+    const bool wanted = titleOk_ && !softOk;
+    if (wanted && !okBar_) {
+        okBar_ = std::make_unique<SoftKeyBar>(*this);
+        okBar_->SetKey(SoftKey::Right, IdOk, L"ok");
+        okBar_->Create(this, Rect{0, contentHeight_, host->width(), contentHeight_ + SoftKeyBarHeight()});
+    } else if (!wanted) {
+        okBar_.reset();
+    }
+    host->resize(host->width(), contentHeight_ + BarsHeight());
+    PlaceBars();
+}
+
+int Dialog::BarsHeight() const {
+    int bars = (softKeys_ && softKeys_->IsCreated() ? 1 : 0) + (okBar_ ? 1 : 0);
+    return bars * SoftKeyBarHeight();
+}
+
+void Dialog::PlaceBars() {
+    QWidget* host = detail::WidgetOf(this);
+    if (!host)
+        return;
+    int bottom = host->height();
+    for (SoftKeyBar* bar : {softKeys_.get(), okBar_.get()}) {
+        QWidget* w = bar ? detail::WidgetOf(bar) : nullptr;
+        if (!w)
+            continue;
+        bottom -= SoftKeyBarHeight();
+        w->setGeometry(0, bottom, host->width(), SoftKeyBarHeight());
+        w->raise();
+    }
+}
+
+void Dialog::RemoveTitleOk() {
+    titleOk_ = false;
+    UpdateTitleOkBar();
 }
 
 bool Dialog::BuildContent() {
@@ -116,11 +165,9 @@ bool Dialog::BuildContent() {
             combo->SetDropDownHeight(r.Height() - height);
         ownedControls_.push_back(std::move(control));
     }
-    if (softKeys_) {
-        int barHeight = SoftKeyBarHeight();
-        softKeys_->Create(this, Rect{0, size.Height(), size.Width(), size.Height() + barHeight});
-        host->resize(size.Width(), size.Height() + barHeight);
-    }
+    // With every control in place, each text takes the room beside it.
+    for (const auto& control : ownedControls_)
+        detail::FitWidthToText(detail::WidgetOf(control.get()));
     return true;
 }
 
@@ -136,6 +183,8 @@ void Dialog::Teardown() {
     order_.clear();
     if (softKeys_)
         softKeys_->Impl()->Unbind();
+    okBar_.reset();
+    titleOk_ = false;
     ownedControls_.clear();
     Impl()->Unbind();
 }
@@ -231,7 +280,7 @@ void Dialog::OnCancel() {
 }
 
 void Dialog::OnClose() {
-    RouteCommand(IdCancel);
+    RouteCommand(titleOk_ ? IdOk : IdCancel);
 }
 
 Control* Dialog::Item(int id) const {
@@ -289,11 +338,12 @@ bool Dialog::SetSoftKeys(int menuId) {
     if (!softKeys_)
         softKeys_ = std::make_unique<SoftKeyBar>(*this);
     bool ok = softKeys_->SetMenu(menuId);
-    if (IsCreated() && !softKeys_->IsCreated()) {
-        Rect client = GetClientRect();
-        int barHeight = SoftKeyBarHeight();
-        softKeys_->Create(this, Rect{0, client.bottom, client.right, client.bottom + barHeight});
-        detail::WidgetOf(this)->resize(client.right, client.bottom + barHeight);
+    if (IsCreated()) {
+        if (!softKeys_->IsCreated()) {
+            QWidget* host = detail::WidgetOf(this);
+            softKeys_->Create(this, Rect{0, contentHeight_, host->width(), contentHeight_ + SoftKeyBarHeight()});
+        }
+        UpdateTitleOkBar();
     }
     return ok;
 }

@@ -4,8 +4,11 @@
 // data exchange out of the controls with validation, and EndDialog(IdOk) only when it succeeds),
 // IdCancel and the close box run OnCancel (EndDialog(IdCancel)); Enter sends the default button's
 // command, Escape IdCancel. A button click without a handler of its own is routed as a command of
-// its id. Under a modal hook (modal_hooks.h) DoModal hands the initialised dialog to the hook instead
-// of waiting for the user.
+// its id. A top-level dialog or sheet has the handheld's caption "ok" until the form removes it: a
+// bar of its own at the bottom of the window (above the soft keys), unless a soft key already sends
+// IdOk; while the caption has its "ok" the close box is that "ok", as the handheld had no other close
+// on such a dialog, and once it is gone the close box cancels. Under a modal hook (modal_hooks.h) DoModal hands the
+// initialised dialog to the hook instead of waiting for the user.
 #pragma once
 
 #include "platform/ui/command.h"
@@ -22,6 +25,9 @@
 namespace ui {
 
 class DataExchange;
+namespace detail {
+class HostWidget;
+}
 
 class Dialog : public Window, public CommandTarget {
 public:
@@ -71,6 +77,9 @@ public:
     int GetDefaultId() const { return defaultId_; }
     void SetDefaultId(int id) { defaultId_ = id; }
     void CenterWindow();
+    // The caption's "ok": forms whose title bar had none remove it in OnInitDialog.
+    void RemoveTitleOk();
+    bool HasTitleOk() const { return titleOk_; }
     void GotoControl(int id);
     // The control that has the focus within the dialog; null when none has.
     Control* GetFocusControl() const;
@@ -88,6 +97,12 @@ protected:
     // The frame of a sheet provides its own layout.
     virtual bool BuildContent();
     void RunInit();
+    // Puts the title "ok" and the soft keys at the bottom of the window, whatever its height.
+    void PlaceBars();
+    int BarsHeight() const;
+    // Shows the caption's "ok" bar when the caption has its "ok" and no soft key stands in for it.
+    void UpdateTitleOkBar();
+    friend class detail::HostWidget;
     // Destroys the window and forgets the controls (after a run, or DestroyWindow).
     virtual void Teardown();
     std::function<void()> quit_;
@@ -105,6 +120,9 @@ protected:
     std::vector<std::unique_ptr<Control>> ownedControls_;
     std::vector<int> order_;
     std::unique_ptr<SoftKeyBar> softKeys_;
+    bool titleOk_ = false;
+    std::unique_ptr<SoftKeyBar> okBar_;
+    int contentHeight_ = 0; // the window's height without its bars
 };
 
 } // namespace ui

@@ -241,24 +241,29 @@ bool PropertySheet::BuildContent() {
         }
     if (area.IsEmpty())
         area = Rect{0, 0, ScreenWidth(), ScreenHeight() / 2};
+    area.right = std::min(area.right, ScreenWidth()); // a page a little wider than the screen is cut, not the sheet
     parts_->area = std::make_unique<Window>();
     parts_->area->Create(this, area);
     auto* tabs = new QTabBar(host);
     tabs->setExpanding(false);
     tabs->setShape(QTabBar::RoundedSouth);
-    int tabHeight = tabs->sizeHint().height();
-    tabs->setGeometry(0, area.bottom, area.right, tabHeight);
+    tabs->setElideMode(Qt::ElideNone);
+    tabs->setUsesScrollButtons(true); // ten tabs do not fit on the handheld's width
     parts_->tabs = tabs;
+    RefreshTabs(); // an empty tab bar measures 0 x 0: measure it with its tabs
+    int tabHeight = tabs->sizeHint().height();
+    // The tabs, the caption's "ok" and the soft keys stay on the screen under a page that is taller.
+    const bool softOk =
+        softKeys_ && (softKeys_->KeyCommand(SoftKey::Left) == IdOk || softKeys_->KeyCommand(SoftKey::Right) == IdOk);
+    int bars = SoftKeyBarHeight() * (softKeys_ && !softOk ? 2 : 1);
+    area.bottom = std::max(0, std::min(area.bottom, ScreenHeight() - tabHeight - bars));
+    parts_->area->Move(area);
+    tabs->setGeometry(0, area.bottom, area.right, tabHeight);
     QObject::connect(tabs, &QTabBar::currentChanged, tabs, [this](int index) {
         if (!SetActivePage(index))
             RefreshTabs();
     });
-    int height = area.bottom + tabHeight;
-    if (softKeys_) {
-        softKeys_->Create(this, Rect{0, height, area.right, height + SoftKeyBarHeight()});
-        height += SoftKeyBarHeight();
-    }
-    host->resize(area.right, height);
+    host->resize(area.right, area.bottom + tabHeight);
     return true;
 }
 

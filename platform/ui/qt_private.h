@@ -24,6 +24,8 @@ inline std::wstring W(const QString& s) {
 }
 // Dialog-template text with the platform's mnemonic marks ("&Add", "&&") as a label shows it.
 QString StripMnemonic(const QString& text);
+// Widens a label, check box, radio button or push button whose one-line text does not fit it.
+void FitWidthToText(QWidget* w);
 
 struct WindowImpl {
     explicit WindowImpl(Window* owner) : self(owner) {}
@@ -76,6 +78,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // Makes the widget of a control kind from its template (rect in pixels already applied by caller).

@@ -40,21 +40,42 @@ void KeepInside(QWidget& window, const QRect& area) {
         frame = window.frameGeometry();
     }
     if (window.windowType() == Qt::Dialog) {
-        window.move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+        // From the edges, not QRect::center(), which lies half a pixel up and left: a dialog the size
+        // of the screen would start at -1.
+        window.move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
         return;
     }
     window.move(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()),
                 std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
 }
 
+bool IsKept(const QWidget& w) {
+    const Qt::WindowType type = w.windowType();
+    return w.isWindow() && (type == Qt::Popup || type == Qt::Dialog);
+}
+
+// Message boxes and file dialogs take their final size as they show, after the Show event: a box
+// is checked when it shows, whenever it is resized while shown, and once more when its showing is
+// over.
 class ScreenKeeper : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(watched);
-            const Qt::WindowType type = w->windowType();
-            if (w->isWindow() && (type == Qt::Popup || type == Qt::Dialog))
-                KeepInside(*w, ProgramScreen());
+        if (!watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || (type == QEvent::Resize && w->isVisible())) && IsKept(*w)) {
+            KeepInside(*w, ProgramScreen());
+            if (type == QEvent::Show) {
+                QPointer<QWidget> later(w);
+                QMetaObject::invokeMethod(
+                    this,
+                    [later] {
+                        if (later && later->isVisible())
+                            KeepInside(*later, ProgramScreen());
+                    },
+                    Qt::QueuedConnection);
+            }
         }
         return false;
     }

@@ -370,6 +370,13 @@ void HostWidget::closeEvent(QCloseEvent* event) {
         w->OnClose();
 }
 
+void HostWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A dialog made smaller to fit the screen keeps its "ok" and soft keys in sight.
+    if (auto* dialog = dynamic_cast<Dialog*>(WindowImpl::OwnerOf(this)))
+        dialog->PlaceBars();
+}
+
 } // namespace detail
 
 using detail::Q;

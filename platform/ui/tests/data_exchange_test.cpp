@@ -136,18 +136,16 @@ TEST(DataExchange, loads_values_and_takes_them_back_from_checks_radios_and_lists
     EXPECT_EQ(dlg.description, L"Fence post");
 }
 
-TEST(Dialog, cancel_escape_and_close_box_end_without_taking_values) {
+TEST(Dialog, cancel_and_escape_end_without_taking_values) {
     ui_test::UseSampleResources();
-    for (int way = 0; way < 3; ++way) {
+    for (int way = 0; way < 2; ++way) {
         SettingsDialog dlg;
         ui::ScopedModalHook hook([way](ui::Dialog& d) {
             d.Item(1001)->SetText(L"77");
             if (way == 0)
                 d.PressButton(ui::IdCancel);
-            else if (way == 1)
-                d.PressEscape();
             else
-                d.PressCloseBox();
+                d.PressEscape();
             EXPECT_TRUE(d.IsEnded());
         });
         EXPECT_EQ(dlg.DoModal(), ui::IdCancel);

@@ -22,8 +22,8 @@ TEST(Dialog, grabbed_about_box_has_the_template_size_and_its_icon) {
     });
     EXPECT_EQ(about.DoModal(), ui::IdOk);
     ASSERT_FALSE(shot.IsNull());
-    EXPECT_EQ(shot.Width(), 468); // 156 x 129 dialog units at 192 dpi
-    EXPECT_EQ(shot.Height(), 419);
+    EXPECT_EQ(shot.Width(), 468);                           // 156 x 129 dialog units at 192 dpi
+    EXPECT_EQ(shot.Height(), 419 + ui::SoftKeyBarHeight()); // and the caption's "ok" below
     EXPECT_EQ(iconRect, (ui::Rect{36, 39, 96, 104}));
     // The icon's blue disc sits where the template puts the icon.
     EXPECT_EQ(shot.GetPixel(iconRect.left + 10, iconRect.top + 10), gdi::Rgb(0, 64, 160));
@@ -53,7 +53,7 @@ TEST(Dialog, grabbed_form_places_every_control_at_its_template_position) {
     EXPECT_LT(rects[3].second.Height(), ui::DialogYToPixels(60));
     EXPECT_EQ(rects[4].second, (ui::Rect{90, 488, 225, 533})); // OK 30,150 45x14
     EXPECT_EQ(shot.Width(), 480);
-    EXPECT_EQ(shot.Height(), 553);
+    EXPECT_EQ(shot.Height(), 553 + ui::SoftKeyBarHeight()); // the caption's "ok" below the template
     EXPECT_TRUE(shot.SavePng(VELTRA_BINARY_ROOT "/settings_dialog.png"));
 }
 

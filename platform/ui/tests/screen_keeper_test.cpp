@@ -3,6 +3,7 @@
 #include "platform/files/tests/temp_root.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/screen.h"
 #include "ui_test_support.h"
 
@@ -67,6 +68,21 @@ TEST(ProgramScreen, menus_and_message_boxes_opened_near_an_edge_stay_inside_the_
     box.show();
     EXPECT_TRUE(screen.contains(box.frameGeometry()));
     box.close();
+
+    // A box of the program takes its size as it shows, after it was placed: it is kept inside with
+    // its final size.
+    QRect shown;
+    QTimer::singleShot(100, [&] {
+        auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(open, nullptr);
+        ui::ProcessEvents();
+        shown = open->frameGeometry();
+        open->button(QMessageBox::Ok)->click();
+    });
+    ui::MessageBox(L"Cannot open file:\n\\My Documents\\Brenlow\\a job with a rather long name of its own.csv",
+                   ui::MbOk | ui::MbIconWarning);
+    EXPECT_TRUE(screen.contains(shown)) << "box at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                        << shown.height();
 }
 
 TEST(ProgramScreen, a_disabled_soft_key_keeps_three_to_one_contrast) {
