@@ -16,7 +16,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -26,17 +25,6 @@ using namespace caster_testing;
 
 class NtripCasterTest : public LinkFormsTest {
 protected:
-    // The stations' distances are from the rover's position: the driver's first fix comes before a
-    // browse (one generous deadline: a starved simulator is late, never wrong).
-    static bool WaitForFix(SimulatedReceiver& sim) {
-        for (int i = 0; i < 600; ++i) {
-            GpsPositionRecord fix{};
-            if (sim.Driver().GetPosition(fix) && fix.fixStatus != 0)
-                return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }
     // Browses the caster on `port` from the corrections link page (NTRIP mode), records the station
     // dialog's rows and its details of `detailRow`, chooses `choose` and connects.
     struct Browse {
@@ -104,7 +92,8 @@ TEST_F(NtripCasterTest, a_station_of_str2str_is_listed_at_its_distance_and_conne
     ASSERT_TRUE(caster.Listening()) << "str2str listens on " << port;
     SimulatedReceiver sim(root_, FetchingConfig());
     ASSERT_TRUE(sim.Opened());
-    ASSERT_TRUE(WaitForFix(sim)) << "no fix from the simulator within 30 s";
+    // The stations' distances are from the rover's position.
+    ASSERT_TRUE(sim.WaitForFix()) << "no fix from the simulator within 30 s";
     const Browse b = Run(sim, port, 0, 0);
     ASSERT_EQ(b.rows.size(), 1u);
     // geod (data/station_distance.txt): 54795.914 m, so 55 km.
@@ -141,7 +130,8 @@ TEST_F(NtripCasterTest, gpsds_recorded_table_gives_four_sorted_stations_with_the
     ASSERT_GT(caster.Port(), 0);
     SimulatedReceiver sim(root_, FetchingConfig());
     ASSERT_TRUE(sim.Opened());
-    ASSERT_TRUE(WaitForFix(sim)) << "no fix from the simulator within 30 s";
+    // The stations' distances are from the rover's position.
+    ASSERT_TRUE(sim.WaitForFix()) << "no fix from the simulator within 30 s";
     const Browse b = Run(sim, caster.Port(), 1, 0);
     std::vector<std::wstring> mountPoints;
     for (const auto& row : b.rows)

@@ -294,14 +294,7 @@ TEST_F(ReceiverSetupOnSimulator, each_branch_sends_its_sentences_in_order) {
         // The base's plausibility check gives the driver 2 s for a fix, as a configuration started
         // long after the receiver was connected would; a starved simulator can take longer for its
         // first epoch, so the first fix is in first (the parser publishes none without a position).
-        bool fixed = false;
-        for (int i = 0; i < 600 && !fixed; ++i) {
-            GpsPositionRecord fix{};
-            fixed = receiver.Driver().GetPosition(fix) && fix.fixStatus != 0;
-            if (!fixed)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ASSERT_TRUE(fixed) << c.label << ": no fix from the simulator within 30 s";
+        ASSERT_TRUE(receiver.WaitForFix()) << c.label << ": no fix from the simulator within 30 s";
         receiver.Mark();
         ReceiverSetup setup(settings, 10);
         setup.Run(receiver.Driver(), &doc);
