@@ -2,7 +2,7 @@
 # Runs the threaded tests of a build again and again on a machine kept busy, to shake out the
 # failures that depend on timing: each round runs every test labelled "threaded" with JOBS tests at
 # once while HOGS busy loops compete for the cores. Stops at the first failing round and keeps its
-# log.
+# log (a round that passes leaves none).
 #   tools/ci/stress_tests.sh [build folder, default build/tsan]
 #   ROUNDS (default 20), JOBS (default: the cores), HOGS (default: the cores), LABEL (default threaded)
 set -uo pipefail
@@ -33,6 +33,7 @@ for ((round = 1; round <= rounds; ++round)); do
     if ctest --test-dir "$dir" -L "$label" -j "$jobs" --output-on-failure >"$log" 2>&1; then
         count=$(grep -o 'out of [0-9]*' "$log" | grep -o '[0-9]*' | tail -1)
         echo "round $round of $rounds: ${count:-0} tests passed ($((SECONDS - start)) s so far)"
+        rm -f "$log"
     else
         echo "round $round of $rounds: FAILED, see $log"
         grep -A3 -E "^The following tests FAILED|\*\*\*Failed|\*\*\*Timeout|Exception" "$log" | head -40
