@@ -60,25 +60,33 @@ function(veltra_test name)
         PROPERTIES LABELS ${label} TIMEOUT 300)
 endfunction()
 
-# veltra_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir>)
+# veltra_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir> [WEIGHT <n>])
 # Built only in the fuzz build; runs on a copy of its committed corpus for its share of the fuzz
-# stage's budget, which veltra_test_targets() works out once every target is known.
+# stage's budget, which veltra_test_targets() works out once every target is known. WEIGHT (default
+# 1) gives a slow target (a few hundred runs a second) that many shares, so it reaches as deep.
 function(veltra_fuzzer name)
-    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORPUS;WEIGHT" "SOURCES;LIBS" ${ARGN})
     if(NOT VELTRA_FUZZ)
         return()
+    endif()
+    if(NOT ARG_WEIGHT)
+        set(ARG_WEIGHT 1)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     set_property(GLOBAL APPEND PROPERTY VELTRA_TEST_TARGETS ${name})
     set_property(GLOBAL APPEND PROPERTY VELTRA_FUZZ_TARGETS ${name})
+    set_property(GLOBAL APPEND PROPERTY VELTRA_FUZZ_WEIGHTS ${ARG_WEIGHT})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
-    set(share ${PROJECT_BINARY_DIR}/fuzz_seconds_each)
+    set(share ${PROJECT_BINARY_DIR}/fuzz_seconds/${name})
     add_test(NAME ${name}
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
             sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=$(cat '${share}') -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${ARG_CORPUS}'")
-    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 900)
+    # No target runs longer than the whole stage; the margin covers loading a large corpus.
+    math(EXPR timeout "${VELTRA_FUZZ_BUDGET_SECONDS} + 300")
+    # The heavier targets start first, so the last ones to finish are short.
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout} COST ${ARG_WEIGHT})
 endfunction()
 
 # veltra_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark binary, not run by the tests.
@@ -95,8 +103,9 @@ endfunction()
 
 # veltra_test_targets(): one target building just what the tests of this build run, so the fuzz and
 # thread-sanitizer builds compile only what their tests need; in the fuzz build it also shares the
-# fuzz budget out: VELTRA_FUZZ_JOBS targets run at once, so each gets budget x jobs / targets
-# seconds (at least 5, at most 600). Called once, after every folder.
+# fuzz budget out: VELTRA_FUZZ_JOBS targets run at once, so a target of weight w gets
+# budget x jobs x w / (sum of weights) seconds, at least 5 and at most the budget. Called once,
+# after every folder.
 function(veltra_test_targets)
     get_property(targets GLOBAL PROPERTY VELTRA_TEST_TARGETS)
     add_custom_target(veltra_tests)
@@ -104,15 +113,27 @@ function(veltra_test_targets)
         add_dependencies(veltra_tests ${targets})
     endif()
     get_property(fuzzers GLOBAL PROPERTY VELTRA_FUZZ_TARGETS)
+    get_property(weights GLOBAL PROPERTY VELTRA_FUZZ_WEIGHTS)
     list(LENGTH fuzzers count)
     if(VELTRA_FUZZ AND count GREATER 0)
-        math(EXPR each "${VELTRA_FUZZ_BUDGET_SECONDS} * ${VELTRA_FUZZ_JOBS} / ${count}")
-        if(each LESS 5)
-            set(each 5)
-        elseif(each GREATER 600)
-            set(each 600)
-        endif()
-        file(WRITE ${PROJECT_BINARY_DIR}/fuzz_seconds_each "${each}\n")
-        message(STATUS "Fuzz targets: ${count}, ${each} s each")
+        set(total 0)
+        foreach(weight IN LISTS weights)
+            math(EXPR total "${total} + ${weight}")
+        endforeach()
+        file(REMOVE_RECURSE ${PROJECT_BINARY_DIR}/fuzz_seconds)
+        set(one "")
+        foreach(name weight IN ZIP_LISTS fuzzers weights)
+            math(EXPR each "${VELTRA_FUZZ_BUDGET_SECONDS} * ${VELTRA_FUZZ_JOBS} * ${weight} / ${total}")
+            if(each LESS 5)
+                set(each 5)
+            elseif(each GREATER VELTRA_FUZZ_BUDGET_SECONDS)
+                set(each ${VELTRA_FUZZ_BUDGET_SECONDS})
+            endif()
+            file(WRITE ${PROJECT_BINARY_DIR}/fuzz_seconds/${name} "${each}\n")
+            if(weight EQUAL 1)
+                set(one ${each})
+            endif()
+        endforeach()
+        message(STATUS "Fuzz targets: ${count}, ${one} s for a target of weight 1")
     endif()
 endfunction()

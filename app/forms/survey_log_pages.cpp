@@ -120,7 +120,7 @@ void OffsetPage::PrepareControls() {
                 control->Hide();
 }
 
-bool OffsetPage::ReadShot(double& shotDistance, bool& hasAzimuth, double& azimuth) {
+bool OffsetPage::ReadShot(double* bearing) {
     TruPulseData shot;
     double metres = 0;
     // Only a new horizontal-and-azimuth shot with a distance unit the reader knows: anything else
@@ -129,8 +129,9 @@ bool OffsetPage::ReadShot(double& shotDistance, bool& hasAzimuth, double& azimut
         ui::MessageBoxById(IDS_NO_RANGEFINDER_SHOT);
         return false;
     }
-    shotDistance = metres * DisplayFactor(distanceUnit);
-    hasAzimuth = GetRangefinderAzimuth(shot, azimuth);
+    distance = metres * DisplayFactor(distanceUnit);
+    if (bearing != nullptr)
+        GetRangefinderAzimuth(shot, *bearing);
     return true;
 }
 
@@ -165,14 +166,8 @@ bool CPointOffsetPage::OnInitDialog() {
 }
 
 void CPointOffsetPage::ReadRangeFinder() {
-    double shotDistance = 0, azimuth = 0;
-    bool hasAzimuth = false;
-    if (!ReadShot(shotDistance, hasAzimuth, azimuth))
-        return;
-    distance = shotDistance;
-    if (hasAzimuth)
-        bearing = azimuth;
-    UpdateData(false);
+    if (ReadShot(&bearing))
+        UpdateData(false);
 }
 
 bool CPointOffsetPage::PreTranslateInput(const ui::InputEvent& event) {
@@ -207,11 +202,8 @@ bool CLineOffsetPage::OnInitDialog() {
 }
 
 void CLineOffsetPage::ReadRangeFinder() {
-    double shotDistance = 0, azimuth = 0;
-    bool hasAzimuth = false;
-    if (!ReadShot(shotDistance, hasAzimuth, azimuth))
+    if (!ReadShot(nullptr))
         return;
-    distance = shotDistance;
     direction = directionBox.GetCurSel();
     UpdateData(false);
 }

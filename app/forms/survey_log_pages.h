@@ -81,9 +81,10 @@ protected:
     void ExchangeDistance(ui::DataExchange& dx);
     // The button's font and what is hidden, after the controls are filled.
     void PrepareControls();
-    // A new horizontal-and-azimuth shot with a known distance unit: its distance and, when it has
-    // one in degrees, its azimuth. False (with "No rangefinder measurement.") otherwise.
-    bool ReadShot(double& shotDistance, bool& hasAzimuth, double& azimuth);
+    // A new horizontal-and-azimuth shot with a known distance unit: its distance into distance and,
+    // when it has one in degrees and bearing is given, its azimuth into *bearing. False (with "No
+    // rangefinder measurement.") and both left as typed otherwise.
+    bool ReadShot(double* bearing);
     bool OpenKeyboard(const ui::InputEvent& event, bool& keyboardOpen, ui::Edit* extra);
 
     ui::Edit distanceEdit_, verticalEdit_;

@@ -337,6 +337,7 @@ void SentenceParser::ParseGga(std::string_view s) {
     working_.ellipsoidHeight = altitude + separation;
     working_.correctionAge = static_cast<int32_t>(std::min(correctionAge, 2147483647.0));
     working_.stationId = stationId;
+    positionRead_ = true;
     EmptyWorkingSatellites();
 }
 
@@ -355,6 +356,7 @@ void SentenceParser::ParseGll(std::string_view s) {
         return;
     working_.latitude = latitude;
     working_.longitude = longitude;
+    positionRead_ = true;
 }
 
 // $GPGSA,A,3,s1,..,s12,p.p,h.h,v.v*CS: selection, fix type, twelve satellites used, PDOP, HDOP,
@@ -565,6 +567,8 @@ void SentenceParser::ParseVector(std::string_view s, bool vct) {
     }
     if (working_.localDatum)
         working_.ellipsoidHeight = working_.altitude;
+    if (!positionRead_)
+        working_.fixStatus = 0;
     Publish();
 }
 

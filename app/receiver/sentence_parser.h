@@ -215,6 +215,9 @@ private:
     Observer observer_;
 
     GpsPositionRecord working_;
+    // A position (GGA or GLL) came in: until then an epoch has no fix, whatever its vector
+    // sentence's mode says (a stream joined between an epoch's GGA and its vector sentence).
+    bool positionRead_ = false;
     GpsSatelliteTable workingSatellites_;
     bool gsaNewEpoch_ = true;
     mutable CriticalSection positionLock_;

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
@@ -332,7 +333,7 @@ void PaintWidget::ShowBuffer() {
     repaint();
 }
 
-void PaintWidget::paintEvent(QPaintEvent*) {
+void PaintWidget::paintEvent(QPaintEvent* event) {
     const bool sized = buffer_.Width() == width() && buffer_.Height() == height();
     if (!direct_ || !sized) {
         direct_ = false;
@@ -344,8 +345,15 @@ void PaintWidget::paintEvent(QPaintEvent*) {
             owner->OnPaint(dc);
         }
     }
+    // One rectangle of the exposed region at a time: clipped to the many rectangles the child
+    // controls leave, Qt's raster engine blends the image span by span on its own thread pool; to
+    // one rectangle it copies the rows here.
     QPainter p(this);
-    p.drawImage(0, 0, gdi::detail::ImageOf(buffer_));
+    const QImage& image = gdi::detail::ImageOf(buffer_);
+    for (const QRect& rect : event->region()) {
+        p.setClipRect(rect);
+        p.drawImage(rect.topLeft(), image, rect);
+    }
 }
 
 HostWidget::HostWidget(QWidget* parent) : QWidget(parent) {}

@@ -92,7 +92,8 @@ TEST_F(NtripCasterTest, a_station_of_str2str_is_listed_at_its_distance_and_conne
     ASSERT_TRUE(caster.Listening()) << "str2str listens on " << port;
     SimulatedReceiver sim(root_, FetchingConfig());
     ASSERT_TRUE(sim.Opened());
-    sim.Driver().WaitForEpoch();
+    // The stations' distances are from the rover's position.
+    ASSERT_TRUE(sim.WaitForFix()) << "no fix from the simulator within 30 s";
     const Browse b = Run(sim, port, 0, 0);
     ASSERT_EQ(b.rows.size(), 1u);
     // geod (data/station_distance.txt): 54795.914 m, so 55 km.
@@ -108,7 +109,8 @@ TEST_F(NtripCasterTest, a_station_of_str2str_is_listed_at_its_distance_and_conne
 }
 
 TEST_F(NtripCasterTest, the_distance_agrees_with_geod_before_rounding) {
-    const double geod = std::stod(ReadFile(std::string(VELTRA_SOURCE_ROOT) + "/app/config/tests/data/station_distance.txt"));
+    const double geod =
+        std::stod(ReadFile(std::string(VELTRA_SOURCE_ROOT) + "/app/config/tests/data/station_distance.txt"));
     DistanceAzimuth d;
     d.SetOrigin(46.0512345, 14.5054321);
     d.Update(46.50, 14.80);
@@ -119,7 +121,8 @@ TEST_F(NtripCasterTest, the_distance_agrees_with_geod_before_rounding) {
 
 TEST_F(NtripCasterTest, gpsds_recorded_table_gives_four_sorted_stations_with_their_details) {
     std::string table;
-    std::istringstream lines(ReadFile(std::string(VELTRA_SOURCE_ROOT) + "/app/receiver/tests/data/links/ntrip_sourcetable.log"));
+    std::istringstream lines(
+        ReadFile(std::string(VELTRA_SOURCE_ROOT) + "/app/receiver/tests/data/links/ntrip_sourcetable.log"));
     for (std::string line; std::getline(lines, line);)
         if (!line.starts_with("#"))
             table += line + "\r\n"; // sent with CR LF, as a caster does
@@ -127,6 +130,8 @@ TEST_F(NtripCasterTest, gpsds_recorded_table_gives_four_sorted_stations_with_the
     ASSERT_GT(caster.Port(), 0);
     SimulatedReceiver sim(root_, FetchingConfig());
     ASSERT_TRUE(sim.Opened());
+    // The stations' distances are from the rover's position.
+    ASSERT_TRUE(sim.WaitForFix()) << "no fix from the simulator within 30 s";
     const Browse b = Run(sim, caster.Port(), 1, 0);
     std::vector<std::wstring> mountPoints;
     for (const auto& row : b.rows)
@@ -134,9 +139,9 @@ TEST_F(NtripCasterTest, gpsds_recorded_table_gives_four_sorted_stations_with_the
     EXPECT_EQ(mountPoints, (std::vector<std::wstring>{L"EPS", L"FKP_3_2G", L"MAC_3_2G", L"VRS_3_2G"}));
     const std::vector<std::pair<std::wstring, std::wstring>> eps = {
         // geod: 720149.098 m from the simulator's start position.
-        {L"Station", L"EPS"},    {L"Name", L"SAPOS-EPS"},     {L"Distance", L"720 km"}, {L"Format", L"RTCM2.3"},
-        {L"Network", L"SAPOS-AdV"}, {L"Carrier", L"No"},      {L"System", L"GPS+GLO"},  {L"Latitude", L"52.48"},
-        {L"Longitude", L"13.30"},   {L"Country", L"DEU"},     {L"Solution", L"Network"}, {L"NMEA", L"Yes"}};
+        {L"Station", L"EPS"},       {L"Name", L"SAPOS-EPS"}, {L"Distance", L"720 km"},  {L"Format", L"RTCM2.3"},
+        {L"Network", L"SAPOS-AdV"}, {L"Carrier", L"No"},     {L"System", L"GPS+GLO"},   {L"Latitude", L"52.48"},
+        {L"Longitude", L"13.30"},   {L"Country", L"DEU"},    {L"Solution", L"Network"}, {L"NMEA", L"Yes"}};
     EXPECT_EQ(b.details, eps);
     EXPECT_NE(caster.Request().find("Authorization: Basic dXNlcjpwdw=="), std::string::npos);
     EXPECT_EQ(sim.Sim().State().links.mountPoint, "FKP_3_2G");

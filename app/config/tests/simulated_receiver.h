@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 class SimulatedReceiver {
@@ -41,6 +43,17 @@ public:
 
     bool Opened() const { return opened_; }
     ZebGpsCom& Driver() { return *driver_; }
+    // Waits for the driver's first fix, with one generous deadline: a starved simulator is late,
+    // never wrong. False after 30 s without one.
+    bool WaitForFix() {
+        for (int i = 0; i < 600; ++i) {
+            GpsPositionRecord fix{};
+            if (driver_->GetPosition(fix) && fix.fixStatus != 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
     // Hands the opened driver to an owner (a document) that ends before this receiver does.
     std::unique_ptr<ZebGpsCom> ReleaseDriver() { return std::move(driver_); }
     simreceiver::SimReceiver& Sim() { return sim_; }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,8 +28,8 @@ namespace {
 using namespace calibration_testing;
 
 RefPoint Make(const char* id, int x, int y, double X = 0, double Y = 0, double h = 0) {
-    RefPoint p{};
-    std::strncpy(p.id, id, sizeof(p.id) - 1);
+    RefPoint p{}; // the id's bytes after the text stay zero
+    std::memcpy(p.id, id, std::min(std::strlen(id), sizeof(p.id) - 1));
     p.x = x, p.y = y, p.X = X, p.Y = Y, p.height = h;
     return p;
 }

@@ -12,6 +12,7 @@
 
 #include "app/devices/e_compass.h"
 #include "app/devices/sensor_channels.h"
+#include "app/devices/sensor_norvalt.h"
 #include "app/devices/tests/sensor_fixture.h"
 #include "platform/time/tick_count.h"
 
@@ -110,11 +111,17 @@ protected:
         double worst = 0.0;
         for (int step = 0; step < 24; ++step) {
             const double truth = step * 15.0;
+            // Under the board's lock: a set/reset refresh (every five minutes of the manual clock the
+            // heading thread's sleeps advance) reads the bridge twice within that lock, and a turn
+            // of 15 degrees between its two readings, which no hand makes in a few milliseconds,
+            // would leave a false offset until the next refresh.
+            SensorBoard()->Lock();
             sim_->Change([&](SensorScript& s) {
                 s.heading = truth;
                 s.pitch = pitch;
                 s.roll = roll;
             });
+            SensorBoard()->Unlock();
             Settle(40);
             worst = std::max(worst, AngleError(compass_.GetHeading(), truth));
         }

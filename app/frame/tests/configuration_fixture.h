@@ -26,15 +26,11 @@
 namespace configuration_testing {
 
 // Runs the Configuration command: `onDialog` acts on the configuration dialog (it may press
-// "Settings...", whose sheet goes to `onSheet`) and answers it. The two forms stay hidden, so that
-// the wait form of a receiver switch paints over nothing of theirs: under the thread sanitizer Qt
-// converts full-size window images on its own pooled threads, whose uninstrumented hand-over it
-// reports as races inside Qt.
+// "Settings...", whose sheet goes to `onSheet`) and answers it.
 inline void ScriptCommand(CKVBApp& app, const std::function<void(CConfigDlg&)>& onDialog,
                           const std::function<void(CGpsConfigSheet&)>& onSheet) {
     int dialogs = 0;
     ui::ScopedModalHook hook([&](ui::Dialog& dialog) {
-        dialog.Hide();
         if (auto* config = dynamic_cast<CConfigDlg*>(&dialog)) {
             ++dialogs;
             onDialog(*config);

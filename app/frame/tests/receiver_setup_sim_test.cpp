@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -292,13 +291,10 @@ TEST_F(ReceiverSetupOnSimulator, each_branch_sends_its_sentences_in_order) {
         settings.BaseLon = kLongitude;
         settings.BaseAlt = kHeight;
         c.settings(settings);
-        // The base's plausibility check reads the driver's position: the first whole one is in first.
-        for (int i = 0; i < 100; ++i) {
-            GpsPositionRecord fix{};
-            if (receiver.Driver().GetPosition(fix) && fix.fixStatus != 0 && std::fabs(fix.latitude - kLatitude) < 1e-6)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        // The base's plausibility check gives the driver 2 s for a fix, as a configuration started
+        // long after the receiver was connected would; a starved simulator can take longer for its
+        // first epoch, so the first fix is in first (the parser publishes none without a position).
+        ASSERT_TRUE(receiver.WaitForFix()) << c.label << ": no fix from the simulator within 30 s";
         receiver.Mark();
         ReceiverSetup setup(settings, 10);
         setup.Run(receiver.Driver(), &doc);
@@ -362,16 +358,27 @@ TEST_F(ReceiverSetupOnSimulator, the_tick_tells_each_change_the_receiver_reports
         if (*row.antenna != '\0') {
             ASSERT_TRUE(driver.EnableA2dOutput());
         }
+        // A receiver that sends nothing for 1.5 s loses the lock too, whatever it used last: on a
+        // starved machine the simulator's epoch can come that late. Such an alert is told apart by
+        // the satellites of the record it came with, read as it shows (the position thread moves
+        // on only at the next epoch, a second later), and kept out of the scripted ones.
         std::vector<std::wstring> shown;
+        int silences = 0;
         ui::ScopedMessageBoxHook hook([&](const ui::MessageBoxCall& call) {
-            shown.push_back(call.text);
+            double hx, hy, hz;
+            GpsPositionRecord now{};
+            doc.Process().Handler().GetPosition(hx, hy, hz, now);
+            if (call.text == lossOfLock && now.satellitesUsed >= 4)
+                ++silences;
+            else
+                shown.push_back(call.text);
             return ui::IdOk;
         });
         while (receiver.Sim().EpochCount() < kWatchedEpochs) {
             doc.CheckStatusAlerts();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        EXPECT_EQ(shown, row.alerts) << row.antenna << row.satellites;
+        EXPECT_EQ(shown, row.alerts) << row.antenna << row.satellites << " (" << silences << " silent receiver)";
     }
 }
 

@@ -23,11 +23,12 @@
 #include "platform/ui/window.h"
 #include "tools/simreceiver/sim_receiver.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -298,28 +299,42 @@ TEST_F(Startup, handheld_without_internal_receiver_and_a_device_that_does_not_op
     EXPECT_TRUE(saved.TruPulseDevicePort.empty());
 }
 
-// Watches a UI timer of 100 ms: the longest time between two of its ticks is how long the window was
-// frozen.
-class UiTimerWatch {
+// Measures the UI thread by its event turns against a probe thread that counts a step every
+// 100 ms: a UI timer of 10 ms marks, at each turn of the event loop, the step it saw; the most steps
+// the probe counts past the last mark is the longest freeze, in the probe's own steps (a machine
+// that slows both threads alike shows no freeze; a thread blocked in a reply wait of 10 s lets
+// about a hundred steps pass). The two threads share only atomics: Qt's own cross-thread posting
+// locks on futexes the thread sanitizer cannot see.
+class UiTurnProbe {
 public:
-    UiTimerWatch() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (clock_.isValid())
-                longestGapMs_ = std::max(longestGapMs_, clock_.restart());
-            else
-                clock_.start();
-            ++ticks_;
+    UiTurnProbe() : thread_([this] { Run(); }) {
+        QObject::connect(&turns_, &QTimer::timeout, [this] {
+            seen_.store(steps_.load());
+            turned_.store(true);
         });
-        timer_.start(100);
+        turns_.start(10);
     }
-    qint64 LongestGapMs() const { return longestGapMs_; }
-    int Ticks() const { return ticks_; }
+    ~UiTurnProbe() {
+        stop_.store(true);
+        thread_.join();
+    }
+    int LongestBacklog() const { return longest_.load(); }
+    int Steps() const { return steps_.load(); }
+    bool Turned() const { return turned_.load(); }
 
 private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 longestGapMs_ = 0;
-    int ticks_ = 0;
+    void Run() {
+        while (!stop_.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const int steps = steps_.fetch_add(1) + 1;
+            longest_.store(std::max(longest_.load(), steps - seen_.load()));
+        }
+    }
+
+    QTimer turns_;
+    std::atomic<bool> stop_{false}, turned_{false};
+    std::atomic<int> steps_{0}, seen_{0}, longest_{0};
+    std::thread thread_;
 };
 
 TEST_F(Startup, a_receiver_that_answers_badly_or_is_gone_never_freezes_the_window) {
@@ -328,23 +343,22 @@ TEST_F(Startup, a_receiver_that_answers_badly_or_is_gone_never_freezes_the_windo
     StartReceiverOn("COM2", faults);
     ui::MessageBoxRecorder boxes;
     CKVBApp app;
-    UiTimerWatch watch;
+    UiTurnProbe probe;
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(app.ReceiverConnected, 1);
-    // A command waits 10 s for its reply: a window frozen by one would stop the timer that long, far
-    // beyond what a loaded machine's scheduling delays it by.
-    constexpr qint64 kFrozenMs = 5000;
-    EXPECT_GT(watch.Ticks(), 0) << "the receiver's exchanges ran while the UI thread turned";
-    EXPECT_LT(watch.LongestGapMs(), kFrozenMs) << "frozen during start-up";
+    // A command waits 10 s for its reply: a window frozen by one would let about a hundred steps
+    // pass; half of that is frozen.
+    constexpr int kFrozen = 50;
+    EXPECT_TRUE(probe.Turned()) << "the receiver's exchanges ran while the UI thread turned";
+    EXPECT_LT(probe.LongestBacklog(), kFrozen) << "frozen during start-up";
 
     // The receiver goes away: Exit's commands fail at the link's silence, not after their waits.
+    // Exit asks the receiver at least twice: waiting out the replies would take two hundred steps.
     sim_->Stop();
-    QElapsedTimer exitClock;
-    exitClock.start();
+    const int before = probe.Steps();
     Exit(app);
-    // Exit asks the receiver at least twice; waiting out the replies would take 20 s or more.
-    EXPECT_LT(exitClock.elapsed(), 15000);
-    EXPECT_LT(watch.LongestGapMs(), kFrozenMs) << "frozen during Exit";
+    EXPECT_LT(probe.Steps() - before, 2 * kFrozen) << "Exit waited out its replies";
+    EXPECT_LT(probe.LongestBacklog(), kFrozen) << "frozen during Exit";
 }
 
 TEST_F(Startup, start_up_sends_the_commands_of_a_run_on_one_thread) {

@@ -124,6 +124,22 @@ TEST(SentenceParser, vector_sentence_publishes_the_epoch_and_starts_the_next) {
     EXPECT_EQ(p.GetSatellites(table), 0);
 }
 
+// A stream joined after an epoch's GGA: its vector sentence alone publishes no fix at 0, 0; the
+// next whole epoch does.
+TEST(SentenceParser, an_epoch_without_a_position_has_no_fix) {
+    RecordingParser p;
+    p.Feed(Nmea(kVec));
+    GpsPositionRecord pos;
+    p.GetPosition(pos);
+    EXPECT_EQ(p.epochs, 1);
+    EXPECT_EQ(pos.fixStatus, 0);
+    p.Feed(Nmea(kGga));
+    p.Feed(Nmea(kVec));
+    p.GetPosition(pos);
+    EXPECT_EQ(pos.fixStatus, 5);
+    EXPECT_NEAR(pos.latitude, 48 + 7.0381234 / 60, 1e-12);
+}
+
 TEST(SentenceParser, satellite_sentences_respect_their_limits) {
     RecordingParser p;
     std::string many = "PZEBR,SGP,28";

@@ -170,7 +170,17 @@ void Evaluate(const std::vector<double>& t, double first, double second, double&
     }
 }
 
-bool ParseTable(const std::string& text, int degree, std::vector<double>& table) {
+enum Side { LESS = -1, ON = 0, GREATER = 1 };
+
+Side Classify(double value, double line) {
+    return value > line ? GREATER : (value < line ? LESS : ON);
+}
+
+} // namespace
+
+namespace krav {
+
+bool ParseSystem34Table(const std::string& text, int degree, std::vector<double>& table) {
     table.clear();
     const char* p = text.data();
     const char* end = p + text.size();
@@ -181,7 +191,8 @@ bool ParseTable(const std::string& text, int degree, std::vector<double>& table)
             break;
         double value = 0.0;
         const auto [next, error] = std::from_chars(p, end, value);
-        if (error != std::errc() || next == p)
+        // from_chars reads "nan" and "inf" too: a coefficient must be a number.
+        if (error != std::errc() || next == p || !std::isfinite(value))
             return false;
         table.push_back(value);
         p = next;
@@ -189,16 +200,6 @@ bool ParseTable(const std::string& text, int degree, std::vector<double>& table)
     const std::size_t n = static_cast<std::size_t>((degree + 1) * (degree + 2) / 2);
     return table.size() == 2 * n + 3 && table[0] == degree;
 }
-
-enum Side { LESS = -1, ON = 0, GREATER = 1 };
-
-Side Classify(double value, double line) {
-    return value > line ? GREATER : (value < line ? LESS : ON);
-}
-
-} // namespace
-
-namespace krav {
 
 std::wstring System34TableFolder() {
     return LibraryDataFolder() + L"\\Projection\\System34\\";
@@ -213,7 +214,7 @@ int LoadSystem34Tables() {
     for (int id = 0; id < TABLE_COUNT; ++id) {
         std::string text;
         if (!files::ReadAnsiTextFile(folder + kTableFiles[id].name, text) ||
-            !ParseTable(text, kTableFiles[id].degree, tables.table[id])) {
+            !ParseSystem34Table(text, kTableFiles[id].degree, tables.table[id])) {
             for (std::vector<double>& table : tables.table)
                 table.clear();
             return 0;

@@ -11,6 +11,7 @@
 #include "krav_export.h"
 
 #include <string>
+#include <vector>
 
 class CKRAVGeoPos;
 class CKRAVProjection;
@@ -35,6 +36,10 @@ namespace krav {
 // Reads the ten tables once (later calls answer from memory; a failed read is tried again next
 // time). 1 when every table is present and has the layout of its degree, else 0.
 KRAV_API int LoadSystem34Tables();
+// One table's text: the degree d, then 2 n + 2 numbers for n = (d + 1)(d + 2) / 2, separated by
+// white space. False (the table holding what was read) when a value is not a finite number, the
+// count does not fit or the table is of another degree.
+KRAV_API bool ParseSystem34Table(const std::string& text, int degree, std::vector<double>& table);
 // The folder the tables are read from, a device path ending in a backslash.
 KRAV_API std::wstring System34TableFolder();
 

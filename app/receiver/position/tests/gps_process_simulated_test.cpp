@@ -253,10 +253,12 @@ TEST_F(GPSProcessSimulated, static_occupation_averages_to_the_mean) {
     ASSERT_LT(firstRow, expected.size()) << TimeKey(first);
     const Expected& firstSample = expected[firstRow];
     const double firstE = firstSample.easting, firstN = firstSample.northing;
+    EXPECT_EQ(handler.AveragingEpochsLeft(), 0);
     double x, y, z;
     handler.GetAveragedPosition(x, y, z);
 
-    // The processor averages the first sample and the next ten epochs it takes. Undisturbed, those
+    // The processor averages the first sample and the next ten epochs it takes: it counts the
+    // epochs it averaged, not the time, so a short occupation never has fewer. Undisturbed, those
     // are one whole cycle of the recording; on a starved machine it can miss an epoch (it reads the
     // latest), so the ten are taken in order from the next twelve of the recording with at most two
     // missed. Over centimetres the mean of the positions and the mean of their grid coordinates

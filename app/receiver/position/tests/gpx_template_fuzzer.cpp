@@ -1,9 +1,11 @@
 // Reads arbitrary bytes as the GPX template "gpx.txt" (a file anyone can edit) and as a track file
 // to continue. A point format the check lets through must format the nine values without reading
-// other arguments; a track is written, continued and refused without harm.
+// other arguments, one it refuses is refused with its reason; a track is written, continued and
+// refused without harm.
 #include "app/receiver/position/gpx_writer.h"
 #include "platform/files/device_folders.h"
 #include "platform/text/format.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_device_root.h"
 
 #include <cstddef>
@@ -16,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string problem;
     if (CheckGpxPointFormat(bytes, problem))
         text::Format(bytes.c_str(), 46.5, 14.5, 300.25, 2026, 12, 17, 2, 30, 59);
+    else
+        fuzz_support::Check(!problem.empty());
 
     fuzz_support::WriteDeviceFile(files::GpxTemplateFile(), bytes);
     const wchar_t* track = L"\\My Documents\\track.gpx";

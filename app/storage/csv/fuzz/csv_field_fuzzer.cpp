@@ -1,6 +1,7 @@
 // Hands arbitrary text to every column token's parser (then formats the parsed records through
 // every token), to the survey record's coordinate and GPS-field readers and to the coordinate
-// columns' point readers.
+// columns' point readers. What a token prints, read back by the same token, prints the same: an
+// export re-imported gives the file it came from.
 #include "app/storage/csv/csv_field_schema.h"
 #include "app/storage/csv/csv_token.h"
 #include "app/storage/csv/survey_storage.h"
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     wchar_t buffer[CsvToken::kFormatCapacity];
     for (const std::wstring& title : titles)
         tokens->Find(title).Format(buffer, CsvToken::kFormatCapacity, &point, values, &gps);
+
+    for (const std::wstring& title : titles) {
+        CsvToken::Token& token = tokens->Find(title);
+        std::wstring printed[2];
+        std::wstring input = field;
+        for (std::wstring& out : printed) {
+            MapPoint p;
+            AttributeValues v{};
+            GpsData g;
+            if (!token.Parse(input.data(), input.data() + input.size(), &p, v, &g) ||
+                !token.Format(buffer, CsvToken::kFormatCapacity, &p, v, &g))
+                break;
+            out = input = buffer;
+        }
+        if (!printed[1].empty() && printed[0] != printed[1])
+            std::abort();
+    }
 
     MapPoint survey;
     ParseSurveyCoordinates(bytes.c_str(), survey);

@@ -89,6 +89,16 @@ TEST_F(SurveyThreads, position_thread_logs_while_the_user_edits_and_deletes) {
     AttributeValues next{};
     SetAttributeText(next[0], L"0001");
     logStates_[0].StartVertices(layer, next, 0, 0.0, false);
+    // A check that fails below ends the test early: the slot stops and the position thread ends
+    // before the job they log into goes.
+    struct StopFirst {
+        LogState& slot;
+        GPSProcess& process;
+        ~StopFirst() {
+            slot.Stop(false);
+            process.Stop();
+        }
+    } stopFirst{logStates_[0], *process_};
 
     // The user interface: reads every record, and now and then renames one and deletes one, for a
     // few seconds of logging at 10 epochs a second.

@@ -1,9 +1,13 @@
 // A ".shp"/".shx" pair from the fuzzer's bytes (a 4-byte little-endian length of the ".shp", the
 // ".shp", then the ".shx"), opened as a shapefile layer with an empty table; every record is read
-// through GetPoint and GetLine, with a small view window so that the view moves.
+// through GetPoint and GetLine, with a small view window so that the view moves. Every part's range
+// lies within the line's points, and a line read back from its serialized record has the same
+// points.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/storage/shape/dbf_file.h"
@@ -12,6 +16,15 @@
 #include "tests/support/fuzz_device_root.h"
 
 namespace {
+
+void Require(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+bool SamePoint(const MapPoint& a, const MapPoint& b) {
+    return std::memcmp(&a, &b, sizeof(MapPoint)) == 0; // bitwise, so a NaN equals itself
+}
 
 bool Setup() {
     fuzz_support::DeviceRoot();
@@ -47,14 +60,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (target == nullptr || !storage.GetLine(i, *target))
                 continue;
             Line::Guard guard(*target);
+            const int points = target->GetPointCount();
             for (int part = 0; part < target->GetPartCount(); ++part) {
                 int first = 0, end = 0;
                 target->GetPartRange(part, first, end);
+                Require(0 <= first && first <= end && end <= points);
                 for (int v = first; v < end; ++v)
                     target->GetPoint(v, point);
             }
             int length = 0;
-            delete[] target->Serialize(length);
+            uint8_t* record = target->Serialize(length);
+            if (record != nullptr) {
+                std::unique_ptr<Line> back;
+                if (target == line.get())
+                    back = storage.NewLine();
+                else if (target == &plain)
+                    back = std::make_unique<ShapeLine<CPolyLine>>(kGeometryLine, 0);
+                else
+                    back = std::make_unique<ShapeLine3D<CPolyLineZ>>(kGeometryLine, 1);
+                if (back && back->Deserialize(record, length)) {
+                    Line::Guard backGuard(*back);
+                    Require(back->GetPointCount() == points);
+                    for (int v = 0; v < points; ++v) {
+                        MapPoint a, b;
+                        target->GetPoint(v, a);
+                        back->GetPoint(v, b);
+                        Require(SamePoint(a, b));
+                    }
+                }
+            }
+            delete[] record;
         }
     }
     return 0;

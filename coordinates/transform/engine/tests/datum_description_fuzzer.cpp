@@ -9,6 +9,7 @@
 #include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_device_root.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     CKRAVLatLongProj datum(krav::FromAnsi(name).c_str(), 6378137.0, 298.257223563, 1, 2, 3, 0.1, 0.2, 0.3, 1.5);
     CKRAVGeoPos wgs84;
     datum.TransIntoWGS84(CKRAVGeoPos(0.8, 0.2, 100), wgs84);
+    Check(std::isfinite(wgs84.x) && std::isfinite(wgs84.y) && std::isfinite(wgs84.z));
     CKRAVGeoPos local;
     datum.TransFromWGS84(wgs84, local);
+    Check(std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -185,6 +186,23 @@ TEST_F(System34, transverse_mercator_34_systems_convert_through_the_tables) {
         ASSERT_EQ(runtime.TransIntoLGWGS84(grid, back), 1);
         EXPECT_NEAR(back.x * krav::kRadToDeg, p.latitude, 1e-8);
         EXPECT_NEAR(back.y * krav::kRadToDeg, p.longitude, 1e-8);
+    }
+}
+
+// A table of degree 1 holds the degree and eight numbers; anything that is not a finite number, or
+// another count or degree, is refused.
+TEST(System34Table, takes_finite_numbers_of_the_count_its_degree_gives) {
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"1 0.5 -2 3e2 4\n5\t6 7 8", true},   {"1 0 0 0 nan 0 0 0 0", false},   {"1 0 0 0 0 0 inf 0 0", false},
+        {"1 0 0 0 0 0 0 0 -infinity", false}, {"1 0 0 0 0 0 0 0 1e999", false}, {"1 0 0 0 0 0 0 0", false},
+        {"1 0 0 0 0 0 0 0 0 0", false},       {"2 0 0 0 0 0 0 0 0", false},     {"1 0 0 0 0 0 0 0 x", false},
+    };
+    for (const auto& k : cases) {
+        std::vector<double> table;
+        EXPECT_EQ(krav::ParseSystem34Table(k.text, 1, table), k.accepted) << k.text;
     }
 }
 

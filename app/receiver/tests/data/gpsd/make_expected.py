@@ -233,7 +233,7 @@ def speed_tolerance(capture):
     return 0.5 * 10 ** -knot_digits * 1.852 + 0.5 * 10 ** -kmh_digits + 0.0005 * 3.6
 
 
-SEEDS = os.path.join(HERE, "..", "..", "..", "..", "..", "tools", "receiver_checks", "fuzz_seeds")
+SEEDS = os.path.join(HERE, "..", "..", "fuzz_corpus")
 
 
 def write_seed(capture, epochs):

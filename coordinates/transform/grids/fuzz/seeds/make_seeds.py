@@ -92,3 +92,8 @@ put("rou_grid", "shift.grd", b)
 
 # Window reader: rows, columns and data offset, then nodes.
 put("grid_window", "small.bin", struct.pack("<iii", 5, 7, 12) + bytes(range(256)) * 2)
+
+# Velocity grids: the target repeats its input to the file's size, so one node (north, east, up in
+# mm/yr) fills every grid; the large one tries the interpolation's range.
+put("velocity_grid", "ten_one_zero", struct.pack("<3d", 10.0, 1.0, 0.0))
+put("velocity_grid", "large", struct.pack("<3d", 1e300, -1e300, 1e-300))
