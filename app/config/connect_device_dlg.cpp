@@ -16,8 +16,10 @@ bool CConnectDeviceDlg::OnInitDialog() {
         deviceName = external_devices::kNone;
     if (portName.empty())
         portName = external_devices::kNone;
-    device_.AddString(external_devices::kNone);
-    device_.AddString(external_devices::kRangefinder);
+    for (const wchar_t* kind :
+         {external_devices::kNone, external_devices::kRangefinder, external_devices::kMarkerLocator,
+          external_devices::kRD8000, external_devices::kVLocPro})
+        device_.AddString(kind);
     port_.AddString(external_devices::kNone);
     for (int n = 1; n <= 9; ++n)
         port_.AddString(L"COM" + std::to_wstring(n));

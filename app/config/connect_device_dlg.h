@@ -1,6 +1,7 @@
 // CConnectDeviceDlg ("Connect Device"): the device kind, the port and the baud rate of a device to
-// connect. It offers the rangefinder only, always at 4800 baud (the baud list is disabled for it), and
-// has no Cancel: its caller goes on with the three fields however it was closed.
+// connect. It offers the four kinds the page connects, the rangefinder always at 4800 baud (the baud
+// list is disabled for it), and has no Cancel: its caller goes on with the three fields however it
+// was closed.
 #pragma once
 
 #include "platform/ui/combo_box.h"

@@ -33,8 +33,10 @@ bool CExternalDevicesPage::WriteIncomingBluetoothPort(const std::wstring& port) 
 
 bool CExternalDevicesPage::ConnectDevice(const std::wstring& name, const std::wstring& port, int baudIndex) {
     ui::WaitCursor wait;
-    if (name == external_devices::kRD8000 && WriteIncomingBluetoothPort(port))
-        return true; // the locator connects to the handheld: nothing to open here
+    // The RD8000 connects to the handheld's incoming port; no Bluetooth service here opens a driver
+    // on it, so its driver is reopened on that port like the others' (a replugged device reads again).
+    if (name == external_devices::kRD8000)
+        WriteIncomingBluetoothPort(port);
     return external_devices::OpenDriver(drivers, name, port, baudIndex);
 }
 

@@ -1,8 +1,8 @@
 // CExternalDevicesPage ("External Devices", a page of the options sheet): the serial field devices
 // connected to the handheld, "Connect..." (through CConnectDeviceDlg) and "Disconnect". Connecting
 // closes and reopens the document's driver of that kind at once, whether the sheet is later confirmed
-// or not; the RD8000 is connected through the handheld's incoming Bluetooth serial port instead, and
-// opened directly only when that key cannot be written.
+// or not, so a device that went away is reconnected by connecting it again; the RD8000 also gets the
+// handheld's incoming Bluetooth serial port key written for its port.
 #pragma once
 
 #include "app/config/external_devices.h"
@@ -25,7 +25,7 @@ public:
 
     bool OnInitDialog() override;
 
-    // Connects one device: its driver reopened on the port (the RD8000 through the incoming port key
+    // Connects one device: its driver reopened on the port (the RD8000's incoming port key written
     // first). False for a kind without a driver and when the device does not open.
     bool ConnectDevice(const std::wstring& name, const std::wstring& port, int baudIndex);
     void CloseDevice(const std::wstring& name);

@@ -123,7 +123,13 @@ void CCalibrationPointsPage::SetRowState(int row) {
     list_.SetItemStateImage(row, (*points)[row]->m_use + 1);
 }
 
+void CCalibrationPointsPage::ShowFitNote(const std::wstring& note) {
+    if (ui::Control* line = Item(kFitNoteId))
+        line->SetText(note);
+}
+
 void CCalibrationPointsPage::Recompute() {
+    ShowFitNote(std::wstring());
     if (result != nullptr)
         result->clear();
     if (points == nullptr)
@@ -165,6 +171,8 @@ void CCalibrationPointsPage::Recompute() {
     if (grid.Compute() != 1 || grid.GetResult() == nullptr)
         return;
     const CS_CompoundCoordinateSystem& fitted = *grid.GetResult();
+    if (grid.VerticalGradientsDropped())
+        ShowFitNote(ui::LoadString(IDS_HEIGHT_SHIFT_ONLY));
     ScaleToMetres(fitted);
     if (result != nullptr)
         *result = fitted.GetWKT();

@@ -20,6 +20,8 @@ class CCalibrationPointSheet;
 class CCalibrationPointsPage : public CScrollPropertyPage {
 public:
     static constexpr int kListId = 1133;
+    // The line under the list that says when the height fit fell back to a shift.
+    static constexpr int kFitNoteId = 1181;
 
     CCalibrationPointsPage();
     ~CCalibrationPointsPage() override;
@@ -48,6 +50,7 @@ public:
     CalibrationDocument* document = nullptr;
 
 private:
+    void ShowFitNote(const std::wstring& note);
     // Runs the point sheet on `record`; true on OK.
     bool RunPointSheet(CKLGRLoggedReference& record);
 

@@ -19,4 +19,5 @@ enum CalibrationResource : int {
     IDS_VER_RESIDUAL = 654,
     IDS_CHOOSE_GNSS_POINT = 835,
     IDS_CHOOSE_LOCAL_POINT = 836,
+    IDS_HEIGHT_SHIFT_ONLY = 3959,
 };

@@ -4,6 +4,7 @@
 #include "app/forms/receiver_exchange.h"
 #include "app/frame/about_dlg.h"
 #include "app/frame/configure_receiver.h"
+#include "app/frame/external_device_settings.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/kvb_view.h"
 #include "app/frame/main_frame.h"
@@ -264,24 +265,12 @@ void CKVBApp::ConnectReceiver(CKVBDoc& doc) {
 }
 
 void CKVBApp::OpenExternalDevices(CKVBDoc& doc) {
-    struct Device {
-        std::wstring* port;
-        int baudIndex;
-        std::function<bool(const std::wstring&, int)> open;
-    };
-    const Device devices[] = {
-        {&TruPulseDevicePort, 0, [&doc](const std::wstring& p, int b) { return doc.RangeFinder().Open(p, b); }},
-        {&MarkerLocatorDevicePort, MarkerLocatorDeviceBaudRateIndex,
-         [&doc](const std::wstring& p, int b) { return doc.Marker().Open(p, b); }},
-        {&RD8000LocatorDevicePort, RD8000LocatorDeviceBaudRateIndex,
-         [&doc](const std::wstring& p, int b) { return doc.CableLocator1().Open(p, b); }},
-        {&VLocProLocatorDevicePort, VLocProLocatorDeviceBaudRateIndex,
-         [&doc](const std::wstring& p, int b) { return doc.CableLocator2().Open(p, b); }},
-    };
-    for (const Device& d : devices) {
+    const external_devices::Drivers drivers{&doc.Marker(), &doc.CableLocator1(), &doc.CableLocator2(),
+                                            &doc.RangeFinder()};
+    for (const ExternalDeviceSetting& d : ExternalDeviceSettings(*this)) {
         if (d.port->empty())
             continue;
-        if (!d.open(*d.port + L":", d.baudIndex)) {
+        if (!external_devices::OpenDriver(drivers, d.name, *d.port, d.baudIndex ? *d.baudIndex : 0)) {
             d.port->clear();
             ui::MessageBoxById(IDS_CANNOT_CONNECT_DEVICE);
         }

@@ -3,6 +3,7 @@
 // to the new unit, the compass started or stopped, settings saved).
 #include "app/devices/e_compass_page.h"
 #include "app/frame/document_layers_host.h"
+#include "app/frame/external_device_settings.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/options_sheet.h"
@@ -40,8 +41,10 @@ void CKVBApp::OnOptions() {
     sheet.stakeoutVRMS = StakeoutVRMS;
     sheet.stakeoutTolerance = StakeoutTolerance;
     sheet.drivers = {&doc->Marker(), &doc->CableLocator1(), &doc->CableLocator2(), &doc->RangeFinder()};
-    if (!TruPulseDevicePort.empty())
-        sheet.devices.push_back({external_devices::kRangefinder, TruPulseDevicePort});
+    // Every device start-up opened is listed, so that each can be disconnected or reconnected.
+    for (const ExternalDeviceSetting& device : ExternalDeviceSettings(*this))
+        if (!device.port->empty())
+            sheet.devices.push_back({device.name, *device.port, device.baudIndex ? *device.baudIndex : 0});
     sheet.enableVoiceGuidance = EnableVoiceGuidance;
     sheet.recGpx = RecGpx;
 
@@ -74,10 +77,15 @@ void CKVBApp::OnOptions() {
         StakeoutHRMS = sheet.stakeoutHRMS;
         StakeoutVRMS = sheet.stakeoutVRMS;
         StakeoutTolerance = sheet.stakeoutTolerance;
-        TruPulseDevicePort.clear();
-        for (const CExternalDevicesPage::Entry& device : sheet.devices)
-            if (device.name == external_devices::kRangefinder)
-                TruPulseDevicePort = device.port;
+        for (const ExternalDeviceSetting& device : ExternalDeviceSettings(*this)) {
+            device.port->clear();
+            for (const CExternalDevicesPage::Entry& entry : sheet.devices)
+                if (entry.name == device.name) {
+                    *device.port = entry.port;
+                    if (device.baudIndex != nullptr)
+                        *device.baudIndex = entry.baudIndex;
+                }
+        }
         EnableVoiceGuidance = sheet.enableVoiceGuidance;
         SaveSettings();
     }

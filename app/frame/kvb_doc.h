@@ -31,6 +31,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 // Makes the framework's start-up New succeed without asking for a job; cleared by New and Open.
@@ -372,6 +373,8 @@ private:
     bool antennaShortedShown_ = false;
     bool lossOfLockShown_ = true;
     bool locatorBusy_ = false;
+    // Paths of locator layers that could not be made, told once each.
+    std::set<std::wstring> locatorFailuresTold_;
     int lastAnnouncedFix_ = 0;
     int guidanceCounter_ = 0;
     AttributeValues knownPointValues_{};

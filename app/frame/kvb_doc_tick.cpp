@@ -54,7 +54,8 @@ void CopyName(LocatorData& record, const std::wstring& name) {
 } // namespace
 
 void CKVBDoc::ProcessLocatorRecords() {
-    if (locatorBusy_ || jobMap_->GetFileName().empty())
+    // The job's path, not its map's file name: CSV, shapefile and DXF maps keep none of their own.
+    if (locatorBusy_ || GetPathName().empty())
         return;
     // Each driver is asked: a reading not used this tick is consumed all the same.
     const bool marker = markerLocator_.GetLatestData(markerRecord_);
@@ -87,13 +88,13 @@ void CKVBDoc::ProcessLocatorRecords() {
         path.substr(start, dot == std::wstring::npos || dot < start ? std::wstring::npos : dot - start) + L"_loc";
     int index;
     if (marker) {
-        index = FindOrCreateMarkerLocatorLayer(markerRecord_, *jobMap_, values.get(), path);
+        index = FindOrCreateMarkerLocatorLayer(markerRecord_, *jobMap_, values.get(), path, &locatorFailuresTold_);
     } else if (cable) {
         CopyName(cableRecord_, layerName);
-        index = FindOrCreateRD8000Layer(cableRecord_, *jobMap_, values.get(), path);
+        index = FindOrCreateRD8000Layer(cableRecord_, *jobMap_, values.get(), path, &locatorFailuresTold_);
     } else {
         CopyName(vlocRecord_, layerName);
-        index = FindOrCreateVLocProLayer(vlocRecord_, *jobMap_, values.get(), path);
+        index = FindOrCreateVLocProLayer(vlocRecord_, *jobMap_, values.get(), path, &locatorFailuresTold_);
     }
     const int seconds = Settings().AveragingTime;
     if (index >= 0 && index < jobMap_->GetVectorLayerCount() && seconds > 0) {

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <set>
 #include <vector>
 
 #include "app/map/map.h"
@@ -20,13 +21,17 @@ constexpr int kMaxEntriesWithExtras = kAttributeSlots - 4;
 constexpr int kDbfNameLength = 10;
 constexpr int kTextWidth = 128;
 constexpr int kLongTextWidth = 250;
+constexpr int kDateTextWidth = 10; // yyyy-mm-dd
 
 std::wstring Text(int id, const wchar_t* fallback) {
     std::wstring text = ui::LoadString(id);
     return text.empty() ? std::wstring(fallback) : text;
 }
 
-void ShowCannotCreate(const std::wstring& path) {
+// Told once per path when the caller keeps the paths told: readings come on every tick.
+void ShowCannotCreate(const std::wstring& path, std::set<std::wstring>* told) {
+    if (told != nullptr && !told->insert(path).second)
+        return;
     ui::MessageBox(ui::FormatMessageText(Text(137, L"Cannot create file %1"), {path}), ui::MbOk | ui::MbIconError);
 }
 
@@ -87,7 +92,11 @@ bool AddFields(Variant variant, const LocatorData& reading, int count, VectorSto
     for (int j = 0; j < count; ++j)
         ok = storage.AddField(kFieldText, Entry(reading.entries[j].label).c_str(), kTextWidth, 0) == 1 && ok;
     if (variant != kMarker) {
-        ok = storage.AddField(kFieldDate, Text(146, L"Date").c_str(), 8, 0) == 1 && ok;
+        // A storage of text fields only (a drawing's layer) keeps the date as text.
+        const std::wstring date = Text(146, L"Date");
+        ok = (storage.AddField(kFieldDate, date.c_str(), 8, 0) == 1 ||
+              storage.AddField(kFieldText, date.c_str(), kDateTextWidth, 0) == 1) &&
+             ok;
         ok = storage.AddField(kFieldText, Text(581, L"Time").c_str(), 8, 0) == 1 && ok;
         ok = storage.AddField(kFieldText, Text(424, L"Comment").c_str(), kLongTextWidth, 0) == 1 && ok;
         ok = storage.AddField(kFieldText, Text(352, L"Picture").c_str(), kLongTextWidth, 0) == 1 && ok;
@@ -95,18 +104,19 @@ bool AddFields(Variant variant, const LocatorData& reading, int count, VectorSto
     return ok;
 }
 
-// Removes a layer that could not be completed, with its files.
-void DropLayer(Map& map, MapLayer* layer) {
+// Removes a layer that could not be completed, with its files. A shapefile beside a job that
+// keeps its own layers is taken out of the list alone, as it was put in.
+void DropLayer(Map& map, MapLayer* layer, bool beside) {
     const std::wstring path = layer->GetFileName();
     const int index = map.IndexOfLayer(layer);
-    if (index >= 0 && map.RemoveLayer(index))
+    if (index >= 0 && (beside ? map.Map::RemoveLayer(index) : map.RemoveLayer(index)))
         delete layer;
     for (const wchar_t* extension : {L".shp", L".shx", L".dbf", L".cpg", L".prj", L".drw", L".mnd"})
         files::DeleteFile(ReplaceExtension(path, extension));
 }
 
 int FindOrCreate(Variant variant, const LocatorData& reading, Map& map, AttributeValue* values,
-                 const std::wstring& jobPath) {
+                 const std::wstring& jobPath, std::set<std::wstring>* told) {
     int count = reading.count < 0 ? 0 : reading.count;
     if (count > 50)
         count = 50;
@@ -136,14 +146,17 @@ int FindOrCreate(Variant variant, const LocatorData& reading, Map& map, Attribut
         const size_t slash = jobPath.find_last_of(L'\\');
         const std::wstring folder = slash == std::wstring::npos ? L"" : jobPath.substr(0, slash + 1);
         if (!IsPlainFileName(base)) {
-            ShowCannotCreate(folder + base + L".shp");
+            ShowCannotCreate(folder + base + L".shp", told);
             return -1;
         }
+        // A job that holds no further layer of its own kind (one CSV file, a database whose schema
+        // stays) gets a shapefile beside its file, made by the file kinds every map opens.
+        const bool beside = map.NewLayerLocation(folder, base).empty();
         // The counted name may be taken, on disk or by a layer of the map: the next free one is used.
         std::wstring path;
         for (;; ++counter) {
             const std::wstring title = counter > 0 ? text::Format(L"%ls%d", base.c_str(), counter) : base;
-            path = folder + title + L".shp";
+            path = beside ? folder + title + L".shp" : map.NewLayerLocation(folder, title);
             bool inMap = false;
             for (int i = 0; i < layers && !inMap; ++i)
                 if (MapLayer* layer = map.GetVectorLayer(i))
@@ -152,30 +165,38 @@ int FindOrCreate(Variant variant, const LocatorData& reading, Map& map, Attribut
                 break;
         }
         if (layers >= Map::kMaxLayers) {
-            ShowCannotCreate(path);
+            ShowCannotCreate(path, told);
             return -1;
         }
-        MapLayer* layer = map.OpenLayer(path, true, kGeometryPoint, 0, true);
+        MapLayer* layer = beside ? map.Map::OpenLayer(path, true, kGeometryPoint, 0, true)
+                                 : map.OpenLayer(path, true, kGeometryPoint, 0, true);
         auto* vector = dynamic_cast<VectorLayer*>(layer);
         if (vector == nullptr || vector->GetStorage() == nullptr) {
-            ShowCannotCreate(path);
+            ShowCannotCreate(path, told);
             return -1;
         }
         if (!AddFields(variant, reading, count, *vector->GetStorage())) {
-            DropLayer(map, layer);
-            ShowCannotCreate(path);
+            DropLayer(map, layer, beside);
+            ShowCannotCreate(path, told);
             return -1;
         }
-        map.Save(jobPath);
+        if (!beside)
+            map.Save(jobPath); // so that the job lists it
         result = map.GetVectorLayerCount() - 1;
     }
     for (int j = 0; j < count; ++j)
         SetAttributeText(values[j], Entry(reading.entries[j].value));
     if (variant != kMarker) {
         const devclock::SystemTime now = devclock::GetLocalTime();
-        values[count].date[0] = now.day;
-        values[count].date[1] = now.month;
-        values[count].date[2] = now.year;
+        auto* layer = dynamic_cast<VectorLayer*>(map.GetVectorLayer(result));
+        VectorStorage* storage = layer != nullptr ? layer->GetStorage() : nullptr;
+        if (storage != nullptr && storage->GetFieldType(count) == kFieldText) {
+            SetAttributeText(values[count], text::Format(L"%04d-%02d-%02d", now.year, now.month, now.day));
+        } else {
+            values[count].date[0] = now.day;
+            values[count].date[1] = now.month;
+            values[count].date[2] = now.year;
+        }
         SetAttributeText(values[count + 1], text::Format(L"%02d:%02d:%02d", now.hour, now.minute, now.second));
         SetAttributeText(values[count + 2], L"");
         SetAttributeText(values[count + 3], L"");
@@ -186,15 +207,16 @@ int FindOrCreate(Variant variant, const LocatorData& reading, Map& map, Attribut
 } // namespace
 
 int FindOrCreateMarkerLocatorLayer(const LocatorData& reading, Map& map, AttributeValue* values,
-                                   const std::wstring& jobPath) {
-    return FindOrCreate(kMarker, reading, map, values, jobPath);
+                                   const std::wstring& jobPath, std::set<std::wstring>* told) {
+    return FindOrCreate(kMarker, reading, map, values, jobPath, told);
 }
 
-int FindOrCreateRD8000Layer(const LocatorData& reading, Map& map, AttributeValue* values, const std::wstring& jobPath) {
-    return FindOrCreate(kRD8000, reading, map, values, jobPath);
+int FindOrCreateRD8000Layer(const LocatorData& reading, Map& map, AttributeValue* values, const std::wstring& jobPath,
+                            std::set<std::wstring>* told) {
+    return FindOrCreate(kRD8000, reading, map, values, jobPath, told);
 }
 
-int FindOrCreateVLocProLayer(const LocatorData& reading, Map& map, AttributeValue* values,
-                             const std::wstring& jobPath) {
-    return FindOrCreate(kVLocPro, reading, map, values, jobPath);
+int FindOrCreateVLocProLayer(const LocatorData& reading, Map& map, AttributeValue* values, const std::wstring& jobPath,
+                             std::set<std::wstring>* told) {
+    return FindOrCreate(kVLocPro, reading, map, values, jobPath, told);
 }

@@ -36,6 +36,12 @@ public:
     // extension; with `add` appends it. The new layer, owned by the map when added and by the caller
     // otherwise, or null. Files a create step made stay on disk when the layer is refused.
     virtual MapLayer* OpenLayer(const std::wstring& path, bool create, int geometryKind, int hasZ, bool add);
+    // What OpenLayer takes to create a layer `title` of this map's own kind: a shapefile in
+    // `folder` (ending in a separator) for a map of layer files; empty for a map that holds no
+    // further layer of its own.
+    virtual std::wstring NewLayerLocation(const std::wstring& folder, const std::wstring& title) {
+        return folder + title + L".shp";
+    }
     // Takes the layer at a combined index out of its list without deleting it (the caller owns it
     // then); 1 when it left, 0 when it stays (an index outside both lists, or a map that keeps it).
     virtual int RemoveLayer(int index);

@@ -6,6 +6,8 @@
 #include "app/config/external_devices_page.h"
 #include "app/config/external_devices_resources.h"
 #include "app/devices/locator_rd8000.h"
+#include "app/devices/locator_vlocpro.h"
+#include "app/devices/marker_locator.h"
 #include "app/devices/tests/device_line.h"
 #include "app/devices/tru_pulse.h"
 #include "platform/registry/registry.h"
@@ -17,8 +19,10 @@
 
 namespace {
 
+using external_devices::kMarkerLocator;
 using external_devices::kRangefinder;
 using external_devices::kRD8000;
+using external_devices::kVLocPro;
 
 class ExternalDevicesPageTest : public ::testing::Test {
 protected:
@@ -29,10 +33,14 @@ protected:
         std::filesystem::remove_all(device_line::DeviceRoot() + "/Windows/Registry");
         page_.drivers.rangefinder = &rangefinder_;
         page_.drivers.rd8000 = &rd8000_;
+        page_.drivers.marker = &marker_;
+        page_.drivers.vlocPro = &vlocPro_;
     }
     void TearDown() override {
         rangefinder_.Close();
         rd8000_.Close();
+        marker_.Close();
+        vlocPro_.Close();
         registry::UnloadHives();
     }
 
@@ -79,10 +87,12 @@ protected:
 
     TruPulse rangefinder_;
     CLocatorRD8000 rd8000_;
+    MarkerLocator marker_;
+    CLocatorVLocPro vlocPro_;
     CExternalDevicesPage page_;
 };
 
-TEST_F(ExternalDevicesPageTest, the_connect_dialog_offers_the_rangefinder_at_4800_baud_only) {
+TEST_F(ExternalDevicesPageTest, the_connect_dialog_offers_every_kind_and_the_rangefinder_at_4800_baud_only) {
     device_line::Line com4("COM4");
     ui::MessageBoxRecorder boxes;
     page_.entries = {{kRangefinder, L"COM4", 0}};
@@ -91,8 +101,10 @@ TEST_F(ExternalDevicesPageTest, the_connect_dialog_offers_the_rangefinder_at_480
             auto* port = d.ItemAs<ui::ComboBox>(IDC_CONNECT_PORT);
             auto* baud = d.ItemAs<ui::ComboBox>(IDC_CONNECT_BAUD);
             ASSERT_TRUE(kind && port && baud);
-            ASSERT_EQ(kind->GetCount(), 2);
-            EXPECT_EQ(kind->GetLBText(0), L"None");
+            ASSERT_EQ(kind->GetCount(), 5);
+            const std::wstring kinds[] = {L"None", kRangefinder, kMarkerLocator, kRD8000, kVLocPro};
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(kind->GetLBText(i), kinds[i]);
             EXPECT_EQ(kind->GetLBText(kind->GetCurSel()), kRangefinder); // preset from the selected entry
             EXPECT_EQ(port->GetCount(), 10);
             EXPECT_EQ(port->GetLBText(port->GetCurSel()), L"COM4");
@@ -102,6 +114,8 @@ TEST_F(ExternalDevicesPageTest, the_connect_dialog_offers_the_rangefinder_at_480
             kind->PickByUser(0);
             EXPECT_TRUE(baud->IsEnabled());
             ASSERT_TRUE(d.GrabToPng(VELTRA_BINARY_ROOT "/connect_device_dlg.png"));
+            kind->PickByUser(3);
+            EXPECT_TRUE(baud->IsEnabled()) << "a locator at its own rate";
             kind->PickByUser(1);
             EXPECT_FALSE(baud->IsEnabled());
             d.PressButton(ui::IdOk);
@@ -161,9 +175,12 @@ TEST_F(ExternalDevicesPageTest, the_rd8000_rewrites_the_incoming_port_key_with_i
                   registry::kSuccess);
         ASSERT_EQ(registry::SetValue(old.Get(), L"Stale", Value::Dword(7)), registry::kSuccess);
     }
+    device_line::Line com5("COM5");
     EXPECT_TRUE(page_.ConnectDevice(kRD8000, L"COM5", 2));
     EXPECT_TRUE(page_.incomingPortWritten);
-    EXPECT_FALSE(rd8000_.IsOpen()); // the locator connects to the handheld
+    // No Bluetooth service here opens the incoming port for the locator: its driver reads it.
+    EXPECT_TRUE(rd8000_.IsOpen());
+    EXPECT_TRUE(device_line::WaitFor([&] { return com5.BaudRate() == 19200; }));
     registry::ScopedKey key;
     ASSERT_EQ(registry::OpenKey(registry::kLocalMachine, external_devices::kIncomingPortKey, key.Out()),
               registry::kSuccess);
@@ -189,6 +206,47 @@ TEST_F(ExternalDevicesPageTest, an_rd8000_whose_key_cannot_be_written_opens_its_
     EXPECT_FALSE(page_.incomingPortWritten);
     EXPECT_TRUE(rd8000_.IsOpen());
     EXPECT_TRUE(device_line::WaitFor([&] { return com6.BaudRate() == 19200; }));
+}
+
+// Every device start-up opened is listed; a locator whose cable was pulled and plugged in again is
+// picked in the list and connected again, and reads from the new line.
+TEST_F(ExternalDevicesPageTest, a_listed_device_that_went_away_is_connected_again_and_reads) {
+    auto com5 = std::make_unique<device_line::Line>("COM5", 9600);
+    device_line::Line com4("COM4"), com6("COM6"), com7("COM7");
+    ASSERT_TRUE(rangefinder_.Open(L"COM4:", 0));
+    ASSERT_TRUE(marker_.Open(L"COM6:", 1));
+    ASSERT_TRUE(rd8000_.Open(L"COM5:", 1));
+    ASSERT_TRUE(vlocPro_.Open(L"COM7:", 1));
+    page_.entries = {
+        {kRangefinder, L"COM4", 0}, {kMarkerLocator, L"COM6", 1}, {kRD8000, L"COM5", 1}, {kVLocPro, L"COM7", 1}};
+    com5->Pull();
+    com5.reset();
+    com5 = std::make_unique<device_line::Line>("COM5", 9600); // plugged in again: a new line
+    ui::MessageBoxRecorder boxes;
+    Run(
+        [&] {
+            EXPECT_EQ(Listed(), (std::vector<std::wstring>{kRangefinder, kMarkerLocator, kRD8000, kVLocPro}));
+            auto* list = page_.ItemAs<ui::ListBox>(IDC_DEVICES_LIST);
+            ASSERT_NE(list, nullptr);
+            list->PickByUser(2);
+            page_.PressButton(IDC_DEVICES_CONNECT);
+            ASSERT_TRUE(page_.GrabToPng(VELTRA_BINARY_ROOT "/external_devices_all.png"));
+        },
+        {[](CConnectDeviceDlg& d) {
+            auto* kind = d.ItemAs<ui::ComboBox>(IDC_CONNECT_DEVICE_TYPE);
+            auto* port = d.ItemAs<ui::ComboBox>(IDC_CONNECT_PORT);
+            ASSERT_TRUE(kind && port);
+            EXPECT_EQ(kind->GetLBText(kind->GetCurSel()), kRD8000); // preset from the picked row
+            EXPECT_EQ(port->GetLBText(port->GetCurSel()), L"COM5");
+            d.PressButton(ui::IdOk);
+        }});
+    EXPECT_TRUE(boxes.Calls().empty());
+    EXPECT_EQ(page_.entries.size(), 4u);
+    ASSERT_TRUE(rd8000_.IsOpen());
+    ASSERT_TRUE(com5->Write("$RD8K,1,1,12,1,33000,7,0,1.25,62.5,0.125,45,78,30*6E\r\n"));
+    LocatorData reading;
+    ASSERT_TRUE(device_line::NextRecord(rd8000_, reading));
+    EXPECT_GT(reading.count, 0);
 }
 
 } // namespace

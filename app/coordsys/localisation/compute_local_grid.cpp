@@ -21,6 +21,15 @@ double RotationOf(double a, double b) {
         return std::fmod(twoPi - std::fmod(-beta, twoPi), twoPi);
     return std::fmod(beta, twoPi);
 }
+
+double AngularDistance(const CKLGRLoggedReference& point, const CKLGRVerticalCorrection& origin) {
+    return std::hypot(point.m_gnss.x - origin.L0, point.m_gnss.y - origin.G0);
+}
+
+// Below this ratio of the smaller to the larger eigenvalue of the gradients' normal matrix (the
+// points' spread across their main direction under 1 % of the spread along it) a plane through
+// them is set by millimetres of height noise.
+constexpr double kLeastSpreadRatio = 1e-4;
 } // namespace
 
 CKLGRComputeLocalGrid::CKLGRComputeLocalGrid(const CKLGRLoggedReferenceArray* points,
@@ -148,8 +157,33 @@ int CKLGRComputeLocalGrid::FitSimilarity(const CKLGRLoggedReferenceArray& points
     return 1;
 }
 
+bool CKLGRComputeLocalGrid::GradientsDetermined(const CKLGRLoggedReferenceArray& points, const std::vector<int>& rows) {
+    if (rows.size() < 3)
+        return false;
+    // The normal matrix of the gradients once the shift is eliminated: the second moments of the
+    // positions about their centroid, longitude shortened to ground length so that the ratio
+    // measures the shape of the set.
+    const double shorten = std::cos(m_vertical.L0);
+    double mx = 0.0, my = 0.0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        AddToMean(mx, static_cast<int>(r), points[rows[r]]->m_gnss.x);
+        AddToMean(my, static_cast<int>(r), points[rows[r]]->m_gnss.y * shorten);
+    }
+    double sxx = 0.0, syy = 0.0, sxy = 0.0;
+    for (int row : rows) {
+        const double x = points[row]->m_gnss.x - mx, y = points[row]->m_gnss.y * shorten - my;
+        sxx += x * x;
+        syy += y * y;
+        sxy += x * y;
+    }
+    const double half = 0.5 * (sxx + syy), gap = std::hypot(0.5 * (sxx - syy), sxy);
+    const double largest = half + gap, smallest = half - gap;
+    return largest > 0.0 && smallest > kLeastSpreadRatio * largest;
+}
+
 int CKLGRComputeLocalGrid::FitVerticalCorrection(const CKLGRLoggedReferenceArray& points) {
     m_vertical = CKLGRVerticalCorrection();
+    m_verticalGradientsDropped = false;
     std::vector<CKRAVGeoPos> base;
     if (!ProjectIntoBase(points, base))
         return 0;
@@ -163,18 +197,31 @@ int CKLGRComputeLocalGrid::FitVerticalCorrection(const CKLGRLoggedReferenceArray
         return 1; // a constant correction about the mean position
     // h - lh = dH + Gl (lat - L0) + Gg (lon - G0), each point weighted by its angular distance d
     // from the mean position (cofactor 1 / d): far points steer the gradients. A point at the
-    // mean itself gets weight 0.
+    // mean weighs nothing and is left out of an overdetermined system rather than given an
+    // infinite cofactor; three points are solved exactly, weights aside.
+    std::vector<int> rows;
+    for (int i = 0; i < count; ++i)
+        if (count == 3 || AngularDistance(*points[i], m_vertical) > 0.0)
+            rows.push_back(i);
+    if (!GradientsDetermined(points, rows)) {
+        // Points on a line (or too few off the mean) fix no plane: the gradients across them
+        // would follow the noise. The mean shift is what they determine.
+        m_verticalGradientsDropped = true;
+        return 1;
+    }
+    const int used = static_cast<int>(rows.size());
     FixedMatrix design, observed, cofactor;
-    design.Init(count, 3, 0.0, MatrixKind::General);
-    observed.Init(count, 1, 0.0, MatrixKind::General);
-    cofactor.Init(count, count, 0.0, MatrixKind::Diagonal);
-    for (int i = 0; i < count; ++i) {
-        const double dl = points[i]->m_gnss.x - m_vertical.L0, dg = points[i]->m_gnss.y - m_vertical.G0;
-        design.At(i, 0) = 1.0;
-        design.At(i, 1) = dl;
-        design.At(i, 2) = dg;
-        observed.At(i) = base[i].z - points[i]->m_local.z;
-        cofactor.At(i, i) = 1.0 / std::sqrt(dl * dl + dg * dg);
+    design.Init(used, 3, 0.0, MatrixKind::General);
+    observed.Init(used, 1, 0.0, MatrixKind::General);
+    cofactor.Init(used, used, 1.0, MatrixKind::Diagonal);
+    for (int r = 0; r < used; ++r) {
+        const CKLGRLoggedReference& point = *points[rows[r]];
+        design.At(r, 0) = 1.0;
+        design.At(r, 1) = point.m_gnss.x - m_vertical.L0;
+        design.At(r, 2) = point.m_gnss.y - m_vertical.G0;
+        observed.At(r) = base[rows[r]].z - point.m_local.z;
+        if (used > 3)
+            cofactor.At(r, r) = 1.0 / AngularDistance(point, m_vertical);
     }
     LeastSquaresSolver solver;
     if (!solver.Solve(design, observed, cofactor))

@@ -28,6 +28,9 @@ public:
     const CS_CompoundCoordinateSystem* GetResult() const { return m_result; }
     const CKLGRLocalGrid& GetLocalGrid() const { return m_grid; }
     const CKLGRVerticalCorrection& GetVerticalCorrection() const { return m_vertical; }
+    // True when three or more vertical points lay on a line (or nearly so) and the correction
+    // is only their mean height shift, without gradients.
+    bool VerticalGradientsDropped() const { return m_verticalGradientsDropped; }
     // "Base CS", the compound of the horizontal and vertical bases; null before Compute chose them.
     const CS_CompoundCoordinateSystem* GetBaseSystem() const { return m_base; }
 
@@ -46,6 +49,8 @@ private:
     bool ProjectIntoBase(const CKLGRLoggedReferenceArray& points, std::vector<CKRAVGeoPos>& base) const;
 
     int FitVerticalCorrection(const CKLGRLoggedReferenceArray& points);
+    // Whether the points of `rows` spread enough across their main direction to fix two gradients.
+    bool GradientsDetermined(const CKLGRLoggedReferenceArray& points, const std::vector<int>& rows);
     int FitOffsets(const CKLGRLoggedReferenceArray& points);
     int FitSimilarity(const CKLGRLoggedReferenceArray& points);
     void CentreOnLocalCentroid(const CKLGRLoggedReferenceArray& points);
@@ -56,6 +61,7 @@ private:
     const CS_CoordinateSystem* m_jobSystem;
     CKLGRLocalGrid m_grid;
     CKLGRVerticalCorrection m_vertical;
+    bool m_verticalGradientsDropped = false;
     // Set while Compute runs: the copy of the job system, its parts, the bases.
     const CS_CompoundCoordinateSystem* m_jobCopy = nullptr;
     const CS_CoordinateSystem* m_horizontalBase = nullptr;

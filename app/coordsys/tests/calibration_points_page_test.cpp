@@ -112,6 +112,47 @@ TEST_F(PointsPage, residuals_are_numpys_to_their_five_decimals) {
     EXPECT_NE(sheet.resultWkt.find(L"Fitted"), std::wstring::npos);
 }
 
+// Height points on a track fix no gradients: the page says the fit is a shift, and shows the
+// shift's residuals numpy gives (localisation/tests/data/make_vertical_cases.py); spread points
+// are fitted without the note.
+TEST_F(PointsPage, height_points_on_a_line_are_told_and_show_the_shifts_residuals) {
+    std::ifstream file(std::string(VELTRA_SOURCE_ROOT) + "/app/coordsys/localisation/tests/data/vertical_cases.txt");
+    std::string line;
+    int n = 0;
+    while (std::getline(file, line)) {
+        if (line.rfind("case ", 0) != 0)
+            continue;
+        std::istringstream head(line.substr(line.find('|') + 1));
+        int fixed = 0, count = 0;
+        double skip;
+        head >> fixed >> skip >> skip >> skip >> skip >> skip >> skip >> count;
+        CCalibrationSheet sheet(L"\\Jobs\\line" + std::to_wstring(++n) + L".csv", kBase, kBase, L"Calibration");
+        std::vector<double> residuals;
+        for (int i = 0; i < count && std::getline(file, line); ++i) {
+            std::istringstream row(line);
+            ControlPoint p{L"P" + std::to_wstring(i), {}, {}, 0.0, 0.0};
+            row >> p.wgs.x >> p.wgs.y >> p.wgs.z >> p.local.z >> p.vertical;
+            residuals.push_back(p.vertical);
+            sheet.Points().Add(InBase(p, CKLGRLoggedReference::UseVertical));
+        }
+        Run(sheet, [&](CCalibrationPointsPage& page) {
+            page.Recompute();
+            page.RefillList();
+            ASSERT_FALSE(sheet.resultWkt.empty()) << n;
+            const ui::Control* note = page.Item(CCalibrationPointsPage::kFitNoteId);
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->GetText().empty(), fixed == 1) << n;
+            for (int i = 0; i < count; ++i)
+                EXPECT_NEAR(std::stod(page.List().GetItemText(i, 2)), residuals[static_cast<std::size_t>(i)], 6e-6)
+                    << n << " point " << i;
+            if (n == 1) {
+                EXPECT_TRUE(TakePicture(sheet, "calibration_points_on_a_line.png"));
+            }
+        });
+    }
+    EXPECT_EQ(n, 6);
+}
+
 TEST_F(PointsPage, use_flags_decide_the_columns_and_cases_without_a_fit_leave_no_result) {
     const std::vector<ControlPoint> control = ControlPoints();
     const struct {

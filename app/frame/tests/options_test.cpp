@@ -138,14 +138,21 @@ TEST_F(Options, only_a_change_of_survey_mode_configures_the_receiver_again) {
 
 TEST_F(Options, the_sheet_sees_the_settings_and_its_values_are_taken_in_order) {
     app_.TruPulseDevicePort = L"COM4";
+    app_.MarkerLocatorDevicePort = L"COM6";
+    app_.MarkerLocatorDeviceBaudRateIndex = 2;
+    app_.RD8000LocatorDevicePort = L"COM7";
     app_.ExtendedGpsStatus = 1;
     ui::MessageBoxRecorder boxes(ui::IdNo);
     Run([](CSurveyOptionsSheet& sheet) {
         auto& devices = Show(sheet, sheet.Devices());
-        ASSERT_EQ(devices.entries.size(), 1u);
+        // Every device in use is listed, in the order start-up opens them.
+        ASSERT_EQ(devices.entries.size(), 3u);
         EXPECT_EQ(devices.entries[0].name, L"LTI Rangefinder");
         EXPECT_EQ(devices.entries[0].port, L"COM4");
-        devices.entries = {{L"Other device", L"COM5"}, {L"LTI Rangefinder", L"COM8"}};
+        EXPECT_EQ(devices.entries[1].name, L"3M Dynatel Locator");
+        EXPECT_EQ(devices.entries[1].baudIndex, 2);
+        EXPECT_EQ(devices.entries[2].name, L"Radiodetection RD8000");
+        devices.entries = {{L"Other device", L"COM5"}, {L"LTI Rangefinder", L"COM8"}, {L"Vivax vLocPro", L"COM9", 3}};
         auto& view = Show(sheet, sheet.View());
         EXPECT_TRUE(view.Item(IDC_VIEW_COURSE_UP)->IsEnabled());
         view.ItemAs<ui::RadioButton>(IDC_VIEW_COURSE_UP)->Click();
@@ -159,6 +166,10 @@ TEST_F(Options, the_sheet_sees_the_settings_and_its_values_are_taken_in_order) {
         Show(sheet, sheet.Voice()).ItemAs<ui::CheckBox>(IDC_VOICE_GUIDANCE)->Click();
     });
     EXPECT_EQ(app_.TruPulseDevicePort, L"COM8");
+    EXPECT_TRUE(app_.MarkerLocatorDevicePort.empty()) << "disconnected on the page";
+    EXPECT_TRUE(app_.RD8000LocatorDevicePort.empty());
+    EXPECT_EQ(app_.VLocProLocatorDevicePort, L"COM9");
+    EXPECT_EQ(app_.VLocProLocatorDeviceBaudRateIndex, 3);
     EXPECT_EQ(app_.MapOrientation, 1);
     EXPECT_EQ(app_.ExtendedGpsStatus, 0);
     EXPECT_EQ(app_.ShowAltitude, 0);

@@ -5,10 +5,16 @@
 #include "platform/ui/message_beep.h"
 
 #include "app/coordsys/coordinate_system_dlg.h"
+#include "app/devices/marker_protocol.h"
+#include "app/devices/rd8000_protocol.h"
 #include "app/frame/kvb_view.h"
 #include "app/map/map_file.h"
+#include "platform/files/device_root.h"
+#include "platform/files/file_ops.h"
 
+#include <cstdlib>
 #include <cwchar>
+#include <fstream>
 
 namespace {
 
@@ -61,6 +67,19 @@ protected:
 };
 
 using Texts = std::vector<std::wstring>;
+
+// The first reading the simulated device's script gives through the device's own protocol: the
+// script's bytes as the simulator sends them.
+template <class Protocol> LocatorData FirstReading(const std::string& script) {
+    std::ifstream file(std::string(VELTRA_SOURCE_ROOT) + "/tools/simdevice/scripts/" + script, std::ios::binary);
+    Protocol protocol(DeviceTexts::English());
+    LocatorData reading;
+    for (char c; file.get(c);)
+        if (protocol.Feed(static_cast<std::uint8_t>(c)) && protocol.Parse(reading))
+            return reading;
+    ADD_FAILURE() << "no reading in " << script;
+    return reading;
+}
 
 TEST_F(TickTest, line_of_ten_thousand_points_is_stopped_and_stored_once) {
     for (int count : {9999, 10000}) {
@@ -339,6 +358,99 @@ TEST_F(TickTest, a_locator_reading_becomes_an_averaged_point_and_other_readings_
     doc_->ProcessLocatorRecords();
     EXPECT_EQ(averagings, 1);
     EXPECT_EQ(layer->GetStorage()->GetFeatureCount(), 1);
+}
+
+// Every job kind stores a reading: in a layer of its own kind where it holds more layers (a map
+// file's shapefile, a drawing layer), beside its file as a shapefile where it does not (one CSV
+// file, a database whose schema stays). A layer that cannot be made is told once, not per tick.
+TEST_F(TickTest, locator_readings_are_stored_in_every_job_kind_and_a_failure_is_told_once) {
+    const LocatorData cable = FirstReading<Rd8000Protocol>("rd8000.txt");
+    const LocatorData marker = FirstReading<MarkerLocatorProtocol>("marker.txt");
+    ASSERT_GT(cable.count, 4);
+    ASSERT_STREQ(marker.name, L"Gas"); // "HL,0001,20250114,2,Gas"
+    ASSERT_STREQ(marker.entries[0].value, L"1.25 m"); // "01,02,Depth :  1.25 m"
+    ASSERT_TRUE(doc_->CoordSystem().SetWkt(frame_testing::kUtm33, false));
+    const std::string axfScripts = std::string(VELTRA_SOURCE_ROOT) + "/app/storage/axf/tests/data/job.sql";
+    const struct {
+        const wchar_t* job;
+        int kind;
+        const wchar_t* besideFile; // the shapefile of the layer, when it is one
+    } cases[] = {
+        {L"walk.map", CKVBDoc::kMapJob, L"walk_loc.shp"},
+        {L"walk.csv", CKVBDoc::kSurveyJob, L"walk_loc.shp"},
+        {L"walkshp.shp", CKVBDoc::kSurveyShapeJob, L"walkshp_loc.shp"},
+        {L"walk.dxf", CKVBDoc::kDxfJob, nullptr},
+        {L"walk.axf", CKVBDoc::kAxfJob, L"walk_loc.shp"},
+    };
+    otherForm = [](ui::Dialog& shown) {
+        if (dynamic_cast<CCoordinateSystemDlg*>(&shown) == nullptr)
+            return false;
+        shown.PressButton(ui::IdOk);
+        return true;
+    };
+    app_.AveragingTime = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.job, c.job + std::wcslen(c.job)));
+        const std::wstring path = std::wstring(L"\\My Documents\\") + c.job;
+        std::unique_ptr<Map> map = CKVBDoc::CreateJobMap(path, 1);
+        ASSERT_NE(map, nullptr);
+        map->SetCoordinateSystem(doc_->CoordSystem().GetWkt());
+        if (c.kind == CKVBDoc::kAxfJob) {
+            std::string host;
+            ASSERT_TRUE(files::ToHostPath(path, host));
+            const std::string command = "sqlite3 -batch '" + host + "' < '" + axfScripts + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            ASSERT_EQ(map->Open(path), 1);
+        } else if (c.kind != CKVBDoc::kDxfJob) {
+            ASSERT_EQ(map->Save(path), 1);
+        }
+        doc_->SetJobMap(std::move(map), c.kind);
+        doc_->SetPathName(path);
+        const int layersBefore = doc_->GetJobMap().GetVectorLayerCount();
+        ui::MessageBoxRecorder boxes;
+        for (const LocatorData* reading : {&cable, &marker}) {
+            averagingWalk = {1};
+            if (reading == &cable)
+                doc_->CableLocator1().Publish(*reading);
+            else
+                doc_->Marker().Publish(*reading);
+            doc_->ProcessLocatorRecords();
+        }
+        EXPECT_TRUE(boxes.Calls().empty()) << (boxes.Calls().empty() ? "" : "told: ") << boxes.LastText();
+        ASSERT_EQ(doc_->GetJobMap().GetVectorLayerCount(), layersBefore + 2);
+        const std::wstring title(c.job, std::wcschr(c.job, L'.'));
+        for (int k = 0; k < 2; ++k) {
+            const LocatorData& reading = k == 0 ? cable : marker;
+            auto* layer = static_cast<VectorLayer*>(doc_->GetJobMap().GetVectorLayer(layersBefore + k));
+            EXPECT_EQ(layer->GetName(), k == 0 ? title + L"_loc" : std::wstring(L"Gas"));
+            ASSERT_EQ(layer->GetStorage()->GetFeatureCount(), 1);
+            AttributeValues stored = {};
+            ASSERT_TRUE(layer->GetStorage()->ReadAttributes(0, stored, nullptr));
+            for (int j = 0; j < reading.count; ++j)
+                EXPECT_EQ(std::wstring(stored[j].text), reading.entries[j].value) << k << " entry " << j;
+        }
+        if (c.besideFile != nullptr) {
+            EXPECT_TRUE(files::PathExists(std::wstring(L"\\My Documents\\") + c.besideFile));
+            EXPECT_TRUE(files::PathExists(L"\\My Documents\\Gas.shp"));
+            // The next job makes its layers afresh.
+            for (const std::wstring& name : {std::wstring(c.besideFile), std::wstring(L"Gas.shp")})
+                for (const wchar_t* extension : {L".shp", L".shx", L".dbf", L".prj"})
+                    files::DeleteFile(ReplaceExtension(L"\\My Documents\\" + name, extension));
+        }
+    }
+
+    // A marker block whose name is no file name makes no layer: told on the first tick only.
+    LocatorData odd = marker;
+    std::wcscpy(odd.name, L"..\\Gas");
+    ui::MessageBoxRecorder boxes;
+    averagingWalk = {1};
+    const int layers = doc_->GetJobMap().GetVectorLayerCount();
+    for (int tick = 0; tick < 3; ++tick) {
+        doc_->Marker().Publish(odd);
+        doc_->ProcessLocatorRecords();
+    }
+    EXPECT_EQ(boxes.Calls().size(), 1u);
+    EXPECT_EQ(doc_->GetJobMap().GetVectorLayerCount(), layers);
 }
 
 } // namespace

@@ -28,6 +28,8 @@ public:
     std::wstring GetFileName() override { return path_; }
     // A layer of the named table without features or fields; null when the database is not open.
     MapLayer* OpenLayer(const std::wstring& name, bool create, int geometryKind, int hasZ, bool add) override;
+    // The schema is never changed: no table is added.
+    std::wstring NewLayerLocation(const std::wstring&, const std::wstring&) override { return {}; }
     // Layers stay in an AXF job: 0, the layer kept.
     int RemoveLayer(int index) override;
     const wchar_t* GetCoordinateSystem() override { return coordinateSystem_.c_str(); }

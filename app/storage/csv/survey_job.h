@@ -17,6 +17,8 @@ public:
     // A SurveyLayer on any path: opened, or created with the map's coordinate system; added when
     // asked. No class by extension, no display settings.
     MapLayer* OpenLayer(const std::wstring& path, bool create, int geometryKind, int hasZ, bool add) override;
+    // The job file is its only layer.
+    std::wstring NewLayerLocation(const std::wstring&, const std::wstring&) override { return {}; }
     // Stores the text in the map, then rewrites line 1 of the job file with it; 0 unless the map
     // holds exactly its one vector layer, or when the rewrite fails.
     int SetCoordinateSystem(const std::wstring& wkt) override;

@@ -52,6 +52,8 @@ public:
     // `path` is a layer name here. Null for a name already open, an empty name, or beyond 60; a layer
     // is created only under a name the job can store (DxfIsStorableName).
     MapLayer* OpenLayer(const std::wstring& path, bool create, int geometryKind, int hasZ, bool add) override;
+    // A layer of the drawing: its name.
+    std::wstring NewLayerLocation(const std::wstring&, const std::wstring& title) override { return title; }
     int SetCoordinateSystem(const std::wstring& wkt) override;
     // Copies every vector layer, empty, with its fields and display settings, into `target`.
     int SaveAs(const std::wstring& newPath, Map& target, bool ownFolder) override;

@@ -441,10 +441,59 @@ TEST_F(LocalGrid, a_vertical_point_at_the_mean_position_weighs_nothing) {
     EXPECT_NEAR(centred.Gg, corners.Gg, 1e-6);
     EXPECT_TRUE(std::isfinite(centred.dH) && std::isfinite(centred.Gl) && std::isfinite(centred.Gg));
 
-    // Two points at the mean leave two weighted points, too few for a plane: refused, not NaN.
-    // The same points with those two off the mean are fitted.
-    EXPECT_EQ(fit({{1, -1, 40.0}, {-1, 1, 40.0}, {0, 0, 40.0}, {0, 0, 41.0}}, nullptr), 0);
-    EXPECT_EQ(fit({{1, -1, 40.0}, {-1, 1, 40.0}, {0.5, 0.25, 40.0}, {-0.5, -0.25, 41.0}}, nullptr), 1);
+    // Two points at the mean leave two weighted points, too few for a plane: the mean shift,
+    // finite, without gradients. The same points with those two off the mean are fitted.
+    CKLGRVerticalCorrection shift;
+    ASSERT_EQ(fit({{1, -1, 40.0}, {-1, 1, 40.0}, {0, 0, 40.0}, {0, 0, 41.0}}, &shift), 1);
+    EXPECT_DOUBLE_EQ(shift.dH, 40.25);
+    EXPECT_EQ(shift.Gl, 0.0);
+    EXPECT_EQ(shift.Gg, 0.0);
+    CKLGRVerticalCorrection plane;
+    ASSERT_EQ(fit({{1, -1, 40.0}, {-1, 1, 40.0}, {0.5, 0.25, 40.0}, {-0.5, -0.25, 41.0}}, &plane), 1);
+    EXPECT_NE(plane.Gl, 0.0);
+}
+
+// Sets on a track, nearly on one, just spread enough, and well spread, fitted by numpy
+// (tests/data/make_vertical_cases.py): a set that cannot fix the gradients gets the mean shift
+// and says so, and every residual is the one the fitted system gives at the point.
+TEST_F(LocalGrid, points_on_a_line_give_a_height_shift_and_residuals_are_the_fitted_systems) {
+    std::ifstream file(VELTRA_TEST_DATA "/vertical_cases.txt");
+    ASSERT_TRUE(file.good());
+    const CS_CoordinateSystem* job = Make(Compound(kUtm33, kEllipsoidal));
+    std::string line;
+    int cases = 0;
+    while (std::getline(file, line)) {
+        if (line.rfind("case ", 0) != 0)
+            continue;
+        const std::string name = line.substr(5, line.find('|') - 5);
+        std::istringstream head(line.substr(line.find('|') + 1));
+        int fixed = 0, count = 0;
+        double cond, dH, Gl, Gg, L0, G0;
+        head >> fixed >> cond >> dH >> Gl >> Gg >> L0 >> G0 >> count;
+        CKLGRLoggedReferenceArray points;
+        std::vector<double> residuals;
+        for (int i = 0; i < count && std::getline(file, line); ++i) {
+            std::istringstream row(line);
+            double lat, lon, h, lh, residual;
+            row >> lat >> lon >> h >> lh >> residual;
+            points.Add(Point(CKLGRLoggedReference::UseVertical, CKRAVGeoPos(lat, lon, h), CKRAVGeoPos(0.0, 0.0, lh)));
+            residuals.push_back(residual);
+        }
+        ++cases;
+        CKLGRComputeLocalGrid grid(&points, job);
+        ASSERT_EQ(grid.Compute(), 1) << name;
+        EXPECT_EQ(grid.VerticalGradientsDropped(), fixed == 0) << name << ", numpy's cond " << cond;
+        const CKLGRVerticalCorrection& v = grid.GetVerticalCorrection();
+        EXPECT_NEAR(v.dH, dH, 1e-7) << name;
+        EXPECT_NEAR(v.Gl, Gl, 1e-5 * std::max(1.0, std::fabs(Gl))) << name;
+        EXPECT_NEAR(v.Gg, Gg, 1e-5 * std::max(1.0, std::fabs(Gg))) << name;
+        Through fitted(grid.GetResult()->GetWKT());
+        ASSERT_TRUE(fitted.started) << name;
+        for (int i = 0; i < count; ++i)
+            EXPECT_NEAR(std::fabs(fitted.From(points[i]->m_gnss).z - points[i]->m_local.z), residuals[i], 1e-6)
+                << name << " point " << i;
+    }
+    EXPECT_EQ(cases, 6);
 }
 
 TEST_F(LocalGrid, a_new_fit_replaces_an_earlier_one_instead_of_stacking_on_it) {
