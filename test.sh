@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test in three builds:
 #   1. g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every unit test;
-#   2. clang-14 with libFuzzer, ASan and UBSan: every fuzz target, sharing FUZZ_SECONDS (default 600) of
+#   2. clang-14 with libFuzzer, ASan and UBSan: every fuzz target, sharing FUZZ_SECONDS (default 600, 300 with JOBS of 2 or less) of
 #      wall-clock time, JOBS targets at a time;
 #   3. g++ with ThreadSanitizer: the tests labelled "threaded".
 # ./test.sh --quick runs build 1 only. BUILD_ROOT (default: build) chooses where builds go.
@@ -11,7 +11,10 @@ quick=0
 [[ "${1:-}" == "--quick" ]] && quick=1
 root="${BUILD_ROOT:-build}"
 jobs="${JOBS:-$(nproc)}"
-fuzz_seconds="${FUZZ_SECONDS:-600}"
+# A 2-core machine spends most of its hour compiling the three builds: its smoke fuzzing is shorter.
+default_fuzz=600
+((jobs <= 2)) && default_fuzz=300
+fuzz_seconds="${FUZZ_SECONDS:-$default_fuzz}"
 
 ./.ci/install_packages.sh || { echo "test.sh: package installation failed"; exit 1; }
 
