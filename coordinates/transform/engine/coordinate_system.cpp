@@ -10,6 +10,7 @@
 #include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/engine/projection_factory.h"
 #include "coordinates/transform/engine/wgs84.h"
+#include "coordinates/transform/engine/zero_stores.h"
 #include "coordinates/transform/grids/library_data_folder.h"
 #include "platform/files/file_find.h"
 #include "platform/files/storage_cards.h"
@@ -18,9 +19,6 @@
 #include <cstring>
 #include <typeinfo>
 #include <utility>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -86,24 +84,10 @@ bool NameIs(const wchar_t* name, const wchar_t* wanted) {
     return name != nullptr && krav::EqualsNoCase(name, wanted);
 }
 
-#if defined(__SSE2__)
-// Stores spelt out one by one: as a loop the compiler turns them back into memset.
-template <size_t... I> void StoreZeros(void* to, std::index_sequence<I...>) {
-    const __m128i zero = _mm_setzero_si128();
-    (_mm_storeu_si128(static_cast<__m128i*>(to) + I, zero), ...);
-}
-#endif
-
-// ResetIntermediateResults with plain vector stores: at this size memset's string instruction
-// costs more than the rest of the record's copy.
+// ResetIntermediateResults with plain vector stores.
 void ZeroResults(CKRAVGeoPosTrans& record) {
-#if defined(__SSE2__)
-    static_assert(sizeof record.got % 16 == 0 && sizeof record.value % 16 == 0, "whole vectors");
-    StoreZeros(record.got, std::make_index_sequence<sizeof record.got / 16>());
-    StoreZeros(record.value, std::make_index_sequence<sizeof record.value / 16>());
-#else
-    record.ResetIntermediateResults();
-#endif
+    krav::ZeroArray(record.got);
+    krav::ZeroArray(record.value);
 }
 
 } // namespace
@@ -206,7 +190,8 @@ int CKRAVCoordinateSystem::Start(const CS_CoordinateSystem* system) {
         if (className == nullptr)
             why = L"its datum or ellipsoid is missing";
         else if (m_projection->m_missingParameter != nullptr)
-            why = std::wstring(L"projection ") + className + L" lacks its parameter " + m_projection->m_missingParameter;
+            why =
+                std::wstring(L"projection ") + className + L" lacks its parameter " + m_projection->m_missingParameter;
         else
             why = std::wstring(L"projection ") + className + L" refuses its parameters or datum";
         delete m_projection;

@@ -4,6 +4,7 @@
 #include "coordinates/transform/engine/krav_math.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "coordinates/transform/engine/wgs84.h"
+#include "coordinates/transform/engine/zero_stores.h"
 
 #include <cstring>
 #include <vector>
@@ -144,10 +145,11 @@ int CKRAVProjection::ReadParameters(const CS_CoordinateSystem* system, const KRA
 }
 
 void CKRAVProjection::ClearResults() {
-    for (unsigned set = m_resultsSet; set != 0; set &= set - 1) {
-        const int i = __builtin_ctz(set);
-        m_got[i] = 0;
-        m_value[i] = 0.0;
+    // A conversion sets most of the results: the whole arrays in vector stores cost less than a
+    // loop over the ones set.
+    if (m_resultsSet != 0) {
+        krav::ZeroArray(m_got);
+        krav::ZeroArray(m_value);
     }
     m_resultsSet = 0;
 }
