@@ -192,7 +192,8 @@ void CKRAVLatLongProj::GeodeticFromWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& 
             const CKRAVGeoPos& g = m_fromForms.geographic;
             double s, c;
             SinCosLatitude(g.x, s, c);
-            krav::ShiftToNearbyEllipsoid(m_a, kWgs84E2, m_e2 - kWgs84E2, g.x, s, c, g.z, local.x, local.z);
+            krav::ShiftToNearbyEllipsoidFromW(m_a, kWgs84E2, m_e2 - kWgs84E2, g.x, s, c, m_fromForms.w, g.z, local.x,
+                                              local.z);
             local.y = g.y;
             return;
         }

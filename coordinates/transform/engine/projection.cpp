@@ -73,7 +73,8 @@ void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     double sinLat, cosLat, sinLon, cosLon;
     SinCosLatitude(wgs84.x, sinLat, cosLat);
     SinCosLongitude(wgs84.y, sinLon, cosLon);
-    const double n = 6378137.0 / std::sqrt(1.0 - 0.0066943799901413165 * sinLat * sinLat);
+    const double w = std::sqrt(1.0 - 0.0066943799901413165 * sinLat * sinLat);
+    const double n = 6378137.0 / w;
     geocentric.x = (n + wgs84.z) * cosLat * cosLon;
     geocentric.y = (n + wgs84.z) * cosLat * sinLon;
     geocentric.z = ((1.0 - 0.0066943799901413165) * n + wgs84.z) * sinLat;
@@ -85,6 +86,7 @@ void CKRAVProjection::TransFromLGWGS84(const CKRAVGeoPos& wgs84, CKRAVGeoPos& lo
     m_fromForms.set = true;
     m_fromForms.geographic = wgs84;
     m_fromForms.geocentric = geocentric;
+    m_fromForms.w = w;
     TransFromWGS84(geocentric, local);
     m_fromForms.set = false;
 }

@@ -121,6 +121,7 @@ public:
         bool longitudeOnly = false;     // of the geographic form only the longitude holds
         CKRAVGeoPos geographic;
         CKRAVGeoPos geocentric;
+        double w = 1.0; // sqrt(1 - e2 sin^2) of the geographic latitude on WGS 84 (TransFromLGWGS84)
         bool Holds(const CKRAVGeoPos& xyz) const {
             return set && xyz.x == geocentric.x && xyz.y == geocentric.y && xyz.z == geocentric.z;
         }

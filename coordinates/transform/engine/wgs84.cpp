@@ -65,8 +65,13 @@ void ShiftToNearbyEllipsoid(double a, double e2, double de2, double latitude, do
     // dh = N s^2 de2 / 2 (M, N the meridian and prime-vertical radii).
     // One division for 1 / W: the terms are a first-order change, whose own rounding is far
     // below the last place of the latitude and height it is added to.
-    const double w2 = 1.0 - e2 * s * s;
-    const double inverseW = 1.0 / std::sqrt(w2), inverseW2 = inverseW * inverseW;
+    ShiftToNearbyEllipsoidFromW(a, e2, de2, latitude, s, c, std::sqrt(1.0 - e2 * s * s), height, outLatitude,
+                                outHeight);
+}
+
+void ShiftToNearbyEllipsoidFromW(double a, double e2, double de2, double latitude, double s, double c, double w,
+                                 double height, double& outLatitude, double& outHeight) {
+    const double inverseW = 1.0 / w, inverseW2 = inverseW * inverseW;
     const double n = a * inverseW;
     const double m = n * (1.0 - e2) * inverseW2;
     outLatitude = latitude + s * c * n * (1.0 + 0.5 * e2 * s * s * inverseW2) * de2 / (m + height);

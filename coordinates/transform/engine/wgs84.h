@@ -29,6 +29,9 @@ KRAV_API void GeocentricToLatitudeAndHeight(double a, double e2, double x, doubl
 inline constexpr double kNearbyEllipsoidE2 = 1e-9;
 KRAV_API void ShiftToNearbyEllipsoid(double a, double e2, double de2, double latitude, double s, double c,
                                      double height, double& outLatitude, double& outHeight);
+// The same with w = sqrt(1 - e2 s^2) at hand, as the geocentric form of the latitude has it.
+KRAV_API void ShiftToNearbyEllipsoidFromW(double a, double e2, double de2, double latitude, double s, double c,
+                                          double w, double height, double& outLatitude, double& outHeight);
 
 } // namespace krav
 
