@@ -13,7 +13,9 @@ std::vector<std::wstring> SplitListLines(std::string_view bytes) {
         const bool terminated = end != std::string_view::npos;
         if (!terminated)
             end = bytes.size();
-        const size_t withTerminator = end - start + (terminated ? 1 : 0);
+        // The last line is measured as if it ended like the others, so no line the device could
+        // not have written with its terminator gets through.
+        const size_t withTerminator = end - start + 1;
         std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
         if (withTerminator > kMaxListLineBytes)

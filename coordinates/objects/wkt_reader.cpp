@@ -1,6 +1,7 @@
 #include "coordinates/objects/wkt_reader.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
@@ -143,13 +144,15 @@ void ConvertNumber(const wchar_t* text, int length, CTULMWktReader::Token& token
         token.kind = kInteger;
         errno = 0;
         long value = std::strtol(narrow.c_str(), nullptr, 10);
-        // Integers beyond 32 bits are held at the nearest end of the range.
+        // Integers beyond 32 bits are held at the nearest end of the range where an integer is
+        // wanted (a datum type); as a number they keep their value, since the writer prints a
+        // whole-valued real such as "6378921873." without its point.
+        token.real = strtod_l(narrow.c_str(), nullptr, CLocale());
         if (value > INT_MAX)
             value = INT_MAX;
         if (value < INT_MIN)
             value = INT_MIN;
         token.integer = static_cast<int>(value);
-        token.real = static_cast<double>(token.integer);
     }
 }
 
@@ -259,8 +262,9 @@ private:
         return true;
     }
 
+    // A number beyond the range of a double has no text WKT can write back, so it is refused.
     bool Number(double& value) {
-        if (!Is(kInteger) && !Is(kReal))
+        if ((!Is(kInteger) && !Is(kReal)) || !std::isfinite(Tok().real))
             return false;
         value = Tok().real;
         ++m_Pos;

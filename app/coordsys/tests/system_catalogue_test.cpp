@@ -94,6 +94,8 @@ TEST_F(SystemListFiles, lines_lose_their_terminator_however_the_file_ends) {
     EXPECT_EQ(lines, (std::vector<std::wstring>{L"A", L"B", L"", L"C"}));
     EXPECT_EQ(SplitListLines(std::string(2045, 'y') + ";\n").size(), 1u);
     EXPECT_TRUE(SplitListLines("").empty());
+    EXPECT_TRUE(SplitListLines(std::string(2047, 'z')).empty()); // unterminated, measured as if ended
+    EXPECT_EQ(SplitListLines(std::string(2046, 'z')).size(), 1u);
 }
 
 TEST_F(SystemListFiles, list_holds_default_files_and_an_unlisted_job_system) {

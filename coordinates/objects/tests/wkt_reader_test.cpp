@@ -468,6 +468,7 @@ TEST(CTULMWktReader, accepts_exactly_the_grammar) {
         {L"VERT_CS[\"H\",VERT_DATUM[\"D\",REAL],UNIT[\"m\",1]]", false, "bare REAL as datum type"},
         {L"VERT_CS[\"H\",VERT_DATUM[\"D\",INTEGER],UNIT[\"m\",1]]", true, "bare INTEGER as datum type"},
         {L"VERT_CS[\"H\",VERT_DATUM[\"D\",2005],UNIT[\"m\",1],AXIS[\"U\",Sideways]]", false, "unknown direction"},
+        {L"VERT_CS[\"H\",VERT_DATUM[\"D\",2005],UNIT[\"m\",1E999]]", false, "number beyond a double"},
         {L"VERT_CS[\"H\",VERT_DATUM[\"D\",2005],UNIT[\"m\",1],AXIS[\"U\",Other]]", true, "OTHER in any case"},
         {L"VERT_CS[STRING,VERT_DATUM[string,2005],UNIT[\"m\",1]]", true, "bare STRING as a name"},
         {L"VERT_CS[\"H\",VERT_DATUM[\"D\",2005],UNIT[\"m\",.5]]", true, "number starting with a point"},
@@ -573,6 +574,21 @@ TEST(CTULMWktReader, a_refused_text_leaves_one_line_naming_the_element_that_stop
         }
     }
     SetTULMMessageSink(nullptr);
+}
+
+TEST(CTULMWktReader, a_whole_number_beyond_32_bits_keeps_its_value) {
+    // Written back without its point, it must read as the same number, not as the integer limit.
+    CTULMCoordinateSystemFactory factory;
+    const CS_CoordinateSystem* system = factory.CreateFromWKT(
+        L"GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378921873.,298.257223563]],PRIMEM[\"Greenwich\",0],"
+        L"UNIT[\"degree\",0.0174532925199433]]");
+    ASSERT_NE(system, nullptr);
+    const std::wstring written = system->GetWKT();
+    EXPECT_NE(written.find(L"6378921873,"), std::wstring::npos) << std::string(written.begin(), written.end());
+    CTULMCoordinateSystemFactory again;
+    const CS_CoordinateSystem* reread = again.CreateFromWKT(written.c_str());
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(std::wstring(reread->GetWKT()), written);
 }
 
 TEST(CTULMWktReader, reading_twice_shares_every_object) {
