@@ -67,12 +67,13 @@ enum ResourceId {
     IDS_WAIT_CONNECT = 3001,
     IDS_WAIT_CONFIGURE = 3002,
     IDS_WAIT_CLOSE = 3003,
-    IDS_WAIT_OPEN_JOB = 3004,
     IDS_SETTINGS_DAMAGED = 3004,
     IDS_SETTINGS_NOT_SAVED = 3005,
     IDS_DEVICE_ROOT_UNUSABLE = 3006,
     IDS_SETTINGS_UNREADABLE = 3007,
     IDS_MAP_PAGE = 3008, // the options sheet's background-map page
+    IDS_WAIT_OPEN_JOB = 3009,
+    IDS_WAIT_EXPORT = 3010,
 };
 
 enum CommandId {
