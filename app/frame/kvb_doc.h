@@ -415,9 +415,9 @@ private:
     // point it could not store.
     bool WriteWorkJob(const std::wstring& jobFile, const std::wstring& workFile);
     bool RecomputeJobPoints();
-    // The job's vector layers made again in the DXF map, their fields as text of the same width,
-    // then the features copied; false at the first layer, field or feature that failed.
-    bool CopyJobIntoDxf(Map& job, Map& dxf);
+    // The job's vector layers made again in the DXF map, their fields as text of the same width;
+    // false at the first layer or field that failed. The features follow through CopyJobFeatures.
+    bool MakeDxfLayersOf(Map& job, Map& dxf);
     // The coordinate-system dialog on the job system; on OK the job map takes it.
     bool AskJobCoordinateSystem(int distUnits);
     // Takes a layer that was just added out of `map` again and deletes it.
