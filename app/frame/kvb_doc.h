@@ -398,6 +398,10 @@ private:
     // "Cannot save data." was shown for the point trajectory now running.
     bool trajectoryAlertShown_ = false;
     void AddStaticPoint(VectorLayer* layer, LoggingSlot& slot);
+    // Stores a logged point with the current values. A refusal that names a field says which and
+    // what it takes, and the feature form opens on the values so that the user sets it; again until
+    // the point is stored or the form is cancelled. False when it was not stored.
+    bool StoreLoggedPoint(VectorLayer* layer, const MapPoint& point, GpsData& data);
     void StartContinuous(VectorLayer* layer, int slotIndex);
     void FillGpsData(GpsData& data, const GpsPositionRecord& record, int occupationSeconds);
     void RegisterLoggingCommands();
