@@ -548,17 +548,24 @@ std::wstring RefusalText(VectorStorage& storage, const FieldRefusal& refusal) {
     }
 }
 
+// Tells the user why the storage refused `values`: the field and its rule when the storage names
+// one (true), else that the data could not be saved.
+bool TellRefusal(VectorStorage& storage, const AttributeValue* values) {
+    const std::wstring refusal = RefusalText(storage, storage.RefusedField(values));
+    if (refusal.empty())
+        ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
+    else
+        ui::MessageBox(refusal);
+    return !refusal.empty();
+}
+
 } // namespace
 
 bool CKVBDoc::StoreLoggedPoint(VectorLayer* layer, const MapPoint& point, GpsData& data) {
     VectorStorage& storage = *layer->GetStorage();
     while (storage.AddPoint(point, currentValues_, &data) != 1) {
-        const std::wstring refusal = RefusalText(storage, storage.RefusedField(currentValues_));
-        if (refusal.empty()) {
-            ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
+        if (!TellRefusal(storage, currentValues_))
             return false;
-        }
-        ui::MessageBox(refusal);
         DocumentPosition units(*this);
         CFeaturePropertyDlg form;
         form.layer = layer;
@@ -612,7 +619,8 @@ void CKVBDoc::StopLogging(int slotIndex) {
             // Kept, paused, for another Stop; the recovery file holds it against a crash meanwhile.
             slot.line->SaveRecoveryLog(recovery);
             SaveSlotValues(slotIndex);
-            ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
+            // A field named here is set on the sheet of the next Pause.
+            TellRefusal(*slot.layer->GetStorage(), currentValues_);
             return;
         }
         files::DeleteFile(recovery + L".log");

@@ -195,7 +195,17 @@ TEST_F(LoggingTest, a_refused_line_stays_paused_in_its_slot_and_in_its_recovery_
     ui::CommandState stop(ID_STOP);
     doc_->OnUpdateStop(stop);
     EXPECT_TRUE(stop.Enabled());
+    // A refusal the storage blames on a field names it; the line stays for the user to set it.
     layer.storage.acceptLines = true;
+    layer.storage.fields = {{L"Name", 0, 20, 0}};
+    layer.storage.rule = [](const AttributeValue*) { return FieldRefusal{0, FieldRefusal::kRequired}; };
+    {
+        ui::MessageBoxRecorder boxes;
+        doc_->StopLogging();
+        EXPECT_EQ(boxes.LastText(), L"Cannot save data.\nName must have a value.");
+    }
+    ASSERT_NE(doc_->slots[0].line, nullptr);
+    layer.storage.rule = nullptr;
     doc_->StopLogging();
     ASSERT_EQ(layer.storage.lines.size(), 1u);
     EXPECT_EQ(layer.storage.lines[0].size(), 2u);

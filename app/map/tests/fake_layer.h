@@ -53,7 +53,7 @@ public:
         return 1;
     }
     int AddLine(Line& line, const AttributeValue* values) override {
-        if (!acceptLines)
+        if (!acceptLines || RefusedField(values).rule != FieldRefusal::kNone)
             return 0;
         lines.push_back(static_cast<MemoryLine&>(line).Points());
         lineValues.push_back(Copy(values));
@@ -87,7 +87,7 @@ public:
     int kind = kGeometryPoint;
     bool acceptLines = true;
     bool acceptPoints = true;
-    // A rule points' values must keep, as a table's constraints: a point breaking it is refused.
+    // A rule features' values must keep, as a table's constraints: a feature breaking it is refused.
     std::function<FieldRefusal(const AttributeValue*)> rule;
     FieldRefusal RefusedField(const AttributeValue* values) override { return rule ? rule(values) : FieldRefusal{}; }
     std::vector<std::wstring> names, descriptions; // slots 0 and 1 of each point added
