@@ -135,16 +135,18 @@ void RunBehindForm(const std::wstring& caption, const std::wstring& sending,
 
     QEventLoop loop;
     QTimer timer;
+    bool beforeForm = showAfterMs > 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (done.load() || (!form.isVisible() && clock.elapsed() >= showAfterMs))
+        if (done.load() || (beforeForm && clock.elapsed() >= showAfterMs))
             loop.quit();
         else
             refresh();
     });
     timer.start(std::clamp(showAfterMs, 1, kRefreshMs));
     // Before the form shows, input is held back so that nothing starts again under the work.
-    if (showAfterMs > 0 && !done.load())
+    if (beforeForm && !done.load())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    beforeForm = false;
     timer.setInterval(kRefreshMs);
     if (!done.load()) {
         refresh();
