@@ -485,9 +485,8 @@ void CKVBDoc::AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot) {
             form.notOfJob = jobKind_ == kSurveyShapeJob ? 1 : 0;
             form.DoModal();
         }
-        if (!StoreLoggedPoint(layer, point, data)) {
-            // The name stays: the point it names was not stored.
-        } else {
+        // A point not stored keeps its name for the next.
+        if (StoreLoggedPoint(layer, point, data)) {
             GeotagFeaturePhotos(layer, currentValues_, point);
             std::wstring next = currentValues_[0].text;
             IncrementPointName(next);
