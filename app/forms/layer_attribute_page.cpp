@@ -1,8 +1,8 @@
 #include "app/forms/layer_attribute_page.h"
 
 #include "app/forms/add_attribute_dlg.h"
-#include "app/forms/form_ids.h"
 #include "app/forms/attribute_form_ids.h"
+#include "app/forms/form_ids.h"
 #include "app/forms/layer_schema_copy.h"
 #include "app/forms/submenu_attribute_dlg.h"
 #include "app/map/map.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/wait_cursor.h"
+#include "platform/ui/wait_form.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -357,12 +357,16 @@ bool CLayerAttributePage::OnKillActive() {
         created = AddDefinitionsTo(*layer);
     } else if (added || schemaChanged) {
         SchemaCopyResult copy;
-        {
-            ui::WaitCursor wait;
-            if (jobMap != nullptr)
-                copy = WriteSchemaCopy(*jobMap, *layer, definitions, count, integerWidth, [](int) {
-                    ui::MessageBoxById(IDS_CANNOT_ADD_ATTRIBUTE, ui::MbIconError);
-                });
+        if (jobMap != nullptr) {
+            // The features of a large layer take seconds to copy: that copy alone runs on a worker,
+            // behind the wait form once it outlasts half a second.
+            const auto behindWaitForm = [](const std::function<void()>& copyFeatures) {
+                ui::RunWithWaitFormAfter(ui::kWaitFormDelayMs, ui::LoadString(IDS_WAIT_SCHEMA_COPY),
+                                         [&](ui::WaitProgress&) { copyFeatures(); });
+            };
+            copy = WriteSchemaCopy(
+                *jobMap, *layer, definitions, count, integerWidth,
+                [](int) { ui::MessageBoxById(IDS_CANNOT_ADD_ATTRIBUTE, ui::MbIconError); }, behindWaitForm);
         }
         if (copy.layerName.empty()) {
             // Dropping the edits here would lose them without a word: the user stays on the page.

@@ -17,8 +17,36 @@ std::wstring SchemaCopyPath(const std::wstring& layerPath, const std::wstring& l
     return copy;
 }
 
+namespace {
+
+// Every feature of `source` into `target`, its values in the old fields and the new ones empty;
+// false when one was not written.
+bool CopyFeatures(VectorStorage& source, VectorStorage& target, int oldFields, int newFields) {
+    AttributeValues values{};
+    bool complete = true;
+    for (int feature = 0; feature < source.GetFeatureCount(); ++feature) {
+        for (int slot = oldFields; slot < newFields; ++slot)
+            values[slot] = AttributeValue{};
+        GpsData gps{};
+        source.ReadAttributes(feature, values, &gps);
+        const int kind = source.GetFeatureKind(feature);
+        if (kind == kGeometryNone || kind == kGeometryPoint) {
+            MapPoint point;
+            complete = source.GetPoint(feature, point) == 1 && target.AddPoint(point, values, &gps) == 1 && complete;
+        } else {
+            std::unique_ptr<Line> line = source.NewLine();
+            complete = line != nullptr && source.GetLine(feature, *line) == 1 && target.AddLine(*line, values) == 1 &&
+                       complete;
+        }
+    }
+    return complete;
+}
+
+} // namespace
+
 SchemaCopyResult WriteSchemaCopy(Map& map, VectorLayer& old, const AttributeFieldDef* defs, int count,
-                                 bool integerWidth, const std::function<void(int)>& refused) {
+                                 bool integerWidth, const std::function<void(int)>& refused,
+                                 const std::function<void(const std::function<void()>&)>& runCopy) {
     SchemaCopyResult result;
     VectorStorage* source = old.GetStorage();
     const std::wstring path = SchemaCopyPath(old.GetFileName(), old.GetName());
@@ -54,23 +82,8 @@ SchemaCopyResult WriteSchemaCopy(Map& map, VectorLayer& old, const AttributeFiel
 
     const int oldFields = std::min(source->GetFieldCount(), kAttributeSlots);
     const int newFields = std::min(result.fieldsCreated, kAttributeSlots);
-    AttributeValues values{};
     bool complete = true;
-    for (int feature = 0; feature < source->GetFeatureCount(); ++feature) {
-        for (int slot = oldFields; slot < newFields; ++slot)
-            values[slot] = AttributeValue{};
-        GpsData gps{};
-        source->ReadAttributes(feature, values, &gps);
-        const int kind = source->GetFeatureKind(feature);
-        if (kind == kGeometryNone || kind == kGeometryPoint) {
-            MapPoint point;
-            complete = source->GetPoint(feature, point) == 1 && target->AddPoint(point, values, &gps) == 1 && complete;
-        } else {
-            std::unique_ptr<Line> line = source->NewLine();
-            complete = line != nullptr && source->GetLine(feature, *line) == 1 && target->AddLine(*line, values) == 1 &&
-                       complete;
-        }
-    }
+    runCopy([&] { complete = CopyFeatures(*source, *target, oldFields, newFields); });
     copy->SaveMandatoryFields();
     // A copy short of a feature must never replace the old files.
     if (complete)

@@ -27,6 +27,12 @@ struct SchemaCopyResult {
 // height flag, adds the definitions in order (`refused` is called with the index of each one the
 // storage does not take), marks the created mandatory ones by their position in `defs`, copies the
 // MIF extent under the integer-width rule, then every feature, and saves the copy's mandatory
-// list. A copy that cannot be created leaves `created` false and writes nothing.
-SchemaCopyResult WriteSchemaCopy(Map& map, VectorLayer& old, const AttributeFieldDef* defs, int count,
-                                 bool integerWidth, const std::function<void(int)>& refused);
+// list. A copy that cannot be created leaves `created` false and writes nothing. Everything but
+// the copy of the features runs on the calling thread; that copy, which touches the two storages
+// alone, is handed to `runCopy` (which may run it on a worker and must return once it has run).
+SchemaCopyResult WriteSchemaCopy(
+    Map& map, VectorLayer& old, const AttributeFieldDef* defs, int count, bool integerWidth,
+    const std::function<void(int)>& refused,
+    const std::function<void(const std::function<void()>&)>& runCopy = [](const std::function<void()>& copy) {
+        copy();
+    });

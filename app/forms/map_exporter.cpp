@@ -4,7 +4,6 @@
 #include "app/map/map.h"
 #include "app/map/vector_layer.h"
 #include "platform/ui/resources.h"
-#include "platform/ui/wait_cursor.h"
 
 #include <algorithm>
 
@@ -51,7 +50,6 @@ bool MapExporter::CopyFeature(VectorStorage& from, VectorStorage& to, int featur
 }
 
 void MapExporter::Run() {
-    ui::WaitCursor wait;
     succeeded_ = false;
     for (int k = 0; k < source_.GetVectorLayerCount(); ++k) {
         if (k >= target_.GetVectorLayerCount())

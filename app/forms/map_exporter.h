@@ -19,7 +19,8 @@ std::wstring ExportValueText(int type, const AttributeValue& value, int decimals
 class MapExporter {
 public:
     MapExporter(Map& source, Map& target);
-    // Copies under the wait cursor; the first feature that cannot be read or added stops the run.
+    // Copies; the first feature that cannot be read or added stops the run. It touches no window, so
+    // it may run on a worker while nothing else uses the two maps' storages.
     void Run();
     bool Succeeded() const { return succeeded_; }
 

@@ -5,7 +5,7 @@
 CSurveyLogSheet::CSurveyLogSheet(int mode, int type, int kind, const std::wstring& caption, ui::Window* parent,
                                  int firstPage)
     : ui::PropertySheet(caption, parent, firstPage), surveyMode(mode), surveyType(type), jobKind(kind) {
-    if (kind == kShapefileJob)
+    if (EntersLayerFields(kind))
         AddPage(attributePage);
     else
         AddPage(surveyAttributePage);

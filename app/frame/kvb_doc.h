@@ -401,6 +401,10 @@ private:
     // "Cannot save data." was shown for the point trajectory now running.
     bool trajectoryAlertShown_ = false;
     void AddStaticPoint(VectorLayer* layer, LoggingSlot& slot);
+    // Stores a logged point with the current values. A refusal that names a field says which and
+    // what it takes, and the feature form opens on the values so that the user sets it; again until
+    // the point is stored or the form is cancelled. False when it was not stored.
+    bool StoreLoggedPoint(VectorLayer* layer, const MapPoint& point, GpsData& data);
     void StartContinuous(VectorLayer* layer, int slotIndex);
     void FillGpsData(GpsData& data, const GpsPositionRecord& record, int occupationSeconds);
     void RegisterLoggingCommands();
@@ -418,9 +422,9 @@ private:
     // point it could not store.
     bool WriteWorkJob(const std::wstring& jobFile, const std::wstring& workFile);
     bool RecomputeJobPoints();
-    // The job's vector layers made again in the DXF map, their fields as text of the same width,
-    // then the features copied; false at the first layer, field or feature that failed.
-    bool CopyJobIntoDxf(Map& job, Map& dxf);
+    // The job's vector layers made again in the DXF map, their fields as text of the same width;
+    // false at the first layer or field that failed. The features follow through CopyJobFeatures.
+    bool MakeDxfLayersOf(Map& job, Map& dxf);
     // The coordinate-system dialog on the job system; on OK the job map takes it.
     bool AskJobCoordinateSystem(int distUnits);
     // Takes a layer that was just added out of `map` again and deletes it.

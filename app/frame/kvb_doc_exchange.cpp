@@ -11,7 +11,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/resources.h"
-#include "platform/ui/wait_cursor.h"
+#include "platform/ui/wait_form.h"
 
 const wchar_t* const ExchangeFolder = L"\\My Documents\\Brenlow";
 const wchar_t* const ImportSettingsPath = L"\\My Documents\\Brenlow\\import.xch";
@@ -95,7 +95,7 @@ void CKVBDoc::ExportText(const std::wstring& path, Map& job) {
     ShareExchangeSettings(ExportSettingsPath, ImportSettingsPath);
 }
 
-bool CKVBDoc::CopyJobIntoDxf(Map& job, Map& dxf) {
+bool CKVBDoc::MakeDxfLayersOf(Map& job, Map& dxf) {
     for (int i = 0; i < job.GetVectorLayerCount(); ++i) {
         auto* source = static_cast<VectorLayer*>(job.GetVectorLayer(i));
         VectorStorage* storage = source->GetStorage();
@@ -111,25 +111,28 @@ bool CKVBDoc::CopyJobIntoDxf(Map& job, Map& dxf) {
                 return false;
         }
     }
-    return CopyJobFeatures && CopyJobFeatures(job, dxf);
+    return true;
 }
 
 void CKVBDoc::ExportDxf(const std::wstring& path, Map& job) {
     bool succeeded = false;
-    {
-        ui::WaitCursor wait;
-        std::unique_ptr<Map> dxf = MakeDxfExportMap ? MakeDxfExportMap(path) : nullptr;
-        // A drawing is copied whole in memory and written once at the end, under a temporary name
-        // renamed over the target: a failed or killed export leaves the earlier file as it was.
-        auto* drawing = dynamic_cast<DxfMap*>(dxf.get());
-        if (drawing != nullptr)
-            drawing->DeferSaves();
-        succeeded = dxf && dxf->Save(path) == 1 && CopyJobIntoDxf(job, *dxf) &&
-                    (drawing == nullptr || drawing->WriteDeferred() == 1);
-        dxf.reset();
-        // No half-written file stays behind.
-        if (!succeeded && drawing == nullptr)
-            DeleteExportFiles(path);
+    std::unique_ptr<Map> dxf = MakeDxfExportMap ? MakeDxfExportMap(path) : nullptr;
+    // A drawing is copied whole in memory and written once at the end, under a temporary name
+    // renamed over the target: a failed or killed export leaves the earlier file as it was.
+    auto* drawing = dynamic_cast<DxfMap*>(dxf.get());
+    if (drawing != nullptr)
+        drawing->DeferSaves();
+    if (dxf && dxf->Save(path) == 1 && MakeDxfLayersOf(job, *dxf)) {
+        // The features and the write take seconds for a large job: they run on a worker, which
+        // touches the two maps alone, behind the wait form once they outlast half a second.
+        ui::RunWithWaitFormAfter(ui::kWaitFormDelayMs, ui::LoadString(IDS_WAIT_EXPORT), [&](ui::WaitProgress&) {
+            succeeded =
+                CopyJobFeatures && CopyJobFeatures(job, *dxf) && (drawing == nullptr || drawing->WriteDeferred() == 1);
+        });
     }
+    dxf.reset();
+    // No half-written file stays behind.
+    if (!succeeded && drawing == nullptr)
+        DeleteExportFiles(path);
     ui::MessageBoxById(succeeded ? IDS_EXPORT_SUCCEEDED : IDS_EXPORT_FAILED);
 }

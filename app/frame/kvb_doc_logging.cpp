@@ -215,8 +215,11 @@ int CKVBDoc::ShowLoggingSheet() {
     CKVBApp* app = GetKVBApp();
     const std::wstring unitLabel = app != nullptr ? app->ShortUnitName : L"m";
     CSurveyLogSheet sheet(settings.SurveyMode, settings.SurveyType, jobKind_);
-    sheet.attributePage.layer =
-        jobMap_->GetVectorLayerCount() > 0 ? static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0)) : nullptr;
+    // The fields offered are those of the layer being logged into: the slot's, else the first.
+    sheet.attributePage.layer = slots[currentSlot].layer != nullptr ? slots[currentSlot].layer
+                                : jobMap_->GetVectorLayerCount() > 0
+                                    ? static_cast<VectorLayer*>(jobMap_->GetVectorLayer(0))
+                                    : nullptr;
     std::copy(currentValues_, currentValues_ + kAttributeSlots, std::begin(sheet.attributePage.values));
     CSurveyAttributePage& identification = sheet.surveyAttributePage;
     identification.featureCodes = &featureCodes_;
@@ -255,7 +258,7 @@ int CKVBDoc::ShowLoggingSheet() {
     if (sheet.DoModal() != ui::IdOk)
         return -1;
 
-    if (jobKind_ == kSurveyShapeJob) {
+    if (CSurveyLogSheet::EntersLayerFields(jobKind_)) {
         std::copy(std::begin(sheet.attributePage.values), std::end(sheet.attributePage.values), currentValues_);
         for (AttributeValue& value : currentValues_)
             value.text[kAttributeTextLength] = L'\0';
@@ -482,10 +485,8 @@ void CKVBDoc::AddStopAndGoPoint(VectorLayer* layer, LoggingSlot& slot) {
             form.notOfJob = jobKind_ == kSurveyShapeJob ? 1 : 0;
             form.DoModal();
         }
-        if (layer->GetStorage()->AddPoint(point, currentValues_, &data) != 1) {
-            // The name stays: the point it names was not stored.
-            ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
-        } else {
+        // A point not stored keeps its name for the next.
+        if (StoreLoggedPoint(layer, point, data)) {
             GeotagFeaturePhotos(layer, currentValues_, point);
             std::wstring next = currentValues_[0].text;
             IncrementPointName(next);
@@ -523,10 +524,60 @@ void CKVBDoc::AddStaticPoint(VectorLayer* layer, LoggingSlot& slot) {
     GpsData data;
     FillGpsData(data, record, dialog.elapsedSeconds);
     FillAutoAttributes(layer, kGeometryPoint, currentValues_, data, currentSlot);
-    if (layer->GetStorage()->AddPoint(MapPoint{x, y, z}, currentValues_, &data) != 1)
+    if (StoreLoggedPoint(layer, MapPoint{x, y, z}, data))
+        GeotagFeaturePhotos(layer, currentValues_, MapPoint{x, y, z});
+}
+
+namespace {
+
+// What a refusal that names a field tells the user; empty when no field is to blame.
+std::wstring RefusalText(VectorStorage& storage, const FieldRefusal& refusal) {
+    if (refusal.rule == FieldRefusal::kNone || refusal.field < 0 || refusal.field >= storage.GetFieldCount())
+        return {};
+    wchar_t name[51] = {};
+    storage.GetFieldName(refusal.field, name, 50);
+    switch (refusal.rule) {
+    case FieldRefusal::kRange:
+        return ui::FormatMessageText(ui::LoadString(IDS_FIELD_NEEDS_RANGE), {name, text::Format(L"%g", refusal.minimum),
+                                                                             text::Format(L"%g", refusal.maximum)});
+    case FieldRefusal::kList:
+        return ui::FormatMessageText(ui::LoadString(IDS_FIELD_NEEDS_LISTED), {name});
+    default:
+        return ui::FormatMessageText(ui::LoadString(IDS_FIELD_NEEDS_VALUE), {name});
+    }
+}
+
+// Tells the user why the storage refused `values`: the field and its rule when the storage names
+// one (true), else that the data could not be saved.
+bool TellRefusal(VectorStorage& storage, const AttributeValue* values) {
+    const std::wstring refusal = RefusalText(storage, storage.RefusedField(values));
+    if (refusal.empty())
         ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
     else
-        GeotagFeaturePhotos(layer, currentValues_, MapPoint{x, y, z});
+        ui::MessageBox(refusal);
+    return !refusal.empty();
+}
+
+} // namespace
+
+bool CKVBDoc::StoreLoggedPoint(VectorLayer* layer, const MapPoint& point, GpsData& data) {
+    VectorStorage& storage = *layer->GetStorage();
+    while (storage.AddPoint(point, currentValues_, &data) != 1) {
+        if (!TellRefusal(storage, currentValues_))
+            return false;
+        DocumentPosition units(*this);
+        CFeaturePropertyDlg form;
+        form.layer = layer;
+        form.positionText = &units;
+        std::copy(currentValues_, currentValues_ + kAttributeSlots, form.values);
+        form.position = &point;
+        form.gpsData = &data;
+        form.notOfJob = jobKind_ == kSurveyShapeJob ? 1 : 0;
+        if (form.DoModal() != ui::IdOk)
+            return false;
+        std::copy(form.values, form.values + kAttributeSlots, currentValues_);
+    }
+    return true;
 }
 
 void CKVBDoc::StopLogging(int slotIndex) {
@@ -567,7 +618,8 @@ void CKVBDoc::StopLogging(int slotIndex) {
             // Kept, paused, for another Stop; the recovery file holds it against a crash meanwhile.
             slot.line->SaveRecoveryLog(recovery);
             SaveSlotValues(slotIndex);
-            ui::MessageBoxById(IDS_CANNOT_SAVE_DATA);
+            // A field named here is set on the sheet of the next Pause.
+            TellRefusal(*slot.layer->GetStorage(), currentValues_);
             return;
         }
         files::DeleteFile(recovery + L".log");

@@ -32,6 +32,20 @@ enum FieldType {
     kFieldTime = 5
 };
 
+// Why a storage refused a feature's values: the first field whose value its column cannot take and
+// the rule that value broke.
+struct FieldRefusal {
+    enum Rule {
+        kNone,     // no field is to blame
+        kRequired, // the field must hold a value
+        kRange,    // a number from `minimum` to `maximum`
+        kList,     // one of the field's listed values
+    };
+    int field = -1;
+    Rule rule = kNone;
+    double minimum = 0, maximum = 0;
+};
+
 class VectorStorage {
 public:
     VectorStorage() = default;
@@ -105,4 +119,9 @@ public:
     // Replaces all attribute values of the feature.
     virtual int WriteAttributes(int feature, const AttributeValue* values) = 0;
     virtual int Reserved3() { return 0; }
+    // After AddPoint or AddLine refused `values`: the field to blame, when the storage can tell.
+    virtual FieldRefusal RefusedField(const AttributeValue* values) {
+        (void)values;
+        return {};
+    }
 };

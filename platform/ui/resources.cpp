@@ -182,7 +182,9 @@ private:
             int id = 0;
             if (t.size() != 2 || !Number(t[0], id) || !t[1].quoted)
                 return Fail("expected: id \"text\"");
-            module_.strings[id] = Wide(t[1].text);
+            // A second text under one id would hide the first from every caller that asks for it.
+            if (!module_.strings.emplace(id, Wide(t[1].text)).second)
+                return Fail("string " + std::to_string(id) + " defined twice");
         }
         return Fail("STRINGTABLE without END");
     }

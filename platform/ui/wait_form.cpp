@@ -77,8 +77,11 @@ void AbandonWaitForms() {
             std::exchange(abandon, nullptr)();
 }
 
-void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
-                     const std::function<void(WaitProgress&)>& work, const std::function<void()>& abandon) {
+namespace {
+
+void RunBehindForm(const std::wstring& caption, const std::wstring& sending,
+                   const std::function<void(WaitProgress&)>& work, const std::function<void()>& abandon,
+                   int showAfterMs) {
     WaitProgress progress;
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
@@ -130,18 +133,26 @@ void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
         form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
     }
 
-    form.show();
     QEventLoop loop;
     QTimer timer;
+    bool beforeForm = showAfterMs > 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (done.load())
+        if (done.load() || (beforeForm && clock.elapsed() >= showAfterMs))
             loop.quit();
         else
             refresh();
     });
-    timer.start(kRefreshMs);
-    if (!done.load())
+    timer.start(std::clamp(showAfterMs, 1, kRefreshMs));
+    // Before the form shows, input is held back so that nothing starts again under the work.
+    if (beforeForm && !done.load())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    beforeForm = false;
+    timer.setInterval(kRefreshMs);
+    if (!done.load()) {
+        refresh();
+        form.show();
         loop.exec();
+    }
     timer.stop();
     worker.join();
     abandons.pop_back();
@@ -150,6 +161,18 @@ void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
     form.hide();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+} // namespace
+
+void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
+                     const std::function<void(WaitProgress&)>& work, const std::function<void()>& abandon) {
+    RunBehindForm(caption, sending, work, abandon, 0);
+}
+
+void RunWithWaitFormAfter(int showAfterMs, const std::wstring& caption,
+                          const std::function<void(WaitProgress&)>& work) {
+    RunBehindForm(caption, L"", work, {}, showAfterMs);
 }
 
 } // namespace ui

@@ -36,6 +36,14 @@ private:
 void RunWithWaitForm(const std::wstring& caption, const std::wstring& sending,
                      const std::function<void(WaitProgress&)>& work, const std::function<void()>& abandon = {});
 
+// As RunWithWaitForm, for work that is mostly short: the form shows only once the work has run for
+// `showAfterMs`. Until then the window keeps painting and firing timers but takes no input, as it
+// would behind the form.
+// The delay for work the user waits on as one step (a copy, an export): a pause shorter than this
+// needs no form.
+constexpr int kWaitFormDelayMs = 500;
+void RunWithWaitFormAfter(int showAfterMs, const std::wstring& caption, const std::function<void(WaitProgress&)>& work);
+
 // True while a wait form runs on the UI thread.
 bool WaitFormRunning();
 

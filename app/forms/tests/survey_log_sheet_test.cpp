@@ -82,8 +82,8 @@ TEST(SurveyLogSheet, pages_by_survey_type_mode_and_job_kind) {
         for (int i = 0; i < sheet.GetPageCount(); ++i)
             tabs.push_back(sheet.GetPage(i)->TabText());
         EXPECT_EQ(tabs, c.tabs) << c.type << " " << c.mode << " " << c.kind;
-        // The first page: the attribute entry page for a shapefile job only.
-        ui::PropertyPage* first = c.kind == CSurveyLogSheet::kShapefileJob
+        // The first page: the layer's attribute entry page for shapefile and AXF jobs only.
+        ui::PropertyPage* first = c.kind == CSurveyLogSheet::kShapefileJob || c.kind == CSurveyLogSheet::kAxfJob
                                       ? static_cast<ui::PropertyPage*>(&sheet.attributePage)
                                       : &sheet.surveyAttributePage;
         EXPECT_EQ(sheet.GetPage(0), first);

@@ -21,11 +21,17 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hooks.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -247,6 +253,43 @@ TEST_F(Exchange, dxf_export_makes_the_layers_with_text_fields_and_leaves_no_file
     EXPECT_EQ(boxes.LastText(), L"Export failed");
     EXPECT_FALSE(files::FileExists(file));
     EXPECT_EQ(copies, 0);
+}
+
+TEST_F(Exchange, a_dxf_export_copies_its_features_on_a_worker_behind_the_wait_form) {
+    UseJob(CKVBDoc::kSurveyShapeJob);
+    file = L"\\My Documents\\out.dxf";
+    fileType = 0;
+    ui::MessageBoxRecorder boxes;
+    CKVBDoc::MakeDxfExportMap = [](const std::wstring&) -> std::unique_ptr<Map> {
+        return std::make_unique<MemoryExportMap>();
+    };
+    const auto formShown = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowTitle() == "Exporting...")
+                return true;
+        return false;
+    };
+    std::atomic<bool> seen{false};
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] { seen = seen || formShown(); });
+    look.start(10);
+    std::thread::id copiedOn;
+    int layersMade = -1;
+    CKVBDoc::CopyJobFeatures = [&](Map&, Map& target) {
+        copiedOn = std::this_thread::get_id();
+        layersMade = target.GetVectorLayerCount();
+        // A copy that outlasts the form's delay: it ends once the form has shown, or reports a hang.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!seen && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return seen.load();
+    };
+    doc_->OnExport();
+    EXPECT_NE(copiedOn, std::this_thread::get_id());
+    EXPECT_EQ(layersMade, 2); // the layers and fields were made before the copy, on the UI thread
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(formShown());
+    EXPECT_EQ(boxes.LastText(), L"Export succeeded");
 }
 
 // A job of a point, a line and an area shapefile layer; the points carry a text, a number, a

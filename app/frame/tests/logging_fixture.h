@@ -13,8 +13,8 @@
 #include "app/forms/goto_dest_dlg.h"
 #include "app/forms/goto_dlg.h"
 #include "app/forms/search_dlg.h"
-#include "app/forms/search_results_dlg.h"
 #include "app/forms/search_result.h"
+#include "app/forms/search_results_dlg.h"
 #include "app/forms/static_survey_dlg.h"
 #include "app/forms/survey_log_sheet.h"
 #include "app/forms/survey_logging_dlg.h"
@@ -88,7 +88,8 @@ protected:
     std::function<GpsPositionRecord(int)> epochAt = Walk;
 
     // The forms: the sheet (edited by `sheetEdit`, answered `sheetAnswer`), each averaging form after
-    // the epochs of `averagingWalk` are published, the feature and static forms with OK.
+    // the epochs of `averagingWalk` are published, the feature forms (edited by `featureEdit`)
+    // answered `featureAnswer`, the static form with OK.
     void Answer(ui::Dialog& shown) {
         if (auto* sheet = dynamic_cast<CSurveyLogSheet*>(&shown)) {
             ++sheets;
@@ -113,9 +114,11 @@ protected:
         } else if (auto* occupation = dynamic_cast<CStaticSurveyDlg*>(&shown)) {
             occupation->elapsedSeconds = 42;
             shown.PressButton(ui::IdOk);
-        } else if (dynamic_cast<CFeaturePropertyDlg*>(&shown) != nullptr) {
+        } else if (auto* feature = dynamic_cast<CFeaturePropertyDlg*>(&shown)) {
             ++featureForms;
-            shown.PressButton(ui::IdOk);
+            if (featureEdit)
+                featureEdit(*feature);
+            shown.PressButton(featureAnswer);
         } else if (!(otherForm && otherForm(shown))) {
             ADD_FAILURE() << "unexpected form";
         }
@@ -127,6 +130,9 @@ protected:
     std::unique_ptr<ui::ScopedModalHook> hook_;
     std::function<void(CSurveyLogSheet&)> sheetEdit;
     int sheetAnswer = ui::IdOk;
+    // What the user sets on each feature form before it is answered `featureAnswer`.
+    std::function<void(CFeaturePropertyDlg&)> featureEdit;
+    int featureAnswer = ui::IdOk;
     std::vector<int> averagingWalk;
     int averagingRemaining = 0;
     int sheets = 0, averagings = 0, featureForms = 0;

@@ -59,6 +59,55 @@ TEST_F(LoggingTest, a_refused_point_keeps_its_name_and_a_static_point_keeps_it_a
     EXPECT_FALSE(app_.RecRawData);
 }
 
+TEST_F(LoggingTest, an_axf_point_is_logged_with_its_layers_fields_and_a_refusal_lets_the_user_set_the_field) {
+    auto map = std::make_unique<MapFile>();
+    auto* posts = new FakeLayer(L"\\My Documents\\site.axf");
+    posts->storage.kind = kGeometryPoint;
+    posts->storage.fields = {{L"Species", 0, 20, 0}, {L"Height", 1, 8, 2}};
+    // The height column takes 0.5 to 80 and no NULL, as a range constraint on a required column.
+    posts->storage.rule = [](const AttributeValue* values) {
+        FieldRefusal refusal;
+        if (values[1].number < 0.5 || values[1].number > 80)
+            refusal = {1, FieldRefusal::kRange, 0.5, 80};
+        return refusal;
+    };
+    map->AddLayer(posts);
+    doc_->SetJobMap(std::move(map), CKVBDoc::kAxfJob);
+    bool layerFieldsOffered = false;
+    sheetEdit = [&](CSurveyLogSheet& sheet) {
+        layerFieldsOffered = sheet.GetPage(0) == &sheet.attributePage && sheet.attributePage.layer == posts;
+        SetAttributeText(sheet.attributePage.values[0], L"Oak");
+    };
+    std::vector<int> viewOnly;
+    const struct {
+        int answer;
+        size_t stored;
+    } cases[] = {{ui::IdCancel, 0}, {ui::IdOk, 1}};
+    for (const auto& c : cases) {
+        viewOnly.clear();
+        featureAnswer = ui::IdOk;
+        featureEdit = [&](CFeaturePropertyDlg& form) {
+            viewOnly.push_back(form.viewOnly);
+            if (form.viewOnly == 0) {
+                EXPECT_EQ(std::wstring(form.values[0].text), L"Oak"); // what the sheet took stays
+                form.values[1].number = 12.5;
+                featureAnswer = c.answer;
+            }
+        };
+        Fix(0);
+        ui::MessageBoxRecorder boxes;
+        doc_->OnLog();
+        EXPECT_TRUE(layerFieldsOffered);
+        EXPECT_EQ(boxes.LastText(), L"Cannot save data.\nHeight must be a number from 0.5 to 80.");
+        // The logged point's review, then the form that takes the refused field.
+        EXPECT_EQ(viewOnly, (std::vector<int>{1, 0}));
+        ASSERT_EQ(posts->storage.points.size(), c.stored);
+    }
+    ASSERT_EQ(posts->storage.pointValues.size(), 1u);
+    EXPECT_EQ(std::wstring(posts->storage.pointValues[0][0].text), L"Oak");
+    EXPECT_EQ(posts->storage.pointValues[0][1].number, 12.5);
+}
+
 TEST_F(LoggingTest, static_occupation_on_a_line_layer_stores_a_point_and_leaves_the_slot_idle) {
     FakeLayer& layer = UseLayer(kGeometryLine);
     app_.SurveyType = 0;
@@ -146,7 +195,17 @@ TEST_F(LoggingTest, a_refused_line_stays_paused_in_its_slot_and_in_its_recovery_
     ui::CommandState stop(ID_STOP);
     doc_->OnUpdateStop(stop);
     EXPECT_TRUE(stop.Enabled());
+    // A refusal the storage blames on a field names it; the line stays for the user to set it.
     layer.storage.acceptLines = true;
+    layer.storage.fields = {{L"Name", 0, 20, 0}};
+    layer.storage.rule = [](const AttributeValue*) { return FieldRefusal{0, FieldRefusal::kRequired}; };
+    {
+        ui::MessageBoxRecorder boxes;
+        doc_->StopLogging();
+        EXPECT_EQ(boxes.LastText(), L"Cannot save data.\nName must have a value.");
+    }
+    ASSERT_NE(doc_->slots[0].line, nullptr);
+    layer.storage.rule = nullptr;
     doc_->StopLogging();
     ASSERT_EQ(layer.storage.lines.size(), 1u);
     EXPECT_EQ(layer.storage.lines[0].size(), 2u);

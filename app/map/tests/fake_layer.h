@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ public:
         return kind == kGeometryPoint ? nullptr : std::make_unique<MemoryLine>();
     }
     int AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData*) override {
-        if (!acceptPoints)
+        if (!acceptPoints || RefusedField(values).rule != FieldRefusal::kNone)
             return 0;
         points.push_back(point);
         names.emplace_back(values != nullptr ? values[0].text : L"");
@@ -52,7 +53,7 @@ public:
         return 1;
     }
     int AddLine(Line& line, const AttributeValue* values) override {
-        if (!acceptLines)
+        if (!acceptLines || RefusedField(values).rule != FieldRefusal::kNone)
             return 0;
         lines.push_back(static_cast<MemoryLine&>(line).Points());
         lineValues.push_back(Copy(values));
@@ -86,6 +87,9 @@ public:
     int kind = kGeometryPoint;
     bool acceptLines = true;
     bool acceptPoints = true;
+    // A rule features' values must keep, as a table's constraints: a feature breaking it is refused.
+    std::function<FieldRefusal(const AttributeValue*)> rule;
+    FieldRefusal RefusedField(const AttributeValue* values) override { return rule ? rule(values) : FieldRefusal{}; }
     std::vector<std::wstring> names, descriptions; // slots 0 and 1 of each point added
     // Every slot of each point and each line added (empty slots for none).
     std::vector<std::vector<AttributeValue>> pointValues, lineValues;

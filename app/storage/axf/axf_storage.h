@@ -61,6 +61,7 @@ public:
     int GetFieldDecimals(int field) override { return fields_[static_cast<size_t>(field)].decimals; }
     int ReadAttributes(int feature, AttributeValue* values, GpsData* data) override;
     int WriteAttributes(int feature, const AttributeValue* values) override;
+    FieldRefusal RefusedField(const AttributeValue* values) override;
 
     int IsFieldRequired(int field) const { return fields_[static_cast<size_t>(field)].required ? 1 : 0; }
     // The descriptions of the field's domain in query order (NULL ones skipped); 0 and an empty
@@ -92,6 +93,8 @@ private:
                   std::wstring& text);
     // Whether a number is one of the codes of the field's code table.
     bool IsCode(const FieldInfo& field, double number);
+    // Whether a number goes into the column as it is: within its range, one of its codes.
+    bool StorableNumber(const FieldInfo& field, double number);
     bool ReadCodedValue(const FieldInfo& field, RowBinder& row, int column, AttributeValue& slot);
     int ReadRow(RowBinder& row, AttributeValue* values);
     void FillNewRow(RowBinder& row, const AttributeValue* values);

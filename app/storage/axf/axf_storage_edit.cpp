@@ -69,6 +69,43 @@ bool Storage::IsCode(const FieldInfo& field, double number) {
     return query && query->Next() == 1;
 }
 
+bool Storage::StorableNumber(const FieldInfo& field, double number) {
+    return !OutOfRange(field, number) && (field.codes.empty() || IsCode(field, number));
+}
+
+FieldRefusal Storage::RefusedField(const AttributeValue* values) {
+    std::lock_guard lock(model_.DatabaseLock());
+    if (values == nullptr)
+        return {};
+    for (size_t k = 0; k < fields_.size(); ++k) {
+        const FieldInfo& field = fields_[k];
+        const AttributeValue& value = values[k];
+        FieldRefusal::Rule rule = FieldRefusal::kNone;
+        if (!field.domain.empty()) {
+            // A description that is none of the list's goes in as it stands, which the key refuses.
+            const std::wstring description = SlotText(value);
+            uint16_t type = 0;
+            int32_t number = 0;
+            std::wstring code;
+            const bool listed = !description.empty() && FindCode(field, description, type, number, code);
+            if (!listed && (field.required || !description.empty()))
+                rule = FieldRefusal::kList;
+        } else if (field.required) {
+            // What FillNewRow leaves out becomes NULL, which a required column refuses.
+            if (field.type == kFieldNumeric && !StorableNumber(field, value.number))
+                rule = field.codes.empty() ? FieldRefusal::kRange : FieldRefusal::kList;
+            else if (field.type == kFieldDate && !StorableDate(value.date[0], value.date[1], value.date[2]))
+                rule = FieldRefusal::kRequired;
+            else if (field.type == kFieldDateTime &&
+                     !StorableDate(value.dateTime[0], value.dateTime[1], value.dateTime[2]))
+                rule = FieldRefusal::kRequired;
+        }
+        if (rule != FieldRefusal::kNone)
+            return {static_cast<int>(k), rule, field.minimum, field.maximum};
+    }
+    return {};
+}
+
 void Storage::FillNewRow(RowBinder& row, const AttributeValue* values) {
     if (values == nullptr)
         return;
@@ -98,7 +135,7 @@ void Storage::FillNewRow(RowBinder& row, const AttributeValue* values) {
             // A number the column would refuse (beyond its range, no code of its domain, such as
             // the 0 of a field left as it was) is left out: the column's default or NULL is
             // stored, and the point with it.
-            if (!OutOfRange(field, value.number) && (field.codes.empty() || IsCode(field, value.number)))
+            if (StorableNumber(field, value.number))
                 row.SetNumber(field.name, value.number);
             break;
         case kFieldLogical:

@@ -13,6 +13,7 @@
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/stale_temporaries.h"
 #include "platform/text/code_page.h"
 
 #include <fcntl.h>
@@ -192,6 +193,8 @@ int DxfMap::Open(const std::wstring& path) {
     }
     if (files::FileExists(workingCopy_))
         RecoverWorkingCopy();
+    // What a killed run left half-written of the drawing and its side files goes.
+    files::SweepStaleTemporaries(jobPath_);
     if (!DxfJobTail::Recover(jobPath_, tailRecord_))
         return 0;
     bool binary = false;

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,14 +11,7 @@ namespace {
 
 class StaleTemporariesTest : public files::testing::TempRoot {};
 
-// The id of a process that has ended.
-std::string DeadPid() {
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return std::to_string(child);
-}
+using files::testing::DeadPid;
 
 TEST_F(StaleTemporariesTest, a_jobs_temporaries_of_ended_processes_go_and_nothing_else) {
     const std::string dead = DeadPid();

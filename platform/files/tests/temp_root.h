@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,15 @@
 #include <string>
 
 namespace files::testing {
+
+// The id of a process that has ended: temporaries named after it are stale.
+inline std::string DeadPid() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return std::to_string(child);
+}
 
 class TempRoot : public ::testing::Test {
 protected:

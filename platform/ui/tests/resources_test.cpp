@@ -84,6 +84,7 @@ TEST(ResourceModule, syntax_errors_name_the_line) {
         {"DIALOG 1 0 0 10 10\nBEGIN\n SLIDER 5 0 0 1 1\nEND\n", "3: unknown control SLIDER"},
         {"STRINGTABLE\n 1 \"open\nEND\n", "2: unterminated string"},
         {"ACCELERATORS\n", "1: unknown block ACCELERATORS"},
+        {"STRINGTABLE\n 7 \"a\"\nEND\nSTRINGTABLE\n 7 \"b\"\nEND\n", "5: string 7 defined twice"},
     };
     for (const Row& r : rows) {
         std::string error;

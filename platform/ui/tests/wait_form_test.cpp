@@ -105,3 +105,27 @@ TEST(WaitForm, an_exception_of_the_work_reaches_the_caller_and_off_ui_calls_run_
     outer.join();
     EXPECT_EQ(inner, outerId);
 }
+
+TEST(WaitForm, a_late_form_shows_only_for_work_that_outlasts_its_delay) {
+    QWidget window;
+    window.resize(480, 640);
+    window.show();
+    std::atomic<bool> formSeen{false};
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout,
+                     [&] { formSeen = formSeen || VisibleWindowTitled("Copying") != nullptr; });
+    look.start(5);
+
+    const std::thread::id uiThread = std::this_thread::get_id();
+    std::thread::id worker;
+    ui::RunWithWaitFormAfter(60000, L"Copying", [&](ui::WaitProgress&) { worker = std::this_thread::get_id(); });
+    EXPECT_NE(worker, uiThread);
+    EXPECT_FALSE(formSeen);
+
+    bool seen = false;
+    ui::RunWithWaitFormAfter(50, L"Copying",
+                             [&](ui::WaitProgress&) { seen = WorkerWaitsFor([&] { return formSeen.load(); }); });
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(ui::WaitFormRunning());
+    EXPECT_EQ(VisibleWindowTitled("Copying"), nullptr);
+}

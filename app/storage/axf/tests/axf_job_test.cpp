@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 
 #include "app/storage/axf/axf_layer.h"
 #include "app/storage/axf/axf_map.h"
@@ -206,6 +207,44 @@ TEST_F(AxfJobTest, a_point_logged_with_every_value_at_its_default_is_stored) {
     EXPECT_EQ(Query("select Size is null, Height is null, Girth from Trees where axf_objectid>4"),
               "1|1|0\n1|1|0\n0|1|0\n");
     EXPECT_EQ(Query("pragma foreign_key_check"), "");
+}
+
+TEST_F(AxfJobTest, a_refused_point_names_the_first_field_its_column_refuses_and_its_rule) {
+    Open(MakeJob("Site.axf", {"job.sql", "refusing.sql"}));
+    Storage& posts = StorageAt(kOdd + 1);
+    const int height = FieldIndex(posts, L"Height"), kind = FieldIndex(posts, L"Kind"),
+              size = FieldIndex(posts, L"Size"), planted = FieldIndex(posts, L"Planted");
+    AttributeValues values{};
+    const struct {
+        const char* step;
+        std::function<void()> set;
+        int field;
+        FieldRefusal::Rule rule;
+    } steps[] = {
+        {"every value at its default", [] {}, height, FieldRefusal::kRange},
+        {"a height in range", [&] { values[height].number = 2; }, kind, FieldRefusal::kList},
+        {"a description that is none of the list's", [&] { SetAttributeText(values[kind], L"Motorway"); }, kind,
+         FieldRefusal::kList},
+        {"a listed description", [&] { SetAttributeText(values[kind], L"Lane"); }, size, FieldRefusal::kList},
+        {"a size code", [&] { values[size].number = 2; }, planted, FieldRefusal::kRequired},
+    };
+    for (const auto& step : steps) {
+        step.set();
+        EXPECT_EQ(posts.AddPoint({15, 48, 0}, values, nullptr), 0) << step.step;
+        const FieldRefusal refusal = posts.RefusedField(values);
+        EXPECT_EQ(refusal.field, step.field) << step.step;
+        EXPECT_EQ(refusal.rule, step.rule) << step.step;
+    }
+    EXPECT_EQ(posts.RefusedField(values).minimum, 0.0);
+    values[height].number = 90;
+    EXPECT_EQ(posts.RefusedField(values).minimum, 0.5);
+    EXPECT_EQ(posts.RefusedField(values).maximum, 80.0);
+    values[height].number = 80;
+    values[planted].date[0] = 1, values[planted].date[1] = 5, values[planted].date[2] = 2024;
+    EXPECT_EQ(posts.RefusedField(values).rule, FieldRefusal::kNone);
+    ASSERT_EQ(posts.AddPoint({15, 48, 0}, values, nullptr), 1);
+    EXPECT_EQ(posts.GetFeatureCount(), 1);
+    EXPECT_EQ(Query("select Height, Kind, Size, Planted from Posts"), "80.0|LN|2|2024-05-01\n");
 }
 
 TEST_F(AxfJobTest, added_features_carry_their_key_status_time_and_exact_texts) {

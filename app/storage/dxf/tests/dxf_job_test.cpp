@@ -397,6 +397,27 @@ TEST_F(DxfJob, a_left_working_copy_replaces_the_job_only_when_it_is_whole) {
     }
 }
 
+TEST_F(DxfJob, opening_removes_what_a_killed_run_left_half_written_of_the_job_alone) {
+    const std::string dead = files::testing::DeadPid();
+    const struct {
+        std::wstring name;
+        bool stale;
+    } cases[] = {
+        {L"\\My Documents\\site.dxf.tmp-" + text::AnsiToWide(dead) + L"-a1B2c3", true},
+        {L"\\My Documents\\site.dfs.tmp-" + text::AnsiToWide(dead) + L"-Qw12Er", true},
+        {L"\\My Documents\\site.dxf.tmp-" + text::AnsiToWide(std::to_string(getpid())) + L"-a1B2c3", false},
+        {L"\\My Documents\\sites.dxf.tmp-" + text::AnsiToWide(dead) + L"-a1B2c3", false},
+    };
+    WriteText(kJob, Entities("0|POINT|8|L|10|1|20|1|30|0"));
+    for (const auto& c : cases)
+        WriteText(c.name, "x");
+    DxfMap map(kJob);
+    ASSERT_EQ(map.Open(kJob), 1);
+    for (const auto& c : cases)
+        EXPECT_EQ(files::FileExists(c.name), !c.stale) << text::WideToAnsi(c.name);
+    EXPECT_EQ(map.GetStorage(0)->GetFeatureCount(), 1);
+}
+
 TEST_F(DxfJob, a_save_that_cannot_make_its_working_copy_changes_nothing) {
     DxfMap map(kJob);
     ASSERT_EQ(map.Save(kJob), 1);
