@@ -168,6 +168,12 @@ bool MifPair::ParseColumnLine(const char* line) {
         result = AddFieldNative(name.c_str(), kMifColumnDate, 0);
     else if (EQUAL(type, "logical"))
         result = AddFieldNative(name.c_str(), kMifColumnLogical, 0);
+    else if (EQUAL(type, "datetime"))
+        result = AddFieldNative(name.c_str(), kMifColumnDateTime, 0);
+    else if (EQUAL(type, "time"))
+        result = AddFieldNative(name.c_str(), kMifColumnTime, 0);
+    else if (EQUAL(type, "largeint"))
+        result = AddFieldNative(name.c_str(), kMifColumnLargeInt, 0);
     return result == 0;
 }
 
@@ -540,6 +546,15 @@ int MifPair::AddFieldNative(const char* name, int type, int width, int decimals,
     case kMifColumnLogical:
         field.SetWidth(1);
         break;
+    case kMifColumnDateTime: // YYYYMMDDhhmmssmmm
+        field.SetWidth(17);
+        break;
+    case kMifColumnTime: // hhmmssmmm
+        field.SetWidth(9);
+        break;
+    case kMifColumnLargeInt:
+        field.SetWidth(20);
+        break;
     default:
         CPLError(CE_Failure, CPLE_NotSupported, "Unsupported type for field %s", cleaned.c_str());
         return -1;
@@ -647,6 +662,15 @@ int MifPair::WriteMIFHeader() {
             break;
         case kMifColumnLogical:
             ok = mif_.WriteLine("  %s Logical", name) && ok;
+            break;
+        case kMifColumnDateTime:
+            ok = mif_.WriteLine("  %s DateTime", name) && ok;
+            break;
+        case kMifColumnTime:
+            ok = mif_.WriteLine("  %s Time", name) && ok;
+            break;
+        case kMifColumnLargeInt:
+            ok = mif_.WriteLine("  %s LargeInt", name) && ok;
             break;
         default:
             ok = false;

@@ -26,6 +26,10 @@ enum MifColumnType {
     kMifColumnFloat = 5,
     kMifColumnDate = 6,
     kMifColumnLogical = 7,
+    // Read and written back as text in their own format; the storage does not interpret them.
+    kMifColumnDateTime = 8,
+    kMifColumnTime = 9,
+    kMifColumnLargeInt = 10,
 };
 
 class MifPair : public OGRLayer {

@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <cpl_error.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <climits>
@@ -11,6 +13,7 @@
 #include <cwchar>
 
 #include "app/receiver/position/job_coord_system.h"
+#include "app/storage/mif/mif_object_spans.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
@@ -109,14 +112,11 @@ void SetEmpty(double extent[4]) {
     extent[3] = -DBL_MAX;
 }
 
-int ClampToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT_MAX;
-    if (value <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(value);
+// An Integer or SmallInt column holds whole numbers of its range only; anything else is refused
+// rather than written as another number.
+bool FitsColumn(double value, int columnType) {
+    const double limit = columnType == kMifColumnSmallInt ? 32768.0 : 2147483648.0;
+    return std::isfinite(value) && value >= -limit && value < limit;
 }
 
 } // namespace
@@ -219,7 +219,8 @@ int MifStorage::AddField(int type, const wchar_t* name, int width, int decimals)
         field.columnType = kMifColumnChar;
         break;
     case kFieldNumeric:
-        field.columnType = decimals == 0 ? kMifColumnInteger : kMifColumnDecimal;
+        // Decimal even without decimals: an Integer column would not hold every number of the width.
+        field.columnType = kMifColumnDecimal;
         break;
     case kFieldLogical:
         field.columnType = kMifColumnLogical;
@@ -287,11 +288,19 @@ bool MifStorage::PutAttributeValues(const AttributeValue* values) {
         std::wstring textValue;
         switch (accessor_.GetColumnType(i)) {
         case kMifColumnChar:
+        case kMifColumnDateTime:
+        case kMifColumnTime:
+        case kMifColumnLargeInt:
             textValue.assign(value.text, wcsnlen(value.text, kAttributeTextLength));
             break;
         case kMifColumnInteger:
         case kMifColumnSmallInt:
-            textValue = text::Format(L"%d", ClampToInt(value.number));
+            if (!FitsColumn(value.number, accessor_.GetColumnType(i))) {
+                CPLError(CE_Failure, CPLE_AppDefined, "The value %.17g does not fit the whole-number column %d.",
+                         value.number, i + 1);
+                return false;
+            }
+            textValue = text::Format(L"%d", static_cast<int>(value.number));
             break;
         case kMifColumnDecimal: {
             const std::wstring format = text::Format(L"%s%d.%dlf", L"%", width, decimals);
@@ -328,8 +337,11 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
         return 0;
     }
     accessor_.SetGeometry(0, 1, &point.x, &point.y);
-    PutAttributeValues(values);
     int64_t offset = 0;
+    if (!PutAttributeValues(values)) {
+        accessor_.Close();
+        return 0;
+    }
     if (accessor_.WriteFeature(offset) != 0) {
         accessor_.Close();
         return 0;
@@ -390,8 +402,11 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
         return 0;
     }
     accessor_.SetGeometry(0, n, xs.data(), ys.data());
-    PutAttributeValues(values);
     int64_t offset = 0;
+    if (!PutAttributeValues(values)) {
+        accessor_.Close();
+        return 0;
+    }
     if (accessor_.WriteFeature(offset) != 0) {
         accessor_.Close();
         return 0;
@@ -480,6 +495,7 @@ int MifStorage::Open() {
         for (int p = 0; p < parts; ++p) {
             const int points = accessor_.GetPointCount(p);
             if (points > kMaxVertices - vertexCount_) {
+                RefuseVertices();
                 accessor_.Close();
                 return 0;
             }
@@ -498,6 +514,7 @@ int MifStorage::Open() {
                 const double* last = Vertex(vertexCount_ - 1);
                 if (std::fabs(last[0] - first[0]) > kSame || std::fabs(last[1] - first[1]) > kSame) {
                     if (vertexCount_ >= kMaxVertices) {
+                        RefuseVertices();
                         accessor_.Close();
                         return 0;
                     }
@@ -514,6 +531,11 @@ int MifStorage::Open() {
     }
     accessor_.Close();
     return 1;
+}
+
+void MifStorage::RefuseVertices() const {
+    CPLError(CE_Failure, CPLE_AppDefined, "%s has more than the %d vertices a MIF layer can hold.",
+             text::WideToAnsi(path_).c_str(), kMaxVertices);
 }
 
 int MifStorage::GetFeatureKind(int feature) {
@@ -566,6 +588,9 @@ int MifStorage::GetFieldType(int field) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     switch (fields_[static_cast<size_t>(field)].columnType) {
     case kMifColumnChar:
+    case kMifColumnDateTime:
+    case kMifColumnTime:
+    case kMifColumnLargeInt:
         return kFieldText;
     case kMifColumnInteger:
     case kMifColumnSmallInt:
@@ -644,6 +669,9 @@ bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* op
         AttributeValue& slot = values[k];
         switch (fields_[k].columnType) {
         case kMifColumnChar:
+        case kMifColumnDateTime:
+        case kMifColumnTime:
+        case kMifColumnLargeInt:
             SetAttributeText(slot, value);
             break;
         case kMifColumnInteger:
@@ -704,21 +732,70 @@ bool MifStorage::PutFeatureGeometry(int feature) {
     return true;
 }
 
-int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
+bool MifStorage::CopyIntoTemp(const MifObjectSpans& spans, int feature, const AttributeValue* values, bool deleting,
+                              std::vector<int64_t>& offsets) {
+    std::string mif, mid;
+    if (!files::ReadBinaryFile(path_, mif) || !files::ReadBinaryFile(midPath_, mid) ||
+        static_cast<int64_t>(mif.size()) != spans.end)
+        return false;
+    // The changed record is formatted against the pair's own columns, delimiter and charset.
+    if (!deleting &&
+        (accessor_.OpenAppend(path_) != 0 || accessor_.NewFeature(kMifPoint, 0) != 0 || !PutAttributeValues(values))) {
+        accessor_.Close();
+        return false;
+    }
+    MifTextFile newMif, newMid;
+    bool ok = newMif.Open(text::WideToAnsi(tempPath_).c_str(), "w") == 0 &&
+              newMid.Open(text::WideToAnsi(tempMidPath_).c_str(), "w") == 0;
+    newMid.SetDelimiter(text::WideToAnsi(delimiter_));
+    ok = ok && newMif.Write(mif.substr(0, static_cast<size_t>(spans.headerEnd)));
+    for (size_t k = 0; ok && k < features_.size(); ++k) {
+        if (static_cast<int>(k) == feature && deleting)
+            continue;
+        const int64_t start = spans.starts[k];
+        const int64_t next = k + 1 < spans.starts.size() ? spans.starts[k + 1] : spans.end;
+        ok = newMif.Write(mif.substr(static_cast<size_t>(start), static_cast<size_t>(next - start)));
+        offsets.push_back(newMid.Tell());
+        if (static_cast<int>(k) == feature) {
+            ok = ok && accessor_.GetFeature()->WriteRecord(newMid) == 0;
+            continue;
+        }
+        const size_t from = static_cast<size_t>(std::max<int64_t>(features_[k].recordOffset, 0));
+        if (from >= mid.size()) {
+            ok = false;
+            break;
+        }
+        const size_t lineEnd = mid.find('\n', from);
+        ok = ok && (lineEnd == std::string::npos ? newMid.Write(mid.substr(from) + "\r\n")
+                                                 : newMid.Write(mid.substr(from, lineEnd + 1 - from)));
+    }
+    accessor_.Close();
+    ok = newMif.Flush(true) && ok;
+    ok = newMid.Flush(true) && ok;
+    newMif.Close();
+    newMid.Close();
+    if (!ok) {
+        files::DeleteFile(tempPath_);
+        files::DeleteFile(tempMidPath_);
+    }
+    return ok;
+}
+
+bool MifStorage::RebuildIntoTemp(int feature, const AttributeValue* values, bool deleting,
+                                 std::vector<int64_t>& offsets) {
     // The temporary pair comes first: when it cannot be made nothing has changed.
     if (accessor_.Create(tempPath_) != 0)
-        return 0;
-    if (deleting)
-        features_.erase(features_.begin() + feature);
+        return false;
     SetPairCoordSys();
     bool ok = true;
     for (const AttributeField& field : fields_)
         ok = ok && accessor_.AddField(field.name, field.columnType, field.width, field.decimals) >= 0;
-    std::vector<int64_t> offsets(features_.size());
     std::vector<AttributeValue> read(kAttributeSlots);
     // The old records are read through one open .mid rather than one opening a feature.
     MifTextFile oldMid;
     for (size_t k = 0; ok && k < features_.size(); ++k) {
+        if (deleting && static_cast<int>(k) == feature)
+            continue;
         ok = PutFeatureGeometry(static_cast<int>(k));
         const AttributeValue* slots = values;
         if (deleting || static_cast<int>(k) != feature) {
@@ -726,7 +803,9 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
             ReadValues(static_cast<int>(k), read.data(), &oldMid);
             slots = read.data();
         }
-        ok = ok && PutAttributeValues(slots) && accessor_.WriteFeature(offsets[k]) == 0;
+        int64_t offset = 0;
+        ok = ok && PutAttributeValues(slots) && accessor_.WriteFeature(offset) == 0;
+        offsets.push_back(offset);
         accessor_.DropFeature();
     }
     ok = accessor_.Close(true) && ok;
@@ -734,17 +813,31 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
     if (!ok) {
         files::DeleteFile(tempPath_);
         files::DeleteFile(tempMidPath_);
-        Open();
-        return 0;
     }
+    return ok;
+}
+
+int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
+    // Objects are carried byte for byte; only a pair with collections, whose parts share records,
+    // is rebuilt from what the storage holds.
+    MifObjectSpans spans;
+    const bool copied = FindMifObjectSpans(text::WideToAnsi(path_).c_str(), spans) && !spans.collections &&
+                        spans.starts.size() == features_.size();
+    std::vector<int64_t> offsets;
+    if (!(copied ? CopyIntoTemp(spans, feature, values, deleting, offsets)
+                 : RebuildIntoTemp(feature, values, deleting, offsets)))
+        return 0;
     if (!Replace(tempMidPath_, midPath_) || !Replace(tempPath_, path_)) {
         // The move did not finish; Open completes it or keeps the old pair.
         Open();
         return 0;
     }
+    if (deleting)
+        features_.erase(features_.begin() + feature);
     for (size_t k = 0; k < features_.size(); ++k)
         features_[k].recordOffset = offsets[k];
-    delimiter_ = L",";
+    if (!copied)
+        delimiter_ = L",";
     if (deleting && features_.empty()) {
         files::DeleteFile(path_);
         files::DeleteFile(midPath_);

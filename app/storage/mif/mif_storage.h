@@ -3,8 +3,9 @@
 // 1,000,000 vertices since the last Open or Create, deleted ones included); attribute values are
 // read from the .mid at each feature's record offset. A new feature is appended to the pair;
 // deleting a feature or changing its values rewrites the whole pair into "<name>TEMP.mif/.mid",
-// which then replaces it. Styles, object types and z are not kept, so a rewrite writes every
-// feature as a Point, a Polyline or a Region of its vertices.
+// which then replaces it. The rewrite copies the header and every object as it is in the file, so
+// styles, object types, z and columns the storage only carries as text are kept; only a pair with
+// collections is rebuilt as Points, Polylines and Regions of the vertices held.
 //
 // A created layer has no header until its first feature: its kind, WKT and fields wait in the
 // side file "<name>.geomif" (kind, WKT length, the WKT's ANSI bytes, 520-byte field records),
@@ -22,6 +23,7 @@
 #include "app/map/vector_storage.h"
 #include "app/storage/mif/mif_accessor.h"
 #include "app/storage/mif/mif_line.h"
+#include "app/storage/mif/mif_object_spans.h"
 
 class MifStorage : public VectorStorage {
 public:
@@ -87,11 +89,21 @@ private:
     bool HasSideFile() const;
     bool WriteNewPair();
     void SetPairCoordSys();
+    // False (reported with CPLError) for a value its column cannot hold.
     bool PutAttributeValues(const AttributeValue* values);
+    // Reports a pair beyond the vertex budget.
+    void RefuseVertices() const;
     bool PutFeatureGeometry(int feature);
     // Reads a feature's record, through `open` when given (opened on first use).
     bool ReadValues(int feature, AttributeValue* values, MifTextFile* open = nullptr);
     int Rewrite(int feature, const AttributeValue* values, bool deleting);
+    // Write the pair without the deleted feature, or with the feature's new values, into the TEMP
+    // pair, noting each remaining feature's record offset; false with no TEMP file left. The copy
+    // carries the header and the objects as they are in the file; the rebuild writes what the
+    // storage holds.
+    bool CopyIntoTemp(const MifObjectSpans& spans, int feature, const AttributeValue* values, bool deleting,
+                      std::vector<int64_t>& offsets);
+    bool RebuildIntoTemp(int feature, const AttributeValue* values, bool deleting, std::vector<int64_t>& offsets);
     void AppendGeoFields();
     void Reset(bool keepFields);
     void FinishInterruptedRewrite();

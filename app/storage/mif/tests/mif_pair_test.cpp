@@ -311,7 +311,7 @@ TEST_F(MifPairTest, ColumnsAreCleanedAndCut) {
     const std::string forty(40, 'n');
     ASSERT_EQ(pair.AddFieldNative(forty.c_str(), kMifColumnChar, 300), 0);
     ASSERT_EQ(pair.AddFieldNative("a b.c\xe9", kMifColumnDecimal, 0, 2), 0);
-    EXPECT_EQ(pair.AddFieldNative("x", 8, 5), -1);
+    EXPECT_EQ(pair.AddFieldNative("x", 11, 5), -1);
     MifFeature feature(kMifPoint, pair.GetLayerDefn());
     feature.Ogr().SetGeometryDirectly(new OGRPoint(0, 0));
     ASSERT_GE(pair.SetFeature(&feature, -1), 0);

@@ -161,9 +161,11 @@ TEST_F(MifStorageTest, DeletingTheLastFeatureMakesACreatedLayerAgain) {
     EXPECT_NE(Read("d.mif").find("  Height Decimal(10,3)\r\nData\r\n\r\nPoint 5 6\r\n"), std::string::npos);
 }
 
-TEST_F(MifStorageTest, RewriteOfATabPairWritesCommas) {
-    Write("t.mif", Crlf({"Version 300", "Charset \"WindowsLatin1\"", "Delimiter \"\t\"", "Columns 3", "  Name Char(20)",
-                         "  Day Date", "  Done Logical", "Data", "", "Point 1 1", "Point 2 2"}));
+TEST_F(MifStorageTest, RewriteKeepsThePairsHeaderObjectsAndOtherRecords) {
+    const std::string mif =
+        Crlf({"Version 300", "Charset \"WindowsLatin1\"", "Delimiter \"\t\"", "Columns 3", "  Name Char(20)",
+              "  Day Date", "  Done Logical", "Data", "", "Point 1 1", "    Symbol (35,255,12)", "Point 2 2"});
+    Write("t.mif", mif);
     Write("t.mid", Crlf({"\"q \"\"x\"\"\t y\"\t\"20240115\"\t\"T\"", "\"b\"\t\"19991231\"\t\"F\""}));
     MifStorage storage(L"t.mif");
     ASSERT_EQ(storage.Open(), 1);
@@ -179,15 +181,15 @@ TEST_F(MifStorageTest, RewriteOfATabPairWritesCommas) {
     EXPECT_EQ(values[2].logical, 0);
     SetAttributeText(values[0], L"c, \"d\"");
     ASSERT_EQ(storage.WriteAttributes(1, values), 1);
-    EXPECT_EQ(storage.GetDelimiter(), L",");
-    EXPECT_EQ(Read("t.mid"), Crlf({"\"q \"\"x\"\"\t y\",\"20240115\",\"1\"", "\"c, \"\"d\"\"\",\"19991231\",\"0\""}));
+    EXPECT_EQ(storage.GetDelimiter(), L"\t");
+    EXPECT_EQ(Read("t.mid"),
+              Crlf({"\"q \"\"x\"\"\t y\"\t\"20240115\"\t\"T\"", "\"c, \"\"d\"\"\"\t\"19991231\"\t\"0\""}));
     ASSERT_EQ(storage.ReadAttributes(1, values, nullptr), 1);
     EXPECT_STREQ(values[0].text, L"c, \"d\"");
     EXPECT_EQ(values[1].date[2], 1999);
     ASSERT_EQ(storage.ReadAttributes(0, values, nullptr), 1);
     EXPECT_STREQ(values[0].text, L"q \"x\"\t y");
-    // Styles and object types go with a rewrite; the points stay.
-    EXPECT_NE(Read("t.mif").find("Data\r\n\r\nPoint 1 1\r\n    Symbol (32,0,4)\r\nPoint 2 2\r\n"), std::string::npos);
+    EXPECT_EQ(Read("t.mif"), mif);
 }
 
 TEST_F(MifStorageTest, ValuesOfEveryColumnTypeSurviveARewrite) {
@@ -198,19 +200,30 @@ TEST_F(MifStorageTest, ValuesOfEveryColumnTypeSurviveARewrite) {
     MifStorage storage(L"v.mif");
     ASSERT_EQ(storage.Open(), 1);
     ASSERT_EQ(storage.DeleteFeature(1), 1);
-    EXPECT_EQ(Read("v.mid"), "-12,7,  123.45,0.1,\"\",\"00000000\"\r\n");
+    EXPECT_EQ(Read("v.mid"), "-12,7,  123.45,0.1000000000000000055511151231257827,\"\",\r\n");
     AttributeValues values;
     ASSERT_EQ(storage.ReadAttributes(0, values, nullptr), 1);
     EXPECT_EQ(values[0].number, -12);
     EXPECT_EQ(values[2].number, 123.45);
     EXPECT_EQ(values[3].number, 0.1);
     values[3].number = 1.0 / 3.0;
-    values[0].number = 1e300;
-    ASSERT_EQ(storage.WriteAttributes(0, values), 1);
     AttributeValues back;
+    // A whole number beyond its column is refused, not written as another number.
+    for (const double wide : {1e300, 2147483648.0, -2147483649.0}) {
+        values[0].number = wide;
+        EXPECT_EQ(storage.WriteAttributes(0, values), 0) << wide;
+        ASSERT_EQ(storage.ReadAttributes(0, back, nullptr), 1);
+        EXPECT_EQ(back[0].number, -12);
+    }
+    values[1].number = 32768;
+    values[0].number = 2147483647;
+    EXPECT_EQ(storage.WriteAttributes(0, values), 0);
+    values[1].number = -32768;
+    ASSERT_EQ(storage.WriteAttributes(0, values), 1);
     ASSERT_EQ(storage.ReadAttributes(0, back, nullptr), 1);
     EXPECT_EQ(back[3].number, 1.0 / 3.0);
     EXPECT_EQ(back[0].number, 2147483647);
+    EXPECT_EQ(back[1].number, -32768);
 }
 
 TEST_F(MifStorageTest, FieldRanges) {
@@ -248,10 +261,10 @@ TEST_F(MifStorageTest, OpenRingsGetTheirClosingVertex) {
     double extent[4];
     line.GetExtent(extent);
     EXPECT_EQ(std::vector<double>(extent, extent + 4), (std::vector<double>{0, 0, 4, 4}));
+    // A rewrite leaves the objects as they are in the file.
+    const std::string before = Read("g.mif");
     ASSERT_EQ(storage.WriteAttributes(1, nullptr), 1);
-    EXPECT_NE(
-        Read("g.mif").find(Crlf({"Region 2", "  4", "0 0", "4 0", "4 4", "0 0", "  4", "1 1", "2 1", "1 2", "1 1"})),
-        std::string::npos);
+    EXPECT_EQ(Read("g.mif"), before);
 }
 
 TEST_F(MifStorageTest, VertexBudgetCountsEveryVertexStored) {
