@@ -330,4 +330,34 @@ TEST_F(MifPeerTest, GdalReadsEveryPairWeLeave) {
     }
 }
 
+TEST_F(MifPeerTest, GdalReadsARewriteWithEveryUntouchedObjectAsItWas) {
+    // Every object type with its style clauses, and DateTime and Time columns.
+    CopyPair(kPeer + "hand/styled", "s");
+    const std::string host = Host("s.mif");
+    const GdalReading before = ReadWithGdal(host);
+    ASSERT_TRUE(before.opened);
+    ASSERT_EQ(before.geometries.size(), 12u);
+    MifStorage storage(L"s.mif");
+    ASSERT_EQ(storage.Open(), 1);
+    ASSERT_EQ(storage.GetFeatureCount(), 12);
+    AttributeValues values;
+    ASSERT_EQ(storage.ReadAttributes(4, values, nullptr), 1);
+    EXPECT_EQ(std::wstring(values[1].text), L"20201231235954123");
+    EXPECT_EQ(std::wstring(values[2].text), L"120004000");
+    SetAttributeText(values[0], L"Brücke");
+    ASSERT_EQ(storage.WriteAttributes(4, values), 1);
+    ASSERT_EQ(storage.DeleteFeature(1), 1);
+
+    GdalReading expected = before;
+    expected.values[4][0] = "Brücke";
+    for (auto* list : {&expected.geometries, &expected.styles})
+        list->erase(list->begin() + 1);
+    expected.values.erase(expected.values.begin() + 1);
+    const GdalReading after = ReadWithGdal(host);
+    ASSERT_TRUE(after.opened);
+    EXPECT_EQ(after.geometries, expected.geometries);
+    EXPECT_EQ(after.styles, expected.styles);
+    EXPECT_EQ(after.values, expected.values);
+}
+
 } // namespace

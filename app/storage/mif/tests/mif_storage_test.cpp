@@ -226,6 +226,42 @@ TEST_F(MifStorageTest, ValuesOfEveryColumnTypeSurviveARewrite) {
     EXPECT_EQ(back[1].number, -32768);
 }
 
+TEST_F(MifStorageTest, ColumnsOfOtherTypesAreCarriedAsText) {
+    const std::string header = Crlf({"Version 1520", "Delimiter \",\"", "Columns 4", "  When DateTime", "  At Time",
+                                     "  Big LargeInt", "  N Integer", "Data", "", "Point 1 1", "Point 2 2"});
+    Write("x.mif", header);
+    Write("x.mid", Crlf({"20201231235959123,235959123,123456789012345678,1", ",,-9223372036854775808,2"}));
+    MifStorage storage(L"x.mif");
+    ASSERT_EQ(storage.Open(), 1);
+    ASSERT_EQ(storage.GetFieldCount(), 4);
+    AttributeValues values;
+    ASSERT_EQ(storage.ReadAttributes(0, values, nullptr), 1);
+    const wchar_t* const read[] = {L"20201231235959123", L"235959123", L"123456789012345678"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(storage.GetFieldType(k), kFieldText) << k;
+        EXPECT_EQ(std::wstring(values[k].text), read[k]) << k;
+    }
+    values[3].number = 3;
+    ASSERT_EQ(storage.WriteAttributes(0, values), 1);
+    EXPECT_EQ(Read("x.mif"), header);
+    EXPECT_EQ(Read("x.mid"),
+              Crlf({"\"20201231235959123\",\"235959123\",\"123456789012345678\",3", ",,-9223372036854775808,2"}));
+}
+
+TEST_F(MifStorageTest, WholeNumbersKeepEveryDigitOfTheirWidth) {
+    MifStorage storage(L"w.mif");
+    ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
+    storage.SetCoordinateSystem(kUtm33);
+    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Id", 18, 0), 1);
+    AttributeValues values{};
+    values[0].number = 123456789012345678.0;
+    ASSERT_EQ(storage.AddPoint(MapPoint{1, 1, 0}, values, nullptr), 1);
+    EXPECT_NE(Read("w.mif").find("  Id Decimal(18,0)\r\n"), std::string::npos);
+    AttributeValues back;
+    ASSERT_EQ(storage.ReadAttributes(0, back, nullptr), 1);
+    EXPECT_EQ(back[0].number, 123456789012345678.0);
+}
+
 TEST_F(MifStorageTest, FieldRanges) {
     Write("r.mif", Crlf({"Version 300", "Columns 5", "  A Decimal(10,3)", "  B Decimal(4,0)", "  C Decimal(2,1)",
                          "  D Integer", "  E Char(3)", "Data", ""}));
@@ -289,7 +325,11 @@ TEST_F(MifStorageTest, VertexBudgetCountsEveryVertexStored) {
     Write("big.mif", mif + "Point 1 1\r\nPoint 2 2\r\n");
     Write("big.mid", "1\r\n2\r\n3\r\n");
     MifStorage over(L"big.mif");
+    ErrorCapture errors;
     EXPECT_EQ(over.Open(), 0);
+    ASSERT_EQ(errors.reports.size(), 1u);
+    EXPECT_NE(errors.reports[0].second.find("more than the 1000000 vertices"), std::string::npos)
+        << errors.reports[0].second;
 }
 
 TEST_F(MifStorageTest, DeletedAndFailedFeaturesKeepTheirVertices) {
