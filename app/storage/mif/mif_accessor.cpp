@@ -53,9 +53,20 @@ int MifAccessor::OpenPair(const std::wstring& path, const char* access) {
     Close();
     pair_ = std::make_unique<MifPair>();
     const int result = pair_->Open(text::WideToAnsi(path).c_str(), access);
-    if (result != 0)
+    if (result != 0) {
         pair_.reset();
-    return result;
+        return result;
+    }
+    if (pair_->GetAccessMode() == MifPair::kWrite) {
+        // A new pair names the bytes it gets: the ANSI code page's.
+        pair_->SetCharset(MifCharset::NameOf(text::AnsiCodePage()));
+        charset_ = MifCharset::OfNewPairs();
+    } else {
+        const std::string& declared = pair_->GetCharset();
+        const bool neutral = MifCharset::CodePageOf(declared) == 0;
+        charset_ = MifCharset(declared, neutral && MifCharset::IsUtf8File(pair_->GetMidPath().c_str()));
+    }
+    return 0;
 }
 
 int MifAccessor::Create(const std::wstring& path) {
@@ -79,7 +90,7 @@ bool MifAccessor::Close(bool sync) {
 int MifAccessor::AddField(const std::wstring& name, int columnType, int width, int decimals) {
     if (pair_ == nullptr)
         return -1;
-    if (pair_->AddFieldNative(text::WideToAnsi(name).c_str(), columnType, width, decimals) != 0)
+    if (pair_->AddFieldNative(charset_.Encode(name).c_str(), columnType, width, decimals) != 0)
         return -1;
     return pair_->GetLayerDefn()->GetFieldCount() - 1;
 }
@@ -164,7 +175,7 @@ void MifAccessor::SetGeometry(int part, int n, const double* x, const double* y)
 void MifAccessor::SetField(int column, const std::wstring& value) {
     if (feature_ == nullptr || column < 0 || column >= feature_->Ogr().GetFieldCount() || value.empty())
         return;
-    feature_->Ogr().SetField(column, text::WideToAnsi(value).c_str());
+    feature_->Ogr().SetField(column, charset_.Encode(value).c_str());
 }
 
 int MifAccessor::WriteFeature(int64_t& recordOffset) {
@@ -267,7 +278,7 @@ int MifAccessor::GetFieldCount() const {
 std::wstring MifAccessor::GetFieldName(int column) const {
     if (column < 0 || column >= GetFieldCount())
         return std::wstring();
-    return text::AnsiToWide(pair_->GetLayerDefn()->GetFieldDefn(column)->GetNameRef());
+    return charset_.Decode(pair_->GetLayerDefn()->GetFieldDefn(column)->GetNameRef());
 }
 
 int MifAccessor::GetColumnType(int column) const {

@@ -73,6 +73,9 @@ public:
     const std::string& GetDelimiter() const { return delimiter_; }
     const std::string& GetVersion() const { return version_; }
     const std::string& GetCharset() const { return charset_; }
+    const std::string& GetMidPath() const { return midPath_; }
+    // The Charset a new pair's header names.
+    void SetCharset(const std::string& charset) { charset_ = charset; }
     bool HasBounds() const { return boundsSet_; }
     // Flushes both files (to disk when asked); false on a write error.
     bool Flush(bool toDisk);

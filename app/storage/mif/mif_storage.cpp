@@ -264,6 +264,7 @@ void MifStorage::SetPairCoordSys() {
 bool MifStorage::WriteNewPair() {
     if (accessor_.Create(path_) != 0)
         return false;
+    charset_ = accessor_.GetCharset();
     SetPairCoordSys();
     for (const AttributeField& field : fields_)
         if (accessor_.AddField(field.name, field.columnType, field.width, field.decimals) < 0) {
@@ -469,6 +470,7 @@ int MifStorage::Open() {
     // Appending access would make a missing pair: a layer that is not there opens as nothing.
     if (!files::FileExists(path_) || !files::FileExists(midPath_) || accessor_.OpenAppend(path_) != 0)
         return 0;
+    charset_ = accessor_.GetCharset();
     delimiter_ = accessor_.GetDelimiter();
     wkt_ = accessor_.GetWkt();
     for (int i = 0; i < accessor_.GetFieldCount(); ++i) {
@@ -665,7 +667,7 @@ bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* op
         return false;
     const std::vector<std::string> parts = SplitMifRecord(line, text::WideToAnsi(delimiter_));
     for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k) {
-        const std::wstring value = k < parts.size() ? text::AnsiToWide(parts[k]) : std::wstring();
+        const std::wstring value = k < parts.size() ? charset_.Decode(parts[k]) : std::wstring();
         AttributeValue& slot = values[k];
         switch (fields_[k].columnType) {
         case kMifColumnChar:
@@ -836,8 +838,10 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
         features_.erase(features_.begin() + feature);
     for (size_t k = 0; k < features_.size(); ++k)
         features_[k].recordOffset = offsets[k];
-    if (!copied)
+    if (!copied) {
         delimiter_ = L",";
+        charset_ = MifCharset::OfNewPairs();
+    }
     if (deleting && features_.empty()) {
         files::DeleteFile(path_);
         files::DeleteFile(midPath_);

@@ -127,4 +127,5 @@ private:
     double extent_[4];
     bool keepFields_ = false;
     MifAccessor accessor_;
+    MifCharset charset_; // of the pair's records
 };

@@ -103,19 +103,12 @@ protected:
 };
 
 TEST_F(MifPeerTest, WeReadWhatGdalWrites) {
-    struct Case {
-        const char* pair;
-        bool latin1;
-    };
-    const Case cases[] = {{"gdal/points_rd", false},
-                          {"gdal/points_rd_latin1", true},
-                          {"gdal/lines_rd", false},
-                          {"gdal/polygons_rd", false},
-                          {"gdal/wgs84", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pair);
-        CopyPair(kPeer + c.pair, "peer");
-        const PeerReading peer = ReadDump(kPeer + c.pair + ".gdal.txt");
+    // Neutral pairs of UTF-8 text and WindowsLatin1 ones.
+    for (const char* pair :
+         {"gdal/points_rd", "gdal/points_rd_latin1", "gdal/lines_rd", "gdal/polygons_rd", "gdal/wgs84"}) {
+        SCOPED_TRACE(pair);
+        CopyPair(kPeer + pair, "peer");
+        const PeerReading peer = ReadDump(kPeer + pair + ".gdal.txt");
         MifStorage storage(L"peer.mif");
         ASSERT_EQ(storage.Open(), 1);
         ASSERT_EQ(storage.GetFeatureCount(), static_cast<int>(peer.features.size()));
@@ -140,13 +133,7 @@ TEST_F(MifPeerTest, WeReadWhatGdalWrites) {
                 const std::string& value = expected.values[k];
                 const std::string& type = peer.fieldTypes[k];
                 if (type == "String") {
-                    // GDAL hands out UTF-8 for a WindowsLatin1 pair and the bytes themselves for a
-                    // Neutral one; we read both as the ANSI code page.
-                    const std::wstring ours = values[k].text;
-                    if (c.latin1)
-                        EXPECT_EQ(ours, text::Utf8ToWide(value)) << i;
-                    else
-                        EXPECT_EQ(ours, text::AnsiToWide(value)) << i;
+                    EXPECT_EQ(std::wstring(values[k].text), text::Utf8ToWide(value)) << i;
                 } else if (type == "Integer" || type == "Real") {
                     EXPECT_EQ(values[k].number, std::stod(value)) << i;
                 } else if (type == "Date") {
@@ -271,7 +258,7 @@ TEST_F(MifPeerTest, GdalReadsEveryPairWeLeave) {
         ASSERT_EQ(gdal.geometries, std::vector<std::string>{"POINT (500000.25 5000000.125)"});
         EXPECT_NE(gdal.styles[0].find("mapinfo-sym-32"), std::string::npos) << gdal.styles[0];
         EXPECT_EQ(gdal.values[0],
-                  (std::vector<std::string>{text::WideToAnsi(L"Pünkt, \"q\""), "12.500", "7", "1", "2024/01/15"}));
+                  (std::vector<std::string>{text::WideToUtf8(L"Pünkt, \"q\""), "12.500", "7", "1", "2024/01/15"}));
         OGRSpatialReference read;
         ASSERT_EQ(read.importFromWkt(gdal.srs.c_str()), OGRERR_NONE);
         EXPECT_TRUE(
@@ -309,7 +296,7 @@ TEST_F(MifPeerTest, GdalReadsEveryPairWeLeave) {
         const GdalReading gdal = ReadWithGdal(host);
         EXPECT_EQ(gdal.geometries, all);
         EXPECT_EQ(gdal.values[1], (std::vector<std::string>{"renamed", "2.000", "9", "0", "2024/01/15"}));
-        EXPECT_EQ(gdal.values[0][0], text::WideToAnsi(L"Pünkt, \"q\""));
+        EXPECT_EQ(gdal.values[0][0], text::WideToUtf8(L"Pünkt, \"q\""));
     }
     ASSERT_EQ(storage.DeleteFeature(0), 1);
     {
@@ -358,6 +345,88 @@ TEST_F(MifPeerTest, GdalReadsARewriteWithEveryUntouchedObjectAsItWas) {
     EXPECT_EQ(after.geometries, expected.geometries);
     EXPECT_EQ(after.styles, expected.styles);
     EXPECT_EQ(after.values, expected.values);
+}
+
+// A pair written by GDAL's driver: one Name column and a point a name (given in UTF-8), in the
+// encoding asked for ("" for GDAL's own, Neutral UTF-8).
+void WriteWithGdal(const std::string& host, const std::vector<std::string>& names, const char* encoding) {
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
+    ASSERT_NE(driver, nullptr);
+    char** options = CSLSetNameValue(nullptr, "FORMAT", "MIF");
+    GDALDataset* dataset = driver->Create(host.c_str(), 0, 0, 0, GDT_Unknown, options);
+    CSLDestroy(options);
+    ASSERT_NE(dataset, nullptr);
+    char** layerOptions = *encoding != '\0' ? CSLSetNameValue(nullptr, "ENCODING", encoding) : nullptr;
+    OGRLayer* layer = dataset->CreateLayer("n", nullptr, wkbPoint, layerOptions);
+    CSLDestroy(layerOptions);
+    ASSERT_NE(layer, nullptr);
+    OGRFieldDefn field("Name", OFTString);
+    field.SetWidth(60);
+    ASSERT_EQ(layer->CreateField(&field), OGRERR_NONE);
+    for (size_t i = 0; i < names.size(); ++i) {
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField(0, names[i].c_str());
+        OGRPoint point(static_cast<double>(i), 1);
+        feature.SetGeometry(&point);
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    GDALClose(dataset);
+}
+
+TEST_F(MifPeerTest, GdalAndWeReadTheSameNamesInEveryCharset) {
+    struct Case {
+        const char* encoding; // GDAL's, for its pair
+        unsigned codePage;    // ours, for the pair we create
+        std::vector<std::wstring> names;
+    };
+    const std::vector<std::wstring> all = {L"Müller-Straße", L"Příliš žluťoučký kůň", L"Αθήνα", L"Москва"};
+    const Case cases[] = {{"CP1252", 1252, {all[0]}},
+                          {"CP1250", 1250, {all[1]}},
+                          {"CP1253", 1253, {all[2]}},
+                          {"CP1251", 1251, {all[3]}},
+                          {"", text::kCodePageUtf8, all}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        std::vector<std::string> utf8;
+        for (const std::wstring& name : c.names)
+            utf8.push_back(text::WideToUtf8(name));
+        std::filesystem::remove(Host("n.mif"));
+        std::filesystem::remove(Host("n.mid"));
+        WriteWithGdal(Host("n.mif"), utf8, c.encoding);
+        MifStorage read(L"n.mif");
+        ASSERT_EQ(read.Open(), 1);
+        ASSERT_EQ(read.GetFeatureCount(), static_cast<int>(c.names.size()));
+        AttributeValues values;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            ASSERT_EQ(read.ReadAttributes(static_cast<int>(i), values, nullptr), 1);
+            EXPECT_EQ(std::wstring(values[0].text), c.names[i]);
+        }
+        // An edited record is written in the pair's own charset.
+        SetAttributeText(values[0], c.names.back() + L" 2");
+        ASSERT_EQ(read.WriteAttributes(0, values), 1);
+        std::vector<std::vector<std::string>> expected;
+        for (const std::string& name : utf8)
+            expected.push_back({name});
+        expected[0][0] = utf8.back() + " 2";
+        EXPECT_EQ(ReadWithGdal(Host("n.mif")).values, expected);
+
+        // A pair we create names the code page of its bytes.
+        ASSERT_TRUE(text::SetAnsiCodePage(c.codePage));
+        MifStorage made(L"m.mif");
+        ASSERT_EQ(made.Create(kGeometryPoint, 0), 1);
+        made.SetCoordinateSystem(L"GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+                                 L"PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]]");
+        ASSERT_EQ(made.AddField(kFieldText, L"Name", 60, 0), 1);
+        for (const std::wstring& name : c.names) {
+            SetAttributeText(values[0], name);
+            ASSERT_EQ(made.AddPoint(MapPoint{1, 1, 0}, values, nullptr), 1);
+        }
+        ASSERT_TRUE(text::SetAnsiCodePage(text::kCodePage1252));
+        expected[0][0] = utf8[0];
+        EXPECT_EQ(ReadWithGdal(Host("m.mif")).values, expected);
+        std::filesystem::remove(Host("m.mif"));
+        std::filesystem::remove(Host("m.mid"));
+    }
 }
 
 } // namespace
