@@ -156,6 +156,7 @@ bool MifStorage::HasSideFile() const {
 }
 
 void MifStorage::Reset(bool keepFields) {
+    records_.Close();
     features_.clear();
     if (!keepFields)
         fields_.clear();
@@ -178,6 +179,7 @@ int MifStorage::Create(int geometryKind, int hasZ) {
     files::UniqueFile side(files::OpenFile(sidePath_, "wb"));
     if (!side)
         return 0;
+    sideFile_ = true;
     const bool written = std::fwrite(kind.data(), 1, kind.size(), side.get()) == kind.size();
     return std::fclose(side.release()) == 0 && written ? 1 : 0;
 }
@@ -189,7 +191,7 @@ std::wstring MifStorage::GetCoordinateSystem() {
 
 void MifStorage::SetCoordinateSystem(const std::wstring& wkt) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (!HasSideFile() || FileSize(sidePath_) != 4)
+    if (!sideFile_ || FileSize(sidePath_) != 4)
         return;
     std::string ansi = text::WideToAnsi(wkt);
     if (ansi.size() > static_cast<size_t>(kMaxSideWkt))
@@ -211,7 +213,7 @@ void MifStorage::SetExtent(double xMin, double yMin, double xMax, double yMax) {
 
 int MifStorage::AddField(int type, const wchar_t* name, int width, int decimals) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (!HasSideFile() || FileSize(sidePath_) <= 8)
+    if (!sideFile_ || FileSize(sidePath_) <= 8)
         return 0;
     AttributeField field;
     switch (type) {
@@ -330,7 +332,7 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (scratch_ == nullptr || vertexCount_ + 1 > kMaxVertices)
         return 0;
-    const bool first = HasSideFile();
+    const bool first = sideFile_;
     if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
         return 0;
     if (accessor_.NewFeature(kMifPoint, 0) != 0) {
@@ -360,8 +362,10 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     entry.partSizes = {1};
     features_.push_back(std::move(entry));
     ++vertexCount_;
-    if (first)
+    if (first) {
         files::DeleteFile(sidePath_);
+        sideFile_ = false;
+    }
     accessor_.Close();
     return 1;
 }
@@ -370,7 +374,7 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (scratch_ == nullptr)
         return 0;
-    const bool first = HasSideFile();
+    const bool first = sideFile_;
     if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
         return 0;
     Line::Guard guard(line);
@@ -418,8 +422,10 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     entry.recordOffset = offset;
     entry.partSizes = {n};
     features_.push_back(std::move(entry));
-    if (first)
+    if (first) {
         files::DeleteFile(sidePath_);
+        sideFile_ = false;
+    }
     accessor_.Close();
     return 1;
 }
@@ -448,8 +454,10 @@ int MifStorage::Open() {
     Reset(false);
     FinishInterruptedRewrite();
 
+    // Looked for once: the file is ours, and the lookup of a missing name scans the folder.
+    sideFile_ = HasSideFile();
     std::string side;
-    if (HasSideFile() && files::ReadBinaryFile(sidePath_, side)) {
+    if (sideFile_ && files::ReadBinaryFile(sidePath_, side)) {
         if (side.size() < 4)
             return 1;
         geometryKind_ = GetInt32(side, 0);
@@ -557,7 +565,7 @@ int MifStorage::GetFeatureCount() {
 
 int MifStorage::GetPoint(int feature, MapPoint& point) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (HasSideFile())
+    if (sideFile_)
         return 0;
     const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
     const double* vertex = Vertex(entry.firstVertex);
@@ -569,7 +577,7 @@ int MifStorage::GetPoint(int feature, MapPoint& point) {
 
 int MifStorage::GetLine(int feature, Line& line) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (HasSideFile())
+    if (sideFile_)
         return 0;
     auto* mifLine = dynamic_cast<MifLine*>(&line);
     if (mifLine == nullptr)
@@ -703,7 +711,7 @@ int MifStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* dat
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (values == nullptr)
         return 0;
-    if (ReadValues(feature, values))
+    if (ReadValues(feature, values, &records_))
         return 1;
     for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k)
         std::memset(static_cast<void*>(&values[k]), 0, sizeof(AttributeValue));
@@ -829,6 +837,7 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
     if (!(copied ? CopyIntoTemp(spans, feature, values, deleting, offsets)
                  : RebuildIntoTemp(feature, values, deleting, offsets)))
         return 0;
+    records_.Close();
     if (!Replace(tempMidPath_, midPath_) || !Replace(tempPath_, path_)) {
         // The move did not finish; Open completes it or keeps the old pair.
         Open();

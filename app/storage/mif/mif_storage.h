@@ -127,5 +127,7 @@ private:
     double extent_[4];
     bool keepFields_ = false;
     MifAccessor accessor_;
-    MifCharset charset_; // of the pair's records
+    MifCharset charset_;  // of the pair's records
+    MifTextFile records_; // the .mid, kept open for reading records
+    bool sideFile_ = false;
 };
