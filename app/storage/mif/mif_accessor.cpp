@@ -3,6 +3,7 @@
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -197,11 +198,9 @@ int MifAccessor::ReadFeature(int id, int64_t& recordOffset) {
     if (read == nullptr)
         return -1;
     recordOffset = read->GetRecordOffset();
-    feature_ = read->Clone();
-    if (feature_ == nullptr)
-        return -1;
-    feature_->SetCollection(read->GetCollectionParts() > 0);
-    feature_->SetCollectionParts(read->GetCollectionParts() > 0 ? read->GetCollectionParts() : 0);
+    feature_ = pair_->TakeFeature();
+    feature_->SetCollection(feature_->GetCollectionParts() > 0);
+    feature_->SetCollectionParts(std::max(feature_->GetCollectionParts(), 0));
     return 0;
 }
 

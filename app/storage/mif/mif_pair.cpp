@@ -453,7 +453,7 @@ MifFeature* MifPair::GetFeatureRef(int id) {
     feature->SetCollectionParts(mif_.GetPendingParts());
     if (mif_.GetPendingParts() == 1)
         mif_.SetPendingParts(0);
-    feature->ReadRecord(mid_, mif_);
+    feature->ReadRecord(mid_, mif_, readValues_);
     if (feature->ReadGeometry(mif_, version_) != 0) {
         CPLError(CE_Failure, CPLE_NotSupported, "Error during reading Geometry.");
         return nullptr;

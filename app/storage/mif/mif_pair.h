@@ -59,6 +59,10 @@ public:
     int CountFeatures(bool& homogeneous);
     // Object `id` (from 1) with its record, owned by the pair until the next call; null on failure.
     MifFeature* GetFeatureRef(int id);
+    // The feature GetFeatureRef gave, handed over to the caller.
+    std::unique_ptr<MifFeature> TakeFeature() { return std::move(current_); }
+    // Whether features are read with their values (true) or with their record offsets only.
+    void SetReadValues(bool values) { readValues_ = values; }
     int GetColumnType(int column) const;
     int SetBounds(double xMin, double yMin, double xMax, double yMax);
     int AddFieldNative(const char* name, int type, int width, int decimals = 0, bool indexed = false,
@@ -138,6 +142,7 @@ private:
     int lastWrittenId_ = -1;
     int announcedColumns_ = 0;
     bool preParsed_ = false;
+    bool readValues_ = true;
     bool headerWritten_ = false;
     std::unique_ptr<MifFeature> current_;
     int currentId_ = 0;

@@ -479,6 +479,8 @@ int MifStorage::Open() {
     if (!files::FileExists(path_) || !files::FileExists(midPath_) || accessor_.OpenAppend(path_) != 0)
         return 0;
     charset_ = accessor_.GetCharset();
+    // The values are read from each record's offset when asked for.
+    accessor_.GetPair()->SetReadValues(false);
     delimiter_ = accessor_.GetDelimiter();
     wkt_ = accessor_.GetWkt();
     for (int i = 0; i < accessor_.GetFieldCount(); ++i) {
