@@ -158,6 +158,7 @@ bool MifStorage::HasSideFile() const {
 void MifStorage::Reset(bool keepFields) {
     records_.Close();
     features_.clear();
+    partSizes_.clear();
     if (!keepFields)
         fields_.clear();
     vertexCount_ = 0;
@@ -355,11 +356,9 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     vertex[1] = point.y;
     FeatureSearch entry;
     entry.kind = kGeometryPoint;
-    entry.extent[0] = entry.extent[2] = point.x;
-    entry.extent[1] = entry.extent[3] = point.y;
     entry.firstVertex = vertexCount_;
+    entry.vertexCount = 1;
     entry.recordOffset = offset;
-    entry.partSizes = {1};
     features_.push_back(std::move(entry));
     ++vertexCount_;
     if (first) {
@@ -387,7 +386,6 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     double extent[4];
     std::memcpy(extent, extent_, sizeof extent);
     FeatureSearch entry;
-    SetEmpty(entry.extent);
     int objectClass = kMifPolyline;
     for (int j = 0; j < n; ++j) {
         MapPoint p;
@@ -398,7 +396,6 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
         vertex[0] = p.x;
         vertex[1] = p.y;
         Widen(extent, p.x, p.y);
-        Widen(entry.extent, p.x, p.y);
         if (j >= 2 && std::fabs(p.x - xs[0]) < kSame && std::fabs(p.y - ys[0]) < kSame)
             objectClass = kMifRegion;
     }
@@ -419,8 +416,8 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     std::memcpy(extent_, extent, sizeof extent);
     entry.kind = objectClass == kMifRegion ? kGeometryArea : kGeometryLine;
     entry.firstVertex = vertexCount_ - n;
+    entry.vertexCount = n;
     entry.recordOffset = offset;
-    entry.partSizes = {n};
     features_.push_back(std::move(entry));
     if (first) {
         files::DeleteFile(sidePath_);
@@ -492,6 +489,8 @@ int MifStorage::Open() {
         fields_.push_back(field);
     }
     const int count = accessor_.CountFeatures();
+    features_.reserve(static_cast<size_t>(std::max(count, 0)));
+    std::vector<int> sizes;
     for (int k = 0; k < count; ++k) {
         FeatureSearch entry;
         if (accessor_.ReadFeature(k + 1, entry.recordOffset) != 0) {
@@ -501,7 +500,7 @@ int MifStorage::Open() {
         entry.kind = FeatureKindOf(accessor_.GetObjectClass());
         if (k == 0)
             geometryKind_ = entry.kind;
-        SetEmpty(entry.extent);
+        sizes.clear();
         const int start = vertexCount_;
         const int parts = accessor_.GetPartCount();
         for (int p = 0; p < parts; ++p) {
@@ -516,7 +515,6 @@ int MifStorage::Open() {
                 double x = 0, y = 0;
                 accessor_.GetPoint(p, j, x, y);
                 Widen(extent_, x, y);
-                Widen(entry.extent, x, y);
                 double* vertex = Vertex(vertexCount_++);
                 vertex[0] = x;
                 vertex[1] = y;
@@ -535,9 +533,15 @@ int MifStorage::Open() {
                     closing[1] = first[1];
                 }
             }
-            entry.partSizes.push_back(vertexCount_ - partStart);
+            sizes.push_back(vertexCount_ - partStart);
         }
         entry.firstVertex = start;
+        entry.vertexCount = vertexCount_ - start;
+        if (sizes.size() > 1) {
+            entry.firstPart = static_cast<int>(partSizes_.size());
+            partSizes_.push_back(static_cast<int>(sizes.size()));
+            partSizes_.insert(partSizes_.end(), sizes.begin(), sizes.end());
+        }
         accessor_.DropFeature();
         features_.push_back(std::move(entry));
     }
@@ -585,10 +589,13 @@ int MifStorage::GetLine(int feature, Line& line) {
     if (mifLine == nullptr)
         return 0;
     const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
-    int total = 0;
-    for (const int size : entry.partSizes)
-        total += size;
-    return mifLine->Assign(Vertex(entry.firstVertex), total, entry.extent) ? 1 : 0;
+    // The extent is found here rather than kept: 32 bytes a feature in a layer of millions.
+    double extent[4];
+    SetEmpty(extent);
+    const double* vertices = Vertex(entry.firstVertex);
+    for (int j = 0; j < entry.vertexCount; ++j)
+        Widen(extent, vertices[2 * j], vertices[2 * j + 1]);
+    return mifLine->Assign(vertices, entry.vertexCount, extent) ? 1 : 0;
 }
 
 int MifStorage::GetFieldCount() {
@@ -729,8 +736,10 @@ bool MifStorage::PutFeatureGeometry(int feature) {
     if (accessor_.NewFeature(objectClass, 0) != 0)
         return false;
     int at = entry.firstVertex;
-    for (size_t p = 0; p < entry.partSizes.size(); ++p) {
-        const int size = entry.partSizes[p];
+    const int parts = entry.firstPart < 0 ? 1 : partSizes_[static_cast<size_t>(entry.firstPart)];
+    for (int p = 0; p < parts; ++p) {
+        const int size =
+            entry.firstPart < 0 ? entry.vertexCount : partSizes_[static_cast<size_t>(entry.firstPart + 1 + p)];
         std::vector<double> xs(static_cast<size_t>(size)), ys(static_cast<size_t>(size));
         for (int j = 0; j < size; ++j) {
             const double* vertex = Vertex(at + j);

@@ -1,4 +1,4 @@
-// The storage of a vector layer kept in a MapInfo MIF/MID pair. Every feature's kind, extent and
+// The storage of a vector layer kept in a MapInfo MIF/MID pair. Every feature's kind and
 // vertices are held in memory (the vertices in one private mapping of 16,000,000 bytes: at most
 // 1,000,000 vertices since the last Open or Create, deleted ones included); attribute values are
 // read from the .mid at each feature's record offset. A new feature is appended to the pair;
@@ -37,12 +37,13 @@ public:
         int width = 0;
         int decimals = 0;
     };
+    // A feature as the storage holds it: 24 bytes, and its part sizes only when it has several.
     struct FeatureSearch {
         int kind = 0;
-        double extent[4];
         int firstVertex = 0;
+        int vertexCount = 0;
+        int firstPart = -1; // into partSizes_ (the count, then each size) for more than one part
         int64_t recordOffset = 0;
-        std::vector<int> partSizes;
     };
 
     explicit MifStorage(const std::wstring& path);
@@ -122,6 +123,7 @@ private:
     int geometryKind_ = 0;
     std::vector<AttributeField> fields_;
     std::vector<FeatureSearch> features_;
+    std::vector<int> partSizes_;
     double* scratch_ = nullptr;
     int vertexCount_ = 0;
     double extent_[4];
