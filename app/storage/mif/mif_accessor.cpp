@@ -185,8 +185,6 @@ int MifAccessor::WriteFeature(int64_t& recordOffset) {
     if (pair_->SetFeature(feature_.get(), -1) < 0)
         return -1;
     recordOffset = feature_->GetRecordOffset();
-    if (pair_->GetAccessMode() == MifPair::kAppend)
-        pair_->ResetReading();
     return 0;
 }
 

@@ -768,6 +768,11 @@ int MifPair::SetFeature(MifFeature* feature, int id) {
         return -1;
     }
     lastWrittenId_ = written;
+    // Reading goes back to the first object on its next call (not now: appends come in runs).
+    if (access_ == kAppend) {
+        preloadedId_ = 0;
+        currentId_ = 0;
+    }
     return written;
 }
 

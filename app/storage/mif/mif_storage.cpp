@@ -328,13 +328,21 @@ bool MifStorage::PutAttributeValues(const AttributeValue* values) {
     return true;
 }
 
+bool MifStorage::OpenForAppend() {
+    // The pair stays open for appending between features (each one is flushed as it is written);
+    // every other use of the accessor closes it when done.
+    if (accessor_.IsOpen() && accessor_.GetPair()->GetAccessMode() == MifPair::kAppend)
+        return true;
+    return accessor_.OpenAppend(path_) == 0;
+}
+
 int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) {
     (void)data;
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (scratch_ == nullptr || vertexCount_ + 1 > kMaxVertices)
         return 0;
     const bool first = sideFile_;
-    if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
+    if (first ? !WriteNewPair() : !OpenForAppend())
         return 0;
     if (accessor_.NewFeature(kMifPoint, 0) != 0) {
         accessor_.Close();
@@ -364,8 +372,8 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     if (first) {
         files::DeleteFile(sidePath_);
         sideFile_ = false;
+        accessor_.Close();
     }
-    accessor_.Close();
     return 1;
 }
 
@@ -374,7 +382,7 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     if (scratch_ == nullptr)
         return 0;
     const bool first = sideFile_;
-    if (first ? !WriteNewPair() : accessor_.OpenAppend(path_) != 0)
+    if (first ? !WriteNewPair() : !OpenForAppend())
         return 0;
     Line::Guard guard(line);
     const int n = line.GetPointCount();
@@ -422,8 +430,8 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     if (first) {
         files::DeleteFile(sidePath_);
         sideFile_ = false;
+        accessor_.Close();
     }
-    accessor_.Close();
     return 1;
 }
 
@@ -839,6 +847,7 @@ bool MifStorage::RebuildIntoTemp(int feature, const AttributeValue* values, bool
 }
 
 int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
+    accessor_.Close();
     // Objects are carried byte for byte; only a pair with collections, whose parts share records,
     // is rebuilt from what the storage holds.
     MifObjectSpans spans;

@@ -89,6 +89,8 @@ public:
 private:
     bool HasSideFile() const;
     bool WriteNewPair();
+    // The pair open for appending, kept from the last append when it still is.
+    bool OpenForAppend();
     void SetPairCoordSys();
     // False (reported with CPLError) for a value its column cannot hold.
     bool PutAttributeValues(const AttributeValue* values);
