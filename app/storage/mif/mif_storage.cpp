@@ -222,8 +222,9 @@ int MifStorage::AddField(int type, const wchar_t* name, int width, int decimals)
         field.columnType = kMifColumnChar;
         break;
     case kFieldNumeric:
-        // Decimal even without decimals: an Integer column would not hold every number of the width.
-        field.columnType = kMifColumnDecimal;
+        // Whole numbers wider than an Integer column's ten digits go in a Decimal column; a value
+        // of ten digits beyond its range is refused when written.
+        field.columnType = decimals == 0 && width <= 10 ? kMifColumnInteger : kMifColumnDecimal;
         break;
     case kFieldLogical:
         field.columnType = kMifColumnLogical;

@@ -253,13 +253,20 @@ TEST_F(MifStorageTest, WholeNumbersKeepEveryDigitOfTheirWidth) {
     ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
     storage.SetCoordinateSystem(kUtm33);
     ASSERT_EQ(storage.AddField(kFieldNumeric, L"Id", 18, 0), 1);
+    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Count", 10, 0), 1);
     AttributeValues values{};
     values[0].number = 123456789012345678.0;
+    values[1].number = -2147483648.0;
     ASSERT_EQ(storage.AddPoint(MapPoint{1, 1, 0}, values, nullptr), 1);
-    EXPECT_NE(Read("w.mif").find("  Id Decimal(18,0)\r\n"), std::string::npos);
+    EXPECT_NE(Read("w.mif").find("  Id Decimal(18,0)\r\n  Count Integer\r\n"), std::string::npos);
     AttributeValues back;
     ASSERT_EQ(storage.ReadAttributes(0, back, nullptr), 1);
     EXPECT_EQ(back[0].number, 123456789012345678.0);
+    EXPECT_EQ(back[1].number, -2147483648.0);
+    // Ten digits beyond the Integer column's range are refused, not cut to it.
+    values[1].number = 9999999999.0;
+    EXPECT_EQ(storage.AddPoint(MapPoint{2, 2, 0}, values, nullptr), 0);
+    EXPECT_EQ(storage.GetFeatureCount(), 1);
 }
 
 TEST_F(MifStorageTest, FieldRanges) {
