@@ -1,10 +1,9 @@
 #include "app/storage/mif/mif_accessor.h"
 
-#include "app/storage/mif/mif_charset.h"
-
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -51,17 +50,24 @@ const OGRGeometry* PartGeometry(const OGRGeometry* geometry, int part, int objec
 
 } // namespace
 
-unsigned MifAccessor::GetCodePage() const {
-    return pair_ != nullptr ? MifCharsetCodePage(pair_->GetCharset()) : 0;
-}
-
 int MifAccessor::OpenPair(const std::wstring& path, const char* access) {
     Close();
     pair_ = std::make_unique<MifPair>();
     const int result = pair_->Open(text::WideToAnsi(path).c_str(), access);
-    if (result != 0)
+    if (result != 0) {
         pair_.reset();
-    return result;
+        return result;
+    }
+    if (pair_->GetAccessMode() == MifPair::kWrite) {
+        // A new pair names the bytes it gets: the ANSI code page's.
+        pair_->SetCharset(MifCharset::NameOf(text::AnsiCodePage()));
+        charset_ = MifCharset::OfNewPairs();
+    } else {
+        const std::string& declared = pair_->GetCharset();
+        const bool neutral = MifCharset::CodePageOf(declared) == 0;
+        charset_ = MifCharset(declared, neutral && MifCharset::IsUtf8File(pair_->GetMidPath().c_str()));
+    }
+    return 0;
 }
 
 int MifAccessor::Create(const std::wstring& path) {
@@ -85,7 +91,7 @@ bool MifAccessor::Close(bool sync) {
 int MifAccessor::AddField(const std::wstring& name, int columnType, int width, int decimals) {
     if (pair_ == nullptr)
         return -1;
-    if (pair_->AddFieldNative(MifEncode(GetCodePage(), name).c_str(), columnType, width, decimals) != 0)
+    if (pair_->AddFieldNative(charset_.Encode(name).c_str(), columnType, width, decimals) != 0)
         return -1;
     return pair_->GetLayerDefn()->GetFieldCount() - 1;
 }
@@ -170,7 +176,7 @@ void MifAccessor::SetGeometry(int part, int n, const double* x, const double* y)
 void MifAccessor::SetField(int column, const std::wstring& value) {
     if (feature_ == nullptr || column < 0 || column >= feature_->Ogr().GetFieldCount() || value.empty())
         return;
-    feature_->Ogr().SetField(column, MifEncode(GetCodePage(), value).c_str());
+    feature_->Ogr().SetField(column, charset_.Encode(value).c_str());
 }
 
 int MifAccessor::WriteFeature(int64_t& recordOffset) {
@@ -179,8 +185,6 @@ int MifAccessor::WriteFeature(int64_t& recordOffset) {
     if (pair_->SetFeature(feature_.get(), -1) < 0)
         return -1;
     recordOffset = feature_->GetRecordOffset();
-    if (pair_->GetAccessMode() == MifPair::kAppend)
-        pair_->ResetReading();
     return 0;
 }
 
@@ -192,11 +196,9 @@ int MifAccessor::ReadFeature(int id, int64_t& recordOffset) {
     if (read == nullptr)
         return -1;
     recordOffset = read->GetRecordOffset();
-    feature_ = read->Clone();
-    if (feature_ == nullptr)
-        return -1;
-    feature_->SetCollection(read->GetCollectionParts() > 0);
-    feature_->SetCollectionParts(read->GetCollectionParts() > 0 ? read->GetCollectionParts() : 0);
+    feature_ = pair_->TakeFeature();
+    feature_->SetCollection(feature_->GetCollectionParts() > 0);
+    feature_->SetCollectionParts(std::max(feature_->GetCollectionParts(), 0));
     return 0;
 }
 
@@ -273,7 +275,7 @@ int MifAccessor::GetFieldCount() const {
 std::wstring MifAccessor::GetFieldName(int column) const {
     if (column < 0 || column >= GetFieldCount())
         return std::wstring();
-    return MifDecode(GetCodePage(), pair_->GetLayerDefn()->GetFieldDefn(column)->GetNameRef());
+    return charset_.Decode(pair_->GetLayerDefn()->GetFieldDefn(column)->GetNameRef());
 }
 
 int MifAccessor::GetColumnType(int column) const {

@@ -1,13 +1,14 @@
 // The MIF layer storage's handle on one MIF/MID pair: creates or appends to a pair given a wide
 // path, builds a feature's geometry from coordinate arrays, sets its values from wide texts,
 // writes it, and reads features back as parts and points. Paths and texts reach the pair in the
-// ANSI code page. Answers 0 or -1; the pair reports the reasons through CPLError. No lock: its
-// storage serialises the calls.
+// code page of the pair's Charset (new pairs: the ANSI code page's). Answers 0 or -1; the pair reports the reasons
+// through CPLError. No lock: its storage serialises the calls.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "app/storage/mif/mif_charset.h"
 #include "app/storage/mif/mif_feature.h"
 #include "app/storage/mif/mif_pair.h"
 
@@ -44,8 +45,6 @@ public:
 
     int GetFieldCount() const;
     std::wstring GetFieldName(int column) const;
-    // The code page of the open pair's texts, from its Charset (0 for Neutral: see mif_charset.h).
-    unsigned GetCodePage() const;
     int GetColumnType(int column) const;
     int GetFieldWidth(int column) const;
     int GetFieldDecimals(int column) const;
@@ -58,6 +57,8 @@ public:
     std::wstring GetWkt();
     std::wstring GetDelimiter() const;
 
+    // How the open pair's texts are decoded and encoded (names and values).
+    const MifCharset& GetCharset() const { return charset_; }
     MifPair* GetPair() { return pair_.get(); }
     MifFeature* GetFeature() { return feature_.get(); }
 
@@ -66,4 +67,5 @@ private:
 
     std::unique_ptr<MifPair> pair_;
     std::unique_ptr<MifFeature> feature_;
+    MifCharset charset_;
 };

@@ -259,7 +259,7 @@ std::unique_ptr<MifFeature> MifFeature::Clone() const {
     return copy;
 }
 
-int MifFeature::ReadRecord(MifTextFile& mid, MifTextFile& mif) {
+int MifFeature::ReadRecord(MifTextFile& mid, MifTextFile& mif, bool values) {
     recordOffset_ = mid.GetCurrentLineOffset();
     if (mif.GetPendingParts() > 1) {
         // The parts of a collection share one record: the next part reads this one again.
@@ -269,16 +269,20 @@ int MifFeature::ReadRecord(MifTextFile& mid, MifTextFile& mif) {
     const char* line = mid.GetCurrentLine();
     if (line == nullptr)
         return -1;
-    const std::vector<std::string> values = SplitMifRecord(line, mid.GetDelimiter());
+    if (!values) {
+        mid.ReadLine();
+        return 0;
+    }
+    const std::vector<std::string> fields = SplitMifRecord(line, mid.GetDelimiter());
     const int count = feature_->GetFieldCount();
-    if (static_cast<int>(values.size()) != count)
+    if (static_cast<int>(fields.size()) != count)
         return -1;
     for (int i = 0; i < count; ++i) {
         const OGRFieldType type = feature_->GetFieldDefnRef(i)->GetType();
         if (type == OFTString)
-            feature_->SetField(i, values[static_cast<size_t>(i)].c_str());
-        else if (!values[static_cast<size_t>(i)].empty())
-            feature_->SetField(i, values[static_cast<size_t>(i)].c_str());
+            feature_->SetField(i, fields[static_cast<size_t>(i)].c_str());
+        else if (!fields[static_cast<size_t>(i)].empty())
+            feature_->SetField(i, fields[static_cast<size_t>(i)].c_str());
     }
     mid.ReadLine();
     return 0;
@@ -470,10 +474,6 @@ int MifFeature::WriteRecord(MifTextFile& mid) {
         case OFTInteger:
             if (set)
                 line += text::Format("%d", feature_->GetFieldAsInteger(i));
-            break;
-        case OFTInteger64:
-            if (set)
-                line += text::Format("%lld", static_cast<long long>(feature_->GetFieldAsInteger64(i)));
             break;
         case OFTReal:
             if (!set)

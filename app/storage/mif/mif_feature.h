@@ -67,8 +67,9 @@ public:
     MifObjectClass GetObjectClass() const { return objectClass_; }
 
     // Reads the .mid's current record (see the pair for collections); 0, or -1 when the number of
-    // values differs from the column count (no value set, the .mid stays on the record).
-    int ReadRecord(MifTextFile& mid, MifTextFile& mif);
+    // values differs from the column count (no value set, the .mid stays on the record). Without
+    // `values` only the record's offset is noted and the .mid moves on.
+    int ReadRecord(MifTextFile& mid, MifTextFile& mif, bool values = true);
     // Reads the object that starts at the .mif's current line (for points the saved line) up to
     // the next object line, which becomes the current line; 0 or -1.
     int ReadGeometry(MifTextFile& mif, const std::string& version);

@@ -1,8 +1,5 @@
 #include "app/storage/mif/mif_pair.h"
 
-#include "app/storage/mif/mif_charset.h"
-#include "platform/text/code_page.h"
-
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <cpl_string.h>
@@ -113,8 +110,7 @@ int MifPair::Open(const char* path, const char* access, bool quiet) {
         }
     } else {
         version_ = "300";
-        // Texts are written in the ANSI code page: the header names it.
-        charset_ = MifCharsetName(text::AnsiCodePage());
+        charset_ = "Neutral";
         delimiter_ = ",";
     }
     mif_.SetTransform(xMultiplier_, yMultiplier_, xDisplacement_, yDisplacement_);
@@ -457,7 +453,7 @@ MifFeature* MifPair::GetFeatureRef(int id) {
     feature->SetCollectionParts(mif_.GetPendingParts());
     if (mif_.GetPendingParts() == 1)
         mif_.SetPendingParts(0);
-    feature->ReadRecord(mid_, mif_);
+    feature->ReadRecord(mid_, mif_, readValues_);
     if (feature->ReadGeometry(mif_, version_) != 0) {
         CPLError(CE_Failure, CPLE_NotSupported, "Error during reading Geometry.");
         return nullptr;
@@ -550,14 +546,13 @@ int MifPair::AddFieldNative(const char* name, int type, int width, int decimals,
     case kMifColumnLogical:
         field.SetWidth(1);
         break;
-    case kMifColumnDateTime: // YYYYMMDDhhmmssfff
+    case kMifColumnDateTime: // YYYYMMDDhhmmssmmm
         field.SetWidth(17);
         break;
-    case kMifColumnTime: // hhmmssfff
+    case kMifColumnTime: // hhmmssmmm
         field.SetWidth(9);
         break;
     case kMifColumnLargeInt:
-        field.SetType(OFTInteger64);
         field.SetWidth(20);
         break;
     default:
@@ -773,6 +768,11 @@ int MifPair::SetFeature(MifFeature* feature, int id) {
         return -1;
     }
     lastWrittenId_ = written;
+    // Reading goes back to the first object on its next call (not now: appends come in runs).
+    if (access_ == kAppend) {
+        preloadedId_ = 0;
+        currentId_ = 0;
+    }
     return written;
 }
 

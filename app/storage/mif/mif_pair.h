@@ -26,7 +26,7 @@ enum MifColumnType {
     kMifColumnFloat = 5,
     kMifColumnDate = 6,
     kMifColumnLogical = 7,
-    // Columns the program has no field type for: their values are carried as the text they are.
+    // Read and written back as text in their own format; the storage does not interpret them.
     kMifColumnDateTime = 8,
     kMifColumnTime = 9,
     kMifColumnLargeInt = 10,
@@ -59,6 +59,10 @@ public:
     int CountFeatures(bool& homogeneous);
     // Object `id` (from 1) with its record, owned by the pair until the next call; null on failure.
     MifFeature* GetFeatureRef(int id);
+    // The feature GetFeatureRef gave, handed over to the caller.
+    std::unique_ptr<MifFeature> TakeFeature() { return std::move(current_); }
+    // Whether features are read with their values (true) or with their record offsets only.
+    void SetReadValues(bool values) { readValues_ = values; }
     int GetColumnType(int column) const;
     int SetBounds(double xMin, double yMin, double xMax, double yMax);
     int AddFieldNative(const char* name, int type, int width, int decimals = 0, bool indexed = false,
@@ -73,6 +77,9 @@ public:
     const std::string& GetDelimiter() const { return delimiter_; }
     const std::string& GetVersion() const { return version_; }
     const std::string& GetCharset() const { return charset_; }
+    const std::string& GetMidPath() const { return midPath_; }
+    // The Charset a new pair's header names.
+    void SetCharset(const std::string& charset) { charset_ = charset; }
     bool HasBounds() const { return boundsSet_; }
     // Flushes both files (to disk when asked); false on a write error.
     bool Flush(bool toDisk);
@@ -135,6 +142,7 @@ private:
     int lastWrittenId_ = -1;
     int announcedColumns_ = 0;
     bool preParsed_ = false;
+    bool readValues_ = true;
     bool headerWritten_ = false;
     std::unique_ptr<MifFeature> current_;
     int currentId_ = 0;

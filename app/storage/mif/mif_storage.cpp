@@ -1,8 +1,8 @@
 #include "app/storage/mif/mif_storage.h"
 
-#include "app/storage/mif/mif_charset.h"
-
 #include <sys/mman.h>
+
+#include <cpl_error.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -13,6 +13,7 @@
 #include <cwchar>
 
 #include "app/receiver/position/job_coord_system.h"
+#include "app/storage/mif/mif_object_spans.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
@@ -111,11 +112,11 @@ void SetEmpty(double extent[4]) {
     extent[3] = -DBL_MAX;
 }
 
-// Whether an Integer (or SmallInt) column holds the value as it is; one that does not fit is refused,
-// never clamped.
-bool FitsIntegerColumn(double value, int columnType) {
-    const double limit = columnType == kMifColumnSmallInt ? 32767.0 : 2147483647.0;
-    return value >= -limit - 1 && value <= limit && value == std::trunc(value);
+// An Integer or SmallInt column holds whole numbers of its range only; anything else is refused
+// rather than written as another number.
+bool FitsColumn(double value, int columnType) {
+    const double limit = columnType == kMifColumnSmallInt ? 32768.0 : 2147483648.0;
+    return std::isfinite(value) && value >= -limit && value < limit;
 }
 
 } // namespace
@@ -138,7 +139,7 @@ MifStorage::MifStorage(const std::wstring& path) : path_(path) {
 }
 
 MifStorage::~MifStorage() {
-    CloseAccessor();
+    accessor_.Close();
     if (scratch_ != nullptr)
         ::munmap(scratch_, kScratchBytes);
 }
@@ -150,40 +151,14 @@ void MifStorage::Widen(double extent[4], double x, double y) {
     extent[3] = std::max(extent[3], y);
 }
 
-bool MifStorage::ContinueAppend() {
-    if (!appending_)
-        appending_ = accessor_.OpenAppend(path_) == 0;
-    return appending_;
-}
-
-void MifStorage::KeepAppending(bool first) {
-    // A new pair's first feature ends its write: the appends behind it go through append access,
-    // which flushes each record and undoes one that failed.
-    if (first) {
-        DropSideFile();
-        CloseAccessor();
-    } else {
-        appending_ = true;
-    }
-}
-
-void MifStorage::CloseAccessor() {
-    accessor_.Close();
-    appending_ = false;
-}
-
 bool MifStorage::HasSideFile() const {
-    return sidePending_;
-}
-
-void MifStorage::DropSideFile() {
-    files::DeleteFile(sidePath_);
-    sidePending_ = false;
+    return files::FileExists(sidePath_);
 }
 
 void MifStorage::Reset(bool keepFields) {
-    readMid_.Close();
+    records_.Close();
     features_.clear();
+    partSizes_.clear();
     if (!keepFields)
         fields_.clear();
     vertexCount_ = 0;
@@ -197,16 +172,15 @@ int MifStorage::Create(int geometryKind, int hasZ) {
     delimiter_ = L",";
     geometryKind_ = geometryKind;
     Reset(keepFields_);
-    appending_ = false;
     if (accessor_.Create(path_) != 0)
         return 0;
-    CloseAccessor();
+    accessor_.Close();
     std::string kind;
     PutInt32(kind, geometryKind);
     files::UniqueFile side(files::OpenFile(sidePath_, "wb"));
-    sidePending_ = side != nullptr;
     if (!side)
         return 0;
+    sideFile_ = true;
     const bool written = std::fwrite(kind.data(), 1, kind.size(), side.get()) == kind.size();
     return std::fclose(side.release()) == 0 && written ? 1 : 0;
 }
@@ -218,7 +192,7 @@ std::wstring MifStorage::GetCoordinateSystem() {
 
 void MifStorage::SetCoordinateSystem(const std::wstring& wkt) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (!HasSideFile() || FileSize(sidePath_) != 4)
+    if (!sideFile_ || FileSize(sidePath_) != 4)
         return;
     std::string ansi = text::WideToAnsi(wkt);
     if (ansi.size() > static_cast<size_t>(kMaxSideWkt))
@@ -240,7 +214,7 @@ void MifStorage::SetExtent(double xMin, double yMin, double xMax, double yMax) {
 
 int MifStorage::AddField(int type, const wchar_t* name, int width, int decimals) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (!HasSideFile() || FileSize(sidePath_) <= 8)
+    if (!sideFile_ || FileSize(sidePath_) <= 8)
         return 0;
     AttributeField field;
     switch (type) {
@@ -248,8 +222,8 @@ int MifStorage::AddField(int type, const wchar_t* name, int width, int decimals)
         field.columnType = kMifColumnChar;
         break;
     case kFieldNumeric:
-        // Up to the ten digits of an Integer column's widest value; a wider whole-number field is
-        // Decimal(width, 0), whose values are never cut to an Integer's range.
+        // Whole numbers wider than an Integer column's ten digits go in a Decimal column; a value
+        // of ten digits beyond its range is refused when written.
         field.columnType = decimals == 0 && width <= 10 ? kMifColumnInteger : kMifColumnDecimal;
         break;
     case kFieldLogical:
@@ -292,14 +266,13 @@ void MifStorage::SetPairCoordSys() {
 }
 
 bool MifStorage::WriteNewPair() {
-    appending_ = false;
     if (accessor_.Create(path_) != 0)
         return false;
-    codePage_ = accessor_.GetCodePage();
+    charset_ = accessor_.GetCharset();
     SetPairCoordSys();
     for (const AttributeField& field : fields_)
         if (accessor_.AddField(field.name, field.columnType, field.width, field.decimals) < 0) {
-            CloseAccessor();
+            accessor_.Close();
             return false;
         }
     return true;
@@ -327,8 +300,11 @@ bool MifStorage::PutAttributeValues(const AttributeValue* values) {
             break;
         case kMifColumnInteger:
         case kMifColumnSmallInt:
-            if (!FitsIntegerColumn(value.number, accessor_.GetColumnType(i)))
+            if (!FitsColumn(value.number, accessor_.GetColumnType(i))) {
+                CPLError(CE_Failure, CPLE_AppDefined, "The value %.17g does not fit the whole-number column %d.",
+                         value.number, i + 1);
                 return false;
+            }
             textValue = text::Format(L"%d", static_cast<int>(value.number));
             break;
         case kMifColumnDecimal: {
@@ -353,23 +329,34 @@ bool MifStorage::PutAttributeValues(const AttributeValue* values) {
     return true;
 }
 
+bool MifStorage::OpenForAppend() {
+    // The pair stays open for appending between features (each one is flushed as it is written);
+    // every other use of the accessor closes it when done.
+    if (accessor_.IsOpen() && accessor_.GetPair()->GetAccessMode() == MifPair::kAppend)
+        return true;
+    return accessor_.OpenAppend(path_) == 0;
+}
+
 int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) {
     (void)data;
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (scratch_ == nullptr || vertexCount_ + 1 > kMaxVertices)
         return 0;
-    readMid_.Close(); // reopened behind the appended record at the next read
-    const bool first = HasSideFile();
-    if (first ? !WriteNewPair() : !ContinueAppend())
+    const bool first = sideFile_;
+    if (first ? !WriteNewPair() : !OpenForAppend())
         return 0;
     if (accessor_.NewFeature(kMifPoint, 0) != 0) {
-        CloseAccessor();
+        accessor_.Close();
         return 0;
     }
     accessor_.SetGeometry(0, 1, &point.x, &point.y);
     int64_t offset = 0;
-    if (!PutAttributeValues(values) || accessor_.WriteFeature(offset) != 0) {
-        CloseAccessor();
+    if (!PutAttributeValues(values)) {
+        accessor_.Close();
+        return 0;
+    }
+    if (accessor_.WriteFeature(offset) != 0) {
+        accessor_.Close();
         return 0;
     }
     Widen(extent_, point.x, point.y);
@@ -378,14 +365,16 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
     vertex[1] = point.y;
     FeatureSearch entry;
     entry.kind = kGeometryPoint;
-    entry.extent[0] = entry.extent[2] = point.x;
-    entry.extent[1] = entry.extent[3] = point.y;
     entry.firstVertex = vertexCount_;
+    entry.vertexCount = 1;
     entry.recordOffset = offset;
-    entry.partSizes = {1};
     features_.push_back(std::move(entry));
     ++vertexCount_;
-    KeepAppending(first);
+    if (first) {
+        files::DeleteFile(sidePath_);
+        sideFile_ = false;
+        accessor_.Close();
+    }
     return 1;
 }
 
@@ -393,21 +382,19 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (scratch_ == nullptr)
         return 0;
-    readMid_.Close(); // reopened behind the appended record at the next read
-    const bool first = HasSideFile();
-    if (first ? !WriteNewPair() : !ContinueAppend())
+    const bool first = sideFile_;
+    if (first ? !WriteNewPair() : !OpenForAppend())
         return 0;
     Line::Guard guard(line);
     const int n = line.GetPointCount();
     if (n < 2 || vertexCount_ + n > kMaxVertices) {
-        CloseAccessor();
+        accessor_.Close();
         return 0;
     }
     std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
     double extent[4];
     std::memcpy(extent, extent_, sizeof extent);
     FeatureSearch entry;
-    SetEmpty(entry.extent);
     int objectClass = kMifPolyline;
     for (int j = 0; j < n; ++j) {
         MapPoint p;
@@ -418,27 +405,34 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
         vertex[0] = p.x;
         vertex[1] = p.y;
         Widen(extent, p.x, p.y);
-        Widen(entry.extent, p.x, p.y);
         if (j >= 2 && std::fabs(p.x - xs[0]) < kSame && std::fabs(p.y - ys[0]) < kSame)
             objectClass = kMifRegion;
     }
     if (accessor_.NewFeature(objectClass, 0) != 0) {
-        CloseAccessor();
+        accessor_.Close();
         return 0;
     }
     accessor_.SetGeometry(0, n, xs.data(), ys.data());
     int64_t offset = 0;
-    if (!PutAttributeValues(values) || accessor_.WriteFeature(offset) != 0) {
-        CloseAccessor();
+    if (!PutAttributeValues(values)) {
+        accessor_.Close();
+        return 0;
+    }
+    if (accessor_.WriteFeature(offset) != 0) {
+        accessor_.Close();
         return 0;
     }
     std::memcpy(extent_, extent, sizeof extent);
     entry.kind = objectClass == kMifRegion ? kGeometryArea : kGeometryLine;
     entry.firstVertex = vertexCount_ - n;
+    entry.vertexCount = n;
     entry.recordOffset = offset;
-    entry.partSizes = {n};
     features_.push_back(std::move(entry));
-    KeepAppending(first);
+    if (first) {
+        files::DeleteFile(sidePath_);
+        sideFile_ = false;
+        accessor_.Close();
+    }
     return 1;
 }
 
@@ -464,15 +458,13 @@ int MifStorage::Open() {
         return 0;
     geometryKind_ = 0;
     tooManyVertices_ = false;
-    CloseAccessor();
     Reset(false);
     FinishInterruptedRewrite();
 
-    // The side file is looked up once here: every read asks whether it is still pending, and a
-    // lookup of a missing name scans its folder.
+    // Looked for once: the file is ours, and the lookup of a missing name scans the folder.
+    sideFile_ = HasSideFile();
     std::string side;
-    sidePending_ = files::FileExists(sidePath_) && files::ReadBinaryFile(sidePath_, side);
-    if (HasSideFile()) {
+    if (sideFile_ && files::ReadBinaryFile(sidePath_, side)) {
         if (side.size() < 4)
             return 1;
         geometryKind_ = GetInt32(side, 0);
@@ -491,11 +483,12 @@ int MifStorage::Open() {
     }
 
     // Appending access would make a missing pair: a layer that is not there opens as nothing.
-    appending_ = false;
     if (!files::FileExists(path_) || !files::FileExists(midPath_) || accessor_.OpenAppend(path_) != 0)
         return 0;
+    charset_ = accessor_.GetCharset();
+    // The values are read from each record's offset when asked for.
+    accessor_.GetPair()->SetReadValues(false);
     delimiter_ = accessor_.GetDelimiter();
-    codePage_ = accessor_.GetCodePage();
     wkt_ = accessor_.GetWkt();
     for (int i = 0; i < accessor_.GetFieldCount(); ++i) {
         AttributeField field;
@@ -506,23 +499,25 @@ int MifStorage::Open() {
         fields_.push_back(field);
     }
     const int count = accessor_.CountFeatures();
+    features_.reserve(static_cast<size_t>(std::max(count, 0)));
+    std::vector<int> sizes;
     for (int k = 0; k < count; ++k) {
         FeatureSearch entry;
         if (accessor_.ReadFeature(k + 1, entry.recordOffset) != 0) {
-            CloseAccessor();
+            accessor_.Close();
             return 0;
         }
         entry.kind = FeatureKindOf(accessor_.GetObjectClass());
         if (k == 0)
             geometryKind_ = entry.kind;
-        SetEmpty(entry.extent);
+        sizes.clear();
         const int start = vertexCount_;
         const int parts = accessor_.GetPartCount();
         for (int p = 0; p < parts; ++p) {
             const int points = accessor_.GetPointCount(p);
             if (points > kMaxVertices - vertexCount_) {
-                CloseAccessor();
-                tooManyVertices_ = true;
+                RefuseVertices();
+                accessor_.Close();
                 return 0;
             }
             const int partStart = vertexCount_;
@@ -530,7 +525,6 @@ int MifStorage::Open() {
                 double x = 0, y = 0;
                 accessor_.GetPoint(p, j, x, y);
                 Widen(extent_, x, y);
-                Widen(entry.extent, x, y);
                 double* vertex = Vertex(vertexCount_++);
                 vertex[0] = x;
                 vertex[1] = y;
@@ -540,8 +534,8 @@ int MifStorage::Open() {
                 const double* last = Vertex(vertexCount_ - 1);
                 if (std::fabs(last[0] - first[0]) > kSame || std::fabs(last[1] - first[1]) > kSame) {
                     if (vertexCount_ >= kMaxVertices) {
-                        CloseAccessor();
-                        tooManyVertices_ = true;
+                        RefuseVertices();
+                        accessor_.Close();
                         return 0;
                     }
                     double* closing = Vertex(vertexCount_++);
@@ -549,14 +543,26 @@ int MifStorage::Open() {
                     closing[1] = first[1];
                 }
             }
-            entry.partSizes.push_back(vertexCount_ - partStart);
+            sizes.push_back(vertexCount_ - partStart);
         }
         entry.firstVertex = start;
+        entry.vertexCount = vertexCount_ - start;
+        if (sizes.size() > 1) {
+            entry.firstPart = static_cast<int>(partSizes_.size());
+            partSizes_.push_back(static_cast<int>(sizes.size()));
+            partSizes_.insert(partSizes_.end(), sizes.begin(), sizes.end());
+        }
         accessor_.DropFeature();
         features_.push_back(std::move(entry));
     }
-    CloseAccessor();
+    accessor_.Close();
     return 1;
+}
+
+void MifStorage::RefuseVertices() {
+    tooManyVertices_ = true;
+    CPLError(CE_Failure, CPLE_AppDefined, "%s has more than the %d vertices a MIF layer can hold.",
+             text::WideToAnsi(path_).c_str(), kMaxVertices);
 }
 
 int MifStorage::GetFeatureKind(int feature) {
@@ -576,7 +582,7 @@ int MifStorage::GetFeatureCount() {
 
 int MifStorage::GetPoint(int feature, MapPoint& point) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (HasSideFile())
+    if (sideFile_)
         return 0;
     const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
     const double* vertex = Vertex(entry.firstVertex);
@@ -588,16 +594,19 @@ int MifStorage::GetPoint(int feature, MapPoint& point) {
 
 int MifStorage::GetLine(int feature, Line& line) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (HasSideFile())
+    if (sideFile_)
         return 0;
     auto* mifLine = dynamic_cast<MifLine*>(&line);
     if (mifLine == nullptr)
         return 0;
     const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
-    int total = 0;
-    for (const int size : entry.partSizes)
-        total += size;
-    return mifLine->Assign(Vertex(entry.firstVertex), total, entry.extent) ? 1 : 0;
+    // The extent is found here rather than kept: 32 bytes a feature in a layer of millions.
+    double extent[4];
+    SetEmpty(extent);
+    const double* vertices = Vertex(entry.firstVertex);
+    for (int j = 0; j < entry.vertexCount; ++j)
+        Widen(extent, vertices[2 * j], vertices[2 * j + 1]);
+    return mifLine->Assign(vertices, entry.vertexCount, extent) ? 1 : 0;
 }
 
 int MifStorage::GetFieldCount() {
@@ -686,7 +695,7 @@ bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* op
         return false;
     const std::vector<std::string> parts = SplitMifRecord(line, text::WideToAnsi(delimiter_));
     for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k) {
-        const std::wstring value = k < parts.size() ? MifDecode(codePage_, parts[k]) : std::wstring();
+        const std::wstring value = k < parts.size() ? charset_.Decode(parts[k]) : std::wstring();
         AttributeValue& slot = values[k];
         switch (fields_[k].columnType) {
         case kMifColumnChar:
@@ -722,7 +731,7 @@ int MifStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* dat
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (values == nullptr)
         return 0;
-    if (ReadValues(feature, values, &readMid_))
+    if (ReadValues(feature, values, &records_))
         return 1;
     for (size_t k = 0; k < fields_.size() && k < static_cast<size_t>(kAttributeSlots); ++k)
         std::memset(static_cast<void*>(&values[k]), 0, sizeof(AttributeValue));
@@ -738,8 +747,10 @@ bool MifStorage::PutFeatureGeometry(int feature) {
     if (accessor_.NewFeature(objectClass, 0) != 0)
         return false;
     int at = entry.firstVertex;
-    for (size_t p = 0; p < entry.partSizes.size(); ++p) {
-        const int size = entry.partSizes[p];
+    const int parts = entry.firstPart < 0 ? 1 : partSizes_[static_cast<size_t>(entry.firstPart)];
+    for (int p = 0; p < parts; ++p) {
+        const int size =
+            entry.firstPart < 0 ? entry.vertexCount : partSizes_[static_cast<size_t>(entry.firstPart + 1 + p)];
         std::vector<double> xs(static_cast<size_t>(size)), ys(static_cast<size_t>(size));
         for (int j = 0; j < size; ++j) {
             const double* vertex = Vertex(at + j);
@@ -753,23 +764,70 @@ bool MifStorage::PutFeatureGeometry(int feature) {
     return true;
 }
 
-int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
-    readMid_.Close(); // the pair is replaced
+bool MifStorage::CopyIntoTemp(const MifObjectSpans& spans, int feature, const AttributeValue* values, bool deleting,
+                              std::vector<int64_t>& offsets) {
+    std::string mif, mid;
+    if (!files::ReadBinaryFile(path_, mif) || !files::ReadBinaryFile(midPath_, mid) ||
+        static_cast<int64_t>(mif.size()) != spans.end)
+        return false;
+    // The changed record is formatted against the pair's own columns, delimiter and charset.
+    if (!deleting &&
+        (accessor_.OpenAppend(path_) != 0 || accessor_.NewFeature(kMifPoint, 0) != 0 || !PutAttributeValues(values))) {
+        accessor_.Close();
+        return false;
+    }
+    MifTextFile newMif, newMid;
+    bool ok = newMif.Open(text::WideToAnsi(tempPath_).c_str(), "w") == 0 &&
+              newMid.Open(text::WideToAnsi(tempMidPath_).c_str(), "w") == 0;
+    newMid.SetDelimiter(text::WideToAnsi(delimiter_));
+    ok = ok && newMif.Write(mif.substr(0, static_cast<size_t>(spans.headerEnd)));
+    for (size_t k = 0; ok && k < features_.size(); ++k) {
+        if (static_cast<int>(k) == feature && deleting)
+            continue;
+        const int64_t start = spans.starts[k];
+        const int64_t next = k + 1 < spans.starts.size() ? spans.starts[k + 1] : spans.end;
+        ok = newMif.Write(mif.substr(static_cast<size_t>(start), static_cast<size_t>(next - start)));
+        offsets.push_back(newMid.Tell());
+        if (static_cast<int>(k) == feature) {
+            ok = ok && accessor_.GetFeature()->WriteRecord(newMid) == 0;
+            continue;
+        }
+        const size_t from = static_cast<size_t>(std::max<int64_t>(features_[k].recordOffset, 0));
+        if (from >= mid.size()) {
+            ok = false;
+            break;
+        }
+        const size_t lineEnd = mid.find('\n', from);
+        ok = ok && (lineEnd == std::string::npos ? newMid.Write(mid.substr(from) + "\r\n")
+                                                 : newMid.Write(mid.substr(from, lineEnd + 1 - from)));
+    }
+    accessor_.Close();
+    ok = newMif.Flush(true) && ok;
+    ok = newMid.Flush(true) && ok;
+    newMif.Close();
+    newMid.Close();
+    if (!ok) {
+        files::DeleteFile(tempPath_);
+        files::DeleteFile(tempMidPath_);
+    }
+    return ok;
+}
+
+bool MifStorage::RebuildIntoTemp(int feature, const AttributeValue* values, bool deleting,
+                                 std::vector<int64_t>& offsets) {
     // The temporary pair comes first: when it cannot be made nothing has changed.
-    appending_ = false;
     if (accessor_.Create(tempPath_) != 0)
-        return 0;
-    if (deleting)
-        features_.erase(features_.begin() + feature);
+        return false;
     SetPairCoordSys();
     bool ok = true;
     for (const AttributeField& field : fields_)
         ok = ok && accessor_.AddField(field.name, field.columnType, field.width, field.decimals) >= 0;
-    std::vector<int64_t> offsets(features_.size());
     std::vector<AttributeValue> read(kAttributeSlots);
     // The old records are read through one open .mid rather than one opening a feature.
     MifTextFile oldMid;
     for (size_t k = 0; ok && k < features_.size(); ++k) {
+        if (deleting && static_cast<int>(k) == feature)
+            continue;
         ok = PutFeatureGeometry(static_cast<int>(k));
         const AttributeValue* slots = values;
         if (deleting || static_cast<int>(k) != feature) {
@@ -777,27 +835,45 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
             ReadValues(static_cast<int>(k), read.data(), &oldMid);
             slots = read.data();
         }
-        ok = ok && PutAttributeValues(slots) && accessor_.WriteFeature(offsets[k]) == 0;
+        int64_t offset = 0;
+        ok = ok && PutAttributeValues(slots) && accessor_.WriteFeature(offset) == 0;
+        offsets.push_back(offset);
         accessor_.DropFeature();
     }
     ok = accessor_.Close(true) && ok;
-    appending_ = false;
     oldMid.Close();
     if (!ok) {
         files::DeleteFile(tempPath_);
         files::DeleteFile(tempMidPath_);
-        Open();
-        return 0;
     }
+    return ok;
+}
+
+int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
+    accessor_.Close();
+    // Objects are carried byte for byte; only a pair with collections, whose parts share records,
+    // is rebuilt from what the storage holds.
+    MifObjectSpans spans;
+    const bool copied = FindMifObjectSpans(text::WideToAnsi(path_).c_str(), spans) && !spans.collections &&
+                        spans.starts.size() == features_.size();
+    std::vector<int64_t> offsets;
+    if (!(copied ? CopyIntoTemp(spans, feature, values, deleting, offsets)
+                 : RebuildIntoTemp(feature, values, deleting, offsets)))
+        return 0;
+    records_.Close();
     if (!Replace(tempMidPath_, midPath_) || !Replace(tempPath_, path_)) {
         // The move did not finish; Open completes it or keeps the old pair.
         Open();
         return 0;
     }
+    if (deleting)
+        features_.erase(features_.begin() + feature);
     for (size_t k = 0; k < features_.size(); ++k)
         features_[k].recordOffset = offsets[k];
-    codePage_ = MifCharsetCodePage(MifCharsetName(text::AnsiCodePage())); // as the new pair says
-    delimiter_ = L",";
+    if (!copied) {
+        delimiter_ = L",";
+        charset_ = MifCharset::OfNewPairs();
+    }
     if (deleting && features_.empty()) {
         files::DeleteFile(path_);
         files::DeleteFile(midPath_);

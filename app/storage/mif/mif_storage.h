@@ -1,23 +1,15 @@
-// The storage of a vector layer kept in a MapInfo MIF/MID pair. Every feature's kind, extent and
+// The storage of a vector layer kept in a MapInfo MIF/MID pair. Every feature's kind and
 // vertices are held in memory (the vertices in one private mapping of 16,000,000 bytes: at most
 // 1,000,000 vertices since the last Open or Create, deleted ones included); attribute values are
-// read from the .mid at each feature's record offset, through one open .mid kept until the pair
-// changes. A new feature is appended to the pair; deleting a feature or changing its values
-// rewrites the whole pair into "<name>TEMP.mif/.mid", which then replaces it. Styles, object types and z are not kept,
-// so a rewrite writes every feature as a Point, a Polyline or a Region of its vertices.
-//
-// DateTime, Time and LargeInt columns are text fields holding their values as they stand.
-//
-// Texts are read in the code page the pair's Charset names (see mif_charset.h) and written in the
-// ANSI code page under its name.
-//
-// A numeric field without decimals is an Integer column up to 10 digits wide and Decimal(width, 0)
-// beyond; a value an Integer column cannot hold as it is makes the append or the rewrite fail.
+// read from the .mid at each feature's record offset. A new feature is appended to the pair;
+// deleting a feature or changing its values rewrites the whole pair into "<name>TEMP.mif/.mid",
+// which then replaces it. The rewrite copies the header and every object as it is in the file, so
+// styles, object types, z and columns the storage only carries as text are kept; only a pair with
+// collections is rebuilt as Points, Polylines and Regions of the vertices held.
 //
 // A created layer has no header until its first feature: its kind, WKT and fields wait in the
 // side file "<name>.geomif" (kind, WKT length, the WKT's ANSI bytes, 520-byte field records),
-// which the first feature turns into the header and removes. Whether it is there is looked up at
-// Create and Open only.
+// which the first feature turns into the header and removes.
 //
 // Each operation takes the storage's lock, since points are logged from the position thread
 // while the view reads the layer.
@@ -31,7 +23,7 @@
 #include "app/map/vector_storage.h"
 #include "app/storage/mif/mif_accessor.h"
 #include "app/storage/mif/mif_line.h"
-#include "app/storage/mif/mif_text_file.h"
+#include "app/storage/mif/mif_object_spans.h"
 
 class MifStorage : public VectorStorage {
 public:
@@ -45,12 +37,13 @@ public:
         int width = 0;
         int decimals = 0;
     };
+    // A feature as the storage holds it: 24 bytes, and its part sizes only when it has several.
     struct FeatureSearch {
         int kind = 0;
-        double extent[4];
         int firstVertex = 0;
+        int vertexCount = 0;
+        int firstPart = -1; // into partSizes_ (the count, then each size) for more than one part
         int64_t recordOffset = 0;
-        std::vector<int> partSizes;
     };
 
     explicit MifStorage(const std::wstring& path);
@@ -96,21 +89,26 @@ public:
     bool HadTooManyVertices() const { return tooManyVertices_; }
 
 private:
-    // Whether the layer still waits for its first feature in the side file, as Create or Open found.
     bool HasSideFile() const;
-    // The pair stays open after an append for the next one; every other use of the accessor
-    // closes it first.
-    bool ContinueAppend();
-    void KeepAppending(bool first);
-    void CloseAccessor();
-    void DropSideFile();
     bool WriteNewPair();
+    // The pair open for appending, kept from the last append when it still is.
+    bool OpenForAppend();
     void SetPairCoordSys();
+    // False (reported with CPLError) for a value its column cannot hold.
     bool PutAttributeValues(const AttributeValue* values);
+    // Reports a pair beyond the vertex budget.
+    void RefuseVertices();
     bool PutFeatureGeometry(int feature);
     // Reads a feature's record, through `open` when given (opened on first use).
     bool ReadValues(int feature, AttributeValue* values, MifTextFile* open = nullptr);
     int Rewrite(int feature, const AttributeValue* values, bool deleting);
+    // Write the pair without the deleted feature, or with the feature's new values, into the TEMP
+    // pair, noting each remaining feature's record offset; false with no TEMP file left. The copy
+    // carries the header and the objects as they are in the file; the rebuild writes what the
+    // storage holds.
+    bool CopyIntoTemp(const MifObjectSpans& spans, int feature, const AttributeValue* values, bool deleting,
+                      std::vector<int64_t>& offsets);
+    bool RebuildIntoTemp(int feature, const AttributeValue* values, bool deleting, std::vector<int64_t>& offsets);
     void AppendGeoFields();
     void Reset(bool keepFields);
     void FinishInterruptedRewrite();
@@ -129,15 +127,14 @@ private:
     int geometryKind_ = 0;
     std::vector<AttributeField> fields_;
     std::vector<FeatureSearch> features_;
+    std::vector<int> partSizes_;
     double* scratch_ = nullptr;
     int vertexCount_ = 0;
+    bool tooManyVertices_ = false;
     double extent_[4];
     bool keepFields_ = false;
-    bool sidePending_ = false;
-    bool tooManyVertices_ = false;
-    bool appending_ = false; // the accessor holds the pair open for appends
-    unsigned codePage_ = 0;  // of the pair's texts (see mif_charset.h)
-    // The .mid that attribute reads go through, opened at the first and kept until the pair changes.
-    MifTextFile readMid_;
     MifAccessor accessor_;
+    MifCharset charset_;  // of the pair's records
+    MifTextFile records_; // the .mid, kept open for reading records
+    bool sideFile_ = false;
 };

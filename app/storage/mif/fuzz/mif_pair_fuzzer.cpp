@@ -1,6 +1,8 @@
 // A fuzzed MIF/MID pair, opened by the pair and read feature by feature (in order, then backwards
 // for the walk over collections), then opened by the layer storage with every feature's values
-// and vertices. The input is the .mif, the line "@@MID@@" and the .mid.
+// and vertices, and rewritten with the first feature's values (its objects carried as they are,
+// so the rewritten pair opens with as many features). The input is the .mif, the line "@@MID@@"
+// and the .mid.
 #include <cpl_error.h>
 
 #include <cstddef>
@@ -49,6 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             storage.ReadAttributes(i, values, nullptr);
             if (storage.GetLine(i, line) == 1)
                 fuzz_support::Check(line.GetPointCount() <= storage.GetVertexCount());
+        }
+        const int features = storage.GetFeatureCount();
+        if (features > 0 && storage.ReadAttributes(0, values, nullptr) == 1 &&
+            storage.WriteAttributes(0, values) == 1) {
+            MifStorage again(L"f.mif");
+            if (again.Open() == 1)
+                fuzz_support::Check(again.GetFeatureCount() == features);
         }
     }
     return 0;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/storage/mif/mif_accessor.h"
+#include "app/storage/mif/mif_charset.h"
 #include "app/storage/mif/mif_pair.h"
 #include "app/storage/mif/tests/mif_test_support.h"
 
@@ -56,7 +57,7 @@ TEST_F(MifPairTest, NewPairHeaderObjectAndRecordByteForByte) {
     feature.Ogr().SetField(0, "abc");
     EXPECT_GE(pair.SetFeature(&feature, -1), 0);
     pair.Close();
-    EXPECT_EQ(Read("new.mif"), Crlf({"Version 300", "Charset \"WindowsLatin1\"", "Delimiter \",\"",
+    EXPECT_EQ(Read("new.mif"), Crlf({"Version 300", "Charset \"Neutral\"", "Delimiter \",\"",
                                      "CoordSys Earth Projection 1, 104 Bounds (0, 0) (100, 50)", "Columns 1",
                                      "  Name Char(20)", "Data", "", "Point 10 20", "    Symbol (32,0,4)"}));
     EXPECT_EQ(Read("new.mid"), "\"abc\"\r\n");
@@ -311,7 +312,7 @@ TEST_F(MifPairTest, ColumnsAreCleanedAndCut) {
     const std::string forty(40, 'n');
     ASSERT_EQ(pair.AddFieldNative(forty.c_str(), kMifColumnChar, 300), 0);
     ASSERT_EQ(pair.AddFieldNative("a b.c\xe9", kMifColumnDecimal, 0, 2), 0);
-    EXPECT_EQ(pair.AddFieldNative("x", kMifColumnLargeInt + 1, 5), -1);
+    EXPECT_EQ(pair.AddFieldNative("x", 11, 5), -1);
     MifFeature feature(kMifPoint, pair.GetLayerDefn());
     feature.Ogr().SetGeometryDirectly(new OGRPoint(0, 0));
     ASSERT_GE(pair.SetFeature(&feature, -1), 0);
@@ -471,8 +472,53 @@ TEST_F(MifPairTest, EveryFailureIsReportedWithItsText) {
         EXPECT_EQ(errors.Texts(), c.texts) << c.what;
     }
     // A failed write leaves nothing behind: the header of the failed first feature went too.
-    EXPECT_EQ(Read("w.mif"), Crlf({"Version 300", "Charset \"WindowsLatin1\"", "Delimiter \",\"", "Columns 1",
-                                   "  A Integer", "Data", "", "Point 1 1", "    Symbol (32,0,4)"}));
+    EXPECT_EQ(Read("w.mif"), Crlf({"Version 300", "Charset \"Neutral\"", "Delimiter \",\"", "Columns 1", "  A Integer",
+                                   "Data", "", "Point 1 1", "    Symbol (32,0,4)"}));
+}
+
+TEST_F(MifPairTest, CharsetsNameTheirCodePages) {
+    struct Case {
+        const char* charset;
+        bool utf8Text;
+        unsigned codePage;
+    };
+    const Case cases[] = {{"WindowsLatin2", false, 1250},
+                          {"windowscyrillic", true, 1251},
+                          {"WindowsGreek", false, 1253},
+                          {"UTF-8", false, 65001},
+                          {"Neutral", true, 65001},
+                          {"Neutral", false, 0},
+                          {"", true, 65001},
+                          {"WindowsJapanese", true, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MifCharset(c.charset, c.utf8Text).GetCodePage(), c.codePage) << c.charset << c.utf8Text;
+    EXPECT_STREQ(MifCharset::NameOf(1252), "WindowsLatin1");
+    EXPECT_STREQ(MifCharset::NameOf(1255), "WindowsHebrew");
+    EXPECT_STREQ(MifCharset::NameOf(65001), "UTF-8");
+    EXPECT_STREQ(MifCharset::NameOf(1361), "Neutral");
+    // A name of a Neutral UTF-8 pair that is no UTF-8 is read in the ANSI code page.
+    EXPECT_EQ(MifCharset("Neutral", true).Decode("M\xfcller"), L"Müller");
+    EXPECT_EQ(MifCharset("Neutral", true).Decode("M\xc3\xbcller"), L"Müller");
+}
+
+TEST_F(MifPairTest, Utf8FilesAreToldAcrossReadBlocks) {
+    // A sequence cut at the 64 KiB block boundary, and faults there and at the end.
+    const std::string ascii(65535, 'a');
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {{ascii + "\xc3\xa9", true},
+                          {ascii + "a\xe2\x82\xac", true},
+                          {ascii + "\xe9z", false},
+                          {ascii + "\xc3", false},
+                          {"\x80" + ascii, false},
+                          {"", true},
+                          {ascii + "\xf0\x9f\x98\x80" + ascii, true}};
+    for (const Case& c : cases) {
+        Write("u.mid", c.bytes);
+        EXPECT_EQ(MifCharset::IsUtf8File("u.mid"), c.utf8) << c.bytes.size();
+    }
 }
 
 } // namespace

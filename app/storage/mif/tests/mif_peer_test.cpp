@@ -103,16 +103,12 @@ protected:
 };
 
 TEST_F(MifPeerTest, WeReadWhatGdalWrites) {
-    struct Case {
-        const char* pair;
-    };
-    // Neutral pairs and WindowsLatin1 ones (points_rd_latin1, wgs84).
-    const Case cases[] = {
-        {"gdal/points_rd"}, {"gdal/points_rd_latin1"}, {"gdal/lines_rd"}, {"gdal/polygons_rd"}, {"gdal/wgs84"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pair);
-        CopyPair(kPeer + c.pair, "peer");
-        const PeerReading peer = ReadDump(kPeer + c.pair + ".gdal.txt");
+    // Neutral pairs of UTF-8 text and WindowsLatin1 ones.
+    for (const char* pair :
+         {"gdal/points_rd", "gdal/points_rd_latin1", "gdal/lines_rd", "gdal/polygons_rd", "gdal/wgs84"}) {
+        SCOPED_TRACE(pair);
+        CopyPair(kPeer + pair, "peer");
+        const PeerReading peer = ReadDump(kPeer + pair + ".gdal.txt");
         MifStorage storage(L"peer.mif");
         ASSERT_EQ(storage.Open(), 1);
         ASSERT_EQ(storage.GetFeatureCount(), static_cast<int>(peer.features.size()));
@@ -137,8 +133,6 @@ TEST_F(MifPeerTest, WeReadWhatGdalWrites) {
                 const std::string& value = expected.values[k];
                 const std::string& type = peer.fieldTypes[k];
                 if (type == "String") {
-                    // GDAL hands out UTF-8 for a WindowsLatin1 pair and the bytes themselves for a
-                    // Neutral one, which it writes in UTF-8: we read each name as GDAL does.
                     EXPECT_EQ(std::wstring(values[k].text), text::Utf8ToWide(value)) << i;
                 } else if (type == "Integer" || type == "Real") {
                     EXPECT_EQ(values[k].number, std::stod(value)) << i;
@@ -323,116 +317,116 @@ TEST_F(MifPeerTest, GdalReadsEveryPairWeLeave) {
     }
 }
 
-} // namespace
+TEST_F(MifPeerTest, GdalReadsARewriteWithEveryUntouchedObjectAsItWas) {
+    // Every object type with its style clauses, and DateTime and Time columns.
+    CopyPair(kPeer + "hand/styled", "s");
+    const std::string host = Host("s.mif");
+    const GdalReading before = ReadWithGdal(host);
+    ASSERT_TRUE(before.opened);
+    ASSERT_EQ(before.geometries.size(), 12u);
+    MifStorage storage(L"s.mif");
+    ASSERT_EQ(storage.Open(), 1);
+    ASSERT_EQ(storage.GetFeatureCount(), 12);
+    AttributeValues values;
+    ASSERT_EQ(storage.ReadAttributes(4, values, nullptr), 1);
+    EXPECT_EQ(std::wstring(values[1].text), L"20201231235954123");
+    EXPECT_EQ(std::wstring(values[2].text), L"120004000");
+    SetAttributeText(values[0], L"Brücke");
+    ASSERT_EQ(storage.WriteAttributes(4, values), 1);
+    ASSERT_EQ(storage.DeleteFeature(1), 1);
 
-namespace {
+    GdalReading expected = before;
+    expected.values[4][0] = "Brücke";
+    for (auto* list : {&expected.geometries, &expected.styles})
+        list->erase(list->begin() + 1);
+    expected.values.erase(expected.values.begin() + 1);
+    const GdalReading after = ReadWithGdal(host);
+    ASSERT_TRUE(after.opened);
+    EXPECT_EQ(after.geometries, expected.geometries);
+    EXPECT_EQ(after.styles, expected.styles);
+    EXPECT_EQ(after.values, expected.values);
+}
 
-// A name of each script, with the ANSI code page that holds it.
-const struct {
-    unsigned codePage;
-    const wchar_t* name;
-} kNames[] = {{1252, L"Brücke Straße"}, {1250, L"Příbram Žďár"}, {1253, L"Αθήνα Ωμέγα"}, {1251, L"Москва Щука"}};
-
-} // namespace
-
-TEST_F(MifPeerTest, NamesOfEveryScriptReadTheSameInGdalAndOurs) {
-    // Ours, written in the ANSI code page of each name under that code page's charset.
-    struct DefaultCodePage {
-        ~DefaultCodePage() { text::SetAnsiCodePage(1252); }
-    } restore;
-    for (const auto& row : kNames) {
-        ASSERT_TRUE(text::SetAnsiCodePage(row.codePage));
-        const std::wstring file = L"cp" + std::to_wstring(row.codePage) + L".mif";
-        {
-            MifStorage storage(file);
-            ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
-            storage.SetCoordinateSystem(
-                L"GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,"
-                L"298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]");
-            ASSERT_EQ(storage.AddField(kFieldText, L"Name", 30, 0), 1);
-            AttributeValues values{};
-            SetAttributeText(values[0], row.name);
-            ASSERT_EQ(storage.AddPoint(MapPoint{15, 48, 0}, values, nullptr), 1);
-        }
-        const GdalReading gdal = ReadWithGdal(Host(std::string(file.begin(), file.end())));
-        ASSERT_EQ(gdal.values.size(), 1u) << row.codePage;
-        EXPECT_EQ(gdal.values[0][0], text::WideToUtf8(row.name)) << row.codePage;
-        // Read back under another code page: the pair's charset decides.
-        ASSERT_TRUE(text::SetAnsiCodePage(1252));
-        MifStorage reopened(file);
-        ASSERT_EQ(reopened.Open(), 1);
-        AttributeValues back{};
-        ASSERT_EQ(reopened.ReadAttributes(0, back, nullptr), 1);
-        EXPECT_EQ(std::wstring(back[0].text), row.name) << row.codePage;
-    }
-
-    // GDAL's: UTF-8 under "Neutral", read as UTF-8 whatever the ANSI code page.
+// A pair written by GDAL's driver: one Name column and a point a name (given in UTF-8), in the
+// encoding asked for ("" for GDAL's own, Neutral UTF-8).
+void WriteWithGdal(const std::string& host, const std::vector<std::string>& names, const char* encoding) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("MapInfo File");
     ASSERT_NE(driver, nullptr);
-    const std::string host = Host("gdal_names.mif");
-    char* options[] = {const_cast<char*>("FORMAT=MIF"), nullptr};
+    char** options = CSLSetNameValue(nullptr, "FORMAT", "MIF");
     GDALDataset* dataset = driver->Create(host.c_str(), 0, 0, 0, GDT_Unknown, options);
+    CSLDestroy(options);
     ASSERT_NE(dataset, nullptr);
-    OGRLayer* layer = dataset->CreateLayer("gdal_names", nullptr, wkbPoint, nullptr);
+    char** layerOptions = *encoding != '\0' ? CSLSetNameValue(nullptr, "ENCODING", encoding) : nullptr;
+    OGRLayer* layer = dataset->CreateLayer("n", nullptr, wkbPoint, layerOptions);
+    CSLDestroy(layerOptions);
+    ASSERT_NE(layer, nullptr);
     OGRFieldDefn field("Name", OFTString);
-    field.SetWidth(40);
+    field.SetWidth(60);
     ASSERT_EQ(layer->CreateField(&field), OGRERR_NONE);
-    for (const auto& row : kNames) {
+    for (size_t i = 0; i < names.size(); ++i) {
         OGRFeature feature(layer->GetLayerDefn());
-        feature.SetField(0, text::WideToUtf8(row.name).c_str());
-        OGRPoint point(1, 2);
+        feature.SetField(0, names[i].c_str());
+        OGRPoint point(static_cast<double>(i), 1);
         feature.SetGeometry(&point);
         ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
     GDALClose(dataset);
-    MifStorage storage(L"gdal_names.mif");
-    ASSERT_EQ(storage.Open(), 1);
-    ASSERT_EQ(storage.GetFeatureCount(), 4);
-    for (int i = 0; i < 4; ++i) {
-        AttributeValues values{};
-        ASSERT_EQ(storage.ReadAttributes(i, values, nullptr), 1);
-        EXPECT_EQ(std::wstring(values[0].text), kNames[i].name) << i;
+}
+
+TEST_F(MifPeerTest, GdalAndWeReadTheSameNamesInEveryCharset) {
+    struct Case {
+        const char* encoding; // GDAL's, for its pair
+        unsigned codePage;    // ours, for the pair we create
+        std::vector<std::wstring> names;
+    };
+    const std::vector<std::wstring> all = {L"Müller-Straße", L"Příliš žluťoučký kůň", L"Αθήνα", L"Москва"};
+    const Case cases[] = {{"CP1252", 1252, {all[0]}},
+                          {"CP1250", 1250, {all[1]}},
+                          {"CP1253", 1253, {all[2]}},
+                          {"CP1251", 1251, {all[3]}},
+                          {"", text::kCodePageUtf8, all}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        std::vector<std::string> utf8;
+        for (const std::wstring& name : c.names)
+            utf8.push_back(text::WideToUtf8(name));
+        std::filesystem::remove(Host("n.mif"));
+        std::filesystem::remove(Host("n.mid"));
+        WriteWithGdal(Host("n.mif"), utf8, c.encoding);
+        MifStorage read(L"n.mif");
+        ASSERT_EQ(read.Open(), 1);
+        ASSERT_EQ(read.GetFeatureCount(), static_cast<int>(c.names.size()));
+        AttributeValues values;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            ASSERT_EQ(read.ReadAttributes(static_cast<int>(i), values, nullptr), 1);
+            EXPECT_EQ(std::wstring(values[0].text), c.names[i]);
+        }
+        // An edited record is written in the pair's own charset.
+        SetAttributeText(values[0], c.names.back() + L" 2");
+        ASSERT_EQ(read.WriteAttributes(0, values), 1);
+        std::vector<std::vector<std::string>> expected;
+        for (const std::string& name : utf8)
+            expected.push_back({name});
+        expected[0][0] = utf8.back() + " 2";
+        EXPECT_EQ(ReadWithGdal(Host("n.mif")).values, expected);
+
+        // A pair we create names the code page of its bytes.
+        ASSERT_TRUE(text::SetAnsiCodePage(c.codePage));
+        MifStorage made(L"m.mif");
+        ASSERT_EQ(made.Create(kGeometryPoint, 0), 1);
+        made.SetCoordinateSystem(L"GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+                                 L"PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.0174532925199433]]");
+        ASSERT_EQ(made.AddField(kFieldText, L"Name", 60, 0), 1);
+        for (const std::wstring& name : c.names) {
+            SetAttributeText(values[0], name);
+            ASSERT_EQ(made.AddPoint(MapPoint{1, 1, 0}, values, nullptr), 1);
+        }
+        ASSERT_TRUE(text::SetAnsiCodePage(text::kCodePage1252));
+        expected[0][0] = utf8[0];
+        EXPECT_EQ(ReadWithGdal(Host("m.mif")).values, expected);
+        std::filesystem::remove(Host("m.mif"));
+        std::filesystem::remove(Host("m.mid"));
     }
 }
 
-TEST_F(MifPeerTest, DateTimeTimeAndLargeIntColumnsAreCarriedAsText) {
-    // GDAL reads DateTime and Time columns (not LargeInt): it reads the rewrite as the original.
-    Write("t.mif", Crlf({"Version 1200", "Charset \"Neutral\"", "Delimiter \",\"", "Columns 3", "  Name Char(10)",
-                         "  Seen DateTime", "  At Time", "Data", "", "Point 1 2", "Point 3 4"}));
-    Write("t.mid", Crlf({"\"a\",20240115093015000,093015000", "\"b\",19991231235959000,235959000"}));
-    Write("l.mif", Crlf({"Version 1200", "Charset \"Neutral\"", "Delimiter \",\"", "Columns 1", "  Big LargeInt",
-                         "Data", "", "Point 1 2", "Point 3 4"}));
-    Write("l.mid", Crlf({"123456789012345678", "-9000000000000000000"}));
-    const GdalReading before = ReadWithGdal(Host("t.mif"));
-    ASSERT_EQ(before.values.size(), 2u);
-    const struct {
-        const wchar_t* pair;
-        std::vector<std::wstring> second;
-    } rows[] = {
-        {L"t.mif", {L"b", L"19991231235959000", L"235959000"}},
-        {L"l.mif", {L"-9000000000000000000"}},
-    };
-    for (const auto& row : rows) {
-        MifStorage storage(row.pair);
-        ASSERT_EQ(storage.Open(), 1);
-        ASSERT_EQ(storage.GetFieldCount(), static_cast<int>(row.second.size()));
-        for (int pass = 0; pass < 2; ++pass) {
-            // Before and after a rewrite that drops the first feature.
-            const int feature = pass == 0 ? 1 : 0;
-            AttributeValues values{};
-            ASSERT_EQ(storage.ReadAttributes(feature, values, nullptr), 1);
-            for (size_t k = 0; k < row.second.size(); ++k) {
-                EXPECT_EQ(storage.GetFieldType(static_cast<int>(k)), kFieldText) << k;
-                EXPECT_EQ(std::wstring(values[k].text), row.second[k]) << k;
-            }
-            if (pass == 0) {
-                ASSERT_EQ(storage.DeleteFeature(0), 1);
-            }
-        }
-    }
-    const GdalReading after = ReadWithGdal(Host("t.mif"));
-    ASSERT_EQ(after.values.size(), 1u);
-    EXPECT_EQ(after.values[0], before.values[1]);
-    EXPECT_NE(Read("t.mif").find("  Seen DateTime\r\n  At Time\r\n"), std::string::npos);
-    EXPECT_EQ(Read("l.mid"), "-9000000000000000000\r\n");
-}
+} // namespace

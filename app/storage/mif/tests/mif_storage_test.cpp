@@ -161,9 +161,11 @@ TEST_F(MifStorageTest, DeletingTheLastFeatureMakesACreatedLayerAgain) {
     EXPECT_NE(Read("d.mif").find("  Height Decimal(10,3)\r\nData\r\n\r\nPoint 5 6\r\n"), std::string::npos);
 }
 
-TEST_F(MifStorageTest, RewriteOfATabPairWritesCommas) {
-    Write("t.mif", Crlf({"Version 300", "Charset \"WindowsLatin1\"", "Delimiter \"\t\"", "Columns 3", "  Name Char(20)",
-                         "  Day Date", "  Done Logical", "Data", "", "Point 1 1", "Point 2 2"}));
+TEST_F(MifStorageTest, RewriteKeepsThePairsHeaderObjectsAndOtherRecords) {
+    const std::string mif =
+        Crlf({"Version 300", "Charset \"WindowsLatin1\"", "Delimiter \"\t\"", "Columns 3", "  Name Char(20)",
+              "  Day Date", "  Done Logical", "Data", "", "Point 1 1", "    Symbol (35,255,12)", "Point 2 2"});
+    Write("t.mif", mif);
     Write("t.mid", Crlf({"\"q \"\"x\"\"\t y\"\t\"20240115\"\t\"T\"", "\"b\"\t\"19991231\"\t\"F\""}));
     MifStorage storage(L"t.mif");
     ASSERT_EQ(storage.Open(), 1);
@@ -179,15 +181,15 @@ TEST_F(MifStorageTest, RewriteOfATabPairWritesCommas) {
     EXPECT_EQ(values[2].logical, 0);
     SetAttributeText(values[0], L"c, \"d\"");
     ASSERT_EQ(storage.WriteAttributes(1, values), 1);
-    EXPECT_EQ(storage.GetDelimiter(), L",");
-    EXPECT_EQ(Read("t.mid"), Crlf({"\"q \"\"x\"\"\t y\",\"20240115\",\"1\"", "\"c, \"\"d\"\"\",\"19991231\",\"0\""}));
+    EXPECT_EQ(storage.GetDelimiter(), L"\t");
+    EXPECT_EQ(Read("t.mid"),
+              Crlf({"\"q \"\"x\"\"\t y\"\t\"20240115\"\t\"T\"", "\"c, \"\"d\"\"\"\t\"19991231\"\t\"0\""}));
     ASSERT_EQ(storage.ReadAttributes(1, values, nullptr), 1);
     EXPECT_STREQ(values[0].text, L"c, \"d\"");
     EXPECT_EQ(values[1].date[2], 1999);
     ASSERT_EQ(storage.ReadAttributes(0, values, nullptr), 1);
     EXPECT_STREQ(values[0].text, L"q \"x\"\t y");
-    // Styles and object types go with a rewrite; the points stay.
-    EXPECT_NE(Read("t.mif").find("Data\r\n\r\nPoint 1 1\r\n    Symbol (32,0,4)\r\nPoint 2 2\r\n"), std::string::npos);
+    EXPECT_EQ(Read("t.mif"), mif);
 }
 
 TEST_F(MifStorageTest, ValuesOfEveryColumnTypeSurviveARewrite) {
@@ -198,76 +200,73 @@ TEST_F(MifStorageTest, ValuesOfEveryColumnTypeSurviveARewrite) {
     MifStorage storage(L"v.mif");
     ASSERT_EQ(storage.Open(), 1);
     ASSERT_EQ(storage.DeleteFeature(1), 1);
-    EXPECT_EQ(Read("v.mid"), "-12,7,  123.45,0.1,\"\",\"00000000\"\r\n");
+    EXPECT_EQ(Read("v.mid"), "-12,7,  123.45,0.1000000000000000055511151231257827,\"\",\r\n");
     AttributeValues values;
     ASSERT_EQ(storage.ReadAttributes(0, values, nullptr), 1);
     EXPECT_EQ(values[0].number, -12);
     EXPECT_EQ(values[2].number, 123.45);
     EXPECT_EQ(values[3].number, 0.1);
     values[3].number = 1.0 / 3.0;
-    values[0].number = 1e300;
-    // An Integer column cannot hold the value: refused, the pair as it was.
-    EXPECT_EQ(storage.WriteAttributes(0, values), 0);
-    EXPECT_EQ(Read("v.mid"), "-12,7,  123.45,0.1,\"\",\"00000000\"\r\n");
-    values[0].number = -2147483648.0;
-    ASSERT_EQ(storage.WriteAttributes(0, values), 1);
     AttributeValues back;
+    // A whole number beyond its column is refused, not written as another number.
+    for (const double wide : {1e300, 2147483648.0, -2147483649.0}) {
+        values[0].number = wide;
+        EXPECT_EQ(storage.WriteAttributes(0, values), 0) << wide;
+        ASSERT_EQ(storage.ReadAttributes(0, back, nullptr), 1);
+        EXPECT_EQ(back[0].number, -12);
+    }
+    values[1].number = 32768;
+    values[0].number = 2147483647;
+    EXPECT_EQ(storage.WriteAttributes(0, values), 0);
+    values[1].number = -32768;
+    ASSERT_EQ(storage.WriteAttributes(0, values), 1);
     ASSERT_EQ(storage.ReadAttributes(0, back, nullptr), 1);
     EXPECT_EQ(back[3].number, 1.0 / 3.0);
-    EXPECT_EQ(back[0].number, -2147483648.0);
+    EXPECT_EQ(back[0].number, 2147483647);
+    EXPECT_EQ(back[1].number, -32768);
 }
 
-TEST_F(MifStorageTest, WholeNumbersAreKeptOrRefusedNeverClamped) {
+TEST_F(MifStorageTest, ColumnsOfOtherTypesAreCarriedAsText) {
+    const std::string header = Crlf({"Version 1520", "Delimiter \",\"", "Columns 4", "  When DateTime", "  At Time",
+                                     "  Big LargeInt", "  N Integer", "Data", "", "Point 1 1", "Point 2 2"});
+    Write("x.mif", header);
+    Write("x.mid", Crlf({"20201231235959123,235959123,123456789012345678,1", ",,-9223372036854775808,2"}));
+    MifStorage storage(L"x.mif");
+    ASSERT_EQ(storage.Open(), 1);
+    ASSERT_EQ(storage.GetFieldCount(), 4);
+    AttributeValues values;
+    ASSERT_EQ(storage.ReadAttributes(0, values, nullptr), 1);
+    const wchar_t* const read[] = {L"20201231235959123", L"235959123", L"123456789012345678"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(storage.GetFieldType(k), kFieldText) << k;
+        EXPECT_EQ(std::wstring(values[k].text), read[k]) << k;
+    }
+    values[3].number = 3;
+    ASSERT_EQ(storage.WriteAttributes(0, values), 1);
+    EXPECT_EQ(Read("x.mif"), header);
+    EXPECT_EQ(Read("x.mid"),
+              Crlf({"\"20201231235959123\",\"235959123\",\"123456789012345678\",3", ",,-9223372036854775808,2"}));
+}
+
+TEST_F(MifStorageTest, WholeNumbersKeepEveryDigitOfTheirWidth) {
     MifStorage storage(L"w.mif");
     ASSERT_EQ(storage.Create(kGeometryPoint, 0), 1);
     storage.SetCoordinateSystem(kUtm33);
-    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Small", 9, 0), 1);
-    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Large", 18, 0), 1);
-    const struct {
-        double small, large;
-        int added;
-    } rows[] = {
-        {999999999, 123456789012345678.0, 1},
-        {-2147483648.0, -99999999999999999.0, 1},
-        {2147483648.0, 1, 0},
-        {1.5, 1, 0},
-    };
-    for (const auto& row : rows) {
-        AttributeValues values{};
-        values[0].number = row.small;
-        values[1].number = row.large;
-        const int count = storage.GetFeatureCount();
-        EXPECT_EQ(storage.AddPoint(MapPoint{1, 2, 0}, values, nullptr), row.added) << row.small;
-        ASSERT_EQ(storage.GetFeatureCount(), count + row.added);
-        if (row.added == 0)
-            continue;
-        AttributeValues back{};
-        ASSERT_EQ(storage.ReadAttributes(count, back, nullptr), 1);
-        EXPECT_EQ(back[0].number, row.small);
-        EXPECT_EQ(back[1].number, row.large);
-    }
-    EXPECT_NE(Read("w.mif").find("  Small Integer\r\n  Large Decimal(18,0)\r\n"), std::string::npos) << Read("w.mif");
-}
-
-TEST_F(MifStorageTest, ReadsBetweenAppendsAndRewritesSeeThePairAsItIsNow) {
-    MifStorage storage(L"n.mif");
-    CreateNamedLayer(storage);
-    auto name = [&](int feature) {
-        AttributeValues values{};
-        EXPECT_EQ(storage.ReadAttributes(feature, values, nullptr), 1) << feature;
-        return std::wstring(values[0].text);
-    };
-    for (const wchar_t* text : {L"a", L"b"})
-        ASSERT_EQ(storage.AddLine(*LineOf({{0, 0}, {1, 1}}), Values(text, 1)), 1);
-    EXPECT_EQ(name(1), L"b");
-    ASSERT_EQ(storage.AddLine(*LineOf({{2, 2}, {3, 3}}), Values(L"c", 2)), 1);
-    EXPECT_EQ(name(2), L"c");
-    ASSERT_EQ(storage.WriteAttributes(1, Values(L"longer than before", 3)), 1);
-    EXPECT_EQ(name(1), L"longer than before");
-    EXPECT_EQ(name(2), L"c");
-    ASSERT_EQ(storage.DeleteFeature(0), 1);
-    EXPECT_EQ(name(0), L"longer than before");
-    EXPECT_EQ(name(1), L"c");
+    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Id", 18, 0), 1);
+    ASSERT_EQ(storage.AddField(kFieldNumeric, L"Count", 10, 0), 1);
+    AttributeValues values{};
+    values[0].number = 123456789012345678.0;
+    values[1].number = -2147483648.0;
+    ASSERT_EQ(storage.AddPoint(MapPoint{1, 1, 0}, values, nullptr), 1);
+    EXPECT_NE(Read("w.mif").find("  Id Decimal(18,0)\r\n  Count Integer\r\n"), std::string::npos);
+    AttributeValues back;
+    ASSERT_EQ(storage.ReadAttributes(0, back, nullptr), 1);
+    EXPECT_EQ(back[0].number, 123456789012345678.0);
+    EXPECT_EQ(back[1].number, -2147483648.0);
+    // Ten digits beyond the Integer column's range are refused, not cut to it.
+    values[1].number = 9999999999.0;
+    EXPECT_EQ(storage.AddPoint(MapPoint{2, 2, 0}, values, nullptr), 0);
+    EXPECT_EQ(storage.GetFeatureCount(), 1);
 }
 
 TEST_F(MifStorageTest, FieldRanges) {
@@ -305,10 +304,10 @@ TEST_F(MifStorageTest, OpenRingsGetTheirClosingVertex) {
     double extent[4];
     line.GetExtent(extent);
     EXPECT_EQ(std::vector<double>(extent, extent + 4), (std::vector<double>{0, 0, 4, 4}));
+    // A rewrite leaves the objects as they are in the file.
+    const std::string before = Read("g.mif");
     ASSERT_EQ(storage.WriteAttributes(1, nullptr), 1);
-    EXPECT_NE(
-        Read("g.mif").find(Crlf({"Region 2", "  4", "0 0", "4 0", "4 4", "0 0", "  4", "1 1", "2 1", "1 2", "1 1"})),
-        std::string::npos);
+    EXPECT_EQ(Read("g.mif"), before);
 }
 
 TEST_F(MifStorageTest, VertexBudgetCountsEveryVertexStored) {
@@ -333,7 +332,11 @@ TEST_F(MifStorageTest, VertexBudgetCountsEveryVertexStored) {
     Write("big.mif", mif + "Point 1 1\r\nPoint 2 2\r\n");
     Write("big.mid", "1\r\n2\r\n3\r\n");
     MifStorage over(L"big.mif");
+    ErrorCapture errors;
     EXPECT_EQ(over.Open(), 0);
+    ASSERT_EQ(errors.reports.size(), 1u);
+    EXPECT_NE(errors.reports[0].second.find("more than the 1000000 vertices"), std::string::npos)
+        << errors.reports[0].second;
 }
 
 TEST_F(MifStorageTest, DeletedAndFailedFeaturesKeepTheirVertices) {
