@@ -295,7 +295,9 @@ GPSProcess::~GPSProcess() {
 }
 
 void GPSProcess::Start() {
-    thread_.reset();
+    // A second start (a receiver replaced while start-up was still connecting) must not leave the
+    // first thread running unowned beside the new one: it would outlive the document.
+    Stop();
     handler_.stopRequested_.store(false); // a processor stopped before may run again
     thread_ = std::make_unique<WinThread>(handler_);
 }

@@ -102,6 +102,15 @@ TEST_F(GPSProcessTest, course_is_the_compass_heading_turned_by_the_declination) 
     EXPECT_FALSE(handler.positionValid.load());
 }
 
+TEST_F(GPSProcessTest, a_second_start_leaves_one_thread_running) {
+    // As when a receiver is replaced while start-up is still connecting: the first thread must not
+    // go on unowned, to outlive the document it writes to.
+    Start();
+    process_->Start();
+    receiver_->WaitIdleRounds(6);
+    EXPECT_EQ(receiver_->MostThreadsWaiting(), 1);
+}
+
 TEST_F(GPSProcessTest, a_course_of_exactly_360_stays) {
     // No model beside the program: the declination is 0.
     GPSProcess::ThreadHandler& handler = Start();

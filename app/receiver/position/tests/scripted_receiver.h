@@ -2,6 +2,7 @@
 // the test when the position thread has finished with them.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,6 +16,11 @@ public:
 
     bool WaitForEpoch() override {
         std::unique_lock<std::mutex> lock(mutex_);
+        struct Inside { // runs under the lock at entry and at every return
+            explicit Inside(int& count, int& most) : count_(count) { most = std::max(most, ++count_); }
+            ~Inside() { --count_; }
+            int& count_;
+        } inside(inside_, mostInside_);
         ++waits_;
         idle_ = true;
         changed_.notify_all();
@@ -60,6 +66,11 @@ public:
         const long target = waits_ + count;
         changed_.wait(lock, [&] { return waits_ >= target; });
     }
+    // The most position threads that were ever waiting for an epoch at once.
+    int MostThreadsWaiting() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return mostInside_;
+    }
     // What the driver holds as its current record (the first sample of an averaging).
     void SetCurrent(const GpsPositionRecord& record) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -74,6 +85,8 @@ private:
     GpsPositionRecord current_{};
     bool idle_ = false;
     long waits_ = 0;
+    int inside_ = 0;
+    int mostInside_ = 0;
     int rate_;
 };
 
