@@ -8,7 +8,9 @@
 
 namespace files {
 
-// Fixes the device root (a host folder, created when missing). Returns false when it cannot be
+// Fixes the device root (a host folder, created when missing, with the device's standard folders
+// \My Documents, \Program Files, \Temp, \Windows, \Windows\Start Menu and \Windows\StartUp in
+// it; a name already there, in any case, is left as it is). Returns false when it cannot be
 // created or written. Chosen once at start: command-line option, else VELTRA_DEVICE_ROOT, else
 // $XDG_DATA_HOME/veltra-field/device (~/.local/share/...).
 bool SetDeviceRoot(const std::string& hostFolder);
