@@ -8,8 +8,8 @@
 #include "platform/shell/input_panel.h"
 #include "platform/ui/input_simulation.h"
 #include "platform/ui/list_view.h"
-#include "platform/ui/message_target.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_target.h"
 #include "platform/ui/modal_hooks.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ TEST_F(OptionsTest, cut_and_paste_move_rows_between_groups_only) {
         d.PressButton(ui::IdOk);
     });
     LauncherModel saved;
-    ASSERT_TRUE(ReadSettingsFile(saved));
+    ASSERT_EQ(ReadSettingsFile(saved), FileRead::Accepted);
     EXPECT_EQ(Names(saved.groups[0].items), (std::vector<std::wstring>{L"B", L"B"}));
     EXPECT_EQ(Names(saved.groups[1].items), (std::vector<std::wstring>{L"X", L"A", L"C"}));
 }
@@ -176,7 +176,8 @@ TEST_F(OptionsTest, importing_450_files_asks_before_the_200th_and_the_400th) {
         EXPECT_EQ(yes.Calls().size(), 2u);
         EXPECT_EQ(yes.LastText(), L"Added files reach more than 200, Do you want to continue?");
         EXPECT_EQ(yes.Calls()[0].caption, L"Too many files imported");
-        const auto it = std::find_if(rows.begin(), rows.end(), [](const LauncherItem& r) { return r.name == L"prog301"; });
+        const auto it =
+            std::find_if(rows.begin(), rows.end(), [](const LauncherItem& r) { return r.name == L"prog301"; });
         ASSERT_NE(it, rows.end());
         EXPECT_EQ(it->fileName, L"\\Windows\\Start Menu\\Programs\\prog301.lnk");
     }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -149,6 +150,19 @@ bool SetDeviceRoot(const std::string& hostFolder) {
     for (const wchar_t* folder : kStandardFolders)
         CreateFolders(folder);
     return true;
+}
+
+std::string DamagedFileName(const std::string& hostPath) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = hostPath + ".damaged-" + stamp;
+    std::string name = base;
+    for (int n = 2; EntryExists(name); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
 }
 
 std::string DeviceRoot() {

@@ -36,6 +36,10 @@ bool ToHostPath(const std::wstring& devicePath, std::string& hostPath);
 // result for a path outside the root.
 std::wstring ToDevicePath(const std::string& hostPath);
 
+// Where a damaged file is kept aside: "<file>.damaged-YYYYMMDD-HHMMSS" (UTC), with "-2", "-3" ...
+// after it when that name is taken (two damaged loads in one second keep both).
+std::string DamagedFileName(const std::string& hostPath);
+
 // Writes bytes to a host path through a temporary file, fsync and rename, so the old file stays
 // whole when the write fails. Returns false on any failure (the old file is untouched).
 bool WriteFileAtomically(const std::string& hostPath, const std::string& bytes);
