@@ -3,6 +3,7 @@
 // and check boxes). On a fresh device root the user adds the program as an item, sees its icon,
 // starts it from the icon, renames a group and hides another, and all of it is there after the host
 // starts again.
+#include "launcher/tests/first_icon_pixels.h"
 #include "platform/files/tests/temp_root.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/home_screen.h"
@@ -77,14 +78,7 @@ bool Until(const std::function<bool()>& done) {
     return done();
 }
 
-// The pixels of the first icon cell of the default layout (16-pixel icons from (2, 22)).
-std::vector<gdi::ColorRef> FirstIconPixels(const gdi::Bitmap& grab) {
-    std::vector<gdi::ColorRef> pixels;
-    for (int y = 22; y < 38; ++y)
-        for (int x = 2; x < 18; ++x)
-            pixels.push_back(grab.GetPixel(x, y));
-    return pixels;
-}
+using launcher::testing::FirstIconPixels;
 
 class PanelWalk : public files::testing::TempRoot {
 protected:
