@@ -97,7 +97,7 @@ bool ItemEditor::OnInitDialog() {
         LauncherItem probe = item_;
         probe.fileName = FieldText(*this, IdcItemPath);
         if (auto* picture = ItemAs<ui::Picture>(IdcItemIcon))
-            picture->SetBitmap(FindItemIcon(probe, 32));
+            picture->SetBitmap(FindItemIcon(probe, 32), kMagenta);
     };
     showIcon();
     RaiseInputPanelOnEdits(*this);
@@ -200,9 +200,9 @@ void IconChooser::Show() {
         small = ExtractIcon(Source(), number_, 16);
     }
     if (auto* p = ItemAs<ui::Picture>(IdcIconLarge))
-        p->SetBitmap(large);
+        p->SetBitmap(large, kMagenta);
     if (auto* p = ItemAs<ui::Picture>(IdcIconSmall))
-        p->SetBitmap(small);
+        p->SetBitmap(small, kMagenta);
 }
 
 void IconChooser::Next() {

@@ -55,9 +55,9 @@ struct LauncherGroup {
     std::wstring backBmpFile;
     std::int32_t stretchBackBmp = 0;
     std::wstring settingBmpFile;
-    std::wstring arrowBmpFile;  // tab-scroll arrow
-    std::wstring arrowBmpFile2; // next page
-    std::wstring arrowBmpFile3; // previous page
+    std::wstring arrowBmpFile;                          // tab-scroll arrow
+    std::wstring arrowBmpFile2;                         // next page
+    std::wstring arrowBmpFile3;                         // previous page
     std::wstring importPath = L"\\Windows\\Start Menu"; // file only
     std::vector<LauncherItem> items;
     bool operator==(const LauncherGroup&) const = default;
@@ -99,13 +99,24 @@ const wchar_t* DefaultGroupName(int group);
 // The settings file's bytes for the model, with the version `version` (lines the version lacks are
 // left out; other versions than kFileVersion only for tests and seeds).
 std::string SettingsFileBytes(const LauncherModel& model, int version = kFileVersion);
-// Reads a settings file's bytes into the model; true when the whole file was read and accepted.
-// Values read before a failure stay in the model.
-bool ReadSettingsBytes(std::string_view bytes, LauncherModel& model);
+enum class FileRead {
+    Accepted, // read whole
+    Missing,  // no file
+    Refused,  // not a settings file of a version this reads: the model is as it was
+    Damaged,  // the heading read but a later line did not: the panel values read before the damage and
+              // the groups read whole stay, the group the damage is in and those after it are the defaults
+};
+
+// Reads a settings file's bytes into the model.
+FileRead ReadSettingsBytes(std::string_view bytes, LauncherModel& model);
 
 // The file store (device path kSettingsFile).
-bool ReadSettingsFile(LauncherModel& model);
+FileRead ReadSettingsFile(LauncherModel& model);
+// False, leaving the file as it is, also when a damaged file could not be kept aside.
 bool WriteSettingsFile(const LauncherModel& model);
+// Moves the settings file aside to files::DamagedFileName and gives the device path it went to;
+// false when it could not be moved, and the file is then not written over by this process.
+bool KeepDamagedSettingsFile(std::wstring& keptAs);
 
 // The registry store.
 void ReadRegistryPanelValues(LauncherModel& model);
@@ -114,7 +125,9 @@ void DeleteRegistryData(ui::Window* owner);
 // Writes the groups, their items (Index = position) and the panel-wide values to the registry.
 void WriteRegistryData(const LauncherModel& model);
 
-// The file, else the registry.
+// The file, else the registry. A damaged file is kept aside under files::DamagedFileName, the groups
+// that read are written to the file in its place and the user is told in a message box; the
+// registry is not asked, as its groups would replace the ones that read.
 void LoadLauncherSettings(LauncherModel& model);
 // The file, written through a temporary file; the registry data is deleted only after that
 // succeeded. When the file cannot be written, everything the registry can hold goes there instead.

@@ -26,15 +26,15 @@ namespace {
 constexpr const wchar_t* kMagic = L"Rudizodiv";
 constexpr const wchar_t* kMarker = L"1855";
 
-const wchar_t* const kGroupNames[kGroupCount] = {L"Main", L"Tools", L"Comm", L"Web",
-                                                 L"Utilities", L"Work", L"Nav", L"Misc"};
+const wchar_t* const kGroupNames[kGroupCount] = {L"Main",      L"Tools", L"Comm", L"Web",
+                                                 L"Utilities", L"Work",  L"Nav",  L"Misc"};
 
 // The panel-wide numbers of lines 5 to 15, in file order.
 std::array<std::int32_t LauncherSettings::*, 11> kLeadingNumbers = {
-    &LauncherSettings::systemHeight,       &LauncherSettings::showIconSec,     &LauncherSettings::reverseArrow,
-    &LauncherSettings::language,           &LauncherSettings::groupNameEnable, &LauncherSettings::groupLabelFixWidth,
-    &LauncherSettings::groupLabelWidth,    &LauncherSettings::tabBorder,       &LauncherSettings::tabBorder3d,
-    &LauncherSettings::tabLineExtend,      &LauncherSettings::menuAtBottom};
+    &LauncherSettings::systemHeight,    &LauncherSettings::showIconSec,     &LauncherSettings::reverseArrow,
+    &LauncherSettings::language,        &LauncherSettings::groupNameEnable, &LauncherSettings::groupLabelFixWidth,
+    &LauncherSettings::groupLabelWidth, &LauncherSettings::tabBorder,       &LauncherSettings::tabBorder3d,
+    &LauncherSettings::tabLineExtend,   &LauncherSettings::menuAtBottom};
 
 // Reads one line through its LF, drops the LF and a CR before it, and keeps the first 255
 // characters. (Reading 255 code units at a time, as a 256-character buffer would, splits a line of
@@ -154,9 +154,9 @@ std::string SettingsFileBytes(const LauncherModel& model, int version) {
     out.Number(kValuesPerGroup);
     for (const LauncherGroup& g : model.groups) {
         out.Text(g.groupName);
-        for (std::int32_t v : {g.groupCheck, g.hMargin, g.vMargin, g.winLeftMargin, g.winTopMargin, g.winRightMargin,
-                               g.winBottomMargin, g.iconSize, g.iconNameEnable, g.iconNameWidth, g.iconNameBottom,
-                               g.iconNameHeight})
+        for (std::int32_t v :
+             {g.groupCheck, g.hMargin, g.vMargin, g.winLeftMargin, g.winTopMargin, g.winRightMargin, g.winBottomMargin,
+              g.iconSize, g.iconNameEnable, g.iconNameWidth, g.iconNameBottom, g.iconNameHeight})
             out.Number(v);
         out.Text(g.backBmpFile);
         out.Number(g.stretchBackBmp);
@@ -178,16 +178,41 @@ std::string SettingsFileBytes(const LauncherModel& model, int version) {
     return out.Take();
 }
 
-bool ReadSettingsBytes(std::string_view bytes, LauncherModel& model) {
-    LineReader in(bytes);
-    std::wstring line;
-    if (!in.Next(line) || !Expect(in, kMagic))
-        return false;
-    std::int32_t version = 0;
-    if (!in.Number(version) || version <= 1199 || !Expect(in, kMarker))
-        return false;
+namespace {
 
-    LauncherSettings& s = model.settings;
+bool ReadGroup(LineReader& in, int version, LauncherGroup& g) {
+    if (!in.Next(g.groupName))
+        return false;
+    for (std::int32_t* v :
+         {&g.groupCheck, &g.hMargin, &g.vMargin, &g.winLeftMargin, &g.winTopMargin, &g.winRightMargin,
+          &g.winBottomMargin, &g.iconSize, &g.iconNameEnable, &g.iconNameWidth, &g.iconNameBottom, &g.iconNameHeight})
+        if (!in.Number(*v))
+            return false;
+    if (!in.Next(g.backBmpFile) || !in.Number(g.stretchBackBmp) || !in.Next(g.settingBmpFile) ||
+        !in.Next(g.arrowBmpFile) || !in.Next(g.arrowBmpFile2) || !in.Next(g.arrowBmpFile3))
+        return false;
+    if (version > 1200 && !in.Next(g.importPath))
+        return false;
+    g.items.clear();
+    std::int32_t count = 0;
+    if (!in.Number(count))
+        return false;
+    // Each item takes five lines of at least one code unit: a count the rest of the file cannot
+    // hold is refused rather than allocated.
+    if (count < 0 || static_cast<std::uint64_t>(count) * 10 > in.Remaining())
+        return false;
+    g.items.resize(static_cast<std::size_t>(count));
+    for (LauncherItem& item : g.items) {
+        if (!in.Next(item.name) || !in.Next(item.fileName) || !in.Next(item.commandLine) || !in.Next(item.iconPath) ||
+            !in.Number(item.iconResource))
+            return false;
+    }
+    for (std::size_t i = 0; i < g.items.size(); ++i)
+        g.items[i].index = static_cast<std::int32_t>(i);
+    return true;
+}
+
+bool ReadPanelValues(LineReader& in, int version, LauncherSettings& s) {
     for (auto member : kLeadingNumbers)
         if (!in.Number(s.*member))
             return false;
@@ -200,62 +225,76 @@ bool ReadSettingsBytes(std::string_view bytes, LauncherModel& model) {
         return false;
     if (version > 1203 && !in.Number(s.tapEmptyAdvances))
         return false;
-    if (!Expect(in, kMarker) || !Expect(in, L"8") || !Expect(in, L"19"))
-        return false;
-
-    for (LauncherGroup& g : model.groups) {
-        if (!in.Next(g.groupName))
-            return false;
-        for (std::int32_t* v : {&g.groupCheck, &g.hMargin, &g.vMargin, &g.winLeftMargin, &g.winTopMargin,
-                                &g.winRightMargin, &g.winBottomMargin, &g.iconSize, &g.iconNameEnable,
-                                &g.iconNameWidth, &g.iconNameBottom, &g.iconNameHeight})
-            if (!in.Number(*v))
-                return false;
-        if (!in.Next(g.backBmpFile) || !in.Number(g.stretchBackBmp) || !in.Next(g.settingBmpFile) ||
-            !in.Next(g.arrowBmpFile) || !in.Next(g.arrowBmpFile2) || !in.Next(g.arrowBmpFile3))
-            return false;
-        if (version > 1200 && !in.Next(g.importPath))
-            return false;
-        g.items.clear();
-        std::int32_t count = 0;
-        if (!in.Number(count))
-            return false;
-        // Each item takes five lines of at least one code unit: a count the rest of the file cannot
-        // hold is refused rather than allocated.
-        if (count < 0 || static_cast<std::uint64_t>(count) * 10 > in.Remaining())
-            return false;
-        g.items.resize(static_cast<std::size_t>(count));
-        for (LauncherItem& item : g.items) {
-            if (!in.Next(item.name) || !in.Next(item.fileName) || !in.Next(item.commandLine) ||
-                !in.Next(item.iconPath) || !in.Number(item.iconResource))
-                return false;
-        }
-        for (std::size_t i = 0; i < g.items.size(); ++i)
-            g.items[i].index = static_cast<std::int32_t>(i);
-    }
-    return true;
+    return Expect(in, kMarker) && Expect(in, L"8") && Expect(in, L"19");
 }
 
-bool ReadSettingsFile(LauncherModel& model) {
+} // namespace
+
+FileRead ReadSettingsBytes(std::string_view bytes, LauncherModel& model) {
+    LineReader in(bytes);
+    std::wstring line;
+    if (!in.Next(line) || !Expect(in, kMagic))
+        return FileRead::Refused;
+    std::int32_t version = 0;
+    if (!in.Number(version) || version <= 1199 || !Expect(in, kMarker))
+        return FileRead::Refused;
+    if (!ReadPanelValues(in, version, model.settings))
+        return FileRead::Damaged;
+    for (int g = 0; g < kGroupCount; ++g) {
+        LauncherGroup read = model.groups[g];
+        if (!ReadGroup(in, version, read)) {
+            // A group half read is no group the user made: it and those after it start as new.
+            const LauncherModel fresh;
+            for (int rest = g; rest < kGroupCount; ++rest)
+                model.groups[rest] = fresh.groups[rest];
+            return FileRead::Damaged;
+        }
+        model.groups[g] = std::move(read);
+    }
+    return FileRead::Accepted;
+}
+
+FileRead ReadSettingsFile(LauncherModel& model) {
     std::string host;
     if (!files::ToHostPath(kSettingsFile, host))
-        return false;
+        return FileRead::Missing;
     std::error_code error;
     if (!std::filesystem::is_regular_file(host, error))
-        return false;
+        return FileRead::Missing;
     std::FILE* file = std::fopen(host.c_str(), "rb");
     if (!file)
-        return false;
+        return FileRead::Refused;
     std::string bytes;
     char buffer[16384];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
         bytes.append(buffer, n);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    return !failed && ReadSettingsBytes(bytes, model);
+    return failed ? FileRead::Refused : ReadSettingsBytes(bytes, model);
+}
+
+namespace {
+// Set when a damaged file could not be moved aside: it is then never written over in this process.
+bool g_damagedFileInPlace = false;
+} // namespace
+
+bool KeepDamagedSettingsFile(std::wstring& keptAs) {
+    keptAs.clear();
+    std::string host;
+    if (files::ToHostPath(kSettingsFile, host)) {
+        const std::string aside = files::DamagedFileName(host);
+        if (std::rename(host.c_str(), aside.c_str()) == 0) {
+            keptAs = files::ToDevicePath(aside);
+            return true;
+        }
+    }
+    g_damagedFileInPlace = true;
+    return false;
 }
 
 bool WriteSettingsFile(const LauncherModel& model) {
+    if (g_damagedFileInPlace)
+        return false;
     std::string host;
     files::CreateFolders(L"\\Windows");
     if (!files::ToHostPath(kSettingsFile, host))

@@ -55,16 +55,22 @@ struct GroupText {
     std::wstring LauncherGroup::*member;
 };
 const GroupNumber kGroupNumbers[] = {
-    {L"groupcheck", &LauncherGroup::groupCheck},         {L"HMargin", &LauncherGroup::hMargin},
-    {L"VMargin", &LauncherGroup::vMargin},               {L"WinLeftMargin", &LauncherGroup::winLeftMargin},
-    {L"WinTopMargin", &LauncherGroup::winTopMargin},     {L"WinRightMargin", &LauncherGroup::winRightMargin},
-    {L"WinBottomMargin", &LauncherGroup::winBottomMargin}, {L"IconSize", &LauncherGroup::iconSize},
-    {L"IconNameEnable", &LauncherGroup::iconNameEnable}, {L"IconNameWidth", &LauncherGroup::iconNameWidth},
-    {L"IconNameBottom", &LauncherGroup::iconNameBottom}, {L"IconNameHeight", &LauncherGroup::iconNameHeight},
+    {L"groupcheck", &LauncherGroup::groupCheck},
+    {L"HMargin", &LauncherGroup::hMargin},
+    {L"VMargin", &LauncherGroup::vMargin},
+    {L"WinLeftMargin", &LauncherGroup::winLeftMargin},
+    {L"WinTopMargin", &LauncherGroup::winTopMargin},
+    {L"WinRightMargin", &LauncherGroup::winRightMargin},
+    {L"WinBottomMargin", &LauncherGroup::winBottomMargin},
+    {L"IconSize", &LauncherGroup::iconSize},
+    {L"IconNameEnable", &LauncherGroup::iconNameEnable},
+    {L"IconNameWidth", &LauncherGroup::iconNameWidth},
+    {L"IconNameBottom", &LauncherGroup::iconNameBottom},
+    {L"IconNameHeight", &LauncherGroup::iconNameHeight},
     {L"stretch_backbmp", &LauncherGroup::stretchBackBmp},
 };
 const GroupText kGroupTexts[] = {
-    {L"groupname", &LauncherGroup::groupName},         {L"backbmpfile", &LauncherGroup::backBmpFile},
+    {L"groupname", &LauncherGroup::groupName},           {L"backbmpfile", &LauncherGroup::backBmpFile},
     {L"settingbmpfile", &LauncherGroup::settingBmpFile}, {L"arrowbmpfile", &LauncherGroup::arrowBmpFile},
     {L"arrowbmpfile2", &LauncherGroup::arrowBmpFile2},   {L"arrowbmpfile3", &LauncherGroup::arrowBmpFile3},
 };
@@ -98,6 +104,10 @@ void SetText(registry::Key key, const wchar_t* name, const std::wstring& v) {
 
 void ShowError(const std::wstring& text) {
     ui::MessageBox(text, ui::MbOk | ui::MbIconInformation, L"Error!!");
+}
+
+void ShowWarning(const std::wstring& text) {
+    ui::MessageBox(text, ui::MbOk | ui::MbIconWarning, L"Launcher");
 }
 
 } // namespace
@@ -178,7 +188,7 @@ void DeleteRegistryData(ui::Window*) {
             std::wstring name;
             if (registry::EnumKey(list.Get(), i, name) != registry::kSuccess) {
                 ShowError(text::Format(L"Can't enum registry key, %ls , %ls , %d", path.c_str(), name.c_str(),
-                                           static_cast<int>(info.subkeys)));
+                                       static_cast<int>(info.subkeys)));
                 continue;
             }
             registry::DeleteKey(list.Get(), name);
@@ -233,8 +243,23 @@ void WriteRegistryData(const LauncherModel& model) {
 }
 
 void LoadLauncherSettings(LauncherModel& model) {
-    if (ReadSettingsFile(model))
+    const FileRead read = ReadSettingsFile(model);
+    if (read == FileRead::Accepted)
         return;
+    if (read == FileRead::Damaged) {
+        std::wstring keptAs;
+        if (KeepDamagedSettingsFile(keptAs)) {
+            WriteSettingsFile(model); // what read, so the next start shows the same groups
+            ShowWarning(text::Format(L"The launcher settings file %ls was damaged. The groups that could be read "
+                                     L"are kept; the damaged file was kept as %ls.",
+                                     kSettingsFile, keptAs.c_str()));
+        } else {
+            ShowWarning(text::Format(L"The launcher settings file %ls is damaged. The groups that could be read "
+                                     L"are shown; the file could not be kept aside, so it is not written over.",
+                                     kSettingsFile));
+        }
+        return;
+    }
     ReadRegistryPanelValues(model);
     ReadRegistryGroups(model);
 }

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <dlfcn.h>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -37,8 +37,9 @@ struct Frame {
 class Listener {
 public:
     Listener(const std::string& root, int frames, double seconds) {
-        const std::string command = std::string("/usr/bin/python3 '") + VELTRA_SOURCE_ROOT + "/install/tests/listen.py' '" + root +
-                                    "' " + std::to_string(frames) + " " + std::to_string(seconds);
+        const std::string command = std::string("/usr/bin/python3 '") + VELTRA_SOURCE_ROOT +
+                                    "/install/tests/listen.py' '" + root + "' " + std::to_string(frames) + " " +
+                                    std::to_string(seconds);
         pipe_ = popen(command.c_str(), "r");
         char line[128];
         ready_ = pipe_ && fgets(line, sizeof line, pipe_) && std::string(line) == "ready\n";
@@ -132,14 +133,16 @@ TEST_F(InstallTest, install_exit_moves_the_refresher_into_startup_replacing_an_o
     ExpectTwoReloads(listener.Frames(), start);
 }
 
-TEST_F(InstallTest, without_a_startup_folder_the_refresher_stays_and_both_broadcasts_go) {
+TEST_F(InstallTest, where_no_startup_folder_can_be_made_the_refresher_stays_and_both_broadcasts_go) {
+    fs::remove_all(Host("Windows/StartUp"));
+    WriteHost("Windows/StartUp", "a file in the folder's place");
     PutRefresher("kick");
     Listener listener(Root(), 2, 60);
     ASSERT_TRUE(listener.Ready());
     const double start = Monotonic();
     EXPECT_EQ(Entry<InstallExitFunction>("Install_Exit")(nullptr, L"\\", 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(ReadHost("BrenlowToday/panelkick.exe"), "kick");
-    EXPECT_FALSE(fs::exists(Host("Windows/StartUp")));
+    EXPECT_TRUE(fs::is_regular_file(Host("Windows/StartUp")));
     ExpectTwoReloads(listener.Frames(), start);
 }
 
@@ -279,8 +282,7 @@ private:
 };
 
 TEST_F(InstallTest, the_assembled_folder_installs_and_the_running_host_reloads_its_panel) {
-    // A fresh device root as run.sh makes it: the Startup folder, and the panel in the program folder.
-    fs::create_directories(Host("Windows/StartUp"));
+    // A fresh device root (its Startup folder is there from the start) with the panel in the program folder.
     fs::create_directories(Host("Program Files/Veltra Field"));
     fs::create_symlink(VELTRA_LAUNCHER_PLUGIN, Host("Program Files/Veltra Field/libhomelauncher.so"));
     {

@@ -1,5 +1,6 @@
 // The home-screen host with the built launcher plug-in, as the device's home screen runs it. This
 // binary carries the platform (exported) and none of the plug-in's code.
+#include "launcher/tests/first_icon_pixels.h"
 #include "platform/files/tests/temp_root.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/home_screen.h"
@@ -38,14 +39,7 @@ protected:
     std::unique_ptr<shell::HomeScreen> host_;
 };
 
-// The pixels of the first icon cell of the default layout (16-pixel icons from (2, 22)).
-std::vector<gdi::ColorRef> FirstIconPixels(const gdi::Bitmap& grab) {
-    std::vector<gdi::ColorRef> pixels;
-    for (int y = 22; y < 38; ++y)
-        for (int x = 2; x < 18; ++x)
-            pixels.push_back(grab.GetPixel(x, y));
-    return pixels;
-}
+using launcher::testing::FirstIconPixels;
 
 TEST_F(HomeScreenTest, the_host_loads_the_panel_and_queries_it) {
     ASSERT_TRUE(Start());

@@ -1,4 +1,5 @@
 #include "launcher/item_dialogs.h"
+#include "launcher/item_icons.h"
 #include "launcher/options_dialog.h"
 #include "launcher/panel_window.h"
 #include "launcher/settings_sheets.h"
@@ -8,8 +9,8 @@
 #include "platform/shell/input_panel.h"
 #include "platform/ui/input_simulation.h"
 #include "platform/ui/list_view.h"
-#include "platform/ui/message_target.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_target.h"
 #include "platform/ui/modal_hooks.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ TEST_F(OptionsTest, cut_and_paste_move_rows_between_groups_only) {
         d.PressButton(ui::IdOk);
     });
     LauncherModel saved;
-    ASSERT_TRUE(ReadSettingsFile(saved));
+    ASSERT_EQ(ReadSettingsFile(saved), FileRead::Accepted);
     EXPECT_EQ(Names(saved.groups[0].items), (std::vector<std::wstring>{L"B", L"B"}));
     EXPECT_EQ(Names(saved.groups[1].items), (std::vector<std::wstring>{L"X", L"A", L"C"}));
 }
@@ -176,7 +177,8 @@ TEST_F(OptionsTest, importing_450_files_asks_before_the_200th_and_the_400th) {
         EXPECT_EQ(yes.Calls().size(), 2u);
         EXPECT_EQ(yes.LastText(), L"Added files reach more than 200, Do you want to continue?");
         EXPECT_EQ(yes.Calls()[0].caption, L"Too many files imported");
-        const auto it = std::find_if(rows.begin(), rows.end(), [](const LauncherItem& r) { return r.name == L"prog301"; });
+        const auto it =
+            std::find_if(rows.begin(), rows.end(), [](const LauncherItem& r) { return r.name == L"prog301"; });
         ASSERT_NE(it, rows.end());
         EXPECT_EQ(it->fileName, L"\\Windows\\Start Menu\\Programs\\prog301.lnk");
     }
@@ -202,6 +204,37 @@ TEST_F(OptionsTest, icon_size_is_held_in_its_range_when_the_page_is_left) {
         sheet.DoModal();
         EXPECT_EQ(model_.groups[0].iconSize, stored);
     }
+}
+
+TEST_F(OptionsTest, the_item_editor_shows_the_icon_over_its_own_background) {
+    // A 32 x 32 icon picture: a black square in the middle of its transparent magenta.
+    gdi::Bitmap icon(32, 32, kMagenta);
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+            icon.SetPixel(x, y, gdi::Rgb(0, 0, 0));
+    ASSERT_TRUE(icon.SavePng(Host("My Documents/icon.png")));
+    ItemEditor editor(LauncherItem{L"Icon", L"\\My Documents", L"", L"\\My Documents\\icon.png", 0, 0});
+    ui::ScopedModalHook hook([&](ui::Dialog& d) {
+        d.SetForeground();
+        ui::ProcessEvents();
+        const gdi::Bitmap shown = d.Grab();
+        const auto r = d.Item(IdcItemIcon)->GetWindowRect();
+        ASSERT_GE(r.right - r.left, 32);
+        // The picture's pixels where the icon is transparent are those beside the picture.
+        const gdi::ColorRef background = shown.GetPixel(r.left - 1, r.top);
+        bool black = false, clear = false;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const gdi::ColorRef c = shown.GetPixel(x, y);
+                ASSERT_NE(c, kMagenta) << x << "," << y;
+                black = black || c == gdi::Rgb(0, 0, 0);
+                clear = clear || c == background;
+            }
+        EXPECT_TRUE(black) << "the icon itself is drawn";
+        EXPECT_TRUE(clear);
+        d.PressButton(ui::IdCancel);
+    });
+    editor.DoModal();
 }
 
 TEST_F(OptionsTest, the_dialogs_and_each_page_look_as_they_should) {

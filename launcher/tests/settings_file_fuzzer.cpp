@@ -10,10 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     launcher::LauncherModel model;
-    const bool accepted = launcher::ReadSettingsBytes({reinterpret_cast<const char*>(data), size}, model);
+    const bool accepted =
+        launcher::ReadSettingsBytes({reinterpret_cast<const char*>(data), size}, model) == launcher::FileRead::Accepted;
     if (accepted) {
         launcher::LauncherModel again;
-        fuzz_support::Check(launcher::ReadSettingsBytes(launcher::SettingsFileBytes(model), again));
+        fuzz_support::Check(launcher::ReadSettingsBytes(launcher::SettingsFileBytes(model), again) ==
+                            launcher::FileRead::Accepted);
         fuzz_support::Check(again == model);
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/registry/tests/registry_fixture.h"
 #include "platform/text/utf16.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/modal_hooks.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST_F(LauncherSettingsTest, written_file_is_the_scripts_line_list_and_reads_bac
 
     LauncherModel read;
     read.groups[3].items = {{L"stale", L"x", L"", L"", 0, 0}};
-    ASSERT_TRUE(ReadSettingsFile(read));
+    ASSERT_EQ(ReadSettingsFile(read), FileRead::Accepted);
     EXPECT_EQ(read, model);
 }
 
@@ -109,7 +110,8 @@ TEST_F(LauncherSettingsTest, versions_decide_which_lines_a_file_has) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         LauncherModel m;
-        EXPECT_EQ(ReadSettingsBytes(ReadData("version_" + std::to_string(c.version) + ".dat"), m), c.accepted);
+        EXPECT_EQ(ReadSettingsBytes(ReadData("version_" + std::to_string(c.version) + ".dat"), m) == FileRead::Accepted,
+                  c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(m, defaults);
             continue;
@@ -148,25 +150,90 @@ TEST_F(LauncherSettingsTest, damaged_files_are_refused_and_keep_what_was_read_be
         const char* label;
         std::string bytes;
         int systemHeight; // the first panel value: read before any failure after line 4
+        FileRead result;
+        bool group0Read = false;
     } cases[] = {
-        {"empty", "", 100},
-        {"truncated in group 0", good.substr(0, good.size() / 3), 120},
-        {"last item count missing", good.substr(0, good.size() - 6), 120},
-        {"huge item count", withItemCount(L"2147483647"), 120},
-        {"negative item count", withItemCount(L"-3"), 120},
-        {"foreign magic", text::WideToUtf16Le(L"\uFEFF\r\nOther\r\n1204\r\n1855\r\n120\r\n"), 100},
-        {"wrong group count", [&] {
+        {"empty", "", 100, FileRead::Refused},
+        {"truncated in group 0", good.substr(0, good.size() / 3), 120, FileRead::Damaged},
+        {"last item count missing", good.substr(0, good.size() - 6), 120, FileRead::Damaged, true},
+        {"huge item count", withItemCount(L"2147483647"), 120, FileRead::Damaged},
+        {"negative item count", withItemCount(L"-3"), 120, FileRead::Damaged},
+        {"foreign magic", text::WideToUtf16Le(L"\uFEFF\r\nOther\r\n1204\r\n1855\r\n120\r\n"), 100, FileRead::Refused},
+        {"wrong group count",
+         [&] {
              std::wstring t = goodText;
              t.replace(t.find(L"1855\r\n8\r\n19"), 12, L"1855\r\n9\r\n19");
              return text::WideToUtf16Le(t);
          }(),
-         120},
+         120, FileRead::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         LauncherModel m;
-        EXPECT_FALSE(ReadSettingsBytes(c.bytes, m));
+        EXPECT_EQ(ReadSettingsBytes(c.bytes, m), c.result);
         EXPECT_EQ(m.settings.systemHeight, c.systemHeight);
+        // A group damaged part way is the default one; one read whole stays.
+        EXPECT_EQ(m.groups[0], c.group0Read ? TwoGroupModel().groups[0] : LauncherModel().groups[0]);
+    }
+}
+
+// Items in groups 0 to 3; the damage is put into group 3.
+LauncherModel FourGroupModel() {
+    LauncherModel m = TwoGroupModel();
+    m.groups[2].items = {{L"Two", L"\\two.exe", L"", L"", 0, 0}};
+    m.groups[3].groupName = L"Third";
+    m.groups[3].items = {{L"Three", L"\\three.exe", L"", L"", 0, 0}, {L"Four", L"\\four.exe", L"", L"", 0, 1}};
+    return m;
+}
+
+TEST_F(LauncherSettingsTest, a_file_damaged_in_group_3_keeps_groups_0_to_2_is_kept_aside_and_never_emptied) {
+    const LauncherModel model = FourGroupModel();
+    const std::wstring goodText = text::Utf16LeToWide(SettingsFileBytes(model));
+    ASSERT_NE(goodText.find(L"\r\n2\r\nThree"), std::wstring::npos);
+    struct Case {
+        const char* label;
+        std::wstring text;
+    } cases[] = {
+        {"cut short", goodText.substr(0, goodText.find(L"\\three.exe"))},
+        {"item count beyond the file", goodText.substr(0, goodText.find(L"\r\n2\r\nThree")) + L"\r\n99\r\n" +
+                                           goodText.substr(goodText.find(L"Three"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PutRegistryGroup0(); // must not answer: its groups would replace the ones that read
+        const std::string damaged = text::WideToUtf16Le(c.text);
+        WriteSettings(damaged);
+        ui::MessageBoxRecorder boxes;
+        LauncherModel loaded;
+        LoadLauncherSettings(loaded);
+
+        for (int g = 0; g < 3; ++g)
+            EXPECT_EQ(loaded.groups[g], model.groups[g]) << "group " << g;
+        for (int g = 3; g < kGroupCount; ++g)
+            EXPECT_EQ(loaded.groups[g], LauncherModel().groups[g]) << "group " << g;
+        EXPECT_EQ(loaded.settings, model.settings);
+
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(Host("Windows")))
+            if (e.path().filename().string().rfind("Rudizodiv.dat.damaged-", 0) == 0)
+                aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream in(aside[0], std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << "kept byte for byte";
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        const std::wstring told = boxes.LastText();
+        EXPECT_NE(told.find(L"damaged"), std::wstring::npos) << text::WideToUtf8(told);
+        EXPECT_NE(told.find(L"\\Windows\\" + aside[0].filename().wstring()), std::wstring::npos)
+            << text::WideToUtf8(told);
+
+        // The file now holds what read, so a later load and the next save keep groups 0 to 2.
+        LauncherModel again;
+        EXPECT_EQ(ReadSettingsFile(again), FileRead::Accepted);
+        SaveLauncherSettings(again, nullptr);
+        LauncherModel afterSave;
+        ASSERT_EQ(ReadSettingsFile(afterSave), FileRead::Accepted);
+        EXPECT_EQ(afterSave, loaded);
+        fs::remove(aside[0]);
     }
 }
 
@@ -175,7 +242,7 @@ TEST_F(LauncherSettingsTest, texts_keep_255_characters_and_the_lines_after_them_
     m.groups[0].items[0].name = std::wstring(300, L'n');
     m.groups[0].items[0].fileName = std::wstring(255, L'f');
     LauncherModel read;
-    ASSERT_TRUE(ReadSettingsBytes(SettingsFileBytes(m), read));
+    ASSERT_EQ(ReadSettingsBytes(SettingsFileBytes(m), read), FileRead::Accepted);
     m.groups[0].items[0].name.resize(255);
     EXPECT_EQ(read, m);
 }
@@ -185,8 +252,8 @@ TEST_F(LauncherSettingsTest, registry_items_come_in_index_order) {
         registry::ScopedKey key;
         const std::pair<const wchar_t*, int> items[] = {{L"Alpha", 3}, {L"Beta", 1}, {L"Gamma", 2}};
         for (auto [name, index] : items) {
-            ASSERT_EQ(registry::CreateKey(registry::kCurrentUser, std::wstring(L"Software\\Rudizodiv\\FileList2\\") + name,
-                                          key.Out()),
+            ASSERT_EQ(registry::CreateKey(registry::kCurrentUser,
+                                          std::wstring(L"Software\\Rudizodiv\\FileList2\\") + name, key.Out()),
                       registry::kSuccess);
             registry::SetValue(key.Get(), L"Index", registry::Value::Dword(index));
             registry::SetValue(key.Get(), L"FileName", registry::Value::String(std::wstring(L"\\") + name));

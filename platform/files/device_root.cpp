@@ -1,5 +1,6 @@
 #include "platform/files/device_root.h"
 
+#include "platform/files/file_ops.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/name_matching.h"
 #include "platform/files/posix_io.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -110,6 +112,11 @@ bool IsDeviceName(const std::wstring& path) {
     return true;
 }
 
+// The folders a device has from the start: the set-up of programs copies into the Startup folder
+// and the launcher imports from the Start Menu without making them.
+constexpr const wchar_t* kStandardFolders[] = {L"\\My Documents", L"\\Program Files", L"\\Temp",
+                                               L"\\Windows\\Start Menu", L"\\Windows\\StartUp"};
+
 bool EntryExists(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
@@ -136,9 +143,27 @@ bool SetDeviceRoot(const std::string& hostFolder) {
     std::string absolute = NormalizeHostPath(hostFolder);
     if (absolute.empty() || !MakeFolders(absolute) || !CanWriteIn(absolute))
         return false;
-    std::lock_guard lock(g_rootMutex);
-    g_root = absolute;
+    {
+        std::lock_guard lock(g_rootMutex);
+        g_root = absolute;
+    }
+    // Through device paths, so a folder there in another case ("windows\startup") is the one kept.
+    for (const wchar_t* folder : kStandardFolders)
+        CreateFolders(folder);
     return true;
+}
+
+std::string DamagedFileName(const std::string& hostPath) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = hostPath + ".damaged-" + stamp;
+    std::string name = base;
+    for (int n = 2; EntryExists(name); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
 }
 
 std::string DeviceRoot() {

@@ -8,7 +8,9 @@
 
 namespace files {
 
-// Fixes the device root (a host folder, created when missing). Returns false when it cannot be
+// Fixes the device root (a host folder, created when missing, with the device's standard folders
+// \My Documents, \Program Files, \Temp, \Windows, \Windows\Start Menu and \Windows\StartUp in
+// it; a name already there, in any case, is left as it is). Returns false when it cannot be
 // created or written. Chosen once at start: command-line option, else VELTRA_DEVICE_ROOT, else
 // $XDG_DATA_HOME/veltra-field/device (~/.local/share/...).
 bool SetDeviceRoot(const std::string& hostFolder);
@@ -33,6 +35,10 @@ bool ToHostPath(const std::wstring& devicePath, std::string& hostPath);
 // Maps a host path inside the device root back to the device path ("\My Documents\x"); an empty
 // result for a path outside the root.
 std::wstring ToDevicePath(const std::string& hostPath);
+
+// Where a damaged file is kept aside: "<file>.damaged-YYYYMMDD-HHMMSS" (UTC), with "-2", "-3" ...
+// after it when that name is taken (two damaged loads in one second keep both).
+std::string DamagedFileName(const std::string& hostPath);
 
 // Writes bytes to a host path through a temporary file, fsync and rename, so the old file stays
 // whole when the write fails. Returns false on any failure (the old file is untouched).

@@ -6,16 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace registry {
@@ -24,20 +23,6 @@ namespace {
 
 constexpr size_t kMaxKeyName = 255; // the device's limits, in characters
 constexpr size_t kMaxValueName = 16383;
-
-std::string DamagedName(const std::string& path) {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    std::string base = path + ".damaged-" + stamp;
-    std::string name = base;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(name, ec); ++n) // two damaged loads in one second keep both
-        name = base + "-" + std::to_string(n);
-    return name;
-}
 
 // The lock file beside the hive that serialises changes between processes; held while it lives.
 class ChangeLock {
@@ -157,7 +142,7 @@ void Hive::LoadLocked() {
     }
     m_root = std::make_shared<KeyNode>(); // nothing of a damaged file is half taken
     m_status.state = HiveStatus::State::Damaged;
-    std::string aside = DamagedName(m_path);
+    std::string aside = files::DamagedFileName(m_path);
     if (std::rename(m_path.c_str(), aside.c_str()) == 0) {
         m_status.keptAs = aside;
         m_status.message = "registry: " + m_path + " is damaged (" + error + "); it was kept as " + aside +

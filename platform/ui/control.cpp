@@ -575,6 +575,21 @@ void Picture::SetBitmap(const gdi::Bitmap& bitmap) {
         l->setPixmap(QPixmap::fromImage(gdi::detail::ImageOf(bitmap)));
 }
 
+void Picture::SetBitmap(const gdi::Bitmap& bitmap, gdi::ColorRef transparent) {
+    auto* l = As<QLabel>(this);
+    if (!l)
+        return;
+    QImage image = gdi::detail::ImageOf(bitmap).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = gdi::detail::ToQColor(transparent).rgb() & 0x00FFFFFFu;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0x00FFFFFFu) == key)
+                line[x] = 0;
+    }
+    l->setPixmap(QPixmap::fromImage(image));
+}
+
 bool Picture::SetIconResource(int id) {
     gdi::Bitmap b = LoadIconResource(id);
     if (b.IsNull())

@@ -15,6 +15,8 @@ class Picture : public Control {
 public:
     Picture() : Control(ControlKind::Bitmap) {}
     void SetBitmap(const gdi::Bitmap& bitmap);
+    // The bitmap drawn with its pixels of colour `transparent` left out, as an icon with its mask.
+    void SetBitmap(const gdi::Bitmap& bitmap, gdi::ColorRef transparent);
     bool SetIconResource(int id);
     bool SetBitmapResource(int id);
 };

@@ -30,6 +30,16 @@ TEST_F(DeviceRootTest, set_device_root_creates_the_folder_and_refuses_one_it_can
     EXPECT_EQ(files::DeviceRoot(), nested) << "a refused root must not replace the chosen one";
 }
 
+TEST_F(DeviceRootTest, a_new_root_has_the_standard_folders_and_keeps_them_in_the_case_found) {
+    const std::string fresh = Host("fresh");
+    fs::create_directories(fresh + "/windows/startup");
+    ASSERT_TRUE(files::SetDeviceRoot(fresh));
+    for (const char* folder : {"My Documents", "Program Files", "Temp", "windows/Start Menu", "windows/startup"})
+        EXPECT_TRUE(fs::is_directory(fresh + "/" + folder)) << folder;
+    EXPECT_FALSE(fs::exists(fresh + "/Windows")) << "a second Windows folder beside the one there";
+    EXPECT_EQ(std::distance(fs::directory_iterator(fresh + "/windows"), fs::directory_iterator()), 2);
+}
+
 TEST(DeviceRootDefault, follows_environment_then_xdg_then_home) {
     struct Case {
         const char* root;

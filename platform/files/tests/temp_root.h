@@ -32,6 +32,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         ASSERT_TRUE(files::SetDeviceRoot(m_root));
+        m_standardEntries = CountEntries();
     }
     void TearDown() override { std::filesystem::remove_all(m_root); }
 
@@ -44,12 +45,16 @@ protected:
         std::ifstream in(Host(relative), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    size_t EntryCount() const {
+    // Entries of the root besides the standard folders every root has.
+    size_t EntryCount() const { return CountEntries() - m_standardEntries; }
+
+private:
+    size_t CountEntries() const {
         auto it = std::filesystem::directory_iterator(m_root);
         return static_cast<size_t>(std::distance(it, std::filesystem::directory_iterator()));
     }
+    size_t m_standardEntries = 0;
 
-private:
     std::string m_root;
 };
 

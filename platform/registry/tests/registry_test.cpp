@@ -16,9 +16,9 @@ namespace {
 class RegistryTest : public registry::testing::FreshRegistry {};
 
 TEST_F(RegistryTest, each_hive_lives_in_its_own_file_under_the_device_root) {
-    fs::create_directories(Host("windows/REGISTRY")); // an existing folder is found whatever its case
-    EXPECT_EQ(HiveFilePath(kCurrentUser), Host("windows/REGISTRY/HKCU.reg"));
-    EXPECT_EQ(HiveFilePath(kLocalMachine), Host("windows/REGISTRY/HKLM.reg"));
+    fs::create_directories(Host("Windows/REGISTRY")); // an existing folder is found whatever its case
+    EXPECT_EQ(HiveFilePath(kCurrentUser), Host("Windows/REGISTRY/HKCU.reg"));
+    EXPECT_EQ(HiveFilePath(kLocalMachine), Host("Windows/REGISTRY/HKLM.reg"));
     EXPECT_EQ(HiveFilePath(12345), "");
 
     {

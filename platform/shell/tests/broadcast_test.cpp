@@ -107,6 +107,7 @@ TEST_F(BroadcastTest, the_listener_hands_frames_of_other_processes_to_the_window
 }
 
 TEST_F(BroadcastTest, the_startup_folder_is_found_not_made) {
+    fs::remove_all(Host("Windows")); // a user took it away
     std::wstring path;
     EXPECT_FALSE(shell::GetSpecialFolderPath(shell::kCsidlStartup, path));
     EXPECT_FALSE(fs::exists(Host("Windows/StartUp")));

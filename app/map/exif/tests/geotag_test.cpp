@@ -73,7 +73,13 @@ protected:
         return std::wstring(name.begin(), name.end()) + L".jpg";
     }
     std::string Bytes(const std::string& name) { return ReadFile(root_ / (name + ".jpg")); }
-    std::size_t FilesInRoot() { return std::distance(fs::directory_iterator(root_), fs::directory_iterator()); }
+    // The files of the root (the standard folders every root has are not counted).
+    std::size_t FilesInRoot() {
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(root_))
+            n += e.is_directory() ? 0 : 1;
+        return n;
+    }
 
     fs::path root_;
 };
