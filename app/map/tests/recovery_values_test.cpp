@@ -70,8 +70,9 @@ TEST_F(RecoveryValuesTest, a_file_that_does_not_fit_the_fields_keeps_the_slots_i
         SetAttributeText(read[1], L"kept");
         EXPECT_FALSE(ParseRecoveryValues(c.bytes, c.types, c.count, read)) << c.label;
         EXPECT_EQ(std::wstring(read[0].text), c.kept >= 1 ? written[0].text : L"") << c.label;
-        if (c.kept < 2)
+        if (c.kept < 2) {
             EXPECT_EQ(std::wstring(read[1].text), L"kept") << c.label;
+        }
     }
 }
 

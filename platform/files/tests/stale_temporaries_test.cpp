@@ -45,7 +45,8 @@ TEST_F(StaleTemporariesTest, an_atomic_write_names_its_temporary_after_its_proce
     ASSERT_TRUE(files::WriteFileAtomically(Host("f.txt"), [this](int) {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(Root()))
-            names.insert(entry.path().filename().string());
+            if (entry.is_regular_file()) // a fresh root holds the standard folders too
+                names.insert(entry.path().filename().string());
         const std::string infix = "f.txt" + files::AtomicTemporaryInfix();
         return names.size() == 1 && names.begin()->rfind(infix, 0) == 0 && names.begin()->size() == infix.size() + 6;
     }));
