@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/storage/shape/survey_shape_file.h"
+#include "platform/files/file_modes.h"
 #include "platform/text/code_page.h"
 #include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_device_root.h"
@@ -19,8 +20,10 @@ bool Setup() {
     return job.Save(L"\\job.shp") == 1;
 }
 
-// What the job should read: the first line, at most the reader's 2047 bytes, up to a zero byte.
-std::wstring FirstLine(const std::string& bytes) {
+// What the job should read: the first line of the file read as text (a CR before LF dropped), at
+// most the reader's 2047 bytes, up to a zero byte.
+std::wstring FirstLine(const std::string& raw) {
+    const std::string bytes = files::FromAnsiTextBytes(raw);
     if (bytes.empty())
         return {};
     const std::size_t end = bytes.find('\n');
