@@ -106,6 +106,7 @@ TEST_F(GPSProcessTest, a_second_start_leaves_one_thread_running) {
     // As when a receiver is replaced while start-up is still connecting: the first thread must not
     // go on unowned, to outlive the document it writes to.
     Start();
+    receiver_->HoldIdle(false); // a held thread would not see the stop
     process_->Start();
     receiver_->WaitIdleRounds(6);
     EXPECT_EQ(receiver_->MostThreadsWaiting(), 1);
