@@ -6,7 +6,7 @@
 #include "app/config/gps_config_sheet.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
-#include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/simulated_program_fixture.h"
 #include "app/frame/tests/logging_fixture.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "platform/files/device_folders.h"
@@ -44,35 +44,16 @@ inline void ScriptCommand(CKVBApp& app, const std::function<void(CConfigDlg&)>& 
     EXPECT_EQ(dialogs, 1);
 }
 
-class Configuration : public frame_testing::FreshProgramRoot {
+class Configuration : public frame_testing::SimulatedProgram {
 protected:
-    void SetUp() override {
-        FreshProgramRoot::SetUp();
-        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
-        (void)started;
-        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
-        ui::SetCurrentResources(nullptr);
-        FirstNewDocument = 1;
-        std::filesystem::create_directories(Host("Devices"));
-    }
-    void TearDown() override {
-        for (auto& sim : sims_)
-            sim->Stop();
-        FreshProgramRoot::TearDown();
-    }
+    using SimulatedProgram::StartReceiverOn;
 
     void StartReceiverOn(const std::string& port, double latitude, double longitude, double rate = 1.0) {
         simreceiver::SimConfig config;
         config.rate = rate;
         config.track.latitude = latitude;
         config.track.longitude = longitude;
-        StartReceiverOn(port, std::move(config));
-    }
-    void StartReceiverOn(const std::string& port, simreceiver::SimConfig config) {
-        sims_.push_back(std::make_unique<simreceiver::SimReceiver>(config));
-        std::string error;
-        ASSERT_TRUE(sims_.back()->Start(error)) << error;
-        std::filesystem::create_symlink(sims_.back()->SlavePath(), Host("Devices/" + port));
+        StartReceiverOn(port, config);
     }
 
     // Runs the command with the dialog edited by `edit` and answered `answer`.
@@ -110,7 +91,6 @@ protected:
         app.ExitInstance();
     }
 
-    std::vector<std::unique_ptr<simreceiver::SimReceiver>> sims_;
     // The tick's status alerts (a loss of lock once a receiver went) are answered whenever they come.
     ui::MessageBoxRecorder alerts_;
 };

@@ -22,36 +22,18 @@
 
 namespace {
 
-class ReceiverConnect : public frame_testing::FreshProgramRoot {
+class ReceiverConnect : public frame_testing::SimulatedProgram {
 protected:
-    void SetUp() override {
-        FreshProgramRoot::SetUp();
-        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
-        (void)started;
-        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
-        ui::SetCurrentResources(nullptr);
-        FirstNewDocument = 1;
-        std::filesystem::create_directories(Host("Devices"));
-    }
-    void TearDown() override {
-        if (sim_)
-            sim_->Stop();
-        FreshProgramRoot::TearDown();
-    }
-
     // The simulated receiver on the internal port COM2.
     void StartReceiver(const simreceiver::SimFaults& faults, int baudRate = 57600) {
         simreceiver::SimConfig config;
         config.faults = faults;
         config.baudRate = baudRate;
-        sim_ = std::make_unique<simreceiver::SimReceiver>(config);
-        std::string error;
-        ASSERT_TRUE(sim_->Start(error)) << error;
-        std::filesystem::create_symlink(sim_->SlavePath(), Host("Devices/COM2"));
+        StartReceiverOn("COM2", config);
     }
 
     long PortQueries() const {
-        const auto sent = sim_->ReceivedCommands();
+        const auto sent = Sim().ReceivedCommands();
         return std::count(sent.begin(), sent.end(), "$PZEBQ,PRT");
     }
 
@@ -59,8 +41,6 @@ protected:
         for (int i = 0; i < 600 && app.GetMainWindow() != nullptr; ++i)
             ui::ProcessEvents(50);
     }
-
-    std::unique_ptr<simreceiver::SimReceiver> sim_;
 };
 
 // One sentence in five damaged, or cut, or behind a burst of garbage: replies get lost, and the
@@ -93,8 +73,8 @@ TEST_F(ReceiverConnect, a_noisy_line_connects_and_positions_come_through) {
         WaitForClose(app);
         EXPECT_EQ(app.GetMainWindow(), nullptr);
         app.ExitInstance();
-        sim_->Stop();
-        sim_.reset();
+        Sim().Stop();
+        sims_.pop_back();
         std::filesystem::remove(Host("Devices/COM2"));
     }
 }

@@ -8,7 +8,7 @@
 #include "app/frame/kvb_view.h"
 #include "app/frame/library_messages.h"
 #include "app/frame/settings_store.h"
-#include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/simulated_program_fixture.h"
 #include "app/frame/timed_run.h"
 #include "app/frame/ui_utils.h"
 #include "app/receiver/zeb_gps_com.h"
@@ -37,34 +37,14 @@
 
 namespace {
 
-class Startup : public frame_testing::FreshProgramRoot {
+class Startup : public frame_testing::SimulatedProgram {
 protected:
-    void SetUp() override {
-        FreshProgramRoot::SetUp();
-        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
-        (void)started;
-        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
-        ui::SetCurrentResources(nullptr);
-        FirstNewDocument = 1;
-        std::filesystem::create_directories(Host("Devices"));
-    }
-    void TearDown() override {
-        if (sim_)
-            sim_->Stop();
-        FreshProgramRoot::TearDown();
-    }
-
     void StartReceiverOn(const std::string& port, const simreceiver::SimFaults& faults = {}) {
         simreceiver::SimConfig config;
         config.faults = faults;
         config.track.speed = 1.5;
         config.track.heading = 60;
-        sim_ = std::make_unique<simreceiver::SimReceiver>(config);
-        std::string error;
-        ASSERT_TRUE(sim_->Start(error)) << error;
-        std::error_code ignored;
-        std::filesystem::remove(Host("Devices/" + port), ignored);
-        std::filesystem::create_symlink(sim_->SlavePath(), Host("Devices/" + port));
+        SimulatedProgram::StartReceiverOn(port, config);
     }
 
     // The Exit command, the framework's close of the frame, and ExitInstance.
@@ -89,8 +69,6 @@ protected:
             texts.push_back(call.text);
         return texts;
     }
-
-    std::unique_ptr<simreceiver::SimReceiver> sim_;
 };
 
 TEST_F(Startup, connects_the_internal_receiver_and_saves_the_settings_at_exit) {
@@ -119,7 +97,7 @@ TEST_F(Startup, connects_the_internal_receiver_and_saves_the_settings_at_exit) {
 
     // The configuration went out: the antenna height of the rover among the commands.
     bool antennaSent = false;
-    for (const std::string& c : sim_->ReceivedCommands())
+    for (const std::string& c : Sim().ReceivedCommands())
         antennaSent |= c.rfind("$PZEBS,ANH,", 0) == 0;
     EXPECT_TRUE(antennaSent);
 
@@ -201,7 +179,7 @@ TEST_F(Startup, a_termination_signal_leaves_through_exit_and_saves_the_settings)
     CKVBDoc* doc = app.GetDocument();
     ASSERT_TRUE(doc->Process().IsRunning());
     app.MaxPDOP = 8;
-    const std::size_t sentBefore = sim_->ReceivedCommands().size();
+    const std::size_t sentBefore = Sim().ReceivedCommands().size();
     std::raise(SIGTERM);
     for (int i = 0; i < 200 && app.GetMainWindow() != nullptr; ++i)
         ui::ProcessEvents(50);
@@ -209,7 +187,7 @@ TEST_F(Startup, a_termination_signal_leaves_through_exit_and_saves_the_settings)
     app.ExitInstance();
     EXPECT_EQ(Saved().MaxPDOP, 8);
     // The driver's close gave the receiver its own NPT back: it was closed, not dropped.
-    const std::vector<std::string> sent = sim_->ReceivedCommands();
+    const std::vector<std::string> sent = Sim().ReceivedCommands();
     bool nptRestored = false;
     for (std::size_t i = sentBefore; i < sent.size(); ++i)
         nptRestored |= sent[i].rfind("$PZEBS,NPT,", 0) == 0;
@@ -354,7 +332,7 @@ TEST_F(Startup, a_receiver_that_answers_badly_or_is_gone_never_freezes_the_windo
 
     // The receiver goes away: Exit's commands fail at the link's silence, not after their waits.
     // Exit asks the receiver at least twice: waiting out the replies would take two hundred steps.
-    sim_->Stop();
+    Sim().Stop();
     const int before = probe.Steps();
     Exit(app);
     EXPECT_LT(probe.Steps() - before, 2 * kFrozen) << "Exit waited out its replies";
@@ -376,16 +354,16 @@ TEST_F(Startup, start_up_sends_the_commands_of_a_run_on_one_thread) {
         ReceiverSetup setup(settings, 10);
         setup.Run(driver, &doc);
         EXPECT_TRUE(setup.Messages.empty());
-        direct = sim_->ReceivedCommands();
+        direct = Sim().ReceivedCommands();
         driver.Close();
     }
-    sim_->Stop();
+    Sim().Stop();
 
     StartReceiverOn("COM2");
     ui::MessageBoxRecorder boxes;
     CKVBApp app;
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(sim_->ReceivedCommands(), direct);
+    EXPECT_EQ(Sim().ReceivedCommands(), direct);
     Exit(app);
 }
 
