@@ -3,14 +3,10 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/kvb_view.h"
-#include "app/frame/tests/frame_fixture.h"
-#include "coordinates/transform/engine/library_state.h"
-#include "platform/files/device_folders.h"
+#include "app/frame/tests/simulated_program_fixture.h"
 #include "platform/ui/modal_hooks.h"
-#include "platform/ui/resources.h"
 #include "platform/ui/wait_form.h"
 #include "platform/ui/window.h"
-#include "tools/simreceiver/sim_receiver.h"
 
 #include <QTimer>
 
@@ -32,7 +28,7 @@ protected:
         StartReceiverOn("COM2", config);
     }
 
-    long PortQueries() const {
+    long PortQueries() {
         const auto sent = Sim().ReceivedCommands();
         return std::count(sent.begin(), sent.end(), "$PZEBQ,PRT");
     }
