@@ -147,7 +147,7 @@ void ConvertNumber(const wchar_t* text, int length, CTULMWktReader::Token& token
         // Integers beyond 32 bits are held at the nearest end of the range where an integer is
         // wanted (a datum type); as a number they keep their value, since the writer prints a
         // whole-valued real such as "6378921873." without its point.
-        token.real = strtod_l(narrow.c_str(), nullptr, CLocale());
+        token.real = errno == ERANGE ? strtod_l(narrow.c_str(), nullptr, CLocale()) : static_cast<double>(value);
         if (value > INT_MAX)
             value = INT_MAX;
         if (value < INT_MIN)

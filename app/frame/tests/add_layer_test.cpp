@@ -12,7 +12,7 @@
 #include "app/forms/save_dialog_resources.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
-#include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/simulated_program_fixture.h"
 #include "app/frame/tests/logging_fixture.h"
 #include "app/map/map_file.h"
 #include "app/receiver/position/job_coord_system.h"
@@ -29,13 +29,10 @@
 
 namespace {
 
-class AddLayer : public frame_testing::FreshProgramRoot {
+class AddLayer : public frame_testing::ProgramRoot {
 protected:
     void SetUp() override {
-        FreshProgramRoot::SetUp();
-        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
-        (void)started;
-        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
+        ProgramRoot::SetUp();
         ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
         FirstNewDocument = 0;
         app_.DistUnits = 1;
@@ -62,7 +59,7 @@ protected:
         hook_.reset();
         doc_.reset();
         FirstNewDocument = 1;
-        FreshProgramRoot::TearDown();
+        ProgramRoot::TearDown();
     }
     void Answer(ui::Dialog& shown) {
         if (dynamic_cast<CSaveDialog*>(&shown) != nullptr) {

@@ -7,7 +7,7 @@
 #include "app/frame/job_replace.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
-#include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/simulated_program_fixture.h"
 #include "app/frame/tests/logging_fixture.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/gps_data.h"
@@ -52,13 +52,10 @@ void GiveResult(CCalibrationSheet& sheet, const std::wstring& wkt) {
     sheet.PressButton(ui::IdOk);
 }
 
-class Calibration : public frame_testing::FreshProgramRoot {
+class Calibration : public frame_testing::ProgramRoot {
 protected:
     void SetUp() override {
-        FreshProgramRoot::SetUp();
-        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
-        (void)started;
-        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
+        ProgramRoot::SetUp();
         ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
         FirstNewDocument = 0;
         doc_ = std::make_unique<CKVBDoc>();
@@ -66,7 +63,7 @@ protected:
     void TearDown() override {
         doc_.reset();
         FirstNewDocument = 1;
-        FreshProgramRoot::TearDown();
+        ProgramRoot::TearDown();
     }
     // A CSV job in UTM 33N: the table's points with their GPS data (grid coordinates of nowhere in
     // particular), then one point without GPS data.

@@ -10,7 +10,7 @@
 #include "app/forms/goto_dlg.h"
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
-#include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/simulated_program_fixture.h"
 #include "app/frame/tests/logging_fixture.h"
 #include "app/storage/csv/survey_job.h"
 #include "app/storage/gps_data.h"
@@ -55,13 +55,10 @@ std::wstring Text(double value) {
     return std::to_wstring(value); // six decimals: the local values are given to the micrometre
 }
 
-class Localisation : public frame_testing::FreshProgramRoot {
+class Localisation : public frame_testing::ProgramRoot {
 protected:
     void SetUp() override {
-        FreshProgramRoot::SetUp();
-        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
-        (void)started;
-        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
+        ProgramRoot::SetUp();
         ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
         FirstNewDocument = 0;
         doc_ = std::make_unique<CKVBDoc>();
@@ -69,7 +66,7 @@ protected:
     void TearDown() override {
         doc_.reset();
         FirstNewDocument = 1;
-        FreshProgramRoot::TearDown();
+        ProgramRoot::TearDown();
     }
     // A CSV job in UTM 33N whose logged points carry the control points' GPS data.
     void MakeJob(const std::vector<ControlPoint>& control) {

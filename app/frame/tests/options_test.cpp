@@ -6,7 +6,7 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/options_sheet.h"
-#include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/simulated_program_fixture.h"
 #include "app/frame/tests/recording_receiver.h"
 #include "app/map/raster_layer.h"
 #include "coordinates/transform/engine/library_state.h"
@@ -44,14 +44,10 @@ void SetEdit(ui::Dialog& page, int id, const std::wstring& text) {
     page.Item(id)->SetText(text);
 }
 
-class Options : public frame_testing::FreshProgramRoot {
+class Options : public frame_testing::ProgramRoot {
 protected:
     void SetUp() override {
-        FreshProgramRoot::SetUp();
-        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
-        (void)started;
-        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
-        ui::SetCurrentResources(nullptr);
+        ProgramRoot::SetUp();
         FirstNewDocument = 1;
         ASSERT_TRUE(files::CreateFolders(L"\\My Documents"));
         {
@@ -69,7 +65,7 @@ protected:
         for (int i = 0; i < 20 && app_.GetMainWindow() != nullptr; ++i)
             ui::ProcessEvents(10);
         app_.ExitInstance();
-        FreshProgramRoot::TearDown();
+        ProgramRoot::TearDown();
     }
     // Runs the command with the sheet edited by `edit` and answered `answer`.
     void Run(const std::function<void(CSurveyOptionsSheet&)>& edit, int answer = ui::IdOk) {

@@ -1,6 +1,6 @@
-// The whole program's fixture: a fresh device root with the coordinate library started on it and
-// the program's resources loaded, and simulated receivers on pseudo-terminals linked as the
-// device's ports.
+// The whole program's fixtures: a fresh device root with the coordinate library started on it and
+// the program's resources loaded, and beside it simulated receivers on pseudo-terminals linked as
+// the device's ports.
 #pragma once
 
 #include "app/frame/kvb_app.h"
@@ -20,7 +20,9 @@
 
 namespace frame_testing {
 
-class SimulatedProgram : public FreshProgramRoot {
+// A fresh root with the coordinate library started (once a process, on the first root) and the
+// program's own resources current, as the program starts.
+class ProgramRoot : public FreshProgramRoot {
 protected:
     void SetUp() override {
         FreshProgramRoot::SetUp();
@@ -28,13 +30,20 @@ protected:
         (void)started;
         ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
         ui::SetCurrentResources(nullptr);
+    }
+};
+
+class SimulatedProgram : public ProgramRoot {
+protected:
+    void SetUp() override {
+        ProgramRoot::SetUp();
         FirstNewDocument = 1;
         std::filesystem::create_directories(Host("Devices"));
     }
     void TearDown() override {
         for (auto& sim : sims_)
             sim->Stop();
-        FreshProgramRoot::TearDown();
+        ProgramRoot::TearDown();
     }
 
     // A receiver started with `config` on the device port `port` (a link left there is replaced).
