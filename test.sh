@@ -2,7 +2,8 @@
 # Builds and runs every test in three builds:
 #   1. g++ with AddressSanitizer and UndefinedBehaviorSanitizer: every unit test;
 #   2. clang-14 with libFuzzer, ASan and UBSan: every fuzz target, sharing FUZZ_SECONDS (default 600, 300 with JOBS of 2 or less) of
-#      wall-clock time, JOBS targets at a time;
+#      wall-clock time, JOBS targets at a time, each from the fixed random seed FUZZ_SEED (default 1; 0 for a
+#      new one each run);
 #   3. g++ with ThreadSanitizer: the tests labelled "threaded".
 # ./test.sh --quick runs build 1 only. BUILD_ROOT (default: build) chooses where builds go.
 set -uo pipefail
@@ -15,6 +16,7 @@ jobs="${JOBS:-$(nproc)}"
 default_fuzz=600
 ((jobs <= 2)) && default_fuzz=300
 fuzz_seconds="${FUZZ_SECONDS:-$default_fuzz}"
+fuzz_seed="${FUZZ_SEED:-1}"
 
 ./.ci/install_packages.sh || { echo "test.sh: package installation failed"; exit 1; }
 
@@ -51,7 +53,7 @@ mkdir -p "$root"
 run_build asan all -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=address
 if ((!quick)); then
     run_build fuzz veltra_tests -L fuzz -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
-        -DVELTRA_FUZZ=ON -DVELTRA_FUZZ_BUDGET_SECONDS="$fuzz_seconds" -DVELTRA_FUZZ_JOBS="$jobs"
+        -DVELTRA_FUZZ=ON -DVELTRA_FUZZ_BUDGET_SECONDS="$fuzz_seconds" -DVELTRA_FUZZ_JOBS="$jobs" -DVELTRA_FUZZ_SEED="$fuzz_seed"
     run_build tsan veltra_tests -L threaded -- -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DVELTRA_SANITIZE=thread
 fi
 

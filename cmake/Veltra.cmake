@@ -64,6 +64,8 @@ endfunction()
 # Built only in the fuzz build; runs on a copy of its committed corpus for its share of the fuzz
 # stage's budget, which veltra_test_targets() works out once every target is known. WEIGHT (default
 # 1) gives a slow target (a few hundred runs a second) that many shares, so it reaches as deep.
+# A fixed seed makes a run repeat the mutations of the last one on the same code: what the fuzz stage
+# finds comes from a change of the code, never from the luck of the draw.
 function(veltra_fuzzer name)
     cmake_parse_arguments(ARG "" "CORPUS;WEIGHT" "SOURCES;LIBS" ${ARGN})
     if(NOT VELTRA_FUZZ)
@@ -82,7 +84,7 @@ function(veltra_fuzzer name)
     set(share ${PROJECT_BINARY_DIR}/fuzz_seconds/${name})
     add_test(NAME ${name}
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-            sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=$(cat '${share}') -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${ARG_CORPUS}'")
+            sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=$(cat '${share}') -seed=${VELTRA_FUZZ_SEED} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${ARG_CORPUS}'")
     # No target runs longer than the whole stage; the margin covers loading a large corpus.
     math(EXPR timeout "${VELTRA_FUZZ_BUDGET_SECONDS} + 300")
     # The heavier targets start first, so the last ones to finish are short.

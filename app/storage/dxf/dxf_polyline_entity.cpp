@@ -120,8 +120,10 @@ int DxfPolylineEntity::Read(DxfInput& input) {
 }
 
 int DxfPolylineEntity::Write(DxfOutput& output) {
-    bool any = coordinates_.Count() + faces_.Count() + frame_.Count() > 0;
-    bool ok = WriteHeader(output) && (!any || output.WriteIntGroup(66, 1)) &&
+    // Vertices follow, and a SEQEND closes them, exactly when the polyline was read with them or has any
+    // now: a reader takes a SEQEND after a polyline without group 66 for an entity of its own.
+    const bool sequence = end_ != nullptr || coordinates_.Count() + faces_.Count() + frame_.Count() > 0;
+    bool ok = WriteHeader(output) && (!sequence || output.WriteIntGroup(66, 1)) &&
               output.WriteDoubleGroup(10, elevation.x) && output.WriteDoubleGroup(20, elevation.y) &&
               output.WriteDoubleGroup(30, elevation.z) && output.WriteIntGroup(70, flags) && WriteExtrusion(output);
     if (ok && (flags & kPolyfaceMesh)) {
@@ -140,6 +142,8 @@ int DxfPolylineEntity::Write(DxfOutput& output) {
         return 0;
     if (end_ != nullptr)
         return end_->Write(output);
+    if (!sequence)
+        return 1;
     return output.WriteStringGroup(0, "SEQEND") && WriteLayerGroup(output) ? 1 : 0;
 }
 

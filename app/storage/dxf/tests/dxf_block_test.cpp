@@ -141,6 +141,30 @@ TEST(DxfPolylineEntity, vertices_are_sorted_into_three_lists) {
     EXPECT_EQ(Entities(loose)->GetEntity(1)->TypeId(), kDxfVertexEntityType);
 }
 
+TEST(DxfPolylineEntity, a_rewrite_reads_again_as_the_entities_it_was_read_as) {
+    // Group 66 and the SEQEND go together: a polyline read without vertices writes neither, one read
+    // with an empty sequence writes both, so the rewrite holds no stray SEQEND of its own.
+    struct Case {
+        const char* groups;
+        int entities;
+    } cases[] = {
+        {"0|POLYLINE|70|0|0|VERTEX|10|1|0|SEQEND", 3},
+        {"0|POLYLINE|70|0", 1},
+        {"0|POLYLINE|66|1|70|0|0|SEQEND", 1},
+        {"0|POLYLINE|66|1|70|0|0|VERTEX|10|1|0|SEQEND|0|POINT|10|1", 2},
+    };
+    for (const Case& c : cases) {
+        DxfModel read;
+        ASSERT_EQ(ReadModel(read, EntitiesDxf(c.groups)), 1) << c.groups;
+        EXPECT_EQ(Entities(read)->GetEntityCount(), c.entities) << c.groups;
+        const std::string written = WriteModel(read);
+        DxfModel again;
+        ASSERT_EQ(ReadModel(again, written), 1) << c.groups << "\n" << written;
+        EXPECT_EQ(Entities(again)->GetEntityCount(), c.entities) << c.groups << "\n" << written;
+        EXPECT_EQ(WriteModel(again), written) << c.groups;
+    }
+}
+
 TEST(DxfPolylineEntity, built_by_hand_it_writes_a_complete_sequence) {
     DxfModel model;
     DxfLayerDef* layer = model.AddLayer("LINES", 2, 0);
