@@ -50,7 +50,9 @@ bool CKRAVGeocentricProj::ReadChain(const std::string& ansiName) {
         if (end == tokens[1].c_str())
             return false;
     }
-    if (!(epoch >= 1980.0))
+    // An epoch is a calendar date in decimal years: "1E999" (infinity) or "1E300" is none, and plate
+    // motion over such a span takes positions beyond what a double holds.
+    if (!(epoch >= 1980.0 && epoch < 10000.0))
         return false;
     int plateKind = -1;
     std::wstring plateName;

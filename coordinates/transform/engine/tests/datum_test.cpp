@@ -75,6 +75,9 @@ TEST(CKRAVLatLongProj, falls_back_to_seven_parameters_when_a_chain_or_grid_canno
     const Case cases[] = {
         {L"ETRS89=ITRF97,1997.0,EURA", true, 0, KRAV_SHIFT_CHAIN},
         {L"ETRS89=ITRF97,1979.5,EURA", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS},
+        {L"ETRS89=ITRF97,9999.5,EURA", true, 0, KRAV_SHIFT_CHAIN},
+        {L"ETRS89=ITRF97,1E300,EURA", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS}, // no calendar date
+        {L"ETRS89=ITRF97,1E999,EURA", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS}, // infinity
         {L"ETRS89=ITRF97,1997.0,XXXX", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS},
         {L"ETRS89=ITRF97,1997.0", true, 1, KRAV_SHIFT_SEVEN_PARAMETERS}, // epochs differ without a model
         {L"ETRS89=ITRF97,1997.0,EURA", false, 1, KRAV_SHIFT_SEVEN_PARAMETERS},
