@@ -279,13 +279,32 @@ int CDbfFile::Open(bool readOnly, bool shareWrite, int codePageMode) {
     loadedPosition_ = -1;
     headerDirty_ = recordDirty_ = appendPending_ = needsPack_ = false;
     settledCount_ = recordCount_;
-    if (!readOnly)
+    if (!readOnly && !CutToCount()) {
+        fields_.clear();
+        file_.reset();
+        return 0;
+    }
+    if (!readOnly) {
+        // Rows go through a write map where the medium allows it, through a buffer where not.
         file_->SetWriteBuffering(true);
+        file_->MapForWriting();
+    }
     if (!SelectRecord(0))
         lastError_ = kPastEnd;
     else
         lastError_ = 0;
     return 1;
+}
+
+bool CDbfFile::CutToCount() {
+    // A run of appends cut off by a kill leaves the table longer than its count says (a write
+    // map's reserve, a row not yet counted): cut back behind the counted rows and the end mark.
+    const int64_t end = headerLength_ + int64_t(recordLength_) * recordCount_;
+    if (file_->GetLength() <= end + 1)
+        return true;
+    const uint8_t eof = kEndOfFile;
+    return file_->SetLength(end + 1) && file_->Seek(end, 0, CMappedFile::kBegin) && file_->Write(&eof, 1) == 1 &&
+           file_->FlushBuffer();
 }
 
 int CDbfFile::Close(ReplaceSet* packs) {
@@ -425,6 +444,9 @@ bool CDbfFile::WriteRecord() {
     loadedPosition_ = position;
     appendPending_ = false;
     headerDirty_ = true;
+    // Written through a map, the row is in the file already: a later failure keeps it.
+    if (!file_->HoldsWrites())
+        settledCount_ = recordCount_;
     return true;
 }
 

@@ -11,9 +11,9 @@
 // replaces it only when complete (see ReplaceSet). Rows another program marked '*' read as
 // deleted.
 //
-// Records of a writable table are written through a buffer, written out when full, before a read
-// and at Commit. When a write-out fails, every record appended since the last one that succeeded
-// is taken back: count, end mark and header.
+// Records of a writable table are written through a write map (see CMappedFile), or on a
+// removable medium through a buffer, written out when full, before a read and at Commit. When a write-out fails, every
+// record appended since the last one that succeeded is taken back: count, end mark and header.
 #pragma once
 
 #include <cstdint>
@@ -103,6 +103,7 @@ private:
         int offset;
     };
     bool ReadHeader();
+    bool CutToCount();
     bool LoadRecord();
     // `count` bytes at `position`; false when they are not all there.
     bool ReadAt(int64_t position, char* buffer, int count);
