@@ -427,6 +427,12 @@ bool CMappedFile::Reserve(int64_t end) {
     }
     writeMap_ = static_cast<uint8_t*>(map);
     capacity_ = want;
+    // The pages written so far leave the process's resident set; they stay in the page cache,
+    // bound for the disk, and a later access maps them again.
+    const int64_t page = sysconf(_SC_PAGESIZE);
+    const int64_t written = page > 0 ? diskLength_ / page * page : 0;
+    if (written > 0)
+        madvise(writeMap_, static_cast<size_t>(written), MADV_DONTNEED);
     return true;
 }
 
