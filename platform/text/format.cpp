@@ -4,6 +4,7 @@
 #include "platform/text/code_page.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,8 +46,13 @@ Decimal ToDecimal(double magnitude) {
         d.digits.assign(kSignificantDigits, '0');
         return d;
     }
+    // The exactly rounded digits printf's "%.16e" gives, without printf's cost: numbers are
+    // formatted for every field of every logged feature.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, magnitude);
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude,
+                                                   std::chars_format::scientific, kSignificantDigits - 1);
+    *end.ptr = '\0';
+    d.digits.reserve(kSignificantDigits);
     for (const char* p = buffer; *p && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9')
             d.digits += *p;

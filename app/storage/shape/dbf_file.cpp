@@ -142,7 +142,7 @@ std::wstring CDbfFile::Decode(std::string_view bytes) const {
     return text::OemToWide(bytes);
 }
 
-std::string CDbfFile::Encode(const std::wstring& wide, size_t limit, bool* cut) const {
+std::string CDbfFile::Encode(std::wstring_view wide, size_t limit, bool* cut) const {
     std::optional<std::string> bytes = text::WideToCodePage(codePage_, wide);
     std::string out = bytes ? *bytes : text::WideToOem(wide);
     if (cut != nullptr)
@@ -279,13 +279,32 @@ int CDbfFile::Open(bool readOnly, bool shareWrite, int codePageMode) {
     loadedPosition_ = -1;
     headerDirty_ = recordDirty_ = appendPending_ = needsPack_ = false;
     settledCount_ = recordCount_;
-    if (!readOnly)
+    if (!readOnly && !CutToCount()) {
+        fields_.clear();
+        file_.reset();
+        return 0;
+    }
+    if (!readOnly) {
+        // Rows go through a write map where the medium allows it, through a buffer where not.
         file_->SetWriteBuffering(true);
+        file_->MapForWriting();
+    }
     if (!SelectRecord(0))
         lastError_ = kPastEnd;
     else
         lastError_ = 0;
     return 1;
+}
+
+bool CDbfFile::CutToCount() {
+    // A run of appends cut off by a kill leaves the table longer than its count says (a write
+    // map's reserve, a row not yet counted): cut back behind the counted rows and the end mark.
+    const int64_t end = headerLength_ + int64_t(recordLength_) * recordCount_;
+    if (file_->GetLength() <= end + 1)
+        return true;
+    const uint8_t eof = kEndOfFile;
+    return file_->SetLength(end + 1) && file_->Seek(end, 0, CMappedFile::kBegin) && file_->Write(&eof, 1) == 1 &&
+           file_->FlushBuffer();
 }
 
 int CDbfFile::Close(ReplaceSet* packs) {
@@ -425,6 +444,9 @@ bool CDbfFile::WriteRecord() {
     loadedPosition_ = position;
     appendPending_ = false;
     headerDirty_ = true;
+    // Written through a map, the row is in the file already: a later failure keeps it.
+    if (!file_->HoldsWrites())
+        settledCount_ = recordCount_;
     return true;
 }
 
@@ -723,46 +745,38 @@ std::wstring CDbfFile::GetDateText(int k) {
     return std::wstring(GetTextView(k, false).substr(0, 8));
 }
 
-int CDbfFile::SetNumber(int k, const std::wstring& text) {
+int CDbfFile::SetNumber(int k, std::wstring_view text) {
     const Field& field = fields_[static_cast<size_t>(k)];
-    size_t i = 0;
     const bool negative = !text.empty() && text[0] == L'-';
-    if (negative)
-        i = 1;
-    std::wstring whole;
-    std::wstring fraction;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c == L'.' && !point)
-            point = true;
-        else if (IsDigit(c))
-            (point ? fraction : whole) += c;
-        else
-            return lastError_ = kBadValue, 0;
-    }
-    std::wstring digits = whole;
-    if (field.decimals > 0) {
-        if (fraction.size() > static_cast<size_t>(field.decimals))
-            fraction.resize(static_cast<size_t>(field.decimals));
-        fraction.append(static_cast<size_t>(field.decimals) - fraction.size(), L'0');
-        digits += L'.';
-        digits += fraction;
-    }
-    const size_t length = (negative ? 1 : 0) + digits.size();
+    const std::wstring_view number = text.substr(negative ? 1 : 0);
+    // The whole digits, then the fraction's cut or padded to the field's places; written in place,
+    // as every logged feature sets its numbers.
+    const size_t point = number.find(L'.');
+    const std::wstring_view whole = number.substr(0, point);
+    const std::wstring_view fraction =
+        point == std::wstring_view::npos ? std::wstring_view() : number.substr(point + 1);
+    if (!std::all_of(whole.begin(), whole.end(), IsDigit) || !std::all_of(fraction.begin(), fraction.end(), IsDigit))
+        return lastError_ = kBadValue, 0;
+    const size_t places = static_cast<size_t>(field.decimals);
+    const size_t length = (negative ? 1 : 0) + whole.size() + (places > 0 ? 1 + places : 0);
     // A number wider than its field is refused: cutting leading digits would store another value.
     if (length > static_cast<size_t>(field.width))
         return lastError_ = kBadValue, 0;
-    std::string bytes(static_cast<size_t>(field.width) - length, ' ');
+    char* out = record_.data() + field.offset;
+    out = std::fill_n(out, static_cast<size_t>(field.width) - length, ' ');
     if (negative)
-        bytes += '-';
-    for (wchar_t c : digits)
-        bytes += static_cast<char>(c);
-    record_.replace(static_cast<size_t>(field.offset), bytes.size(), bytes);
+        *out++ = '-';
+    out = std::transform(whole.begin(), whole.end(), out, [](wchar_t c) { return static_cast<char>(c); });
+    if (places > 0) {
+        *out++ = '.';
+        const std::wstring_view kept = fraction.substr(0, places);
+        out = std::transform(kept.begin(), kept.end(), out, [](wchar_t c) { return static_cast<char>(c); });
+        std::fill_n(out, places - kept.size(), '0');
+    }
     return 1;
 }
 
-int CDbfFile::SetText(int k, const std::wstring& text) {
+int CDbfFile::SetText(int k, std::wstring_view text) {
     if (k < 0 || k >= GetFieldCount())
         return lastError_ = kBadField, 0;
     if (file_ == nullptr || readOnly_ || !LoadRecord() || record_[0] == '*' ||

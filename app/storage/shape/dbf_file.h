@@ -11,9 +11,9 @@
 // replaces it only when complete (see ReplaceSet). Rows another program marked '*' read as
 // deleted.
 //
-// Records of a writable table are written through a buffer, written out when full, before a read
-// and at Commit. When a write-out fails, every record appended since the last one that succeeded
-// is taken back: count, end mark and header.
+// Records of a writable table are written through a write map (see CMappedFile), or on a
+// removable medium through a buffer, written out when full, before a read and at Commit. When a write-out fails, every
+// record appended since the last one that succeeded is taken back: count, end mark and header.
 #pragma once
 
 #include <cstdint>
@@ -87,7 +87,7 @@ public:
     int GetLogical(int k);
     std::wstring GetDateText(int k);
 
-    int SetText(int k, const std::wstring& text);
+    int SetText(int k, std::wstring_view text);
     int SetDouble(int k, double value);
     int SetInt(int k, int value);
     int SetLogical(int k, int flag);
@@ -103,6 +103,7 @@ private:
         int offset;
     };
     bool ReadHeader();
+    bool CutToCount();
     bool LoadRecord();
     // `count` bytes at `position`; false when they are not all there.
     bool ReadAt(int64_t position, char* buffer, int count);
@@ -121,10 +122,10 @@ private:
     // The code page a ".cpg" beside the table or the code-page mode and language byte give.
     unsigned FindCodePage();
     // Encodes into at most `limit` bytes without splitting a character; `cut` when it did not fit.
-    std::string Encode(const std::wstring& text, size_t limit, bool* cut = nullptr) const;
+    std::string Encode(std::wstring_view text, size_t limit, bool* cut = nullptr) const;
     void ChooseCodePage();
     static bool CheckField(char type, int& width, int& decimals, bool adding);
-    int SetNumber(int k, const std::wstring& text);
+    int SetNumber(int k, std::wstring_view text);
 
     std::wstring path_;
     std::unique_ptr<CMappedFile> file_;

@@ -1,9 +1,11 @@
 #include "app/storage/shape/mapped_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -16,6 +18,9 @@
 namespace {
 
 std::atomic<int64_t> g_windowSize{1048576};
+// A write map grows by a quarter of the file, at least this much: few steps over a long run of
+// appends, little left over when it is cut back.
+constexpr int64_t kWriteMapStep = 262144;
 std::atomic<MapViewFailureHandler> g_viewFailure{nullptr};
 
 std::mutex& ErrorTextMutex() {
@@ -153,7 +158,9 @@ int CMappedFile::Close() {
         return 1;
     if (deleteOnClose_)
         DiscardBuffer();
-    const int written = FlushBuffer();
+    int written = FlushBuffer();
+    if (!EndWriteMap())
+        written = 0;
     buffered_ = false;
     Unmap();
     ::close(fd_);
@@ -179,6 +186,7 @@ int CMappedFile::ReopenTruncated() {
     }
     // The descriptor stays: truncating it in place is the host's form of closing and recreating.
     DiscardBuffer();
+    EndWriteMap();
     if (ftruncate(fd_, 0) != 0) {
         lastError_ = kCannotCreate;
         return 0;
@@ -247,6 +255,15 @@ int64_t CMappedFile::Read(void* buffer, int64_t count) {
     }
     if (count <= 0)
         return 0;
+    if (mapWrites_) {
+        const int64_t n = std::max<int64_t>(0, std::min(count, diskLength_ - position_));
+        if (n > 0)
+            std::memcpy(buffer, writeMap_ + position_, static_cast<size_t>(n));
+        position_ += n;
+        if (n < count)
+            lastError_ = kShortRead;
+        return n;
+    }
     if (mappedSize_ == 0) {
         if (!FlushBuffer())
             return 0;
@@ -322,6 +339,8 @@ int64_t CMappedFile::Write(const void* buffer, int64_t count) {
     }
     if (count <= 0)
         return 0;
+    if (mapWrites_)
+        return WriteMapped(buffer, count);
     if (buffered_) {
         const int64_t end = pendingStart_ + static_cast<int64_t>(pending_.size());
         const bool joins = !pending_.empty() && position_ >= pendingStart_ && position_ <= end &&
@@ -342,6 +361,91 @@ int64_t CMappedFile::Write(const void* buffer, int64_t count) {
     const int64_t done = WriteAt(buffer, count, position_);
     position_ += done;
     return done;
+}
+
+int64_t CMappedFile::WriteMapped(const void* buffer, int64_t count) {
+    const int64_t end = position_ + count;
+    if (end > capacity_ && !Reserve(end)) {
+        lastError_ = kShortWrite;
+        AppendErrorText(path_ + L"\n" + SystemText(errno));
+        return 0;
+    }
+    if (!mapWrites_)
+        return Write(buffer, count);
+    std::memcpy(writeMap_ + position_, buffer, static_cast<size_t>(count));
+    position_ = end;
+    if (end > diskLength_)
+        diskLength_ = end;
+    return count;
+}
+
+int CMappedFile::MapForWriting() {
+    if (mapWrites_)
+        return 1;
+    if (fd_ < 0 || readOnly_ || view_ != nullptr || files::IsOnRemovableMedium(hostPath_) || !FlushBuffer())
+        return 0;
+    struct stat info {};
+    if (fstat(fd_, &info) != 0)
+        return 0;
+    if (info.st_size > 0) {
+        void* map = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+        if (map == MAP_FAILED)
+            return 0;
+        writeMap_ = static_cast<uint8_t*>(map);
+    }
+    capacity_ = info.st_size;
+    diskLength_ = info.st_size;
+    mapWrites_ = true;
+    return 1;
+}
+
+bool CMappedFile::Reserve(int64_t end) {
+    if (end > kMaxFileSize) {
+        errno = EFBIG;
+        return false;
+    }
+    // The blocks are taken on the disk before the map reaches them: a store into a hole the disk
+    // cannot fill would end the program. A file size limit is met the same way, by the step.
+    int64_t want = std::min(kMaxFileSize, std::max(end, capacity_ + std::max(kWriteMapStep, capacity_ / 4)));
+    if (fallocate(fd_, 0, capacity_, want - capacity_) != 0) {
+        if (errno == EOPNOTSUPP) // no reserving on this file system: plain writes take over
+            return EndWriteMap();
+        want = end;
+        if (fallocate(fd_, 0, capacity_, want - capacity_) != 0)
+            return false;
+    }
+    void* map = writeMap_ == nullptr
+                    ? mmap(nullptr, static_cast<size_t>(want), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
+                    : mremap(writeMap_, static_cast<size_t>(capacity_), static_cast<size_t>(want), MREMAP_MAYMOVE);
+    if (map == MAP_FAILED) {
+        // The reserve the map could not take goes again; the old map still covers the old size.
+        const int error = errno;
+        const int cut = ftruncate(fd_, capacity_);
+        (void)cut;
+        errno = error;
+        return false;
+    }
+    writeMap_ = static_cast<uint8_t*>(map);
+    capacity_ = want;
+    // The pages written so far leave the process's resident set; they stay in the page cache,
+    // bound for the disk, and a later access maps them again.
+    const int64_t page = sysconf(_SC_PAGESIZE);
+    const int64_t written = page > 0 ? diskLength_ / page * page : 0;
+    if (written > 0)
+        madvise(writeMap_, static_cast<size_t>(written), MADV_DONTNEED);
+    return true;
+}
+
+bool CMappedFile::EndWriteMap() {
+    if (!mapWrites_)
+        return true;
+    if (writeMap_ != nullptr)
+        munmap(writeMap_, static_cast<size_t>(capacity_));
+    writeMap_ = nullptr;
+    mapWrites_ = false;
+    const bool cut = capacity_ == diskLength_ || ftruncate(fd_, diskLength_) == 0;
+    capacity_ = 0;
+    return cut;
 }
 
 void CMappedFile::SetWriteBuffering(bool on) {
@@ -368,6 +472,8 @@ int CMappedFile::FlushBuffer() {
 }
 
 int64_t CMappedFile::GetBufferRoom() const {
+    if (mapWrites_) // nothing is held back: every write is in the file at once
+        return std::numeric_limits<int64_t>::max();
     if (!buffered_)
         return 0;
     return kWriteBufferSize - static_cast<int64_t>(pending_.size());
@@ -387,7 +493,18 @@ int64_t CMappedFile::GetLength() {
 }
 
 int CMappedFile::SetLength(int64_t length) {
-    if (fd_ < 0 || readOnly_ || view_ != nullptr || !FlushBuffer() || ftruncate(fd_, length) != 0)
+    if (fd_ < 0 || readOnly_ || view_ != nullptr || length < 0 || !FlushBuffer())
+        return 0;
+    if (mapWrites_ && length > capacity_ && !Reserve(length))
+        return 0;
+    if (mapWrites_) {
+        // The file keeps its reserve; what is cut off reads as zeros, as past the end of a file.
+        if (length < diskLength_)
+            std::memset(writeMap_ + length, 0, static_cast<size_t>(diskLength_ - length));
+        diskLength_ = length;
+        return 1;
+    }
+    if (ftruncate(fd_, length) != 0)
         return 0;
     diskLength_ = length;
     return 1;

@@ -14,6 +14,14 @@
 // before, and the failure goes to the call that wrote it out. Its owner, which knows what the
 // buffered bytes were, takes its own appends back too. The descriptor is the file's only writer
 // while it is open.
+//
+// A writable file can instead take its writes through a shared map of the whole file
+// (MapForWriting), for runs of small writes such as one record and its headers a fix: a write is
+// a copy into the map, no system call, and in the file (the system's page cache) when it
+// returns, so a killed process loses nothing it wrote. The file grows in steps reserved on the
+// disk before a write lands in them: a full disk fails the write that needs the step, never a
+// later store. Until Close cuts it back, the file may run on in zeros past the length its owner
+// wrote (GetLength); the formats' headers say where their content ends.
 #pragma once
 
 #include <cstdint>
@@ -68,8 +76,15 @@ public:
     int FlushBuffer();
     // Forgets the buffered bytes.
     void DiscardBuffer() { pending_.clear(); }
+    // Whether written bytes wait in the buffer, not yet in the file.
+    bool HoldsWrites() const { return !pending_.empty(); }
     // How many more bytes a write at the end of the buffered run can add without writing it out.
     int64_t GetBufferRoom() const;
+    // Writes of this writable file go through a shared map from now on (see above); 0, with
+    // writes going on as before, for a file on a removable medium, whose map would fault when the
+    // card is pulled, or one the system cannot map.
+    int MapForWriting();
+    int IsMappedForWriting() const { return mapWrites_ ? 1 : 0; }
     int Exists() const;
     int DeleteFile();
     int IsOpen() const { return fd_ >= 0 ? 1 : 0; }
@@ -92,6 +107,12 @@ private:
     void Unmap();
     // Writes `count` bytes at `offset`; the bytes written. A failure is noted in the error text.
     int64_t WriteAt(const void* buffer, int64_t count, int64_t offset);
+    int64_t WriteMapped(const void* buffer, int64_t count);
+    // Grows the file and its write map to hold at least `end` bytes; false when the disk has no
+    // room for them (nothing changes then).
+    bool Reserve(int64_t end);
+    // Back to plain writes: the map goes and the file is cut to its written length.
+    bool EndWriteMap();
 
     std::wstring path_;
     std::string hostPath_;
@@ -112,6 +133,9 @@ private:
     bool buffered_ = false;
     std::vector<uint8_t> pending_;
     int64_t pendingStart_ = 0;
+    bool mapWrites_ = false;
+    uint8_t* writeMap_ = nullptr; // null while the file is empty
+    int64_t capacity_ = 0;        // the file's size on the disk while mapped for writing
 };
 
 // The size of the moving view; 0 maps nothing. Only tests and fuzz targets change it.

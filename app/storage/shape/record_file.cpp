@@ -1,5 +1,6 @@
 #include "app/storage/shape/record_file.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cwctype>
 #include <fcntl.h>
@@ -123,9 +124,13 @@ int CRecordFile::Create(int creatorWord, bool writable, bool temporary, bool ind
 }
 
 void CRecordFile::StartBuffering() {
+    // Appends go through write maps where the medium allows it, through buffers where not.
     main_->SetWriteBuffering(true);
-    if (index_ != nullptr)
+    main_->MapForWriting();
+    if (index_ != nullptr) {
         index_->SetWriteBuffering(true);
+        index_->MapForWriting();
+    }
     settled_ = {recordCount_, main_->GetLength(), index_ != nullptr ? index_->GetLength() : 0};
 }
 
@@ -248,9 +253,27 @@ int CRecordFile::Open(bool writable, bool useIndex, bool shareWrite) {
     currentRecord_ = -1;
     currentEmpty_ = false;
     needsPack_ = false;
+    if (writable && indexed_ && !CutToIndex()) {
+        Reset();
+        return 0;
+    }
     if (writable)
         StartBuffering();
     return 1;
+}
+
+bool CRecordFile::CutToIndex() {
+    const int64_t indexEnd = headerPos_ + kHeaderSize + int64_t(recordCount_) * 8;
+    int64_t mainEnd = std::max<int64_t>(int64_t(words_[6]) * 2, headerPos_ + kHeaderSize);
+    Entry last;
+    if (recordCount_ > 0 && ReadEntry(recordCount_ - 1, last) && last.length != kDeletedMarker)
+        mainEnd = std::max<int64_t>(mainEnd, last.offset + 8 + last.length);
+    bool ok = true;
+    if (main_->GetLength() > mainEnd)
+        ok = main_->SetLength(mainEnd);
+    if (index_->GetLength() > indexEnd)
+        ok = index_->SetLength(indexEnd) && ok;
+    return ok;
 }
 
 int CRecordFile::Flush() {
@@ -457,6 +480,9 @@ int CRecordFile::WriteRecord(int i, const uint8_t* content, int byteCount) {
         ++recordCount_;
         marked_.push_back(false);
     }
+    // Written through maps, the append is in both files already: a later failure keeps it.
+    if (!main_->HoldsWrites() && !index_->HoldsWrites())
+        settled_ = {recordCount_, main_->GetLength(), index_->GetLength()};
     currentRecord_ = i;
     currentEmpty_ = byteCount == 0;
     return 1;

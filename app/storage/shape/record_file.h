@@ -9,9 +9,10 @@
 // Deleting marks a record in memory; Close (or a ReplaceSet the owner passes) writes the packed
 // files beside the originals and renames them over them only when every file is complete.
 //
-// Appends to a writable file are buffered and written out in both files together, when a buffer
-// is full, before a read, and at Close. When a write-out fails, every append since the last one
-// that succeeded is taken back from both files and from the count, so the files always agree.
+// Appends to a writable file go through write maps (see CMappedFile), or on a removable medium
+// are buffered and written out in both files together, when a buffer is full, before a read, and
+// at Close. When a write fails, every append since the last one that succeeded is taken back from
+// both files and from the count, so the files always agree.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +96,10 @@ private:
     // Both files and the count go back to where the last write-out left them.
     void TakeBackAppends();
     void StartBuffering();
+    // A run of appends cut off by a kill leaves the files longer than the index says: a write
+    // map's reserve, a record without its entry. Both are cut back to what the index holds, so
+    // the next append lands where readers look for it.
+    bool CutToIndex();
     bool WriteHeader(CMappedFile& file, const uint32_t words[7], int64_t lengthBytes);
     uint32_t Word(const uint8_t* p) const;
     void Reset();

@@ -509,7 +509,7 @@ int ShapeStorage::WriteAttributesToCurrent(const AttributeValue* values) {
         const AttributeValue& slot = values[k];
         switch (table_.GetFieldType(k)) {
         case 'C':
-            table_.SetText(k, std::wstring(slot.text, wcsnlen(slot.text, kAttributeTextLength)));
+            table_.SetText(k, std::wstring_view(slot.text, wcsnlen(slot.text, kAttributeTextLength)));
             break;
         case 'D': {
             const std::wstring day = text::Format(L"%02d", slot.date[0]).substr(0, 2);

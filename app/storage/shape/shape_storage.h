@@ -6,9 +6,10 @@
 // read-only through the virtual Open, so that a derived storage reopens its own files too.
 // Appends are the exception, since logging makes one per fix: the first opens the files for
 // writing and they stay so for the appends that follow, until another change or the end. Each
-// append is in the files when it returns: the table's row first, then the shapefile's record and
-// headers, the index header last, whose length is the count every reader takes; a first open
-// cuts off a row a killed append left without its record. A change that fails is taken back from
+// append is in the files when it returns (stored into write maps of the files, without a system
+// call): the table's row first, then the shapefile's record and headers, the index header last,
+// whose length is the count every reader takes; a first open cuts off a row a killed append left
+// without its record, and the next writable open what it left past the headers. A change that fails is taken back from
 // every file it reached: appended bytes are cut off and headers restored, so row i of the table
 // stays feature i. A deletion packs every file into a temporary beside it; they replace the
 // originals together, and only when all are complete.

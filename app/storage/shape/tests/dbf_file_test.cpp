@@ -107,6 +107,10 @@ TEST_F(DbfFileTest, values_are_written_by_the_field_rules) {
         const char* stored; // null: unchanged from the previous row
     } cases[] = {
         {0, [](CDbfFile& t) { return t.SetDouble(0, 12.5); }, 1, 0, "    12.500"},
+        {0, [](CDbfFile& t) { return t.SetText(0, L"3.14159"); }, 1, 0, "     3.141"}, // places cut, not rounded
+        {0, [](CDbfFile& t) { return t.SetText(0, L"-7."); }, 1, 0, "    -7.000"},
+        {0, [](CDbfFile& t) { return t.SetText(0, L"1.2.3"); }, 0, CDbfFile::kBadValue, "    -7.000"},
+        {2, [](CDbfFile& t) { return t.SetText(2, L"42.9"); }, 1, 0, "42"},
         {0, [](CDbfFile& t) { return t.SetDouble(0, -12.5); }, 1, 0, "   -12.500"},
         {1, [](CDbfFile& t) { return t.SetDouble(1, 48.123456789); }, 1, 0, "  48.12345679"},
         {2, [](CDbfFile& t) { return t.SetInt(2, 7); }, 1, 0, " 7"},

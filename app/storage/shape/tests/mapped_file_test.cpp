@@ -96,49 +96,67 @@ TEST_F(MappedFileTest, copy_content_replaces_the_destination) {
     EXPECT_EQ(Bytes(L"\\My Documents\\to.bin"), bytes);
 }
 
-TEST_F(MappedFileTest, buffered_writes_read_back_and_reach_the_file_as_written) {
-    const std::wstring path = L"\\My Documents\\buffered.bin";
-    CMappedFile file(path);
-    ASSERT_EQ(file.Create(true, false), 1);
-    file.SetWriteBuffering(true);
-    std::string model;
-    const auto write = [&](int64_t at, const std::string& bytes) {
-        ASSERT_EQ(file.Seek(at, 0, CMappedFile::kBegin), 1);
-        ASSERT_EQ(file.Write(bytes.data(), static_cast<int64_t>(bytes.size())), static_cast<int64_t>(bytes.size()));
-        if (model.size() < at + bytes.size())
-            model.resize(at + bytes.size(), '\0');
-        model.replace(static_cast<size_t>(at), bytes.size(), bytes);
-        EXPECT_EQ(file.GetLength(), static_cast<int64_t>(model.size()));
-    };
-    const std::string big(CMappedFile::kWriteBufferSize + 10, 'B');
-    const struct {
-        int64_t at; // -1: at the end
-        std::string bytes;
-    } writes[] = {
-        {0, std::string(100, 'h')},    // a header
-        {-1, "record one"},            // appends continue the run
-        {-1, "record two"},
-        {115, "OVER"},                 // inside the buffered run
-        {-1, "\x1a"},                  // an end mark, then a record written over it
-        {-1 - 1, "record three\x1a"},
-        {-1, big},                     // larger than the buffer: straight to the file
-        {-1, "tail"},
-        {0, "H"},                      // elsewhere: the run is written out first
-        {static_cast<int64_t>(200000), "past the end"}, // leaves a hole of zeros
-    };
-    for (const auto& w : writes) {
-        const int64_t at = w.at >= 0 ? w.at : static_cast<int64_t>(model.size()) + w.at + 1;
-        write(at, w.bytes);
+// The same writes through the buffer and through a write map: both read back as written and leave
+// the same file; only the map has each write in the file when it returns.
+TEST_F(MappedFileTest, buffered_and_mapped_writes_read_back_and_reach_the_file_as_written) {
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "buffered");
+        const std::wstring path = mapped ? L"\\My Documents\\mapped.bin" : L"\\My Documents\\buffered.bin";
+        CMappedFile file(path);
+        ASSERT_EQ(file.Create(true, false), 1);
+        file.SetWriteBuffering(true);
+        if (mapped)
+            ASSERT_EQ(file.MapForWriting(), 1);
+        std::string model;
+        const auto write = [&](int64_t at, const std::string& bytes) {
+            ASSERT_EQ(file.Seek(at, 0, CMappedFile::kBegin), 1);
+            ASSERT_EQ(file.Write(bytes.data(), static_cast<int64_t>(bytes.size())), static_cast<int64_t>(bytes.size()));
+            if (model.size() < at + bytes.size())
+                model.resize(at + bytes.size(), '\0');
+            model.replace(static_cast<size_t>(at), bytes.size(), bytes);
+            EXPECT_EQ(file.GetLength(), static_cast<int64_t>(model.size()));
+        };
+        const std::string big(CMappedFile::kWriteBufferSize + 10, 'B');
+        const struct {
+            int64_t at; // -1: at the end
+            std::string bytes;
+        } writes[] = {
+            {0, std::string(100, 'h')}, // a header
+            {-1, "record one"},         // appends continue the run
+            {-1, "record two"},
+            {115, "OVER"}, // inside the buffered run
+            {-1, "\x1a"},  // an end mark, then a record written over it
+            {-1 - 1, "record three\x1a"},
+            {-1, big}, // larger than the buffer: straight to the file
+            {-1, "tail"},
+            {0, "H"},                                       // elsewhere: the run is written out first
+            {static_cast<int64_t>(300000), "past the end"}, // leaves a hole of zeros, past a map's first step
+        };
+        for (const auto& w : writes) {
+            const int64_t at = w.at >= 0 ? w.at : static_cast<int64_t>(model.size()) + w.at + 1;
+            write(at, w.bytes);
+        }
+        // Through the buffer nothing of the last run is in the file yet; through the map all of
+        // it is, the file running on in its reserve. A read sees it all the same.
+        const std::string now = Bytes(path);
+        if (mapped) {
+            ASSERT_GE(now.size(), model.size());
+            EXPECT_EQ(now.substr(0, model.size()), model);
+        } else {
+            EXPECT_LT(now.size(), model.size());
+        }
+        char got[12];
+        ASSERT_EQ(file.Seek(300000, 0, CMappedFile::kBegin), 1);
+        ASSERT_EQ(file.Read(got, 12), 12);
+        EXPECT_EQ(std::string(got, 12), "past the end");
+        write(110, "x");
+        // A cut and a write past the cut: the bytes cut off read as zeros.
+        ASSERT_EQ(file.SetLength(300004), 1);
+        model.resize(300004);
+        write(300006, "z");
+        EXPECT_EQ(file.Close(), 1);
+        EXPECT_EQ(Bytes(path), model);
     }
-    // Nothing of the last run is in the file yet; a read sees it all the same.
-    EXPECT_LT(Bytes(path).size(), model.size());
-    char got[12];
-    ASSERT_EQ(file.Seek(200000, 0, CMappedFile::kBegin), 1);
-    ASSERT_EQ(file.Read(got, 12), 12);
-    EXPECT_EQ(std::string(got, 12), "past the end");
-    write(110, "x");
-    EXPECT_EQ(file.Close(), 1);
-    EXPECT_EQ(Bytes(path), model);
 }
 
 } // namespace

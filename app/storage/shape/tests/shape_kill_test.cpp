@@ -60,6 +60,19 @@ protected:
         const size_t at = output.find("Feature Count: ");
         return status == 0 && at != std::string::npos ? std::atoi(output.c_str() + at + 15) : -1;
     }
+    // Each file ends where its header says: no reserve or cut-off record left behind.
+    void ExpectExactLengths(const std::wstring& shp, int count) const {
+        const std::string main = Bytes(shp);
+        const std::string index = Bytes(ReplaceExtensionOf(shp, L".shx"));
+        const std::string table = Bytes(ReplaceExtensionOf(shp, L".dbf"));
+        ASSERT_GE(table.size(), 32u);
+        EXPECT_EQ(BE(main, 24) * 2ull, main.size());
+        EXPECT_EQ(index.size(), 100u + 8 * count);
+        EXPECT_EQ(BE(index, 24) * 2ull, index.size());
+        EXPECT_EQ(int(LE(table, 4)), count);
+        EXPECT_EQ(table.size(), (LE(table, 8) & 0xFFFF) + (LE(table, 10) & 0xFFFF) * size_t(count) + 1);
+        EXPECT_EQ(table.back(), '\x1a');
+    }
     int LeftOvers() const {
         int count = 0;
         for (const auto& entry : std::filesystem::directory_iterator(HostPath(L"\\My Documents"))) {
@@ -86,16 +99,29 @@ TEST_F(ShapeKillTest, every_reported_append_survives_a_kill_and_rows_stay_aligne
                         _exit(3);
             });
         ASSERT_TRUE(killed.killed) << run;
-        ShapeStorage storage(path);
-        ASSERT_EQ(storage.Open(), 1) << run;
-        const std::vector<int> numbers = Numbers(storage);
-        const int reported = 3 + int(killed.reported.size());
-        ASSERT_TRUE(int(numbers.size()) == reported || int(numbers.size()) == reported + 1)
-            << "run " << run << ": " << reported << " reported, " << numbers.size() << " stored";
-        for (int i = 0; i < int(numbers.size()); ++i)
-            ASSERT_EQ(numbers[i], i) << run;
-        EXPECT_EQ(GdalCount(path), int(numbers.size())) << run;
-        EXPECT_EQ(LeftOvers(), 0) << run;
+        // GDAL reads the files as the kill left them, before anything mends them.
+        const int gdalCount = GdalCount(path);
+        int stored = 0;
+        {
+            ShapeStorage storage(path);
+            ASSERT_EQ(storage.Open(), 1) << run;
+            const std::vector<int> numbers = Numbers(storage);
+            const int reported = 3 + int(killed.reported.size());
+            ASSERT_TRUE(int(numbers.size()) == reported || int(numbers.size()) == reported + 1)
+                << "run " << run << ": " << reported << " reported, " << numbers.size() << " stored";
+            for (int i = 0; i < int(numbers.size()); ++i)
+                ASSERT_EQ(numbers[i], i) << run;
+            EXPECT_EQ(gdalCount, int(numbers.size())) << run;
+            EXPECT_EQ(LeftOvers(), 0) << run;
+            // Logging goes on where the kill stopped it.
+            stored = int(numbers.size());
+            ASSERT_TRUE(Append(storage, stored++)) << run;
+        }
+        // What the killed run left past the headers is gone once the files are closed.
+        ExpectExactLengths(path, stored);
+        ShapeStorage reopened(path);
+        ASSERT_EQ(reopened.Open(), 1) << run;
+        EXPECT_EQ(int(Numbers(reopened).size()), stored) << run;
     }
 }
 

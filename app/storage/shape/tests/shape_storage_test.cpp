@@ -69,7 +69,8 @@ TEST_F(ShapeStorageTest, points_widen_the_header_box_which_never_shrinks) {
     const std::string shp = Bytes(path_);
     EXPECT_EQ(Double(shp, 68), 0); // Z bounds are not widened
     EXPECT_EQ(Double(shp, 76), 0);
-    ASSERT_EQ(shp.size(), 100u + 8 + 36);
+    // The header's length: a file open for appends may run on in zeros reserved for the next.
+    ASSERT_EQ(BE(shp, 24) * 2u, 100u + 8 + 36);
     EXPECT_EQ(Double(shp, 108 + 20), 5);
     EXPECT_EQ(Double(shp, 108 + 28), 0);
     MapPoint point;
@@ -189,8 +190,9 @@ TEST_F(ShapeStorageTest, measured_layer_made_elsewhere_takes_lines_of_its_own_ty
     const std::string shp = Bytes(path_);
     EXPECT_EQ(LE(shp, 108), 23u);
     // 1 part, 2 points, then the measure range and both measures, all 0.
-    ASSERT_EQ(shp.size(), 108u + 60 + 4 + 48);
-    for (size_t at = 108 + 48 + 32; at < shp.size(); at += 8)
+    const size_t end = BE(shp, 24) * 2u;
+    ASSERT_EQ(end, 108u + 60 + 4 + 48);
+    for (size_t at = 108 + 48 + 32; at < end; at += 8)
         EXPECT_EQ(Double(shp, at), 0) << at;
     std::unique_ptr<Line> back = storage.NewLine();
     ASSERT_EQ(storage.GetLine(0, *back), 1);
@@ -327,7 +329,9 @@ TEST_F(SurveyShapeStorageTest, a_point_job_keeps_gps_rows_aligned_with_its_point
     const GpsData first = Data(46.05123456789);
     ASSERT_EQ(storage.AddPoint({1, 2, 3}, nullptr, &first), 1);
     gps = Bytes(gps_);
-    ASSERT_EQ(gps.size(), 801u + 142 + 1);
+    ASSERT_EQ(LE(gps, 4), 1u);
+    ASSERT_GE(gps.size(), 801u + 142 + 1);
+    EXPECT_EQ(uint8_t(gps[801 + 142]), 0x1A); // the end mark behind the row
     GpsData got;
     AttributeValues values;
     ASSERT_EQ(storage.ReadAttributes(0, values, &got), 1);

@@ -177,71 +177,77 @@ TEST_F(ShortWriteTest, a_buffer_that_cannot_be_written_out_is_taken_back) {
 }
 
 TEST_F(ShortWriteTest, bulk_appends_cut_short_keep_whole_records_in_every_file) {
-    const std::wstring shp = L"\\My Documents\\bulk.shp";
-    const std::wstring dbf = L"\\My Documents\\bulk.dbf";
-    {
-        CDbfFile table(dbf);
-        ASSERT_EQ(table.Create(0), 1);
-        ASSERT_EQ(table.AddField(L"ID", 'N', 9, 0), 1);
-    }
-    // Several buffers of each file are written out before the limit stops one.
-    const int status = RunLimited(150000, [&] {
-        CShapeFile shapes(shp);
-        CDbfFile table(dbf);
-        const double box[6] = {};
-        if (!shapes.Create(1, box))
-            return 1;
-        if (!table.Open(false, false, 0))
-            return 6;
-        int shapesFailed = -1;
-        int tableFailed = -1;
-        for (int i = 0; i < 20000 && (shapesFailed < 0 || tableFailed < 0); ++i) {
-            std::string record(20, '\0');
-            PutLE(record, 0, 1);
-            PutDouble(record, 4, i);
-            if (shapesFailed < 0 && !shapes.AppendRecord(reinterpret_cast<const uint8_t*>(record.data()), 20))
-                shapesFailed = i;
-            if (tableFailed < 0 && (!table.AppendRecord() || !table.SetInt(0, i)))
-                tableFailed = i;
+    // Written through write maps on the device's own store, through buffers on a card.
+    for (const std::wstring folder : {L"\\My Documents", L"\\Storage Card"}) {
+        SCOPED_TRACE(std::string(folder.begin(), folder.end()));
+        ASSERT_TRUE(files::CreateFolders(folder));
+        const std::wstring shp = folder + L"\\bulk.shp";
+        const std::wstring dbf = folder + L"\\bulk.dbf";
+        {
+            CDbfFile table(dbf);
+            ASSERT_EQ(table.Create(0), 1);
+            ASSERT_EQ(table.AddField(L"ID", 'N', 9, 0), 1);
         }
-        // What was written out before the failing buffer stays; the rest is taken back.
-        if (shapesFailed < 0 || tableFailed < 0)
-            return 2;
-        if (shapes.GetRecordCount() <= 0 || shapes.GetRecordCount() >= shapesFailed)
-            return 3;
-        if (table.GetRecordCount() <= 0 || table.GetRecordCount() >= tableFailed)
-            return 4;
-        return shapes.Close() == 1 && table.Close() == 1 ? 0 : 5;
-    });
-    ASSERT_EQ(status, 0);
-    const std::string main = Bytes(shp);
-    const std::string index = Bytes(L"\\My Documents\\bulk.shx");
-    const size_t shapes = (index.size() - 100) / 8;
-    EXPECT_EQ(index.size(), 100 + 8 * shapes);
-    EXPECT_EQ(main.size(), 100 + 28 * shapes);
-    EXPECT_EQ(BE(main, 24) * 2ull, main.size());
-    EXPECT_EQ(BE(index, 24) * 2ull, index.size());
-    CShapeFile shapesRead(shp);
-    ASSERT_EQ(shapesRead.Open(true, false), 1);
-    ASSERT_EQ(shapesRead.GetRecordCount(), static_cast<int>(shapes));
-    for (int i = 0; i < shapesRead.GetRecordCount(); ++i) {
-        int length = 0;
-        const uint8_t* record = shapesRead.ReadRecord(i, length);
-        ASSERT_NE(record, nullptr) << i;
-        double x = 0;
-        std::memcpy(&x, record + 4, 8);
-        ASSERT_EQ(x, i);
-    }
-    const std::string table = Bytes(dbf);
-    const size_t rows = LE(table, 4);
-    EXPECT_EQ(table.size(), 65 + 10 * rows + 1);
-    EXPECT_EQ(table.back(), '\x1a');
-    CDbfFile tableRead(dbf);
-    ASSERT_EQ(tableRead.Open(true, false, 0), 1);
-    ASSERT_EQ(tableRead.GetRecordCount(), static_cast<int>(rows));
-    for (int i = 0; i < tableRead.GetRecordCount(); ++i) {
-        ASSERT_EQ(tableRead.SelectRecord(i), 1);
-        ASSERT_EQ(tableRead.GetInt(0), i);
+        // Many records of each file are in it before the limit stops one.
+        const int status = RunLimited(150000, [&] {
+            CShapeFile shapes(shp);
+            CDbfFile table(dbf);
+            const double box[6] = {};
+            if (!shapes.Create(1, box))
+                return 1;
+            if (!table.Open(false, false, 0))
+                return 6;
+            int shapesFailed = -1;
+            int tableFailed = -1;
+            for (int i = 0; i < 20000 && (shapesFailed < 0 || tableFailed < 0); ++i) {
+                std::string record(20, '\0');
+                PutLE(record, 0, 1);
+                PutDouble(record, 4, i);
+                if (shapesFailed < 0 && !shapes.AppendRecord(reinterpret_cast<const uint8_t*>(record.data()), 20))
+                    shapesFailed = i;
+                if (tableFailed < 0 && (!table.AppendRecord() || !table.SetInt(0, i)))
+                    tableFailed = i;
+            }
+            // What was in the files before the failing write stays (a buffer that could not be
+            // written out is taken back whole); nothing after it is counted.
+            if (shapesFailed < 0 || tableFailed < 0)
+                return 2;
+            if (shapes.GetRecordCount() <= 0 || shapes.GetRecordCount() > shapesFailed)
+                return 3;
+            if (table.GetRecordCount() <= 0 || table.GetRecordCount() > tableFailed)
+                return 4;
+            return shapes.Close() == 1 && table.Close() == 1 ? 0 : 5;
+        });
+        ASSERT_EQ(status, 0);
+        const std::string main = Bytes(shp);
+        const std::string index = Bytes(folder + L"\\bulk.shx");
+        const size_t shapes = (index.size() - 100) / 8;
+        EXPECT_EQ(index.size(), 100 + 8 * shapes);
+        EXPECT_EQ(main.size(), 100 + 28 * shapes);
+        EXPECT_EQ(BE(main, 24) * 2ull, main.size());
+        EXPECT_EQ(BE(index, 24) * 2ull, index.size());
+        CShapeFile shapesRead(shp);
+        ASSERT_EQ(shapesRead.Open(true, false), 1);
+        ASSERT_EQ(shapesRead.GetRecordCount(), static_cast<int>(shapes));
+        for (int i = 0; i < shapesRead.GetRecordCount(); ++i) {
+            int length = 0;
+            const uint8_t* record = shapesRead.ReadRecord(i, length);
+            ASSERT_NE(record, nullptr) << i;
+            double x = 0;
+            std::memcpy(&x, record + 4, 8);
+            ASSERT_EQ(x, i);
+        }
+        const std::string table = Bytes(dbf);
+        const size_t rows = LE(table, 4);
+        EXPECT_EQ(table.size(), 65 + 10 * rows + 1);
+        EXPECT_EQ(table.back(), '\x1a');
+        CDbfFile tableRead(dbf);
+        ASSERT_EQ(tableRead.Open(true, false, 0), 1);
+        ASSERT_EQ(tableRead.GetRecordCount(), static_cast<int>(rows));
+        for (int i = 0; i < tableRead.GetRecordCount(); ++i) {
+            ASSERT_EQ(tableRead.SelectRecord(i), 1);
+            ASSERT_EQ(tableRead.GetInt(0), i);
+        }
     }
 }
 
