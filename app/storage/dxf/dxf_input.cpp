@@ -236,7 +236,9 @@ const char* DxfInput::FinishString(int length) {
 }
 
 const char* DxfInput::ReadStringImpl(bool skipBlanks) {
-    if (!binary_ && skipBlanks)
+    // A binary string loses its leading blanks as an ASCII one does: a drawing reads alike in both forms,
+    // and a binary one written back as ASCII reads as it was read.
+    if (skipBlanks)
         SkipBlanks();
     int c = 0;
     if (!ReadByte(c))

@@ -4,13 +4,13 @@
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
-#include "platform/files/posix_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 
 void DxfSyncFolderOf(const std::string& hostPath) {
     const size_t slash = hostPath.rfind('/');
@@ -27,29 +27,69 @@ namespace {
 // Writes the end at `offset` and cuts the file after it; true when that reached the disk.
 bool WriteEndAt(int fd, long long offset, const std::string& end) {
     return pwrite(fd, end.data(), end.size(), offset) == static_cast<ssize_t>(end.size()) &&
-           ftruncate(fd, offset + static_cast<long long>(end.size())) == 0 && fsync(fd) == 0;
+           ftruncate(fd, offset + static_cast<long long>(end.size())) == 0 && fdatasync(fd) == 0;
 }
 
-// "<length> <end size>\n<end>": the job's complete length and its end before an append.
-std::string Record(long long length, const std::string& end) {
-    return std::to_string(length) + " " + std::to_string(end.size()) + "\n" + end;
+// FNV-1a: a record cut short, or bytes of the job that did not reach the disk, show as another sum.
+std::uint64_t Checksum(std::string_view bytes, std::uint64_t sum = 14695981039346656037ull) {
+    for (const char c : bytes)
+        sum = (sum ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return sum;
 }
 
-// The length and end a whole record holds; false for a record cut short while it was written
-// (the job was not touched yet then).
-bool ReadRecord(const std::wstring& recordPath, long long& length, std::string& end) {
+// What a record says: the job (device and inode) and its length before and after the append, the
+// checksum of the bytes written from the old end on, and the old end.
+struct TailRecord {
+    unsigned long long device = 0, inode = 0;
+    long long before = 0, after = 0;
+    unsigned long long written = 0;
+    std::string end;
+};
+
+// One line of fixed-width fields with the checksum of the line and the end, then the end: every
+// record of one end has one size, so that writing it in place leaves the file's size as it is.
+std::string RecordBytes(const TailRecord& r) {
+    char fields[128];
+    std::snprintf(fields, sizeof fields, "%020llu %020llu %020lld %020lld %016llx", r.device, r.inode, r.before,
+                  r.after, r.written);
+    char sum[24];
+    std::snprintf(sum, sizeof sum, " %016llx\n", static_cast<unsigned long long>(Checksum(r.end, Checksum(fields))));
+    return fields + std::string(sum) + r.end;
+}
+
+// The record a file holds; false for one cut short while it was written (the job was not touched
+// by that append yet then).
+bool ReadRecord(const std::wstring& recordPath, TailRecord& r) {
     std::string bytes;
     if (!files::ReadBinaryFile(recordPath, bytes))
         return false;
     const std::size_t line = bytes.find('\n');
-    if (line == std::string::npos)
+    const std::size_t sumAt = bytes.rfind(' ', line);
+    unsigned long long sum = 0;
+    if (line == std::string::npos || sumAt == std::string::npos ||
+        std::sscanf(bytes.c_str(), "%llu %llu %lld %lld %llx", &r.device, &r.inode, &r.before, &r.after, &r.written) !=
+            5 ||
+        std::sscanf(bytes.c_str() + sumAt, " %llx", &sum) != 1)
         return false;
-    long long size = -1;
-    if (std::sscanf(bytes.c_str(), "%lld %lld", &length, &size) != 2 || size <= 0 ||
-        bytes.size() - line - 1 != static_cast<std::size_t>(size) || length < size)
+    r.end = bytes.substr(line + 1);
+    const long long endOffset = r.before - static_cast<long long>(r.end.size());
+    return sum == Checksum(r.end, Checksum(std::string_view(bytes).substr(0, sumAt))) && !r.end.empty() &&
+           endOffset >= 0 && r.after > endOffset;
+}
+
+// Whether the job holds the whole append the record tells of.
+bool AppendComplete(int fd, const struct stat& job, const TailRecord& r) {
+    if (job.st_size != r.after)
         return false;
-    end = bytes.substr(line + 1);
-    return true;
+    const long long from = r.before - static_cast<long long>(r.end.size());
+    std::string written(static_cast<std::size_t>(r.after - from), '\0');
+    return pread(fd, written.data(), written.size(), from) == static_cast<ssize_t>(written.size()) &&
+           Checksum(written) == r.written;
+}
+
+void RemoveRecord(const std::string& hostRecord) {
+    unlink(hostRecord.c_str());
+    DxfSyncFolderOf(hostRecord);
 }
 
 } // namespace
@@ -61,24 +101,46 @@ int DxfJobTail::Recover(const std::wstring& jobPath, const std::wstring& recordP
     struct stat info {};
     if (stat(hostRecord.c_str(), &info) != 0)
         return 1;
-    long long length = 0;
-    std::string end;
-    bool ok = true;
-    if (ReadRecord(recordPath, length, end) && stat(hostJob.c_str(), &info) == 0 &&
-        info.st_size >= length - static_cast<long long>(end.size())) {
-        int fd = open(hostJob.c_str(), O_WRONLY | O_CLOEXEC);
-        ok = fd >= 0 && WriteEndAt(fd, length - static_cast<long long>(end.size()), end);
+    TailRecord record;
+    if (ReadRecord(recordPath, record) && stat(hostJob.c_str(), &info) == 0 &&
+        static_cast<unsigned long long>(info.st_dev) == record.device &&
+        static_cast<unsigned long long>(info.st_ino) == record.inode &&
+        info.st_size >= record.before - static_cast<long long>(record.end.size())) {
+        int fd = open(hostJob.c_str(), O_RDWR | O_CLOEXEC);
+        const bool ok =
+            fd >= 0 && (AppendComplete(fd, info, record) ||
+                        WriteEndAt(fd, record.before - static_cast<long long>(record.end.size()), record.end));
         if (fd >= 0)
             close(fd);
+        if (!ok)
+            return 0;
     }
-    if (!ok)
-        return 0;
-    unlink(hostRecord.c_str());
-    DxfSyncFolderOf(hostRecord);
+    RemoveRecord(hostRecord);
     return 1;
 }
 
+DxfJobTail::~DxfJobTail() {
+    Close(false);
+}
+
+void DxfJobTail::Close(bool keepRecord) {
+    if (jobFd_ >= 0)
+        close(jobFd_);
+    if (recordFd_ >= 0)
+        close(recordFd_);
+    // Every append the record told of is whole on disk: the next open would only drop it.
+    if (!keepRecord && !recordHost_.empty())
+        unlink(recordHost_.c_str());
+    jobFd_ = recordFd_ = -1;
+    recordHost_.clear();
+}
+
+void DxfJobTail::Discard() {
+    Close(false);
+}
+
 void DxfJobTail::Reset(std::uint64_t fileSize, const std::string& end) {
+    Close(false);
     end_ = end;
     endOffset_ = !end.empty() && fileSize >= end.size() ? static_cast<long long>(fileSize - end.size()) : -1;
 }
@@ -92,43 +154,60 @@ bool DxfJobTail::EndsWith(const std::wstring& path, const std::string& end, std:
            std::fread(last.data(), 1, last.size(), file.get()) == last.size() && last == end;
 }
 
-int DxfJobTail::Append(const std::wstring& jobPath, const std::wstring& recordPath, const std::string& groups) {
+bool DxfJobTail::OpenFiles(const std::wstring& jobPath, const std::wstring& recordPath) {
+    if (jobFd_ >= 0 && recordFd_ >= 0)
+        return true;
     std::string hostJob, hostRecord;
-    if (!CanAppend() || !files::ToHostPath(jobPath, hostJob) || !files::ToHostPath(recordPath, hostRecord)) {
-        Forget();
+    if (!files::ToHostPath(jobPath, hostJob) || !files::ToHostPath(recordPath, hostRecord))
+        return false;
+    jobFd_ = open(hostJob.c_str(), O_WRONLY | O_CLOEXEC);
+    recordFd_ = jobFd_ >= 0 ? open(hostRecord.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    if (recordFd_ >= 0)
+        recordHost_ = hostRecord;
+    return recordFd_ >= 0;
+}
+
+int DxfJobTail::Append(const std::wstring& jobPath, const std::wstring& recordPath, const std::string& groups) {
+    const bool firstRecord = recordFd_ < 0;
+    struct stat job {};
+    if (!CanAppend() || !OpenFiles(jobPath, recordPath) || fstat(jobFd_, &job) != 0) {
+        Close(false);
+        endOffset_ = -1;
         return 0;
     }
-    const std::string record = Record(endOffset_ + static_cast<long long>(end_.size()), end_);
-    int recordFd = open(hostRecord.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool ok = recordFd >= 0 && files::WriteAll(recordFd, record.data(), record.size()) && fsync(recordFd) == 0;
-    if (recordFd >= 0)
-        ok = close(recordFd) == 0 && ok;
-    if (!ok) {
-        unlink(hostRecord.c_str());
-        Forget();
-        return 0;
-    }
-    DxfSyncFolderOf(hostRecord);
-    DxfMap::RunSaveHook(DxfMap::kTailRecorded);
-    int fd = open(hostJob.c_str(), O_WRONLY | O_CLOEXEC);
     const std::string bytes = groups + end_;
-    ok = fd >= 0 && pwrite(fd, bytes.data(), bytes.size(), endOffset_) == static_cast<ssize_t>(bytes.size());
+    TailRecord record{static_cast<unsigned long long>(job.st_dev),
+                      static_cast<unsigned long long>(job.st_ino),
+                      endOffset_ + static_cast<long long>(end_.size()),
+                      endOffset_ + static_cast<long long>(bytes.size()),
+                      Checksum(bytes),
+                      end_};
+    const std::string recordBytes = RecordBytes(record);
+    bool ok =
+        pwrite(recordFd_, recordBytes.data(), recordBytes.size(), 0) == static_cast<ssize_t>(recordBytes.size()) &&
+        fdatasync(recordFd_) == 0;
+    if (!ok) {
+        // The job is untouched; a record cut short is dropped at the next open.
+        Close(false);
+        endOffset_ = -1;
+        return 0;
+    }
+    // The record's name must be on disk before the job is touched.
+    if (firstRecord)
+        DxfSyncFolderOf(recordHost_);
+    DxfMap::RunSaveHook(DxfMap::kTailRecorded);
+    ok = pwrite(jobFd_, bytes.data(), bytes.size(), endOffset_) == static_cast<ssize_t>(bytes.size());
     if (ok)
         DxfMap::RunSaveHook(DxfMap::kTailWritten);
-    ok = ok && fsync(fd) == 0;
+    ok = ok && fdatasync(jobFd_) == 0;
     if (ok)
         DxfMap::RunSaveHook(DxfMap::kTailFlushed);
     if (!ok) {
         // Back to the old content; should even that fail, the record mends it at the next open.
-        if (fd >= 0 && WriteEndAt(fd, endOffset_, end_))
-            unlink(hostRecord.c_str());
-        if (fd >= 0)
-            close(fd);
-        Forget();
+        Close(!WriteEndAt(jobFd_, endOffset_, end_));
+        endOffset_ = -1;
         return 0;
     }
-    close(fd);
-    unlink(hostRecord.c_str());
     endOffset_ += static_cast<long long>(groups.size());
     return 1;
 }

@@ -182,6 +182,7 @@ int DxfMap::Open(const std::wstring& path) {
     Lock lock(lock_);
     saved_ = false;
     CloseAll();
+    tail_.Discard();
     if (!SetPaths(path))
         return 0;
     drawing_ = std::make_unique<DxfModel>(false);
@@ -204,6 +205,7 @@ int DxfMap::Open(const std::wstring& path) {
             return 0;
         binary = input.IsBinary();
     }
+    Stage(kOpenRead);
     if (!EnsureSections(*drawing_))
         return 0;
     // A file whose end is as this writer makes it takes new entities in place.
@@ -377,6 +379,8 @@ int DxfMap::SaveDrawing() {
 }
 
 int DxfMap::WriteDrawing() {
+    // The record of the appends goes before anything replaces the file they went to.
+    tail_.Discard();
     FILE* file = files::OpenFile(workingCopy_, "wb");
     if (file == nullptr)
         return 0;

@@ -26,7 +26,8 @@ class DxfStorage;
 
 class DxfMap : public Dxf::Model, public Map {
 public:
-    // Points in a save at which a test may stop the process.
+    // Points in a save at which a test may stop the process, and one in an open (the drawing read,
+    // its layers not built yet) at which a test may hold it.
     enum SaveStage {
         kDrawingWritten,
         kDrawingFlushed,
@@ -35,10 +36,11 @@ public:
         kSchemaFlushed,
         kTailRecorded,
         kTailWritten,
-        kTailFlushed
+        kTailFlushed,
+        kOpenRead
     };
     using SaveHook = void (*)(SaveStage stage);
-    // A test seam: called at every stage of every save; null (the default) for none.
+    // A test seam: called at every stage of every save and open; null (the default) for none.
     static void SetSaveHook(SaveHook hook);
     static void RunSaveHook(SaveStage stage);
 
@@ -85,7 +87,7 @@ public:
     const std::wstring& GetProjectionPath() const { return projection_; }
     const std::wstring& GetSchemaPath() const { return schema_; }
     const std::wstring& GetTemporarySchemaPath() const { return temporarySchema_; }
-    // The record of an append in progress (DxfJobTail).
+    // The record of the appends to the job file while it is open (DxfJobTail).
     const std::wstring& GetTailRecordPath() const { return tailRecord_; }
     // The storage of the vector layer at `index`, or null for a layer of another class.
     DxfStorage* GetStorage(int index);

@@ -1,9 +1,9 @@
 // DXF jobs: opening the 200,000-entity drawing of make_bench_drawings.py as a job (reading and
 // building its layers) against GDAL reading it; logging one point with two values into jobs of
 // 20,000 and 200,000 entities, what a surveyor waits for at every point; 500 points logged into a
-// new job against GDAL writing 500 points; an export of 10,000 points into a new drawing. The
-// drawings come from the folder named by VELTRA_DXF_BENCH_DIR; the 20,000-entity job is written
-// here.
+// new job against GDAL writing 500 points; an export of 10,000 points into a new drawing; and the
+// peak memory of opening the job against GDAL's read of the same drawing. The drawings come from
+// the folder named by VELTRA_DXF_BENCH_DIR; the 20,000-entity job is written here.
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/dxf/dxf_storage.h"
 #include "platform/files/device_root.h"
@@ -13,12 +13,18 @@
 #include <gdal.h>
 #include <ogr_api.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,27 +102,82 @@ void OpenJob(benchmark::State& state, const char* name) {
     }
 }
 
+// GDAL's read of the drawing: open, and a loop over every feature of every layer.
+bool ReadGdalOnce(const std::string& path) {
+    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (dataset == nullptr)
+        return false;
+    long features = 0;
+    for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
+        OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
+        OGR_L_ResetReading(layer);
+        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
+            ++features;
+            OGR_F_Destroy(feature);
+        }
+    }
+    benchmark::DoNotOptimize(features);
+    GDALClose(dataset);
+    return true;
+}
+
 void ReadGdal(benchmark::State& state, const char* name) {
     GDALAllRegister();
     const std::string path = Drawing(name);
-    for (auto _ : state) {
-        GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-        if (dataset == nullptr) {
+    for (auto _ : state)
+        if (!ReadGdalOnce(path)) {
             state.SkipWithError("GDAL cannot open the drawing");
             return;
         }
-        long features = 0;
-        for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
-            OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
-            OGR_L_ResetReading(layer);
-            while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-                ++features;
-                OGR_F_Destroy(feature);
-            }
-        }
-        benchmark::DoNotOptimize(features);
-        GDALClose(dataset);
+}
+
+// The peak resident memory in MB of `read` run in a child forked from this process; -1 when it failed.
+template <typename Read> double ChildPeakMb(Read read) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(read() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Opening the job against GDAL reading the same drawing, each in a fresh child, in turn: the peaks
+// and their ratio (the median of the pairs). Registered first, so that the children start from a
+// process that has read nothing yet.
+void PeakMemory(benchmark::State& state, const char* name) {
+    Root();
+    if (!PlaceJob(Drawing(name), L"\\peak.dxf", "peak")) {
+        state.SkipWithError("missing drawing: run make_bench_drawings.py");
+        return;
     }
+    const std::string path = Drawing(name);
+    std::vector<double> ours, gdal, ratios;
+    for (auto _ : state) {
+        const double job = ChildPeakMb([] {
+            DxfMap map(L"\\peak.dxf");
+            return map.Open(L"\\peak.dxf") == 1 && map.GetVectorLayerCount() > 0;
+        });
+        const double peer = ChildPeakMb([&] {
+            GDALAllRegister();
+            return ReadGdalOnce(path);
+        });
+        if (job < 0 || peer <= 0) {
+            state.SkipWithError("a read failed");
+            return;
+        }
+        ours.push_back(job);
+        gdal.push_back(peer);
+        ratios.push_back(job / peer);
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["ours_MB"] = median(ours);
+    state.counters["gdal_MB"] = median(gdal);
+    state.counters["ratio"] = median(ratios);
 }
 
 void AddPoint(benchmark::State& state, const std::string& source) {
@@ -229,6 +290,8 @@ void ExportPoints(benchmark::State& state) {
             state.SkipWithError("export failed");
 }
 
+BENCHMARK_CAPTURE(PeakMemory, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(PeakMemory, r2000, "bench_r2000.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(OpenJob, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ReadGdal, r12, "bench_r12.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(OpenJob, r2000, "bench_r2000.dxf")->Unit(benchmark::kMillisecond)->Iterations(3);

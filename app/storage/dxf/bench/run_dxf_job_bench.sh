@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The DXF job benchmark against GDAL in one run: the Google Benchmark rows of veltra_dxf_job_benchmark
-# (opening the job against GDAL reading the drawing, one point logged into jobs of 20,000 and of ENTITIES
-# entities, 500 points into a new job against GDAL writing them, an export of 10,000 points), then the
-# peak memory of opening the job against GDAL reading the same drawing, measured from outside by
-# farm-bench. The drawings are made with ezdxf into DRAWINGS when missing.
+# (the peak memory of opening the job against GDAL reading the same drawing, opening the job against
+# GDAL reading the drawing, one point logged into jobs of 20,000 and of ENTITIES entities, 500 points
+# into a new job against GDAL writing them, an export of 10,000 points). The drawings are made with
+# ezdxf into DRAWINGS when missing.
 # Usage: run_dxf_job_bench.sh BUILD_DIR DRAWINGS [ENTITIES]   (ENTITIES default 200000)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,11 +19,3 @@ if [[ ! -f "$drawings/bench_r12.dxf" || "$(cat "$drawings/entities" 2>/dev/null)
 fi
 export VELTRA_DXF_BENCH_DIR="$drawings"
 "$bench" --benchmark_counters_tabular=true
-# Peak memory: opening the job against GDAL reading the drawing, each in a process of its own, in turn.
-if command -v farm-bench >/dev/null; then
-    for version in r12 r2000; do
-        echo "== peak memory, $version: A opens the job, B is GDAL reading it"
-        farm-bench -n 3 --warmup 0 --timeout 600 \
-            --vs "$bench --benchmark_filter=ReadGdal/$version/" -- "$bench" --benchmark_filter="OpenJob/$version/"
-    done
-fi

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a DXF drawing (ASCII or binary), writes the model, takes the geometry of every
-// entity and reads what was written again: a drawing that read whole reads again with the same LWPOLYLINE
-// vertex counts.
+// entity and reads what was written again: a drawing that read whole reads again as the same drawing, the
+// same entities of the same kinds in the same order, in the ENTITIES section and in every block, with the
+// same LWPOLYLINE vertex counts.
 #include "app/storage/dxf/dxf_block_entity.h"
 #include "app/storage/dxf/dxf_entities_section.h"
 #include "app/storage/dxf/dxf_input.h"
@@ -31,18 +32,40 @@ void Geometry(DxfEntity* entity) {
     }
 }
 
-// The vertex count of every LWPOLYLINE of the ENTITIES section, in order.
-std::vector<int> LwPolylineCounts(DxfModel& model) {
-    std::vector<int> counts;
+// One entity as the rewrite must keep it: its kind, and for an LWPOLYLINE its vertex count.
+struct EntityShape {
+    std::string kind;
+    int vertices = -1;
+    bool operator==(const EntityShape&) const = default;
+};
+
+void AddShape(std::vector<EntityShape>& shapes, DxfEntity* entity) {
+    EntityShape shape{entity->GetEntityName()};
+    if (entity->TypeId() == kDxfLwPolylineEntityType)
+        shape.vertices = static_cast<DxfLwPolylineEntity*>(entity)->GetVertexCount();
+    shapes.push_back(shape);
+}
+
+// Every entity of the ENTITIES section, then every block with its entities, in file order.
+std::vector<EntityShape> Shapes(DxfModel& model) {
+    std::vector<EntityShape> shapes;
     for (int s = 0; s < model.GetSectionCount(); ++s) {
-        if (model.GetSection(s)->TypeId() != kDxfEntitiesSectionType)
-            continue;
-        auto* entities = static_cast<DxfEntitiesSection*>(model.GetSection(s));
-        for (int i = 0; i < entities->GetEntityCount(); ++i)
-            if (entities->GetEntity(i)->TypeId() == kDxfLwPolylineEntityType)
-                counts.push_back(static_cast<DxfLwPolylineEntity*>(entities->GetEntity(i))->GetVertexCount());
+        DxfSection* section = model.GetSection(s);
+        if (section->TypeId() == kDxfEntitiesSectionType) {
+            auto* entities = static_cast<DxfEntitiesSection*>(section);
+            for (int i = 0; i < entities->GetEntityCount(); ++i)
+                AddShape(shapes, entities->GetEntity(i));
+        } else if (section->TypeId() == kDxfBlocksSectionType) {
+            auto* blocks = static_cast<DxfBlocksSection*>(section);
+            for (int b = 0; b < blocks->GetBlockCount(); ++b) {
+                DxfBlockEntity* block = blocks->GetBlock(b);
+                AddShape(shapes, block);
+                for (int i = 0; i < block->GetEntityCount(); ++i)
+                    AddShape(shapes, block->GetEntity(i));
+            }
+        }
     }
-    return counts;
+    return shapes;
 }
 
 } // namespace
@@ -69,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DxfModel reread;
         fuzz_support::Check(again.Open(fmemopen(written, writtenSize, "rb"), true) == 1);
         fuzz_support::Check(reread.Read(again) == 1);
-        fuzz_support::Check(LwPolylineCounts(reread) == LwPolylineCounts(model));
+        fuzz_support::Check(Shapes(reread) == Shapes(model));
     }
     std::free(written);
     for (int s = 0; s < model.GetSectionCount(); ++s) {

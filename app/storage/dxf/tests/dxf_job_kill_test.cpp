@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -170,5 +171,57 @@ TEST_F(DxfJobKill, a_store_killed_at_a_random_moment_keeps_every_point_stored_be
         }
         EXPECT_FALSE(files::FileExists(L"\\My Documents\\kill.end")) << label;
         stored = points;
+    }
+}
+
+// The record of the stores left beside a job, as a crash leaves it (its removal at the close not
+// on disk yet, or the job's last store not whole): the next open keeps a store that is whole,
+// undoes one that is not, and drops a record cut short or one of a job that was replaced since.
+TEST_F(DxfJobKill, a_record_left_beside_the_job_keeps_a_whole_store_and_undoes_a_broken_one) {
+    struct Case {
+        const char* label;
+        int cutStore;   // bytes of the last store's end missing from the job
+        bool cutRecord; // the record itself cut short
+        bool replaced;  // the job written whole after the record was taken
+        int points;
+    };
+    const Case cases[] = {
+        {"whole store", 0, false, false, 3},
+        {"store cut short", 5, false, false, 2},
+        {"record cut short", 0, true, false, 3},
+        {"job replaced since", 0, false, true, 4},
+    };
+    for (const Case& c : cases) {
+        std::string record;
+        std::wstring recordPath;
+        {
+            DxfMap map(kJob);
+            ASSERT_EQ(map.Save(kJob), 1);
+            ASSERT_EQ(NewLayer(map, L"Trees", {L"Name"}).AddPoint({0, 0, 0}, Values{L"s"}.slots, nullptr), 1);
+        }
+        {
+            DxfMap map(kJob);
+            ASSERT_EQ(map.Open(kJob), 1) << c.label;
+            DxfStorage& trees = *Layer(map, L"Trees");
+            // At the first point's place: the attributes' text height stays, so the close writes nothing.
+            for (int i = 1; i < 3; ++i)
+                ASSERT_EQ(trees.AddPoint({0, 0, 0}, Values{L"s"}.slots, nullptr), 1);
+            recordPath = map.GetTailRecordPath();
+            ASSERT_TRUE(files::ReadBinaryFile(recordPath, record)) << c.label;
+            if (c.replaced) {
+                ASSERT_EQ(trees.AddPoint({0, 0, 0}, Values{L"s"}.slots, nullptr), 1);
+                ASSERT_EQ(trees.WriteAttributes(0, Values{L"t"}.slots), 1); // a whole write
+            }
+        }
+        ASSERT_FALSE(files::FileExists(recordPath)) << c.label;
+        if (c.cutStore > 0) // in place, as a crash leaves the file
+            std::filesystem::resize_file(Host("My Documents/kill.dxf"), FileText(kJob).size() - c.cutStore);
+        WriteText(recordPath, c.cutRecord ? record.substr(0, record.size() / 2) : record);
+
+        DxfMap map(kJob);
+        ASSERT_EQ(map.Open(kJob), 1) << c.label;
+        ASSERT_NE(Layer(map, L"Trees"), nullptr) << c.label;
+        EXPECT_EQ(Layer(map, L"Trees")->GetFeatureCount(), c.points) << c.label;
+        EXPECT_FALSE(files::FileExists(recordPath)) << c.label;
     }
 }

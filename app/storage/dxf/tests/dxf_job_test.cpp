@@ -671,8 +671,10 @@ TEST_F(DxfJob, line_breaks_travel_in_values_and_names_holding_them_are_refused) 
 }
 
 TEST_F(DxfJob, a_stored_feature_goes_to_the_end_of_the_file_and_an_unchanged_job_is_not_written) {
+    std::wstring record;
     {
         DxfMap map(kJob);
+        record = map.GetTailRecordPath();
         ASSERT_EQ(map.Save(kJob), 1);
         DxfStorage& trees = NewLayer(map, L"Trees", {L"Name"});
         ASSERT_EQ(trees.AddPoint({1, 1, 1}, Values{L"a"}.slots, nullptr), 1);
@@ -688,8 +690,9 @@ TEST_F(DxfJob, a_stored_feature_goes_to_the_end_of_the_file_and_an_unchanged_job
         EXPECT_EQ(Types(SectionEntities(after)),
                   (Strings{"INSERT", "ATTRIB", "SEQEND", "POINT", "INSERT", "ATTRIB", "SEQEND", "POINT", "INSERT",
                            "ATTRIB", "SEQEND", "POLYLINE", "VERTEX", "VERTEX", "SEQEND"}));
-        EXPECT_FALSE(files::FileExists(map.GetTailRecordPath()));
     }
+    // The record of the stores goes with the job's close.
+    EXPECT_FALSE(files::FileExists(record));
     // A drawing made elsewhere (other spacing, no side files) opened and closed is left as it was.
     const std::string foreign = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nL\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n";
     for (const std::string& job : {FileText(kJob), foreign}) {

@@ -191,6 +191,30 @@ TEST(DxfOutput, binary_layer_names_read_again_from_the_ascii_rewrite) {
     }
 }
 
+TEST(DxfInput, binary_names_lose_their_leading_blanks_as_ascii_ones_do) {
+    // An ASCII reader never sees a type name's leading blanks: a binary drawing that kept them read back
+    // from its ASCII rewrite as other entities.
+    struct Case {
+        std::string type;
+        const char* name;
+    };
+    const Case cases[] = {{" POINT", "POINT"}, {"  two blanks", "two blanks"}, {" ", ""}, {"\t@", "@"}};
+    for (const Case& c : cases) {
+        std::string bytes = Bytes("AutoCAD Binary DXF\r\n\x1a\0") +
+                            Bytes("\0SECTION\0\x02"
+                                  "ENTITIES\0\0") +
+                            c.type + Bytes("\0\x08L\0\0ENDSEC\0\0EOF\0");
+        DxfModel binary, again;
+        ASSERT_EQ(ReadModel(binary, bytes), 1) << c.name;
+        ASSERT_EQ(Entities(binary)->GetEntityCount(), 1) << c.name;
+        EXPECT_STREQ(Entities(binary)->GetEntity(0)->GetEntityName(), c.name);
+        ASSERT_EQ(ReadModel(again, WriteModel(binary)), 1) << c.name;
+        ASSERT_EQ(Entities(again)->GetEntityCount(), 1) << c.name;
+        EXPECT_STREQ(Entities(again)->GetEntity(0)->GetEntityName(), c.name);
+        EXPECT_STREQ(Entities(again)->GetEntity(0)->GetLayerName(), "L") << c.name;
+    }
+}
+
 TEST(DxfOutput, control_characters_and_carets_travel_in_caret_form) {
     struct Case {
         const char* text;
