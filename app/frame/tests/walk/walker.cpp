@@ -55,20 +55,6 @@ QMenu* OpenMenu() {
     return menu && menu->isVisible() ? menu : nullptr;
 }
 
-QTabBar* SheetTabs(QWidget* form) {
-    for (QTabBar* t : form->findChildren<QTabBar*>())
-        if (t->isVisibleTo(form) && t->window() == form && t->count() > 1)
-            return t;
-    return nullptr;
-}
-
-QAbstractButton* FindButton(QWidget* form, const QString& text) {
-    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-        if (b->isVisibleTo(form) && b->window() == form && Plain(b->text()).compare(text, Qt::CaseInsensitive) == 0)
-            return b;
-    return nullptr;
-}
-
 // Controls the check looks at: the form's own (labels, buttons, edits, lists...), not the inner
 // parts of a compound control.
 bool IsControl(const QWidget* w) {
@@ -112,6 +98,20 @@ int TextNeed(const QWidget* w) {
 }
 
 } // namespace
+
+QTabBar* SheetTabs(QWidget* form) {
+    for (QTabBar* t : form->findChildren<QTabBar*>())
+        if (t->isVisibleTo(form) && t->window() == form && t->count() > 1)
+            return t;
+    return nullptr;
+}
+
+QAbstractButton* FindButton(QWidget* form, const QString& text) {
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(form) && b->window() == form && Plain(b->text()).compare(text, Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
+}
 
 QWidget* MainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -530,6 +530,23 @@ Step TypeInto(int index, const QString& text) {
 
 Step TypeIntoDropDown(int index, const QString& text) {
     return TypeIntoEdit(index, text, true);
+}
+
+Step ClickRow(int list, int row) {
+    return {"row " + std::to_string(row) + " of list " + std::to_string(list), [list, row](Walker&) {
+                QWidget* form = TopDialog();
+                if (!form)
+                    return false;
+                std::vector<QAbstractItemView*> lists = InOrder<QAbstractItemView>(form);
+                if (list >= static_cast<int>(lists.size()))
+                    return false;
+                QAbstractItemView* view = lists[static_cast<std::size_t>(list)];
+                const QModelIndex item = view->model()->index(row, 0, view->rootIndex());
+                if (!item.isValid())
+                    return false;
+                PostClick(view->viewport(), view->visualRect(item).center());
+                return true;
+            }};
 }
 
 Step Closed(const QString& title) {
