@@ -49,6 +49,15 @@ template <class T> std::vector<T*> InOrder(QWidget* form) {
     return out;
 }
 
+// The top form's `index`-th visible widget of kind T in that order; null when there is none.
+template <class T> T* NthOnTop(int index) {
+    QWidget* form = TopDialog();
+    if (!form)
+        return nullptr;
+    std::vector<T*> found = InOrder<T>(form);
+    return index < static_cast<int>(found.size()) ? found[static_cast<std::size_t>(index)] : nullptr;
+}
+
 // The open menu the user sees on top: the submenu when one is open.
 QMenu* OpenMenu() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -403,13 +412,9 @@ Step PickCombo(int index, const QString& row) {
     };
     auto state = std::make_shared<State>();
     return {"pick " + row.toStdString() + " in drop-down " + std::to_string(index), [index, row, state](Walker& w) {
-                QWidget* form = TopDialog();
-                if (!form)
+                QComboBox* combo = NthOnTop<QComboBox>(index);
+                if (!combo)
                     return false;
-                std::vector<QComboBox*> combos = InOrder<QComboBox>(form);
-                if (index >= static_cast<int>(combos.size()))
-                    return false;
-                QComboBox* combo = combos[static_cast<std::size_t>(index)];
                 QAbstractItemView* view = combo->view();
                 if (!state->opened) {
                     if (!combo->isEnabled())
@@ -534,13 +539,9 @@ Step TypeIntoDropDown(int index, const QString& text) {
 
 Step ClickRow(int list, int row) {
     return {"row " + std::to_string(row) + " of list " + std::to_string(list), [list, row](Walker&) {
-                QWidget* form = TopDialog();
-                if (!form)
+                QAbstractItemView* view = NthOnTop<QAbstractItemView>(list);
+                if (!view)
                     return false;
-                std::vector<QAbstractItemView*> lists = InOrder<QAbstractItemView>(form);
-                if (list >= static_cast<int>(lists.size()))
-                    return false;
-                QAbstractItemView* view = lists[static_cast<std::size_t>(list)];
                 const QModelIndex item = view->model()->index(row, 0, view->rootIndex());
                 if (!item.isValid())
                     return false;
