@@ -28,8 +28,8 @@ GroupLayout PanelModel::Layout(int group) const {
             l.topSpace = m + kTabBarHeight;
         }
     }
-    const int iconWidth = g.iconNameBottom && g.iconNameEnable ? std::max(g.iconSize, l.nameWidth)
-                                                               : g.iconSize + l.nameWidth;
+    const int iconWidth =
+        g.iconNameBottom && g.iconNameEnable ? std::max(g.iconSize, l.nameWidth) : g.iconSize + l.nameWidth;
     l.cellWidth = 2 * g.hMargin + iconWidth;
     l.cellHeight = g.iconSize + 2 * g.vMargin + l.nameHeight;
     // A cell larger than the icon area (or a degenerate one from a hand-edited file) gives an empty page.
@@ -46,8 +46,8 @@ int PanelModel::RequiredHeight() const {
     for (int g : enabled_) {
         const GroupLayout l = Layout(g);
         const LauncherGroup& group = model_.groups[g];
-        const int h = (s.groupNameEnable ? s.menuBarMargin + kTabBarHeight : 0) + group.winTopMargin +
-                      group.iconSize + 2 * group.vMargin + l.nameHeight + group.winBottomMargin;
+        const int h = (s.groupNameEnable ? s.menuBarMargin + kTabBarHeight : 0) + group.winTopMargin + group.iconSize +
+                      2 * group.vMargin + l.nameHeight + group.winBottomMargin;
         need = std::max(need, h);
     }
     return need;
@@ -171,7 +171,10 @@ void PanelModel::LayoutTabs(const std::function<int(const std::wstring&)>& textW
     for (int i = firstTab_; i < static_cast<int>(enabled_.size()); ++i) {
         const int g = enabled_[i];
         lastGroup_ = g;
-        const int w = (s.groupLabelFixWidth ? s.groupLabelWidth : textWidth(model_.groups[g].groupName)) + 10;
+        // A fixed width is the least a tab has: a longer name ("Utilities" at the default 35 pixels)
+        // widens its tab instead of being cut.
+        const int name = textWidth(model_.groups[g].groupName);
+        const int w = (s.groupLabelFixWidth ? std::max(s.groupLabelWidth, name) : name) + 10;
         if (x + w > end) {
             tabsRanOut_ = true;
             stoppedAt_ = i;

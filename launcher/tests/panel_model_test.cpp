@@ -10,7 +10,9 @@ using namespace launcher;
 
 namespace {
 
-int FixedWidth(const std::wstring& s) { return static_cast<int>(s.size()) * 7; }
+int FixedWidth(const std::wstring& s) {
+    return static_cast<int>(s.size()) * 7;
+}
 
 std::vector<LauncherItem> Items(int count) {
     std::vector<LauncherItem> items;
@@ -38,19 +40,16 @@ protected:
             model_.groups[g].items = Items(g == 1 ? 20 : 3);
         }
         model_.settings.systemHeight = 200;
-        panel_ = std::make_unique<PanelModel>(model_, PanelActions{
-                                                          [this](const std::wstring& f, const std::wstring& a) {
-                                                              executed_.push_back(f + L"|" + a);
-                                                          },
-                                                          [this] { ++optionsOpened_; }});
+        panel_ = std::make_unique<PanelModel>(
+            model_,
+            PanelActions{[this](const std::wstring& f, const std::wstring& a) { executed_.push_back(f + L"|" + a); },
+                         [this] { ++optionsOpened_; }});
         panel_->SetWidth(240);
         panel_->Refresh();
         panel_->SetCurrentGroup(1);
         panel_->LayoutTabs(FixedWidth);
     }
-    static std::pair<int, int> CentreOf(int item) {
-        return {1 + (item % 4) * 58 + 29, 21 + (item / 4) * 58 + 29};
-    }
+    static std::pair<int, int> CentreOf(int item) { return {1 + (item % 4) * 58 + 29, 21 + (item / 4) * 58 + 29}; }
     void Gesture(std::pair<int, int> down, std::pair<int, int> up) {
         panel_->PenDown(down.first, down.second);
         panel_->PenUp(up.first, up.second);
@@ -228,13 +227,15 @@ TEST_F(PanelModelTest, special_file_names_and_folders) {
     panel_->LaunchItem(L"\\", L"");
     panel_->LaunchItem(L"#Settings", L"");
     EXPECT_EQ(optionsOpened_, 1);
-    EXPECT_EQ(executed_, (std::vector<std::wstring>{L"#arrow down|", L"fexplore.exe|\\My Documents\\Jobs",
-                                                    L"fexplore.exe|\\"}));
+    EXPECT_EQ(executed_,
+              (std::vector<std::wstring>{L"#arrow down|", L"fexplore.exe|\\My Documents\\Jobs", L"fexplore.exe|\\"}));
 }
 
 TEST_F(PanelModelTest, tabs_that_run_out_of_room_scroll) {
-    for (int g = 0; g < kGroupCount; ++g)
+    for (int g = 0; g < kGroupCount; ++g) {
         model_.groups[g].groupCheck = 1;
+        model_.groups[g].groupName = L"Group"; // within the fixed width: every tab 45 pixels
+    }
     panel_->Refresh();
     panel_->LayoutTabs(FixedWidth); // 45-pixel tabs from 20 to 202: four fit
     ASSERT_EQ(panel_->Tabs().size(), 4u);
@@ -255,9 +256,19 @@ TEST_F(PanelModelTest, tabs_that_run_out_of_room_scroll) {
     EXPECT_EQ(panel_->FirstTab(), 4);
 }
 
+TEST_F(PanelModelTest, a_fixed_tab_width_is_widened_for_a_longer_name) {
+    model_.groups[0].groupName = L"Main";      // 28 pixels: the fixed 35
+    model_.groups[1].groupName = L"Utilities"; // 63 pixels
+    panel_->LayoutTabs(FixedWidth);
+    ASSERT_EQ(panel_->Tabs().size(), 3u);
+    EXPECT_EQ(panel_->Tabs()[0].right - panel_->Tabs()[0].left, 45);
+    EXPECT_EQ(panel_->Tabs()[1].right - panel_->Tabs()[1].left, 73);
+    EXPECT_EQ(panel_->Tabs()[2].left, panel_->Tabs()[1].right);
+}
+
 TEST(FitName, long_names_end_in_two_dots) {
-    EXPECT_EQ(FitName(L"Short", 40, FixedWidth), L"Short");        // 35 <= 38
-    EXPECT_EQ(FitName(L"Longer name", 40, FixedWidth), L"Lon..");  // 5 characters fit in 38
+    EXPECT_EQ(FitName(L"Short", 40, FixedWidth), L"Short");       // 35 <= 38
+    EXPECT_EQ(FitName(L"Longer name", 40, FixedWidth), L"Lon.."); // 5 characters fit in 38
     EXPECT_EQ(FitName(L"ABCDEF", 5, FixedWidth), L"..");
 }
 

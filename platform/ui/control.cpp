@@ -59,6 +59,16 @@ protected:
 };
 
 // A combo box that reports its list opening and closing.
+// A check box or radio button takes a tap anywhere on its control, as on the handheld; Qt's own
+// take it on the mark and the text only, so a tap right of a short text went nowhere.
+template <class Base> class WholeTapButton : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool hitButton(const QPoint& at) const override { return this->rect().contains(at); }
+};
+
 class NotifyingCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -247,13 +257,13 @@ QWidget* CreateControlWidget(const ControlTemplate& t, QWidget* parent, int font
         return b;
     }
     case ControlKind::CheckBox: {
-        auto* b = new QCheckBox(text, parent);
+        auto* b = new WholeTapButton<QCheckBox>(text, parent);
         b->setTristate(t.Has("3STATE") || t.keyword == "AUTO3STATE");
         QObject::connect(b, &QCheckBox::clicked, b, [b] { WindowImpl::Notify(b, ui::Notify::Clicked); });
         return b;
     }
     case ControlKind::RadioButton: {
-        auto* b = new QRadioButton(text, parent);
+        auto* b = new WholeTapButton<QRadioButton>(text, parent);
         b->setAutoExclusive(false);
         QObject::connect(b, &QRadioButton::clicked, b, [b] {
             // An automatic radio button stays checked when tapped again and clears its group.

@@ -5,6 +5,8 @@
 #include "platform/ui/resources.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <vector>
@@ -56,6 +58,37 @@ QMessageBox::StandardButton QtButton(int answer) {
     }
 }
 
+// Qt makes a box as wide as half the host's screen, up to 500 pixels, before it wraps its text:
+// wider than the handheld's screen. Each time Qt has sized it (as it shows, and after every layout
+// request), a box too wide for the program's screen wraps its text to that width.
+class ScreenWideMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override {
+        const bool result = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
+            FitToScreen();
+        return result;
+    }
+
+private:
+    void FitToScreen() {
+        const int limit = detail::ProgramScreen().width() - (frameGeometry().width() - width());
+        if (!isVisible() || width() <= limit)
+            return;
+        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setWordWrap(true);
+        layout()->activate();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(limit)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(limit, height);
+        // Qt's own sizing would run again on the request the wrap posted, and undo it.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
 } // namespace
 
 int DefaultAnswer(unsigned flags) {
@@ -78,7 +111,7 @@ int MessageBox(const std::wstring& text, unsigned flags, const std::wstring& cap
         int answer = answerer(call);
         return answer ? answer : DefaultAnswer(flags);
     }
-    QMessageBox box(QApplication::activeWindow());
+    ScreenWideMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(detail::Q(call.caption));
     box.setText(detail::Q(text));
     switch (flags & MbIconMask) {

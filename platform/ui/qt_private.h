@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -94,5 +95,8 @@ void SetWidgetText(QWidget* w, const QString& text);
 int DefaultFontHeight();
 // Installs the widget style once: Fusion with check and radio marks sized for the screen's density.
 void EnsureStyle();
+// The program's screen in global coordinates: the main window when it is shown, else the
+// handheld's screen at the origin.
+QRect ProgramScreen();
 
 } // namespace ui::detail

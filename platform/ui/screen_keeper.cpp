@@ -14,17 +14,17 @@
 
 namespace ui {
 
-namespace {
-
-// The program's screen in global coordinates: the main window when it is shown, else the handheld's
-// screen at the origin.
-QRect ProgramScreen() {
+QRect detail::ProgramScreen() {
     if (Application* app = Application::Current())
         if (MainFrame* frame = app->GetMainWindow())
             if (QWidget* w = detail::WidgetOf(frame); w != nullptr && w->isVisible())
                 return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     return QRect(0, 0, Screen().width, Screen().height);
 }
+
+namespace {
+
+using detail::ProgramScreen;
 
 // Moves (and if needed shrinks) a window so that its frame lies inside `area`: a dialog that does
 // not fit where it was put is centred, as the device centres its dialogs; a menu is pushed just far

@@ -26,11 +26,14 @@ class ProgramRoot : public FreshProgramRoot {
 protected:
     void SetUp() override {
         FreshProgramRoot::SetUp();
+        FillRoot();
         static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
         (void)started;
         ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
         ui::SetCurrentResources(nullptr);
     }
+    // What the root holds before the library starts on it (the library reads its tables once).
+    virtual void FillRoot() {}
 };
 
 class SimulatedProgram : public ProgramRoot {

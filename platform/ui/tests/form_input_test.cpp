@@ -8,6 +8,7 @@
 #include "platform/ui/screen.h"
 #include "ui_test_support.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -193,6 +194,27 @@ TEST(FormInput, a_soft_key_ok_stands_for_the_caption_ok) {
     });
     EXPECT_EQ(dlg.DoModal(), ui::IdCancel);
     EXPECT_EQ(okButtons, 2); // the template's OK button and the soft key, no caption bar
+}
+
+// A tap right of a short text, still on the control, checks it as on the handheld.
+TEST(FormInput, a_check_box_or_radio_button_takes_a_tap_anywhere_on_it) {
+    ui_test::UseSampleResources();
+    ui::Dialog dlg(300);
+    std::vector<int> checked;
+    ui::ScopedModalHook hook([&](ui::Dialog& d) {
+        for (int id : {1003, 1005}) {
+            auto* button = qobject_cast<QAbstractButton*>(Widget(*d.Item(id)));
+            ASSERT_NE(button, nullptr);
+            const QFontMetrics m(button->font());
+            ASSERT_LT(m.horizontalAdvance(button->text()) + m.height(), button->width() - 4) << id;
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 2, button->height() / 2));
+            if (button->isChecked())
+                checked.push_back(id);
+        }
+        d.PressButton(ui::IdCancel);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(checked, (std::vector<int>{1003, 1005}));
 }
 
 TEST(FormInput, labels_and_check_boxes_show_their_whole_text_and_edits_their_beginning_at_every_density) {

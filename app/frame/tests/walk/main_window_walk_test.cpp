@@ -5,19 +5,22 @@
 #include "app/frame/kvb_app.h"
 #include "app/frame/kvb_doc.h"
 #include "app/frame/library_messages.h"
-#include "app/frame/tests/frame_fixture.h"
+#include "app/frame/tests/simulated_program_fixture.h"
 #include "app/frame/tests/walk/walker.h"
+#include "app/frame/ui_utils.h"
+#include "app/map/vector_layer.h"
 #include "coordinates/objects/tulm_library.h"
-#include "coordinates/transform/engine/library_state.h"
-#include "platform/files/device_folders.h"
-#include "platform/ui/resources.h"
-#include "tools/simreceiver/sim_receiver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <filesystem>
 
 namespace {
@@ -41,16 +44,82 @@ Steps operator+(Steps a, const Steps& b) {
     return a;
 }
 
-// A new survey job named `name`, made through Job > New... with the coordinate system it offers.
-Steps NewJob(const QString& name) {
-    return FromMenu({"Job", "New..."}) + Steps{Form("New", "job-new"), TypeInto(0, name),
-                                               SoftKey("Save"),        Form("", "job-new-coordinate-system"),
-                                               Button("ok"),           Closed("")};
+// A new job named `name` of the type `type` (a row of the New dialog's type list), made through
+// Job > New... with the coordinate system it offers, or with UTM zone 33N (the receiver's zone).
+Steps NewJob(const QString& name, const QString& type = {}, bool utm = false) {
+    Steps s = FromMenu({"Job", "New..."}) + Steps{Form("New", "job-new"), TypeInto(0, name)};
+    if (!type.isEmpty())
+        s.push_back(PickCombo(2, type));
+    s = s + Steps{SoftKey("Save"), Form("", "job-new-coordinate-system")};
+    if (utm)
+        s = s + Steps{PickCombo(0, "UTM"), PickCombo(1, "WGS 84"), PickCombo(2, "UTM zone 33N")};
+    return s + Steps{Button("ok")};
+}
+
+VectorStorage* JobStorage() {
+    CKVBDoc* doc = GetMainDocument();
+    return doc && doc->GetJobMap().GetVectorLayerCount() > 0
+               ? static_cast<VectorLayer*>(doc->GetJobMap().GetVectorLayer(0))->GetStorage()
+               : nullptr;
+}
+
+int StoredFeatures() {
+    VectorStorage* storage = JobStorage();
+    return storage ? storage->GetFeatureCount() : 0;
+}
+
+// Options > Survey: the survey type `type` ("Stop-and-go kinematic", "Continuous kinematic").
+Steps SurveyType(const QString& type) {
+    // A static survey cannot be real time: the type is chosen first.
+    return FromMenu({"Options..."}) + Steps{Form("Options", "options-survey-type"),
+                                            Tab("Survey"),
+                                            Button(type),
+                                            Button("Real-time"),
+                                            Button("ok"),
+                                            Closed("")};
+}
+
+// A point logged by the Log soft key once the receiver has a fix, through the logging sheet:
+// `pages` grabs every page first; a time on point of one second keeps the occupation short.
+Steps LogPoint(const std::string& shot, bool pages = false) {
+    auto before = std::make_shared<int>(0);
+    Steps s{Do("count the points", [before] { *before = StoredFeatures(); }), SoftKey("Log"), Form("", shot)};
+    if (pages)
+        s.push_back(EveryPage(shot));
+    auto shown = std::make_shared<bool>(false);
+    return s + Steps{Tab("Settings"),
+                     TypeInto(0, "1"),
+                     Button("ok"),
+                     {"the point stored, its form confirmed",
+                      [before, shown, shot](Walker& w) {
+                          if (StoredFeatures() == *before + 1)
+                              return true;
+                          // In real time the point is shown before it is stored: its form is
+                          // confirmed with OK.
+                          QWidget* form = TopDialog();
+                          QAbstractButton* ok = form && !qobject_cast<QMessageBox*>(form) && !SheetTabs(form)
+                                                    ? FindButton(form, "OK")
+                                                    : nullptr;
+                          if (!*shown && ok && ok->isEnabled()) {
+                              *shown = true;
+                              w.ShotAndCheck(form, shot + "-point");
+                              PostClick(ok);
+                          }
+                          return false;
+                      }},
+                     Closed("")};
+}
+
+Step Check(std::string what, std::function<void(Walker&)> check) {
+    return {std::move(what), [check](Walker& w) {
+                check(w);
+                return true;
+            }};
 }
 
 // The forms, each opened from the main window, walked, and closed by the user's way out. Export,
-// Calibration and Stakeout are offered only once the job holds points, so they wait for a walk
-// that logs some first.
+// Calibration and Stakeout are offered only once the job holds points: their walks log one first.
+// Go To has no menu row or key of the main window, so no walk reaches it.
 const std::vector<FormWalk>& Forms() {
     static const std::vector<FormWalk> forms = {
         {"about", FromMenu({"About..."}) + Steps{Form("About", "about"), SoftKey("OK"), Closed("About")}},
@@ -62,46 +131,100 @@ const std::vector<FormWalk>& Forms() {
                                     Form("", "configuration-again"), Button("Cancel"), Closed("")}},
         {"status", FromMenu({"Status..."}) + Steps{Form("", "status"), EveryPage("status"), Button("ok"), Closed("")}},
         {"job-properties",
-         NewJob("walk1") + FromMenu({"Job", "Properties"}) +
+         NewJob("walk1") + Steps{Closed("")} + FromMenu({"Job", "Properties"}) +
              Steps{Form("", "job-properties"), EveryPage("job-properties"), Button("ok"), Closed("")}},
-        {"points",
-         NewJob("walk2") + FromMenu({"Job", "Points..."}) + Steps{Form("", "points"), Button("ok"), Closed("")}},
+        {"points", NewJob("walk2") + Steps{Closed("")} + FromMenu({"Job", "Points..."}) +
+                       Steps{Form("", "points"), Button("ok"), Closed("")}},
         {"job-open", FromMenu({"Job", "Open..."}) + Steps{Form("", "job-open"), Button("Cancel"), Closed("")}},
-        {"job-import", NewJob("walk3") + FromMenu({"Job", "Import..."}) +
+        {"job-import", NewJob("walk3") + Steps{Closed("")} + FromMenu({"Job", "Import..."}) +
                            Steps{Form("", "job-import"), Button("Cancel"), Closed("")}},
-        {"known-point", NewJob("walk7") + FromMenu({"Initialize", "From Known Point..."}) +
+        {"known-point", NewJob("walk7") + Steps{Closed("")} + FromMenu({"Initialize", "From Known Point..."}) +
                             Steps{Form("", "known-point"), Button("ok"), Closed("")}},
+        // A point shapefile job: its layer sheet at New, then a point logged through every page of
+        // the logging sheet, the fix's satellites, PDOP and status in its fields.
+        {"survey-layer-and-log",
+         NewJob("walk8", "3D Point Shape File (*.shp)") + Steps{Form("", "survey-layer"), Button("ok"), Closed("")} +
+             LogPoint("log-point", true) +
+             Steps{Check("the fix's values in the point's fields",
+                         [](Walker& w) {
+                             GpsData data;
+                             AttributeValues values{};
+                             w.Expect(JobStorage()->ReadAttributes(0, values, &data) == 1, "the point does not read");
+                             w.Expect(data.satellites == 9, "Satellites: " + std::to_string(data.satellites));
+                             w.Expect(data.status == 5, "Status: " + std::to_string(data.status));
+                             w.Expect(data.pdop > 0.5f && data.pdop < 10.0f, "PDOP: " + std::to_string(data.pdop));
+                             w.Expect(GetKVBApp()->TimeOnPoint == 1, "the time on point typed is not kept");
+                         })}},
+        // Continuous logging of a line: the sheet's interval and advanced pages.
+        {"continuous-log",
+         SurveyType("Continuous kinematic") + NewJob("walk9", "3D Line Shape File (*.shp)") +
+             Steps{Form("", "line-layer"), Button("ok"), Closed(""), SoftKey("Log"), Form("", "log-line"),
+                   EveryPage("log-line"), Tab("Settings"), TypeInto(0, "2"), Button("ok"), Closed(""),
+                   Check("the interval typed is kept",
+                         [](Walker& w) { w.Expect(GetKVBApp()->LogTimeInterval == 2, "the interval typed is lost"); }),
+                   SoftKey("Menu"), MenuItem("Stop"),
+                   WaitFor("the line stored", [] { return StoredFeatures() == 1; })}},
+        {"export", NewJob("walk10") + Steps{Closed("")} + SurveyType("Stop-and-go kinematic") + LogPoint("export-log") +
+                       FromMenu({"Job", "Export..."}) +
+                       Steps{Form("Export", "export"), TypeInto(0, "walkexport"), PickCombo(2, "Text File (*.txt)"),
+                             SoftKey("Save"), Form("", "export-text"), ClickRow(0, 0), Button("->"), Button("ok"),
+                             ExpectMessageBox("1 records have been exported", "OK"), Closed("")}},
+        {"stakeout",
+         NewJob("walk11") + Steps{Closed("")} + SurveyType("Stop-and-go kinematic") + LogPoint("stakeout-log") +
+             FromMenu({"Stakeout..."}) +
+             Steps{Form("", "stakeout"), ClickRow(0, 0), Closed(""),
+                   Check("the stakeout runs",
+                         [](Walker& w) { w.Expect(GetMainDocument()->stakeoutActive == 1, "no stakeout after OK"); })}},
+        {"calibration", NewJob("walk12", {}, true) + Steps{Closed("")} + SurveyType("Stop-and-go kinematic") +
+                            LogPoint("calibration-log") + FromMenu({"Calibration..."}) +
+                            Steps{Form("", "calibration"), EveryPage("calibration"), Tab("Ver. correction"),
+                                  TypeInto(0, "0.5"), Button("ok"), Closed(""),
+                                  Check("the height offset in the job's system",
+                                        [](Walker& w) {
+                                            const std::wstring wkt = GetMainDocument()->CoordSystem().GetWkt();
+                                            w.Expect(wkt.find(L"0.5") != std::wstring::npos,
+                                                     "the job's system after calibration: " +
+                                                         QString::fromStdWString(wkt).toStdString());
+                                        })}},
+        // The predefined UTM system's own definition: a projection with its parameters.
+        {"utm-properties",
+         FromMenu({"Job", "New..."}) +
+             Steps{Form("New", "utm-job"), TypeInto(0, "walk13"), SoftKey("Save"), Form("", "utm-job-system"),
+                   PickCombo(0, "UTM"), PickCombo(1, "WGS 84"), PickCombo(2, "UTM zone 33N"), Button("Properties..."),
+                   WaitFor("the definition's pages", [] { return TopDialog() && SheetTabs(TopDialog()); }),
+                   Form("", "utm-properties"),
+                   Check("the projection shown",
+                         [](Walker& w) {
+                             QStringList shown;
+                             // The pages are windows of their own inside the sheet.
+                             for (QWidget* c : QApplication::allWidgets())
+                                 if (auto* e = qobject_cast<QLineEdit*>(c); e && e->isVisible())
+                                     shown << e->text();
+                             w.Expect(shown.contains("Transverse Mercator") && shown.contains("500000") &&
+                                          !shown.contains("Latitude/Longitude"),
+                                      "the UTM system shows " + shown.join(", ").toStdString());
+                         }),
+                   Button("ok"), Form("", "utm-job-system-again"), Button("ok"), Closed("")}},
     };
     return forms;
 }
 
-class MainWindowWalk : public frame_testing::FreshProgramRoot, public testing::WithParamInterface<std::size_t> {
+class MainWindowWalk : public frame_testing::SimulatedProgram, public testing::WithParamInterface<std::size_t> {
 protected:
-    void SetUp() override {
-        FreshProgramRoot::SetUp();
+    void FillRoot() override {
         const char* installed = std::getenv("VELTRA_INSTALLED_ROOT");
         ASSERT_NE(installed, nullptr) << "the walk runs on an installed device root";
         std::filesystem::copy(installed, Root(), std::filesystem::copy_options::recursive);
-        static const int started = KRAVStartLibrary(Root().c_str(), files::ProgramFile().c_str());
-        (void)started;
-        ui::SetProgramResources(ui::ResourceModule::Embedded("rudizodiv"));
-        ui::SetCurrentResources(nullptr);
+    }
+    void SetUp() override {
+        SimulatedProgram::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         simreceiver::SimConfig config;
         config.track.speed = 1.5;
-        sim_ = std::make_unique<simreceiver::SimReceiver>(config);
-        std::string error;
-        ASSERT_TRUE(sim_->Start(error)) << error;
-        std::filesystem::create_directories(Host("Devices"));
-        std::filesystem::create_symlink(sim_->SlavePath(), Host("Devices/COM2"));
-    }
-    void TearDown() override {
-        if (sim_)
-            sim_->Stop();
-        FreshProgramRoot::TearDown();
+        config.conditions.satellites = {{9, 0.0}}; // of the eleven in view
+        StartReceiverOn("COM2", config);
     }
     static std::string ShotFolder() { return std::string(VELTRA_BINARY_ROOT) + "/walk"; }
-
-    std::unique_ptr<simreceiver::SimReceiver> sim_;
 };
 
 // The program as its main runs it, the walk's steps between its start and its Exit.

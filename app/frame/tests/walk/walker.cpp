@@ -49,24 +49,19 @@ template <class T> std::vector<T*> InOrder(QWidget* form) {
     return out;
 }
 
+// The top form's `index`-th visible widget of kind T in that order; null when there is none.
+template <class T> T* NthOnTop(int index) {
+    QWidget* form = TopDialog();
+    if (!form)
+        return nullptr;
+    std::vector<T*> found = InOrder<T>(form);
+    return index < static_cast<int>(found.size()) ? found[static_cast<std::size_t>(index)] : nullptr;
+}
+
 // The open menu the user sees on top: the submenu when one is open.
 QMenu* OpenMenu() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     return menu && menu->isVisible() ? menu : nullptr;
-}
-
-QTabBar* SheetTabs(QWidget* form) {
-    for (QTabBar* t : form->findChildren<QTabBar*>())
-        if (t->isVisibleTo(form) && t->window() == form && t->count() > 1)
-            return t;
-    return nullptr;
-}
-
-QAbstractButton* FindButton(QWidget* form, const QString& text) {
-    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
-        if (b->isVisibleTo(form) && b->window() == form && Plain(b->text()).compare(text, Qt::CaseInsensitive) == 0)
-            return b;
-    return nullptr;
 }
 
 // Controls the check looks at: the form's own (labels, buttons, edits, lists...), not the inner
@@ -112,6 +107,20 @@ int TextNeed(const QWidget* w) {
 }
 
 } // namespace
+
+QTabBar* SheetTabs(QWidget* form) {
+    for (QTabBar* t : form->findChildren<QTabBar*>())
+        if (t->isVisibleTo(form) && t->window() == form && t->count() > 1)
+            return t;
+    return nullptr;
+}
+
+QAbstractButton* FindButton(QWidget* form, const QString& text) {
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(form) && b->window() == form && Plain(b->text()).compare(text, Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
+}
 
 QWidget* MainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -403,13 +412,9 @@ Step PickCombo(int index, const QString& row) {
     };
     auto state = std::make_shared<State>();
     return {"pick " + row.toStdString() + " in drop-down " + std::to_string(index), [index, row, state](Walker& w) {
-                QWidget* form = TopDialog();
-                if (!form)
+                QComboBox* combo = NthOnTop<QComboBox>(index);
+                if (!combo)
                     return false;
-                std::vector<QComboBox*> combos = InOrder<QComboBox>(form);
-                if (index >= static_cast<int>(combos.size()))
-                    return false;
-                QComboBox* combo = combos[static_cast<std::size_t>(index)];
                 QAbstractItemView* view = combo->view();
                 if (!state->opened) {
                     if (!combo->isEnabled())
@@ -530,6 +535,19 @@ Step TypeInto(int index, const QString& text) {
 
 Step TypeIntoDropDown(int index, const QString& text) {
     return TypeIntoEdit(index, text, true);
+}
+
+Step ClickRow(int list, int row) {
+    return {"row " + std::to_string(row) + " of list " + std::to_string(list), [list, row](Walker&) {
+                QAbstractItemView* view = NthOnTop<QAbstractItemView>(list);
+                if (!view)
+                    return false;
+                const QModelIndex item = view->model()->index(row, 0, view->rootIndex());
+                if (!item.isValid())
+                    return false;
+                PostClick(view->viewport(), view->visualRect(item).center());
+                return true;
+            }};
 }
 
 Step Closed(const QString& title) {

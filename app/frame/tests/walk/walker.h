@@ -16,6 +16,8 @@
 
 class QWidget;
 class QComboBox;
+class QTabBar;
+class QAbstractButton;
 
 namespace walk {
 
@@ -33,6 +35,9 @@ QWidget* MainWindow();
 // The topmost visible dialog (a form, a message box or a file dialog), null when none.
 QWidget* TopDialog();
 QRect ProgramScreen();
+// The tabs of `form`'s sheet (null when it has one page or none), and its button with `text`.
+QTabBar* SheetTabs(QWidget* form);
+QAbstractButton* FindButton(QWidget* form, const QString& text);
 
 class Walker {
 public:
@@ -97,6 +102,8 @@ Step Button(const QString& text);
 Step TypeInto(int index, const QString& text);
 // Types into the edit of the top form's `index`-th editable drop-down.
 Step TypeIntoDropDown(int index, const QString& text);
+// A row of the top form's `list`-th list (top to bottom, drop-down lists not counted) clicked.
+Step ClickRow(int list, int row);
 // The top form is closed (the form with `title` is gone).
 Step Closed(const QString& title);
 // A message box containing `text` is up: its button `button` is clicked.
