@@ -75,7 +75,7 @@ void CKVBDoc::OnExport() {
     if (jobKind_ == kSurveyJob)
         filter += ui::LoadString(IDS_TEXT_EXPORT_FILTER);
     filter += L"|";
-    CSaveDialog dialog(ui::LoadString(IDS_EXPORT_TITLE), filter);
+    CSaveDialog dialog(ui::LoadString(IDS_NEW), filter);
     if (dialog.DoModal() != ui::IdOk)
         return;
     ready = 0;

@@ -74,7 +74,6 @@ enum ResourceId {
     IDS_MAP_PAGE = 3008, // the options sheet's background-map page
     IDS_WAIT_OPEN_JOB = 3009,
     IDS_WAIT_EXPORT = 3010,
-    IDS_EXPORT_TITLE = 3014,
     IDS_FIELD_NEEDS_VALUE = 3011,
     IDS_FIELD_NEEDS_RANGE = 3012,
     IDS_FIELD_NEEDS_LISTED = 3013,

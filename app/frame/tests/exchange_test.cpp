@@ -133,7 +133,7 @@ TEST_F(Exchange, export_offers_text_for_survey_jobs_only) {
         std::vector<std::vector<std::wstring>> shown;
         ui::ScopedModalHook hook([&](ui::Dialog& form) {
             ASSERT_NE(dynamic_cast<CSaveDialog*>(&form), nullptr);
-            EXPECT_EQ(form.GetText(), L"Export");
+            EXPECT_EQ(form.GetText(), L"New");
             auto* box = form.ItemAs<ui::ComboBox>(IDC_SAVE_TYPE);
             shown.emplace_back();
             for (int i = 0; i < box->GetCount(); ++i)
