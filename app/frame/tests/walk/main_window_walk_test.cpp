@@ -166,7 +166,7 @@ const std::vector<FormWalk>& Forms() {
                    WaitFor("the line stored", [] { return StoredFeatures() == 1; })}},
         {"export", NewJob("walk10") + Steps{Closed("")} + SurveyType("Stop-and-go kinematic") + LogPoint("export-log") +
                        FromMenu({"Job", "Export..."}) +
-                       Steps{Form("Export", "export"), TypeInto(0, "walkexport"), PickCombo(2, "Text File (*.txt)"),
+                       Steps{Form("New", "export"), TypeInto(0, "walkexport"), PickCombo(2, "Text File (*.txt)"),
                              SoftKey("Save"), Form("", "export-text"), ClickRow(0, 0), Button("->"), Button("ok"),
                              ExpectMessageBox("1 records have been exported", "OK"), Closed("")}},
         {"stakeout",
