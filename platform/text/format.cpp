@@ -4,6 +4,7 @@
 #include "platform/text/code_page.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -45,8 +46,11 @@ Decimal ToDecimal(double magnitude) {
         d.digits.assign(kSignificantDigits, '0');
         return d;
     }
+    // The digits printf's "%.16e" gives, without its cost (coordinates are written by the million).
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kSignificantDigits - 1, magnitude);
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude,
+                                                       std::chars_format::scientific, kSignificantDigits - 1);
+    *written.ptr = '\0';
     for (const char* p = buffer; *p && *p != 'e'; ++p) {
         if (*p >= '0' && *p <= '9')
             d.digits += *p;
@@ -323,10 +327,24 @@ private:
     void Integer(const Spec& spec) {
         const bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
         const char conversion[] = {'l', 'l', spec.conversion, 0};
-        if (isSigned)
+        // A bare decimal needs no C library (values are written by the million).
+        const bool bare = !spec.left && !spec.plus && !spec.space && !spec.alt && !spec.zero && spec.width <= 0 &&
+                          spec.precision < 0 && spec.conversion != 'x' && spec.conversion != 'X' &&
+                          spec.conversion != 'o';
+        if (isSigned && bare)
+            BareDecimal(Fetch<long long>(spec.length));
+        else if (isSigned)
             Delegated(spec, conversion, Fetch<long long>(spec.length));
+        else if (bare)
+            BareDecimal(Fetch<unsigned long long>(spec.length));
         else
             Delegated(spec, conversion, Fetch<unsigned long long>(spec.length));
+    }
+
+    template <class T> void BareDecimal(T value) {
+        char buffer[24];
+        const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out_.append(buffer, written.ptr);
     }
 
     // Reads an integer argument of the size the length modifier gives, widened to Wide (long long or its unsigned

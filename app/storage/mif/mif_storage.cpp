@@ -1,6 +1,7 @@
 #include "app/storage/mif/mif_storage.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cpl_error.h>
 
@@ -330,11 +331,29 @@ bool MifStorage::PutAttributeValues(const AttributeValue* values) {
 }
 
 bool MifStorage::OpenForAppend() {
-    // The pair stays open for appending between features (each one is flushed as it is written);
-    // every other use of the accessor closes it when done.
+    // The pair stays open for appending between features (each one reaches the system as it is
+    // written); every other use of the accessor closes it when done.
     if (accessor_.IsOpen() && accessor_.GetPair()->GetAccessMode() == MifPair::kAppend)
         return true;
-    return accessor_.OpenAppend(path_) == 0;
+    return DropRecordsBeyondObjects() && accessor_.OpenAppend(path_) == 0;
+}
+
+bool MifStorage::DropRecordsBeyondObjects() {
+    // An append writes its record before its object: a program stopped between the two left a
+    // record that the next append's object would be read with.
+    int64_t end = 0;
+    if (!features_.empty()) {
+        if (!records_.IsOpen() && records_.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
+            return false;
+        if (records_.Seek(features_.back().recordOffset, SEEK_SET) != 0 || records_.ReadLine() == nullptr)
+            return true; // the last object has no record: nothing lies beyond
+        end = records_.Tell();
+    }
+    if (FileSize(midPath_) <= static_cast<uint64_t>(end))
+        return true;
+    records_.Close();
+    std::string host;
+    return files::ToHostPath(midPath_, host) && ::truncate(host.c_str(), static_cast<off_t>(end)) == 0;
 }
 
 int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) {
@@ -787,7 +806,7 @@ bool MifStorage::CopyIntoTemp(const MifObjectSpans& spans, int feature, const At
         const int64_t start = spans.starts[k];
         const int64_t next = k + 1 < spans.starts.size() ? spans.starts[k + 1] : spans.end;
         ok = newMif.Write(mif.substr(static_cast<size_t>(start), static_cast<size_t>(next - start)));
-        offsets.push_back(newMid.Tell());
+        offsets.push_back(newMid.WriteOffset());
         if (static_cast<int>(k) == feature) {
             ok = ok && accessor_.GetFeature()->WriteRecord(newMid) == 0;
             continue;

@@ -93,6 +93,8 @@ private:
     bool WriteNewPair();
     // The pair open for appending, kept from the last append when it still is.
     bool OpenForAppend();
+    // Cuts the .mid back to the end of the last object's record; false when that failed.
+    bool DropRecordsBeyondObjects();
     void SetPairCoordSys();
     // False (reported with CPLError) for a value its column cannot hold.
     bool PutAttributeValues(const AttributeValue* values);
