@@ -404,6 +404,35 @@ TEST_F(MifStorageTest, FailedAppendLeavesThePairAsItWas) {
     EXPECT_EQ(again.GetFeatureCount(), 2);
 }
 
+TEST_F(MifStorageTest, AppendAfterAStopBetweenItsTwoWritesTakesItsOwnRecord) {
+    // A record written without its object (the program stopped between the two writes), and a
+    // .mif that ends within its last line, as a hand-made one may.
+    Write("s.mif", Crlf({"Version 300", "Delimiter \",\"", "Columns 2", "  Name Char(10)", "  Height Decimal(10,3)",
+                         "Data", "", "Point 1 1"}) +
+                       "Point 2 2");
+    Write("s.mid", Crlf({"\"one\",1", "\"two\",2", "\"lost\",3"}));
+    {
+        MifStorage storage(L"s.mif");
+        ASSERT_EQ(storage.Open(), 1);
+        ASSERT_EQ(storage.GetFeatureCount(), 2);
+        ASSERT_EQ(storage.AddPoint(MapPoint{3, 3, 0}, Values(L"three", 4), nullptr), 1);
+        AttributeValues values;
+        ASSERT_EQ(storage.ReadAttributes(2, values, nullptr), 1);
+        EXPECT_STREQ(values[0].text, L"three");
+    }
+    EXPECT_EQ(Read("s.mid"), Crlf({"\"one\",1", "\"two\",2", "\"three\",     4.000"}));
+    MifStorage again(L"s.mif");
+    ASSERT_EQ(again.Open(), 1);
+    ASSERT_EQ(again.GetFeatureCount(), 3);
+    MapPoint point;
+    ASSERT_EQ(again.GetPoint(2, point), 1);
+    EXPECT_EQ(point.x, 3);
+    AttributeValues values;
+    ASSERT_EQ(again.ReadAttributes(2, values, nullptr), 1);
+    EXPECT_STREQ(values[0].text, L"three");
+    EXPECT_EQ(values[1].number, 4);
+}
+
 TEST_F(MifStorageTest, InterruptedRewritesAreFinishedOrDiscarded) {
     const std::string header = Crlf({"Version 300", "Columns 1", "  A Integer", "Data", ""});
     // Before the move: both temporary files are left and the old pair is whole.
