@@ -122,6 +122,37 @@ bool FitsColumn(double value, int columnType) {
 
 } // namespace
 
+static_assert(sizeof(MifStorage::FeatureSearch) == 24, "a feature held in 24 bytes");
+
+MifStorage::FeatureSearch MifStorage::FeatureSearch::Point(int kind, double x, double y, int64_t recordOffset) {
+    FeatureSearch entry;
+    entry.record_ = static_cast<uint64_t>(kind) | kHeldPoint;
+    entry.SetRecordOffset(recordOffset);
+    entry.point_[0] = x;
+    entry.point_[1] = y;
+    return entry;
+}
+
+MifStorage::FeatureSearch MifStorage::FeatureSearch::Run(int kind, int firstVertex, int vertexCount, int firstPart,
+                                                         int64_t recordOffset) {
+    FeatureSearch entry;
+    entry.record_ = static_cast<uint64_t>(kind);
+    entry.SetRecordOffset(recordOffset);
+    entry.run_.first = firstVertex;
+    entry.run_.count = vertexCount;
+    entry.run_.firstPart = firstPart;
+    return entry;
+}
+
+void MifStorage::FeatureSearch::SetRecordOffset(int64_t offset) {
+    record_ =
+        (record_ & (kKindMask | kHeldPoint)) | (static_cast<uint64_t>(std::max<int64_t>(offset, 0)) << kOffsetShift);
+}
+
+const double* MifStorage::FeatureSearch::Vertices(const double* scratch) const {
+    return HoldsPoint() ? point_ : scratch + 2 * static_cast<size_t>(run_.first);
+}
+
 MifStorage::MifStorage(const std::wstring& path) : path_(path) {
     SetEmpty(extent_);
     const size_t dot = path_.find_last_of(L'.');
@@ -345,7 +376,7 @@ bool MifStorage::DropRecordsBeyondObjects() {
     if (!features_.empty()) {
         if (!records_.IsOpen() && records_.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
             return false;
-        if (records_.Seek(features_.back().recordOffset, SEEK_SET) != 0 || records_.ReadLine() == nullptr)
+        if (records_.Seek(features_.back().RecordOffset(), SEEK_SET) != 0 || records_.ReadLine() == nullptr)
             return true; // the last object has no record: nothing lies beyond
         end = records_.Tell();
     }
@@ -379,15 +410,7 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
         return 0;
     }
     Widen(extent_, point.x, point.y);
-    double* vertex = Vertex(vertexCount_);
-    vertex[0] = point.x;
-    vertex[1] = point.y;
-    FeatureSearch entry;
-    entry.kind = kGeometryPoint;
-    entry.firstVertex = vertexCount_;
-    entry.vertexCount = 1;
-    entry.recordOffset = offset;
-    features_.push_back(std::move(entry));
+    features_.push_back(FeatureSearch::Point(kGeometryPoint, point.x, point.y, offset));
     ++vertexCount_;
     if (first) {
         files::DeleteFile(sidePath_);
@@ -413,7 +436,6 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
     double extent[4];
     std::memcpy(extent, extent_, sizeof extent);
-    FeatureSearch entry;
     int objectClass = kMifPolyline;
     for (int j = 0; j < n; ++j) {
         MapPoint p;
@@ -442,11 +464,8 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
         return 0;
     }
     std::memcpy(extent_, extent, sizeof extent);
-    entry.kind = objectClass == kMifRegion ? kGeometryArea : kGeometryLine;
-    entry.firstVertex = vertexCount_ - n;
-    entry.vertexCount = n;
-    entry.recordOffset = offset;
-    features_.push_back(std::move(entry));
+    features_.push_back(
+        FeatureSearch::Run(objectClass == kMifRegion ? kGeometryArea : kGeometryLine, vertexCount_ - n, n, -1, offset));
     if (first) {
         files::DeleteFile(sidePath_);
         sideFile_ = false;
@@ -521,17 +540,31 @@ int MifStorage::Open() {
     features_.reserve(static_cast<size_t>(std::max(count, 0)));
     std::vector<int> sizes;
     for (int k = 0; k < count; ++k) {
-        FeatureSearch entry;
-        if (accessor_.ReadFeature(k + 1, entry.recordOffset) != 0) {
+        int64_t recordOffset = 0;
+        if (accessor_.ReadFeature(k + 1, recordOffset) != 0) {
             accessor_.Close();
             return 0;
         }
-        entry.kind = FeatureKindOf(accessor_.GetObjectClass());
+        const int kind = FeatureKindOf(accessor_.GetObjectClass());
         if (k == 0)
-            geometryKind_ = entry.kind;
+            geometryKind_ = kind;
+        const int parts = accessor_.GetPartCount();
+        if (kind == kGeometryPoint && parts == 1 && accessor_.GetPointCount(0) == 1) {
+            if (vertexCount_ >= kMaxVertices) {
+                RefuseVertices();
+                accessor_.Close();
+                return 0;
+            }
+            double x = 0, y = 0;
+            accessor_.GetPoint(0, 0, x, y);
+            Widen(extent_, x, y);
+            ++vertexCount_;
+            accessor_.DropFeature();
+            features_.push_back(FeatureSearch::Point(kind, x, y, recordOffset));
+            continue;
+        }
         sizes.clear();
         const int start = vertexCount_;
-        const int parts = accessor_.GetPartCount();
         for (int p = 0; p < parts; ++p) {
             const int points = accessor_.GetPointCount(p);
             if (points > kMaxVertices - vertexCount_) {
@@ -548,7 +581,7 @@ int MifStorage::Open() {
                 vertex[0] = x;
                 vertex[1] = y;
             }
-            if (entry.kind == kGeometryArea && points > 0) {
+            if (kind == kGeometryArea && points > 0) {
                 const double* first = Vertex(partStart);
                 const double* last = Vertex(vertexCount_ - 1);
                 if (std::fabs(last[0] - first[0]) > kSame || std::fabs(last[1] - first[1]) > kSame) {
@@ -564,15 +597,14 @@ int MifStorage::Open() {
             }
             sizes.push_back(vertexCount_ - partStart);
         }
-        entry.firstVertex = start;
-        entry.vertexCount = vertexCount_ - start;
+        int firstPart = -1;
         if (sizes.size() > 1) {
-            entry.firstPart = static_cast<int>(partSizes_.size());
+            firstPart = static_cast<int>(partSizes_.size());
             partSizes_.push_back(static_cast<int>(sizes.size()));
             partSizes_.insert(partSizes_.end(), sizes.begin(), sizes.end());
         }
         accessor_.DropFeature();
-        features_.push_back(std::move(entry));
+        features_.push_back(FeatureSearch::Run(kind, start, vertexCount_ - start, firstPart, recordOffset));
     }
     accessor_.Close();
     return 1;
@@ -586,7 +618,7 @@ void MifStorage::RefuseVertices() {
 
 int MifStorage::GetFeatureKind(int feature) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    return features_[static_cast<size_t>(feature)].kind;
+    return features_[static_cast<size_t>(feature)].Kind();
 }
 
 void MifStorage::GetExtent(double extent[4]) {
@@ -603,8 +635,7 @@ int MifStorage::GetPoint(int feature, MapPoint& point) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (sideFile_)
         return 0;
-    const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
-    const double* vertex = Vertex(entry.firstVertex);
+    const double* vertex = features_[static_cast<size_t>(feature)].Vertices(scratch_);
     point.x = vertex[0];
     point.y = vertex[1];
     point.z = 0;
@@ -622,10 +653,10 @@ int MifStorage::GetLine(int feature, Line& line) {
     // The extent is found here rather than kept: 32 bytes a feature in a layer of millions.
     double extent[4];
     SetEmpty(extent);
-    const double* vertices = Vertex(entry.firstVertex);
-    for (int j = 0; j < entry.vertexCount; ++j)
+    const double* vertices = entry.Vertices(scratch_);
+    for (int j = 0; j < entry.VertexCount(); ++j)
         Widen(extent, vertices[2 * j], vertices[2 * j + 1]);
-    return mifLine->Assign(vertices, entry.vertexCount, extent) ? 1 : 0;
+    return mifLine->Assign(vertices, entry.VertexCount(), extent) ? 1 : 0;
 }
 
 int MifStorage::GetFieldCount() {
@@ -707,7 +738,7 @@ bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* op
     MifTextFile& mid = open != nullptr ? *open : own;
     if (!mid.IsOpen() && mid.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
         return false;
-    if (mid.Seek(features_[static_cast<size_t>(feature)].recordOffset, SEEK_SET) != 0)
+    if (mid.Seek(features_[static_cast<size_t>(feature)].RecordOffset(), SEEK_SET) != 0)
         return false;
     const char* line = mid.ReadLine();
     if (line == nullptr)
@@ -759,26 +790,27 @@ int MifStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* dat
 
 bool MifStorage::PutFeatureGeometry(int feature) {
     const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
-    const int objectClass = entry.kind == kGeometryPoint  ? kMifPoint
-                            : entry.kind == kGeometryLine ? kMifPolyline
-                            : entry.kind == kGeometryArea ? kMifRegion
-                                                          : kMifNone;
+    const int kind = entry.Kind();
+    const int objectClass = kind == kGeometryPoint  ? kMifPoint
+                            : kind == kGeometryLine ? kMifPolyline
+                            : kind == kGeometryArea ? kMifRegion
+                                                    : kMifNone;
     if (accessor_.NewFeature(objectClass, 0) != 0)
         return false;
-    int at = entry.firstVertex;
-    const int parts = entry.firstPart < 0 ? 1 : partSizes_[static_cast<size_t>(entry.firstPart)];
+    const double* vertices = entry.Vertices(scratch_);
+    const int firstPart = entry.FirstPart();
+    const int parts = firstPart < 0 ? 1 : partSizes_[static_cast<size_t>(firstPart)];
     for (int p = 0; p < parts; ++p) {
-        const int size =
-            entry.firstPart < 0 ? entry.vertexCount : partSizes_[static_cast<size_t>(entry.firstPart + 1 + p)];
+        const int size = firstPart < 0 ? entry.VertexCount() : partSizes_[static_cast<size_t>(firstPart + 1 + p)];
         std::vector<double> xs(static_cast<size_t>(size)), ys(static_cast<size_t>(size));
         for (int j = 0; j < size; ++j) {
-            const double* vertex = Vertex(at + j);
+            const double* vertex = vertices + 2 * j;
             xs[static_cast<size_t>(j)] = vertex[0];
             ys[static_cast<size_t>(j)] = vertex[1];
             Widen(extent_, vertex[0], vertex[1]);
         }
         accessor_.SetGeometry(static_cast<int>(p), size, xs.data(), ys.data());
-        at += size;
+        vertices += 2 * size;
     }
     return true;
 }
@@ -811,7 +843,7 @@ bool MifStorage::CopyIntoTemp(const MifObjectSpans& spans, int feature, const At
             ok = ok && accessor_.GetFeature()->WriteRecord(newMid) == 0;
             continue;
         }
-        const size_t from = static_cast<size_t>(std::max<int64_t>(features_[k].recordOffset, 0));
+        const size_t from = static_cast<size_t>(features_[k].RecordOffset());
         if (from >= mid.size()) {
             ok = false;
             break;
@@ -888,7 +920,7 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
     if (deleting)
         features_.erase(features_.begin() + feature);
     for (size_t k = 0; k < features_.size(); ++k)
-        features_[k].recordOffset = offsets[k];
+        features_[k].SetRecordOffset(offsets[k]);
     if (!copied) {
         delimiter_ = L",";
         charset_ = MifCharset::OfNewPairs();
