@@ -831,26 +831,59 @@ bool MifStorage::CopyIntoTemp(const MifObjectSpans& spans, int feature, const At
     bool ok = newMif.Open(text::WideToAnsi(tempPath_).c_str(), "w") == 0 &&
               newMid.Open(text::WideToAnsi(tempMidPath_).c_str(), "w") == 0;
     newMid.SetDelimiter(text::WideToAnsi(delimiter_));
-    ok = ok && newMif.Write(mif.substr(0, static_cast<size_t>(spans.headerEnd)));
-    for (size_t k = 0; ok && k < features_.size(); ++k) {
-        if (static_cast<int>(k) == feature && deleting)
-            continue;
-        const int64_t start = spans.starts[k];
-        const int64_t next = k + 1 < spans.starts.size() ? spans.starts[k + 1] : spans.end;
-        ok = newMif.Write(mif.substr(static_cast<size_t>(start), static_cast<size_t>(next - start)));
-        offsets.push_back(newMid.WriteOffset());
-        if (static_cast<int>(k) == feature) {
-            ok = ok && accessor_.GetFeature()->WriteRecord(newMid) == 0;
-            continue;
-        }
+    auto copyObject = [&](size_t k) {
+        return newMif.Write(
+            mif.substr(static_cast<size_t>(spans.starts[k]), static_cast<size_t>(spans.ends[k] - spans.starts[k])));
+    };
+    auto copyRecord = [&](size_t k) {
         const size_t from = static_cast<size_t>(features_[k].RecordOffset());
-        if (from >= mid.size()) {
-            ok = false;
-            break;
-        }
+        if (from >= mid.size())
+            return false;
         const size_t lineEnd = mid.find('\n', from);
-        ok = ok && (lineEnd == std::string::npos ? newMid.Write(mid.substr(from) + "\r\n")
-                                                 : newMid.Write(mid.substr(from, lineEnd + 1 - from)));
+        return lineEnd == std::string::npos ? newMid.Write(mid.substr(from) + "\r\n")
+                                            : newMid.Write(mid.substr(from, lineEnd + 1 - from));
+    };
+    const size_t changed = static_cast<size_t>(feature);
+    // Parts [from, to) of one collection, without a deleted one, as a collection of their record.
+    auto copyParts = [&](size_t from, size_t to) {
+        const size_t kept = to - from - (deleting && changed >= from && changed < to ? 1 : 0);
+        if (kept == 0)
+            return true;
+        bool written = newMif.WriteLine("Collection %d", static_cast<int>(kept));
+        const int64_t record = newMid.WriteOffset();
+        for (size_t k = from; k < to; ++k)
+            if (!(deleting && k == changed)) {
+                written = written && copyObject(k);
+                offsets.push_back(record);
+            }
+        return written && copyRecord(from);
+    };
+    ok = ok && newMif.Write(mif.substr(0, static_cast<size_t>(spans.headerEnd)));
+    for (size_t k = 0, next = 0; ok && k < features_.size(); k = next) {
+        const int collection = spans.collections[k];
+        for (next = k + 1; collection >= 0 && next < features_.size() && spans.collections[next] == collection;)
+            ++next;
+        const bool touched = changed >= k && changed < next;
+        if (collection >= 0 && !touched) {
+            const int64_t from = spans.collectionStarts[static_cast<size_t>(collection)];
+            ok = newMif.Write(mif.substr(static_cast<size_t>(from), static_cast<size_t>(spans.ends[next - 1] - from)));
+            offsets.insert(offsets.end(), next - k, newMid.WriteOffset());
+            ok = ok && copyRecord(k);
+        } else if (collection >= 0 && deleting) {
+            ok = copyParts(k, next);
+        } else if (collection >= 0) {
+            // The changed part leaves its collection with a record of its own; the parts before
+            // and after it stay collections of the old record.
+            ok = copyParts(k, changed);
+            ok = ok && copyObject(changed);
+            offsets.push_back(newMid.WriteOffset());
+            ok = ok && accessor_.GetFeature()->WriteRecord(newMid) == 0;
+            ok = ok && copyParts(changed + 1, next);
+        } else if (!(touched && deleting)) {
+            ok = copyObject(k);
+            offsets.push_back(newMid.WriteOffset());
+            ok = ok && (touched ? accessor_.GetFeature()->WriteRecord(newMid) == 0 : copyRecord(k));
+        }
     }
     accessor_.Close();
     ok = newMif.Flush(true) && ok;
@@ -902,11 +935,13 @@ bool MifStorage::RebuildIntoTemp(int feature, const AttributeValue* values, bool
 
 int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
     accessor_.Close();
-    // Objects are carried byte for byte; only a pair with collections, whose parts share records,
-    // is rebuilt from what the storage holds.
+    // Objects are carried byte for byte; a pair whose objects are not the features as read (its
+    // collections' parts not sharing a record) is rebuilt from what the storage holds.
     MifObjectSpans spans;
-    const bool copied = FindMifObjectSpans(text::WideToAnsi(path_).c_str(), spans) && !spans.collections &&
-                        spans.starts.size() == features_.size();
+    bool copied = FindMifObjectSpans(text::WideToAnsi(path_).c_str(), spans) && spans.starts.size() == features_.size();
+    for (size_t k = 1; copied && k < features_.size(); ++k)
+        copied = spans.collections[k] < 0 || spans.collections[k] != spans.collections[k - 1] ||
+                 features_[k].RecordOffset() == features_[k - 1].RecordOffset();
     std::vector<int64_t> offsets;
     if (!(copied ? CopyIntoTemp(spans, feature, values, deleting, offsets)
                  : RebuildIntoTemp(feature, values, deleting, offsets)))

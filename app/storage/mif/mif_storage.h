@@ -1,12 +1,16 @@
 // The storage of a vector layer kept in a MapInfo MIF/MID pair. Every feature's kind and
 // vertices are held in memory (a point's in its entry, other vertices in one private mapping of
 // 16,000,000 bytes: at most 1,000,000 vertices, points counted, since the last Open or Create,
-// deleted ones included); attribute values are
-// read from the .mid at each feature's record offset. A new feature is appended to the pair;
-// deleting a feature or changing its values rewrites the whole pair into "<name>TEMP.mif/.mid",
+// deleted ones included); attribute values are read from the .mid at each feature's record
+// offset. A new feature is appended to the pair, its record and then its object handed to the
+// system in one write a file before the call returns, so that a logged point outlives a crash of
+// the program; deleting a feature or changing its values rewrites the whole pair into "<name>TEMP.mif/.mid",
 // which then replaces it. The rewrite copies the header and every object as it is in the file, so
-// styles, object types, z and columns the storage only carries as text are kept; only a pair with
-// collections is rebuilt as Points, Polylines and Regions of the vertices held.
+// styles, object types, z and columns the storage only carries as text are kept. The parts of a
+// COLLECTION share its record: a deleted part leaves the collection, and a part given values of its
+// own is written beside the parts before and after it, which stay collections of the old record.
+// Only a pair whose objects do not match the features held is rebuilt as Points, Polylines and
+// Regions of the vertices held.
 //
 // A created layer has no header until its first feature: its kind, WKT and fields wait in the
 // side file "<name>.geomif" (kind, WKT length, the WKT's ANSI bytes, 520-byte field records),
