@@ -122,37 +122,6 @@ bool FitsColumn(double value, int columnType) {
 
 } // namespace
 
-static_assert(sizeof(MifStorage::FeatureSearch) == 24, "a feature held in 24 bytes");
-
-MifStorage::FeatureSearch MifStorage::FeatureSearch::Point(int kind, double x, double y, int64_t recordOffset) {
-    FeatureSearch entry;
-    entry.record_ = static_cast<uint64_t>(kind) | kHeldPoint;
-    entry.SetRecordOffset(recordOffset);
-    entry.point_[0] = x;
-    entry.point_[1] = y;
-    return entry;
-}
-
-MifStorage::FeatureSearch MifStorage::FeatureSearch::Run(int kind, int firstVertex, int vertexCount, int firstPart,
-                                                         int64_t recordOffset) {
-    FeatureSearch entry;
-    entry.record_ = static_cast<uint64_t>(kind);
-    entry.SetRecordOffset(recordOffset);
-    entry.run_.first = firstVertex;
-    entry.run_.count = vertexCount;
-    entry.run_.firstPart = firstPart;
-    return entry;
-}
-
-void MifStorage::FeatureSearch::SetRecordOffset(int64_t offset) {
-    record_ =
-        (record_ & (kKindMask | kHeldPoint)) | (static_cast<uint64_t>(std::max<int64_t>(offset, 0)) << kOffsetShift);
-}
-
-const double* MifStorage::FeatureSearch::Vertices(const double* scratch) const {
-    return HoldsPoint() ? point_ : scratch + 2 * static_cast<size_t>(run_.first);
-}
-
 MifStorage::MifStorage(const std::wstring& path) : path_(path) {
     SetEmpty(extent_);
     const size_t dot = path_.find_last_of(L'.');
@@ -189,7 +158,7 @@ bool MifStorage::HasSideFile() const {
 
 void MifStorage::Reset(bool keepFields) {
     records_.Close();
-    features_.clear();
+    features_.Clear();
     partSizes_.clear();
     if (!keepFields)
         fields_.clear();
@@ -373,10 +342,11 @@ bool MifStorage::DropRecordsBeyondObjects() {
     // An append writes its record before its object: a program stopped between the two left a
     // record that the next append's object would be read with.
     int64_t end = 0;
-    if (!features_.empty()) {
+    if (!features_.Empty()) {
         if (!records_.IsOpen() && records_.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
             return false;
-        if (records_.Seek(features_.back().RecordOffset(), SEEK_SET) != 0 || records_.ReadLine() == nullptr)
+        if (records_.Seek(features_.RecordOffset(features_.Size() - 1), SEEK_SET) != 0 ||
+            records_.ReadLine() == nullptr)
             return true; // the last object has no record: nothing lies beyond
         end = records_.Tell();
     }
@@ -410,7 +380,7 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
         return 0;
     }
     Widen(extent_, point.x, point.y);
-    features_.push_back(FeatureSearch::Point(kGeometryPoint, point.x, point.y, offset));
+    features_.AddPoint(kGeometryPoint, point.x, point.y, offset);
     ++vertexCount_;
     if (first) {
         files::DeleteFile(sidePath_);
@@ -464,8 +434,7 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
         return 0;
     }
     std::memcpy(extent_, extent, sizeof extent);
-    features_.push_back(
-        FeatureSearch::Run(objectClass == kMifRegion ? kGeometryArea : kGeometryLine, vertexCount_ - n, n, -1, offset));
+    features_.AddRun(objectClass == kMifRegion ? kGeometryArea : kGeometryLine, vertexCount_ - n, n, -1, offset);
     if (first) {
         files::DeleteFile(sidePath_);
         sideFile_ = false;
@@ -537,7 +506,7 @@ int MifStorage::Open() {
         fields_.push_back(field);
     }
     const int count = accessor_.CountFeatures();
-    features_.reserve(static_cast<size_t>(std::max(count, 0)));
+    features_.Reserve(static_cast<size_t>(std::max(count, 0)));
     std::vector<int> sizes;
     for (int k = 0; k < count; ++k) {
         int64_t recordOffset = 0;
@@ -560,7 +529,7 @@ int MifStorage::Open() {
             Widen(extent_, x, y);
             ++vertexCount_;
             accessor_.DropFeature();
-            features_.push_back(FeatureSearch::Point(kind, x, y, recordOffset));
+            features_.AddPoint(kind, x, y, recordOffset);
             continue;
         }
         sizes.clear();
@@ -604,7 +573,7 @@ int MifStorage::Open() {
             partSizes_.insert(partSizes_.end(), sizes.begin(), sizes.end());
         }
         accessor_.DropFeature();
-        features_.push_back(FeatureSearch::Run(kind, start, vertexCount_ - start, firstPart, recordOffset));
+        features_.AddRun(kind, start, vertexCount_ - start, firstPart, recordOffset);
     }
     accessor_.Close();
     return 1;
@@ -618,7 +587,7 @@ void MifStorage::RefuseVertices() {
 
 int MifStorage::GetFeatureKind(int feature) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    return features_[static_cast<size_t>(feature)].Kind();
+    return features_.Kind(static_cast<size_t>(feature));
 }
 
 void MifStorage::GetExtent(double extent[4]) {
@@ -628,14 +597,14 @@ void MifStorage::GetExtent(double extent[4]) {
 
 int MifStorage::GetFeatureCount() {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    return static_cast<int>(features_.size());
+    return static_cast<int>(features_.Size());
 }
 
 int MifStorage::GetPoint(int feature, MapPoint& point) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (sideFile_)
         return 0;
-    const double* vertex = features_[static_cast<size_t>(feature)].Vertices(scratch_);
+    const double* vertex = features_.Vertices(static_cast<size_t>(feature), scratch_);
     point.x = vertex[0];
     point.y = vertex[1];
     point.z = 0;
@@ -649,14 +618,14 @@ int MifStorage::GetLine(int feature, Line& line) {
     auto* mifLine = dynamic_cast<MifLine*>(&line);
     if (mifLine == nullptr)
         return 0;
-    const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
+    const size_t entry = static_cast<size_t>(feature);
     // The extent is found here rather than kept: 32 bytes a feature in a layer of millions.
     double extent[4];
     SetEmpty(extent);
-    const double* vertices = entry.Vertices(scratch_);
-    for (int j = 0; j < entry.VertexCount(); ++j)
+    const double* vertices = features_.Vertices(entry, scratch_);
+    for (int j = 0; j < features_.VertexCount(entry); ++j)
         Widen(extent, vertices[2 * j], vertices[2 * j + 1]);
-    return mifLine->Assign(vertices, entry.VertexCount(), extent) ? 1 : 0;
+    return mifLine->Assign(vertices, features_.VertexCount(entry), extent) ? 1 : 0;
 }
 
 int MifStorage::GetFieldCount() {
@@ -738,7 +707,7 @@ bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* op
     MifTextFile& mid = open != nullptr ? *open : own;
     if (!mid.IsOpen() && mid.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
         return false;
-    if (mid.Seek(features_[static_cast<size_t>(feature)].RecordOffset(), SEEK_SET) != 0)
+    if (mid.Seek(features_.RecordOffset(static_cast<size_t>(feature)), SEEK_SET) != 0)
         return false;
     const char* line = mid.ReadLine();
     if (line == nullptr)
@@ -789,19 +758,20 @@ int MifStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* dat
 }
 
 bool MifStorage::PutFeatureGeometry(int feature) {
-    const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
-    const int kind = entry.Kind();
+    const size_t entry = static_cast<size_t>(feature);
+    const int kind = features_.Kind(entry);
     const int objectClass = kind == kGeometryPoint  ? kMifPoint
                             : kind == kGeometryLine ? kMifPolyline
                             : kind == kGeometryArea ? kMifRegion
                                                     : kMifNone;
     if (accessor_.NewFeature(objectClass, 0) != 0)
         return false;
-    const double* vertices = entry.Vertices(scratch_);
-    const int firstPart = entry.FirstPart();
+    const double* vertices = features_.Vertices(entry, scratch_);
+    const int firstPart = features_.FirstPart(entry);
     const int parts = firstPart < 0 ? 1 : partSizes_[static_cast<size_t>(firstPart)];
     for (int p = 0; p < parts; ++p) {
-        const int size = firstPart < 0 ? entry.VertexCount() : partSizes_[static_cast<size_t>(firstPart + 1 + p)];
+        const int size =
+            firstPart < 0 ? features_.VertexCount(entry) : partSizes_[static_cast<size_t>(firstPart + 1 + p)];
         std::vector<double> xs(static_cast<size_t>(size)), ys(static_cast<size_t>(size));
         for (int j = 0; j < size; ++j) {
             const double* vertex = vertices + 2 * j;
@@ -836,7 +806,7 @@ bool MifStorage::CopyIntoTemp(const MifObjectSpans& spans, int feature, const At
             mif.substr(static_cast<size_t>(spans.starts[k]), static_cast<size_t>(spans.ends[k] - spans.starts[k])));
     };
     auto copyRecord = [&](size_t k) {
-        const size_t from = static_cast<size_t>(features_[k].RecordOffset());
+        const size_t from = static_cast<size_t>(features_.RecordOffset(k));
         if (from >= mid.size())
             return false;
         const size_t lineEnd = mid.find('\n', from);
@@ -859,9 +829,9 @@ bool MifStorage::CopyIntoTemp(const MifObjectSpans& spans, int feature, const At
         return written && copyRecord(from);
     };
     ok = ok && newMif.Write(mif.substr(0, static_cast<size_t>(spans.headerEnd)));
-    for (size_t k = 0, next = 0; ok && k < features_.size(); k = next) {
+    for (size_t k = 0, next = 0; ok && k < features_.Size(); k = next) {
         const int collection = spans.collections[k];
-        for (next = k + 1; collection >= 0 && next < features_.size() && spans.collections[next] == collection;)
+        for (next = k + 1; collection >= 0 && next < features_.Size() && spans.collections[next] == collection;)
             ++next;
         const bool touched = changed >= k && changed < next;
         if (collection >= 0 && !touched) {
@@ -909,7 +879,7 @@ bool MifStorage::RebuildIntoTemp(int feature, const AttributeValue* values, bool
     std::vector<AttributeValue> read(kAttributeSlots);
     // The old records are read through one open .mid rather than one opening a feature.
     MifTextFile oldMid;
-    for (size_t k = 0; ok && k < features_.size(); ++k) {
+    for (size_t k = 0; ok && k < features_.Size(); ++k) {
         if (deleting && static_cast<int>(k) == feature)
             continue;
         ok = PutFeatureGeometry(static_cast<int>(k));
@@ -938,10 +908,10 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
     // Objects are carried byte for byte; a pair whose objects are not the features as read (its
     // collections' parts not sharing a record) is rebuilt from what the storage holds.
     MifObjectSpans spans;
-    bool copied = FindMifObjectSpans(text::WideToAnsi(path_).c_str(), spans) && spans.starts.size() == features_.size();
-    for (size_t k = 1; copied && k < features_.size(); ++k)
+    bool copied = FindMifObjectSpans(text::WideToAnsi(path_).c_str(), spans) && spans.starts.size() == features_.Size();
+    for (size_t k = 1; copied && k < features_.Size(); ++k)
         copied = spans.collections[k] < 0 || spans.collections[k] != spans.collections[k - 1] ||
-                 features_[k].RecordOffset() == features_[k - 1].RecordOffset();
+                 features_.RecordOffset(k) == features_.RecordOffset(k - 1);
     std::vector<int64_t> offsets;
     if (!(copied ? CopyIntoTemp(spans, feature, values, deleting, offsets)
                  : RebuildIntoTemp(feature, values, deleting, offsets)))
@@ -953,14 +923,13 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
         return 0;
     }
     if (deleting)
-        features_.erase(features_.begin() + feature);
-    for (size_t k = 0; k < features_.size(); ++k)
-        features_[k].SetRecordOffset(offsets[k]);
+        features_.Erase(static_cast<size_t>(feature));
+    features_.SetRecordOffsets(offsets);
     if (!copied) {
         delimiter_ = L",";
         charset_ = MifCharset::OfNewPairs();
     }
-    if (deleting && features_.empty()) {
+    if (deleting && features_.Empty()) {
         files::DeleteFile(path_);
         files::DeleteFile(midPath_);
         keepFields_ = true;

@@ -1,8 +1,8 @@
 // The storage of a vector layer kept in a MapInfo MIF/MID pair. Every feature's kind and
-// vertices are held in memory (a point's in its entry, other vertices in one private mapping of
-// 16,000,000 bytes: at most 1,000,000 vertices, points counted, since the last Open or Create,
-// deleted ones included); attribute values are read from the .mid at each feature's record
-// offset. A new feature is appended to the pair, its record and then its object handed to the
+// vertices are held in memory (mif_feature_list.h: a point's in its entry, other vertices in one
+// private mapping of 16,000,000 bytes: at most 1,000,000 vertices, points counted, since the last
+// Open or Create, deleted ones included); attribute values are read from the .mid at each
+// feature's record offset. A new feature is appended to the pair, its record and then its object handed to the
 // system in one write a file before the call returns, so that a logged point outlives a crash of
 // the program; deleting a feature or changing its values rewrites the whole pair into "<name>TEMP.mif/.mid",
 // which then replaces it. The rewrite copies the header and every object as it is in the file, so
@@ -27,6 +27,7 @@
 
 #include "app/map/vector_storage.h"
 #include "app/storage/mif/mif_accessor.h"
+#include "app/storage/mif/mif_feature_list.h"
 #include "app/storage/mif/mif_line.h"
 #include "app/storage/mif/mif_object_spans.h"
 
@@ -42,40 +43,6 @@ public:
         int width = 0;
         int decimals = 0;
     };
-    // A feature as the storage holds it, in 24 bytes: its record's offset and kind, and a point's
-    // own coordinates or the place of the feature's vertices in the scratch (with its part sizes
-    // only when it has several). Points, most of what is logged, take no scratch.
-    class FeatureSearch {
-    public:
-        static FeatureSearch Point(int kind, double x, double y, int64_t recordOffset);
-        // firstPart indexes partSizes_ (the count, then each size) for more than one part, else -1.
-        static FeatureSearch Run(int kind, int firstVertex, int vertexCount, int firstPart, int64_t recordOffset);
-
-        int Kind() const { return static_cast<int>(record_ & kKindMask); }
-        int64_t RecordOffset() const { return static_cast<int64_t>(record_ >> kOffsetShift); }
-        void SetRecordOffset(int64_t offset);
-        bool HoldsPoint() const { return (record_ & kHeldPoint) != 0; }
-        // The x and y of a held point, or of the first of `VertexCount` vertices in the scratch.
-        const double* Vertices(const double* scratch) const;
-        int VertexCount() const { return HoldsPoint() ? 1 : run_.count; }
-        int FirstPart() const { return HoldsPoint() ? -1 : run_.firstPart; }
-
-    private:
-        static constexpr uint64_t kKindMask = 3;
-        static constexpr uint64_t kHeldPoint = 4;
-        static constexpr int kOffsetShift = 3;
-
-        uint64_t record_ = 0;
-        union {
-            double point_[2] = {0, 0};
-            struct {
-                int32_t first;
-                int32_t count;
-                int32_t firstPart;
-            } run_;
-        };
-    };
-
     explicit MifStorage(const std::wstring& path);
     ~MifStorage() override;
 
@@ -158,7 +125,7 @@ private:
     std::wstring wkt_;
     int geometryKind_ = 0;
     std::vector<AttributeField> fields_;
-    std::vector<FeatureSearch> features_;
+    MifFeatureList features_;
     std::vector<int> partSizes_;
     double* scratch_ = nullptr;
     int vertexCount_ = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/receiver/position/job_coord_system.h"
+#include "app/storage/mif/mif_feature_list.h"
 #include "app/storage/mif/mif_line.h"
 #include "app/storage/mif/mif_storage.h"
 #include "app/storage/mif/tests/mif_test_support.h"
@@ -505,6 +506,39 @@ TEST_F(MifStorageTest, SystemReadBackIsTheSameSystem) {
         const std::wstring back = storage.GetCoordinateSystem();
         EXPECT_TRUE(original.IsSameSystem(back)) << std::string(back.begin(), back.end());
     }
+}
+
+TEST(MifFeatureListTest, EveryRecordOffsetReadsBackAsGiven) {
+    // Steps of every size around the aside limit, one backwards, a run of shared records, over
+    // several blocks of 64.
+    std::vector<int64_t> offsets;
+    int64_t at = 0;
+    for (int k = 0; k < 300; ++k) {
+        const int64_t step = k % 97 == 5 ? 65535 : k % 89 == 7 ? 65534 : k == 150 ? -40 : k % 50 == 3 ? 0 : 17 + k;
+        at += step;
+        offsets.push_back(at + (k == 200 ? int64_t(1) << 40 : 0));
+    }
+    MifFeatureList list;
+    for (int k = 0; k < 300; ++k) {
+        if (k % 2 == 0)
+            list.AddPoint(kGeometryPoint, k, -k, offsets[static_cast<size_t>(k)]);
+        else
+            list.AddRun(kGeometryArea, k, 3, -1, offsets[static_cast<size_t>(k)]);
+    }
+    for (size_t k = 0; k < offsets.size(); ++k)
+        ASSERT_EQ(list.RecordOffset(k), offsets[k]) << k;
+    EXPECT_EQ(list.Kind(10), kGeometryPoint);
+    EXPECT_EQ(list.Vertices(10, nullptr)[1], -10);
+    EXPECT_EQ(list.Kind(11), kGeometryArea);
+    EXPECT_EQ(list.VertexCount(11), 3);
+    // After a deletion the offsets are given again.
+    list.Erase(0);
+    offsets.erase(offsets.begin());
+    list.SetRecordOffsets(offsets);
+    ASSERT_EQ(list.Size(), offsets.size());
+    for (size_t k = 0; k < offsets.size(); ++k)
+        ASSERT_EQ(list.RecordOffset(k), offsets[k]) << k;
+    EXPECT_EQ(list.Kind(0), kGeometryArea);
 }
 
 TEST(MifLineTest, PointsExtentAndRecoveryLog) {
