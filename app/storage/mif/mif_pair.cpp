@@ -759,8 +759,8 @@ int MifPair::SetFeature(MifFeature* feature, int id) {
         return -1;
     }
     // An append reaches the system before the call returns, the record first: a program stopped
-    // between the two writes leaves a record without its object, which the next opening drops,
-    // rather than an object that would take the next append's record. The first feature of a new
+    // between the two writes leaves a record without its object, which the storage drops before
+    // its next append, rather than an object that would take the next append's record. The first feature of a new
     // pair is handed over too, so that a failed write is seen and undone; a bulk write of a new
     // pair finds its errors when its buffers fill and when it is flushed as a whole.
     if ((access_ == kAppend || written == 0) && !(mid_.Flush(false) && mif_.Flush(false))) {
