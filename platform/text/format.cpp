@@ -329,10 +329,24 @@ private:
     void Integer(const Spec& spec) {
         const bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
         const char conversion[] = {'l', 'l', spec.conversion, 0};
-        if (isSigned)
+        // A bare decimal needs no C library (values are written by the million).
+        const bool bare = !spec.left && !spec.plus && !spec.space && !spec.alt && !spec.zero && spec.width <= 0 &&
+                          spec.precision < 0 && spec.conversion != 'x' && spec.conversion != 'X' &&
+                          spec.conversion != 'o';
+        if (isSigned && bare)
+            BareDecimal(Fetch<long long>(spec.length));
+        else if (isSigned)
             Delegated(spec, conversion, Fetch<long long>(spec.length));
+        else if (bare)
+            BareDecimal(Fetch<unsigned long long>(spec.length));
         else
             Delegated(spec, conversion, Fetch<unsigned long long>(spec.length));
+    }
+
+    template <class T> void BareDecimal(T value) {
+        char buffer[24];
+        const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out_.append(buffer, written.ptr);
     }
 
     // Reads an integer argument of the size the length modifier gives, widened to Wide (long long or its unsigned

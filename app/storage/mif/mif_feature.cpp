@@ -462,7 +462,7 @@ int MifFeature::ReadGeometry(MifTextFile& mif, const std::string& version) {
 }
 
 int MifFeature::WriteRecord(MifTextFile& mid) {
-    recordOffset_ = mid.Tell();
+    recordOffset_ = mid.WriteOffset();
     std::string line;
     const int count = feature_->GetFieldCount();
     for (int i = 0; i < count; ++i) {

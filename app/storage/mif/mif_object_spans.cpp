@@ -12,15 +12,38 @@ bool FindMifObjectSpans(const char* path, MifObjectSpans& spans) {
         line = mif.ReadLine();
     if (line == nullptr)
         return false;
+    auto endLast = [&](int64_t at) {
+        if (spans.ends.size() < spans.starts.size())
+            spans.ends.push_back(at);
+    };
+    int partsLeft = 0;
+    bool headerDone = false;
     for (line = mif.ReadLine(); line != nullptr; line = mif.ReadLine()) {
-        if (mif.IsObjectLine(line))
-            spans.starts.push_back(mif.GetCurrentLineOffset());
-        else if (mif.GetPendingParts() > 0)
-            spans.collections = true;
+        const int64_t at = mif.GetCurrentLineOffset();
+        if (mif.IsObjectLine(line)) {
+            endLast(at);
+            spans.starts.push_back(at);
+            spans.collections.push_back(partsLeft > 0 ? static_cast<int>(spans.collectionStarts.size()) - 1 : -1);
+            partsLeft = partsLeft > 0 ? partsLeft - 1 : 0;
+        } else if (MifFirstWord(line) == "COLLECTION") {
+            // The line announces how many of the following objects are its parts.
+            endLast(at);
+            spans.collectionStarts.push_back(at);
+            partsLeft = mif.GetPendingParts();
+            mif.SetPendingParts(0);
+        } else {
+            continue;
+        }
+        if (!headerDone) {
+            spans.headerEnd = at;
+            headerDone = true;
+        }
     }
     if (mif.Seek(0, SEEK_END) != 0)
         return false;
     spans.end = mif.Tell();
-    spans.headerEnd = spans.starts.empty() ? spans.end : spans.starts.front();
+    endLast(spans.end);
+    if (!headerDone)
+        spans.headerEnd = spans.end;
     return true;
 }

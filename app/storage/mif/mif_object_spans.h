@@ -1,5 +1,6 @@
-// Where each object of a ".mif" starts, so that a rewrite can carry the header and every object
-// it does not change byte for byte: style clauses, object types, z and text as they were read.
+// Where each object of a ".mif" starts and ends, so that a rewrite can carry the header and every
+// object it does not change byte for byte: style clauses, object types, z and text as they were
+// read. The parts of a COLLECTION are objects of their own that share the collection's record.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,12 @@
 #include <vector>
 
 struct MifObjectSpans {
-    int64_t headerEnd = 0;       // the first object's line, or the file's end
-    std::vector<int64_t> starts; // one an object line, in file order
-    int64_t end = 0;             // the file's size
-    bool collections = false;    // a COLLECTION line: its parts share one record
+    int64_t headerEnd = 0;                 // the first object's or collection's line, or the file's end
+    std::vector<int64_t> starts;           // one an object line, in file order
+    std::vector<int64_t> ends;             // where each object's lines end: the next object or collection line
+    std::vector<int> collections;          // each object's collection (into collectionStarts), -1 for none
+    std::vector<int64_t> collectionStarts; // each COLLECTION line
+    int64_t end = 0;                       // the file's size
 };
 
 // Scans the .mif at `path` (a device path in the ANSI code page); false when it cannot be read or

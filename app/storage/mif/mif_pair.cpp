@@ -728,14 +728,10 @@ int MifPair::SetFeature(MifFeature* feature, int id) {
     }
     if (feature == nullptr)
         return -1;
-    if (access_ == kAppend) {
-        mif_.Seek(0, SEEK_END);
-        mid_.Seek(0, SEEK_END);
-    }
     // A failed write (a full disk) would leave half an object behind, after which the pair no
     // longer parses: both files go back to these sizes.
-    const int64_t mifSize = mif_.Tell();
-    const int64_t midSize = mid_.Tell();
+    const int64_t mifSize = mif_.WriteOffset();
+    const int64_t midSize = mid_.WriteOffset();
     const bool hadHeader = headerWritten_;
     auto undo = [&] {
         mif_.Truncate(mifSize);
@@ -751,20 +747,25 @@ int MifPair::SetFeature(MifFeature* feature, int id) {
         }
     }
     const int written = lastWrittenId_ + 1;
-    // Appends and the first feature of a new pair are flushed here, so that a failed write is seen
-    // and undone; a bulk write of a new pair finds its errors when it is flushed as a whole.
-    const bool flush = access_ == kAppend || written == 0;
-    if (feature->WriteGeometry(mif_, version_) != 0 || (flush && !mif_.Flush(false))) {
+    if (feature->WriteGeometry(mif_, version_) != 0) {
         undo();
         CPLError(CE_Failure, CPLE_FileIO, "Failed writing geometry for feature id %d in %s", written, mifPath_.c_str());
         return -1;
     }
-    if (access_ == kAppend)
-        mid_.Seek(0, SEEK_END);
-    if (feature->WriteRecord(mid_) != 0 || (flush && !mid_.Flush(false))) {
+    if (feature->WriteRecord(mid_) != 0) {
         undo();
         CPLError(CE_Failure, CPLE_FileIO, "Failed writing attributes for feature id %d in %s", written,
                  mifPath_.c_str());
+        return -1;
+    }
+    // An append reaches the system before the call returns, the record first: a program stopped
+    // between the two writes leaves a record without its object, which the storage drops before
+    // its next append, rather than an object that would take the next append's record. The first feature of a new
+    // pair is handed over too, so that a failed write is seen and undone; a bulk write of a new
+    // pair finds its errors when its buffers fill and when it is flushed as a whole.
+    if ((access_ == kAppend || written == 0) && !(mid_.Flush(false) && mif_.Flush(false))) {
+        undo();
+        CPLError(CE_Failure, CPLE_FileIO, "Failed writing feature id %d in %s", written, mifPath_.c_str());
         return -1;
     }
     lastWrittenId_ = written;

@@ -1,6 +1,7 @@
 #include "app/storage/mif/mif_storage.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cpl_error.h>
 
@@ -157,7 +158,7 @@ bool MifStorage::HasSideFile() const {
 
 void MifStorage::Reset(bool keepFields) {
     records_.Close();
-    features_.clear();
+    features_.Clear();
     partSizes_.clear();
     if (!keepFields)
         fields_.clear();
@@ -330,11 +331,30 @@ bool MifStorage::PutAttributeValues(const AttributeValue* values) {
 }
 
 bool MifStorage::OpenForAppend() {
-    // The pair stays open for appending between features (each one is flushed as it is written);
-    // every other use of the accessor closes it when done.
+    // The pair stays open for appending between features (each one reaches the system as it is
+    // written); every other use of the accessor closes it when done.
     if (accessor_.IsOpen() && accessor_.GetPair()->GetAccessMode() == MifPair::kAppend)
         return true;
-    return accessor_.OpenAppend(path_) == 0;
+    return DropRecordsBeyondObjects() && accessor_.OpenAppend(path_) == 0;
+}
+
+bool MifStorage::DropRecordsBeyondObjects() {
+    // An append writes its record before its object: a program stopped between the two left a
+    // record that the next append's object would be read with.
+    int64_t end = 0;
+    if (!features_.Empty()) {
+        if (!records_.IsOpen() && records_.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
+            return false;
+        if (records_.Seek(features_.RecordOffset(features_.Size() - 1), SEEK_SET) != 0 ||
+            records_.ReadLine() == nullptr)
+            return true; // the last object has no record: nothing lies beyond
+        end = records_.Tell();
+    }
+    if (FileSize(midPath_) <= static_cast<uint64_t>(end))
+        return true;
+    records_.Close();
+    std::string host;
+    return files::ToHostPath(midPath_, host) && ::truncate(host.c_str(), static_cast<off_t>(end)) == 0;
 }
 
 int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, const GpsData* data) {
@@ -360,15 +380,7 @@ int MifStorage::AddPoint(const MapPoint& point, const AttributeValue* values, co
         return 0;
     }
     Widen(extent_, point.x, point.y);
-    double* vertex = Vertex(vertexCount_);
-    vertex[0] = point.x;
-    vertex[1] = point.y;
-    FeatureSearch entry;
-    entry.kind = kGeometryPoint;
-    entry.firstVertex = vertexCount_;
-    entry.vertexCount = 1;
-    entry.recordOffset = offset;
-    features_.push_back(std::move(entry));
+    features_.AddPoint(kGeometryPoint, point.x, point.y, offset);
     ++vertexCount_;
     if (first) {
         files::DeleteFile(sidePath_);
@@ -394,7 +406,6 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
     std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
     double extent[4];
     std::memcpy(extent, extent_, sizeof extent);
-    FeatureSearch entry;
     int objectClass = kMifPolyline;
     for (int j = 0; j < n; ++j) {
         MapPoint p;
@@ -423,11 +434,7 @@ int MifStorage::AddLine(Line& line, const AttributeValue* values) {
         return 0;
     }
     std::memcpy(extent_, extent, sizeof extent);
-    entry.kind = objectClass == kMifRegion ? kGeometryArea : kGeometryLine;
-    entry.firstVertex = vertexCount_ - n;
-    entry.vertexCount = n;
-    entry.recordOffset = offset;
-    features_.push_back(std::move(entry));
+    features_.AddRun(objectClass == kMifRegion ? kGeometryArea : kGeometryLine, vertexCount_ - n, n, -1, offset);
     if (first) {
         files::DeleteFile(sidePath_);
         sideFile_ = false;
@@ -499,20 +506,34 @@ int MifStorage::Open() {
         fields_.push_back(field);
     }
     const int count = accessor_.CountFeatures();
-    features_.reserve(static_cast<size_t>(std::max(count, 0)));
+    features_.Reserve(static_cast<size_t>(std::max(count, 0)));
     std::vector<int> sizes;
     for (int k = 0; k < count; ++k) {
-        FeatureSearch entry;
-        if (accessor_.ReadFeature(k + 1, entry.recordOffset) != 0) {
+        int64_t recordOffset = 0;
+        if (accessor_.ReadFeature(k + 1, recordOffset) != 0) {
             accessor_.Close();
             return 0;
         }
-        entry.kind = FeatureKindOf(accessor_.GetObjectClass());
+        const int kind = FeatureKindOf(accessor_.GetObjectClass());
         if (k == 0)
-            geometryKind_ = entry.kind;
+            geometryKind_ = kind;
+        const int parts = accessor_.GetPartCount();
+        if (kind == kGeometryPoint && parts == 1 && accessor_.GetPointCount(0) == 1) {
+            if (vertexCount_ >= kMaxVertices) {
+                RefuseVertices();
+                accessor_.Close();
+                return 0;
+            }
+            double x = 0, y = 0;
+            accessor_.GetPoint(0, 0, x, y);
+            Widen(extent_, x, y);
+            ++vertexCount_;
+            accessor_.DropFeature();
+            features_.AddPoint(kind, x, y, recordOffset);
+            continue;
+        }
         sizes.clear();
         const int start = vertexCount_;
-        const int parts = accessor_.GetPartCount();
         for (int p = 0; p < parts; ++p) {
             const int points = accessor_.GetPointCount(p);
             if (points > kMaxVertices - vertexCount_) {
@@ -529,7 +550,7 @@ int MifStorage::Open() {
                 vertex[0] = x;
                 vertex[1] = y;
             }
-            if (entry.kind == kGeometryArea && points > 0) {
+            if (kind == kGeometryArea && points > 0) {
                 const double* first = Vertex(partStart);
                 const double* last = Vertex(vertexCount_ - 1);
                 if (std::fabs(last[0] - first[0]) > kSame || std::fabs(last[1] - first[1]) > kSame) {
@@ -545,15 +566,14 @@ int MifStorage::Open() {
             }
             sizes.push_back(vertexCount_ - partStart);
         }
-        entry.firstVertex = start;
-        entry.vertexCount = vertexCount_ - start;
+        int firstPart = -1;
         if (sizes.size() > 1) {
-            entry.firstPart = static_cast<int>(partSizes_.size());
+            firstPart = static_cast<int>(partSizes_.size());
             partSizes_.push_back(static_cast<int>(sizes.size()));
             partSizes_.insert(partSizes_.end(), sizes.begin(), sizes.end());
         }
         accessor_.DropFeature();
-        features_.push_back(std::move(entry));
+        features_.AddRun(kind, start, vertexCount_ - start, firstPart, recordOffset);
     }
     accessor_.Close();
     return 1;
@@ -567,7 +587,7 @@ void MifStorage::RefuseVertices() {
 
 int MifStorage::GetFeatureKind(int feature) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    return features_[static_cast<size_t>(feature)].kind;
+    return features_.Kind(static_cast<size_t>(feature));
 }
 
 void MifStorage::GetExtent(double extent[4]) {
@@ -577,15 +597,14 @@ void MifStorage::GetExtent(double extent[4]) {
 
 int MifStorage::GetFeatureCount() {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    return static_cast<int>(features_.size());
+    return static_cast<int>(features_.Size());
 }
 
 int MifStorage::GetPoint(int feature, MapPoint& point) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (sideFile_)
         return 0;
-    const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
-    const double* vertex = Vertex(entry.firstVertex);
+    const double* vertex = features_.Vertices(static_cast<size_t>(feature), scratch_);
     point.x = vertex[0];
     point.y = vertex[1];
     point.z = 0;
@@ -599,14 +618,14 @@ int MifStorage::GetLine(int feature, Line& line) {
     auto* mifLine = dynamic_cast<MifLine*>(&line);
     if (mifLine == nullptr)
         return 0;
-    const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
+    const size_t entry = static_cast<size_t>(feature);
     // The extent is found here rather than kept: 32 bytes a feature in a layer of millions.
     double extent[4];
     SetEmpty(extent);
-    const double* vertices = Vertex(entry.firstVertex);
-    for (int j = 0; j < entry.vertexCount; ++j)
+    const double* vertices = features_.Vertices(entry, scratch_);
+    for (int j = 0; j < features_.VertexCount(entry); ++j)
         Widen(extent, vertices[2 * j], vertices[2 * j + 1]);
-    return mifLine->Assign(vertices, entry.vertexCount, extent) ? 1 : 0;
+    return mifLine->Assign(vertices, features_.VertexCount(entry), extent) ? 1 : 0;
 }
 
 int MifStorage::GetFieldCount() {
@@ -688,7 +707,7 @@ bool MifStorage::ReadValues(int feature, AttributeValue* values, MifTextFile* op
     MifTextFile& mid = open != nullptr ? *open : own;
     if (!mid.IsOpen() && mid.Open(text::WideToAnsi(midPath_).c_str(), "r") != 0)
         return false;
-    if (mid.Seek(features_[static_cast<size_t>(feature)].recordOffset, SEEK_SET) != 0)
+    if (mid.Seek(features_.RecordOffset(static_cast<size_t>(feature)), SEEK_SET) != 0)
         return false;
     const char* line = mid.ReadLine();
     if (line == nullptr)
@@ -739,27 +758,29 @@ int MifStorage::ReadAttributes(int feature, AttributeValue* values, GpsData* dat
 }
 
 bool MifStorage::PutFeatureGeometry(int feature) {
-    const FeatureSearch& entry = features_[static_cast<size_t>(feature)];
-    const int objectClass = entry.kind == kGeometryPoint  ? kMifPoint
-                            : entry.kind == kGeometryLine ? kMifPolyline
-                            : entry.kind == kGeometryArea ? kMifRegion
-                                                          : kMifNone;
+    const size_t entry = static_cast<size_t>(feature);
+    const int kind = features_.Kind(entry);
+    const int objectClass = kind == kGeometryPoint  ? kMifPoint
+                            : kind == kGeometryLine ? kMifPolyline
+                            : kind == kGeometryArea ? kMifRegion
+                                                    : kMifNone;
     if (accessor_.NewFeature(objectClass, 0) != 0)
         return false;
-    int at = entry.firstVertex;
-    const int parts = entry.firstPart < 0 ? 1 : partSizes_[static_cast<size_t>(entry.firstPart)];
+    const double* vertices = features_.Vertices(entry, scratch_);
+    const int firstPart = features_.FirstPart(entry);
+    const int parts = firstPart < 0 ? 1 : partSizes_[static_cast<size_t>(firstPart)];
     for (int p = 0; p < parts; ++p) {
         const int size =
-            entry.firstPart < 0 ? entry.vertexCount : partSizes_[static_cast<size_t>(entry.firstPart + 1 + p)];
+            firstPart < 0 ? features_.VertexCount(entry) : partSizes_[static_cast<size_t>(firstPart + 1 + p)];
         std::vector<double> xs(static_cast<size_t>(size)), ys(static_cast<size_t>(size));
         for (int j = 0; j < size; ++j) {
-            const double* vertex = Vertex(at + j);
+            const double* vertex = vertices + 2 * j;
             xs[static_cast<size_t>(j)] = vertex[0];
             ys[static_cast<size_t>(j)] = vertex[1];
             Widen(extent_, vertex[0], vertex[1]);
         }
         accessor_.SetGeometry(static_cast<int>(p), size, xs.data(), ys.data());
-        at += size;
+        vertices += 2 * size;
     }
     return true;
 }
@@ -780,26 +801,59 @@ bool MifStorage::CopyIntoTemp(const MifObjectSpans& spans, int feature, const At
     bool ok = newMif.Open(text::WideToAnsi(tempPath_).c_str(), "w") == 0 &&
               newMid.Open(text::WideToAnsi(tempMidPath_).c_str(), "w") == 0;
     newMid.SetDelimiter(text::WideToAnsi(delimiter_));
-    ok = ok && newMif.Write(mif.substr(0, static_cast<size_t>(spans.headerEnd)));
-    for (size_t k = 0; ok && k < features_.size(); ++k) {
-        if (static_cast<int>(k) == feature && deleting)
-            continue;
-        const int64_t start = spans.starts[k];
-        const int64_t next = k + 1 < spans.starts.size() ? spans.starts[k + 1] : spans.end;
-        ok = newMif.Write(mif.substr(static_cast<size_t>(start), static_cast<size_t>(next - start)));
-        offsets.push_back(newMid.Tell());
-        if (static_cast<int>(k) == feature) {
-            ok = ok && accessor_.GetFeature()->WriteRecord(newMid) == 0;
-            continue;
-        }
-        const size_t from = static_cast<size_t>(std::max<int64_t>(features_[k].recordOffset, 0));
-        if (from >= mid.size()) {
-            ok = false;
-            break;
-        }
+    auto copyObject = [&](size_t k) {
+        return newMif.Write(
+            mif.substr(static_cast<size_t>(spans.starts[k]), static_cast<size_t>(spans.ends[k] - spans.starts[k])));
+    };
+    auto copyRecord = [&](size_t k) {
+        const size_t from = static_cast<size_t>(features_.RecordOffset(k));
+        if (from >= mid.size())
+            return false;
         const size_t lineEnd = mid.find('\n', from);
-        ok = ok && (lineEnd == std::string::npos ? newMid.Write(mid.substr(from) + "\r\n")
-                                                 : newMid.Write(mid.substr(from, lineEnd + 1 - from)));
+        return lineEnd == std::string::npos ? newMid.Write(mid.substr(from) + "\r\n")
+                                            : newMid.Write(mid.substr(from, lineEnd + 1 - from));
+    };
+    const size_t changed = static_cast<size_t>(feature);
+    // Parts [from, to) of one collection, without a deleted one, as a collection of their record.
+    auto copyParts = [&](size_t from, size_t to) {
+        const size_t kept = to - from - (deleting && changed >= from && changed < to ? 1 : 0);
+        if (kept == 0)
+            return true;
+        bool written = newMif.WriteLine("Collection %d", static_cast<int>(kept));
+        const int64_t record = newMid.WriteOffset();
+        for (size_t k = from; k < to; ++k)
+            if (!(deleting && k == changed)) {
+                written = written && copyObject(k);
+                offsets.push_back(record);
+            }
+        return written && copyRecord(from);
+    };
+    ok = ok && newMif.Write(mif.substr(0, static_cast<size_t>(spans.headerEnd)));
+    for (size_t k = 0, next = 0; ok && k < features_.Size(); k = next) {
+        const int collection = spans.collections[k];
+        for (next = k + 1; collection >= 0 && next < features_.Size() && spans.collections[next] == collection;)
+            ++next;
+        const bool touched = changed >= k && changed < next;
+        if (collection >= 0 && !touched) {
+            const int64_t from = spans.collectionStarts[static_cast<size_t>(collection)];
+            ok = newMif.Write(mif.substr(static_cast<size_t>(from), static_cast<size_t>(spans.ends[next - 1] - from)));
+            offsets.insert(offsets.end(), next - k, newMid.WriteOffset());
+            ok = ok && copyRecord(k);
+        } else if (collection >= 0 && deleting) {
+            ok = copyParts(k, next);
+        } else if (collection >= 0) {
+            // The changed part leaves its collection with a record of its own; the parts before
+            // and after it stay collections of the old record.
+            ok = copyParts(k, changed);
+            ok = ok && copyObject(changed);
+            offsets.push_back(newMid.WriteOffset());
+            ok = ok && accessor_.GetFeature()->WriteRecord(newMid) == 0;
+            ok = ok && copyParts(changed + 1, next);
+        } else if (!(touched && deleting)) {
+            ok = copyObject(k);
+            offsets.push_back(newMid.WriteOffset());
+            ok = ok && (touched ? accessor_.GetFeature()->WriteRecord(newMid) == 0 : copyRecord(k));
+        }
     }
     accessor_.Close();
     ok = newMif.Flush(true) && ok;
@@ -825,7 +879,7 @@ bool MifStorage::RebuildIntoTemp(int feature, const AttributeValue* values, bool
     std::vector<AttributeValue> read(kAttributeSlots);
     // The old records are read through one open .mid rather than one opening a feature.
     MifTextFile oldMid;
-    for (size_t k = 0; ok && k < features_.size(); ++k) {
+    for (size_t k = 0; ok && k < features_.Size(); ++k) {
         if (deleting && static_cast<int>(k) == feature)
             continue;
         ok = PutFeatureGeometry(static_cast<int>(k));
@@ -851,11 +905,13 @@ bool MifStorage::RebuildIntoTemp(int feature, const AttributeValue* values, bool
 
 int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting) {
     accessor_.Close();
-    // Objects are carried byte for byte; only a pair with collections, whose parts share records,
-    // is rebuilt from what the storage holds.
+    // Objects are carried byte for byte; a pair whose objects are not the features as read (its
+    // collections' parts not sharing a record) is rebuilt from what the storage holds.
     MifObjectSpans spans;
-    const bool copied = FindMifObjectSpans(text::WideToAnsi(path_).c_str(), spans) && !spans.collections &&
-                        spans.starts.size() == features_.size();
+    bool copied = FindMifObjectSpans(text::WideToAnsi(path_).c_str(), spans) && spans.starts.size() == features_.Size();
+    for (size_t k = 1; copied && k < features_.Size(); ++k)
+        copied = spans.collections[k] < 0 || spans.collections[k] != spans.collections[k - 1] ||
+                 features_.RecordOffset(k) == features_.RecordOffset(k - 1);
     std::vector<int64_t> offsets;
     if (!(copied ? CopyIntoTemp(spans, feature, values, deleting, offsets)
                  : RebuildIntoTemp(feature, values, deleting, offsets)))
@@ -867,14 +923,13 @@ int MifStorage::Rewrite(int feature, const AttributeValue* values, bool deleting
         return 0;
     }
     if (deleting)
-        features_.erase(features_.begin() + feature);
-    for (size_t k = 0; k < features_.size(); ++k)
-        features_[k].recordOffset = offsets[k];
+        features_.Erase(static_cast<size_t>(feature));
+    features_.SetRecordOffsets(offsets);
     if (!copied) {
         delimiter_ = L",";
         charset_ = MifCharset::OfNewPairs();
     }
-    if (deleting && features_.empty()) {
+    if (deleting && features_.Empty()) {
         files::DeleteFile(path_);
         files::DeleteFile(midPath_);
         keepFields_ = true;

@@ -1,11 +1,16 @@
 // The storage of a vector layer kept in a MapInfo MIF/MID pair. Every feature's kind and
-// vertices are held in memory (the vertices in one private mapping of 16,000,000 bytes: at most
-// 1,000,000 vertices since the last Open or Create, deleted ones included); attribute values are
-// read from the .mid at each feature's record offset. A new feature is appended to the pair;
-// deleting a feature or changing its values rewrites the whole pair into "<name>TEMP.mif/.mid",
+// vertices are held in memory (mif_feature_list.h: a point's in its entry, other vertices in one
+// private mapping of 16,000,000 bytes: at most 1,000,000 vertices, points counted, since the last
+// Open or Create, deleted ones included); attribute values are read from the .mid at each
+// feature's record offset. A new feature is appended to the pair, its record and then its object handed to the
+// system in one write a file before the call returns, so that a logged point outlives a crash of
+// the program; deleting a feature or changing its values rewrites the whole pair into "<name>TEMP.mif/.mid",
 // which then replaces it. The rewrite copies the header and every object as it is in the file, so
-// styles, object types, z and columns the storage only carries as text are kept; only a pair with
-// collections is rebuilt as Points, Polylines and Regions of the vertices held.
+// styles, object types, z and columns the storage only carries as text are kept. The parts of a
+// COLLECTION share its record: a deleted part leaves the collection, and a part given values of its
+// own is written beside the parts before and after it, which stay collections of the old record.
+// Only a pair whose objects do not match the features held is rebuilt as Points, Polylines and
+// Regions of the vertices held.
 //
 // A created layer has no header until its first feature: its kind, WKT and fields wait in the
 // side file "<name>.geomif" (kind, WKT length, the WKT's ANSI bytes, 520-byte field records),
@@ -22,6 +27,7 @@
 
 #include "app/map/vector_storage.h"
 #include "app/storage/mif/mif_accessor.h"
+#include "app/storage/mif/mif_feature_list.h"
 #include "app/storage/mif/mif_line.h"
 #include "app/storage/mif/mif_object_spans.h"
 
@@ -37,15 +43,6 @@ public:
         int width = 0;
         int decimals = 0;
     };
-    // A feature as the storage holds it: 24 bytes, and its part sizes only when it has several.
-    struct FeatureSearch {
-        int kind = 0;
-        int firstVertex = 0;
-        int vertexCount = 0;
-        int firstPart = -1; // into partSizes_ (the count, then each size) for more than one part
-        int64_t recordOffset = 0;
-    };
-
     explicit MifStorage(const std::wstring& path);
     ~MifStorage() override;
 
@@ -93,6 +90,8 @@ private:
     bool WriteNewPair();
     // The pair open for appending, kept from the last append when it still is.
     bool OpenForAppend();
+    // Cuts the .mid back to the end of the last object's record; false when that failed.
+    bool DropRecordsBeyondObjects();
     void SetPairCoordSys();
     // False (reported with CPLError) for a value its column cannot hold.
     bool PutAttributeValues(const AttributeValue* values);
@@ -126,7 +125,7 @@ private:
     std::wstring wkt_;
     int geometryKind_ = 0;
     std::vector<AttributeField> fields_;
-    std::vector<FeatureSearch> features_;
+    MifFeatureList features_;
     std::vector<int> partSizes_;
     double* scratch_ = nullptr;
     int vertexCount_ = 0;

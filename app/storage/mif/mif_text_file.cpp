@@ -4,9 +4,11 @@
 #include <cpl_port.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/file_modes.h"
@@ -15,6 +17,8 @@
 #include "platform/text/parse.h"
 
 namespace {
+
+constexpr size_t kHandOverBytes = 64 * 1024;
 
 const char* const kObjectWords[] = {"NONE", "POINT", "LINE",      "PLINE",   "REGION",    "ARC",
                                     "TEXT", "RECT",  "ROUNDRECT", "ELLIPSE", "MULTIPOINT"};
@@ -51,6 +55,18 @@ int MifTextFile::Open(const char* path, const char* access) {
     file_ = files::OpenFile(text::AnsiToWide(path), mode);
     if (file_ == nullptr)
         return -1;
+    struct stat status {};
+    if (access_ == kAppend && ::fstat(fileno(file_), &status) != 0) {
+        std::fclose(file_);
+        file_ = nullptr;
+        return -1;
+    }
+    handedEnd_ = access_ == kAppend ? static_cast<int64_t>(status.st_size) : 0;
+    pending_.clear();
+    // A file that ends within a line (one written by hand) gets a line end before what is appended.
+    char last = '\n';
+    lineEndDue_ = handedEnd_ > 0 && ::pread(fileno(file_), &last, 1, static_cast<off_t>(handedEnd_ - 1)) == 1 &&
+                  last != '\n' && last != '\r';
     path_ = path;
     eof_ = false;
     hasLine_ = false;
@@ -60,6 +76,7 @@ int MifTextFile::Open(const char* path, const char* access) {
 
 void MifTextFile::Close() {
     if (file_ != nullptr) {
+        HandOver();
         std::fclose(file_);
         file_ = nullptr;
         // The line buffer is per thread; free it so that no reader keeps it alive.
@@ -116,25 +133,61 @@ bool MifTextFile::WriteLine(const char* format, ...) {
 bool MifTextFile::Write(const std::string& bytes) {
     if (file_ == nullptr || (access_ != kWrite && access_ != kAppend))
         return false;
-    return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    if (lineEndDue_) {
+        pending_ += "\r\n";
+        lineEndDue_ = false;
+    }
+    pending_ += bytes;
+    // Appends are handed over whole by their caller; a new file in passes.
+    return access_ != kWrite || pending_.size() < kHandOverBytes || HandOver();
+}
+
+bool MifTextFile::HandOver() {
+    size_t done = 0;
+    while (done < pending_.size()) {
+        // At the tracked end: no seek, and the read position stays where reading left it.
+        const ssize_t n =
+            ::pwrite(fileno(file_), pending_.data() + done, pending_.size() - done, static_cast<off_t>(handedEnd_));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            pending_.clear();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+        handedEnd_ += n;
+    }
+    pending_.clear();
+    return true;
 }
 
 bool MifTextFile::Flush(bool toDisk) {
     if (file_ == nullptr)
         return false;
-    if (std::fflush(file_) != 0 || std::ferror(file_))
+    if (!HandOver())
         return false;
     return !toDisk || ::fsync(fileno(file_)) == 0;
 }
 
 bool MifTextFile::Truncate(int64_t size) {
-    if (file_ == nullptr)
+    if (file_ == nullptr || size < 0)
         return false;
-    std::fflush(file_);
+    if (size >= handedEnd_ && static_cast<size_t>(size - handedEnd_) <= pending_.size()) {
+        pending_.resize(static_cast<size_t>(size - handedEnd_));
+        return true;
+    }
+    pending_.clear();
     std::clearerr(file_);
     const bool cut = ::ftruncate(fileno(file_), static_cast<off_t>(size)) == 0;
-    std::fseek(file_, 0, SEEK_END);
+    if (cut)
+        handedEnd_ = size;
     return cut;
+}
+
+int64_t MifTextFile::WriteOffset() const {
+    if (file_ == nullptr || access_ == kRead)
+        return -1;
+    return handedEnd_ + static_cast<int64_t>(pending_.size()) + (lineEndDue_ ? 2 : 0);
 }
 
 void MifTextFile::SetTransform(double xMultiplier, double yMultiplier, double xDisplacement, double yDisplacement) {

@@ -2,6 +2,10 @@
 // one attribute record a line. Files are opened in binary mode so that Tell gives byte offsets;
 // lines are written with CR LF and read through CPLReadLine (LF, CR LF or a lone CR), whole
 // whatever their length.
+//
+// Written bytes gather in the file's own buffer and reach the system in one write(2) at Flush (a
+// new file's also whenever 64 KiB are waiting), at the end the file had when opened plus what was
+// handed over since: an append costs one system call a file and no seek.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +42,15 @@ public:
 
     // Writes the formatted text (C locale) followed by CR LF; false when the write failed.
     bool WriteLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Writes raw bytes.
+    // Writes raw bytes; false when handing a full buffer over failed.
     bool Write(const std::string& bytes);
-    // Flushes the stream, and the file to disk when asked; false on a write error.
+    // Hands the waiting bytes to the system, and the file to disk when asked; false on a write
+    // error (the bytes that did not reach the file are dropped).
     bool Flush(bool toDisk);
-    // Cuts the file back to `size` bytes (undoing a failed append).
+    // Cuts the file back to `size` bytes, written or waiting (undoing a failed append).
     bool Truncate(int64_t size);
+    // The offset the next written byte gets; -1 without a file or in read access.
+    int64_t WriteOffset() const;
 
     void SetTransform(double xMultiplier, double yMultiplier, double xDisplacement, double yDisplacement);
     double TransformX(double x) const { return x * xMultiplier_ + xDisplacement_; }
@@ -64,12 +71,18 @@ public:
     void SaveLine(const char* line) { saved_ = line != nullptr ? line : ""; }
     const char* GetSavedLine() const { return saved_.c_str(); }
 
+    // The offset of the next byte read.
     int64_t Tell() const;
     // -1 without a file or in write access, else 0.
     int Seek(int64_t offset, int origin);
 
 private:
+    bool HandOver();
+
     FILE* file_ = nullptr;
+    std::string pending_; // written, not yet handed to the system
+    int64_t handedEnd_ = 0;
+    bool lineEndDue_ = false;
     std::string path_;
     int access_ = kRead;
     bool eof_ = false;

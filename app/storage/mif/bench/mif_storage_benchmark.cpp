@@ -19,15 +19,24 @@ namespace {
 
 constexpr int kLineVertices = 4;
 
+// The scratch folder, removed when the run ends: its pairs take some hundred megabytes.
+struct ScratchFolder {
+    std::string path;
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 const std::string& Root() {
-    static const std::string root = [] {
+    static const ScratchFolder root = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "veltra-mif-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr || !files::SetDeviceRoot(pattern))
             std::abort();
         GDALAllRegister();
-        return pattern;
+        return ScratchFolder{pattern};
     }();
-    return root;
+    return root.path;
 }
 
 double X(int i) {

@@ -347,6 +347,67 @@ TEST_F(MifPeerTest, GdalReadsARewriteWithEveryUntouchedObjectAsItWas) {
     EXPECT_EQ(after.values, expected.values);
 }
 
+TEST_F(MifPeerTest, CollectionPartsKeepTheirTypesAndStylesThroughARewrite) {
+    const std::string source = kPeer + "hand/collection";
+    std::ifstream in(source + ".mif", std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t collection = original.find("COLLECTION 3\r\n");
+    const size_t multipoint = original.find("  MULTIPOINT");
+    const size_t pline = original.find("  PLINE");
+    const size_t region = original.find("  REGION");
+    const size_t point = original.find("Point 7 8");
+    ASSERT_TRUE(collection != std::string::npos && point != std::string::npos);
+    const std::string header = original.substr(0, collection);
+    auto part = [&](size_t from, size_t to) { return original.substr(from, to - from); };
+    const std::string first = "\"first, \"\"one\"\"\"\t1\r\n", second = "\"second\"\t2\r\n";
+    struct Case {
+        bool deleting;
+        int feature;
+        std::string mif, mid;
+        size_t gdalFeatures;
+    } cases[] = {
+        // A deleted part leaves the others in their collection.
+        {true, 0, header + "Collection 2\r\n" + part(pline, region) + part(region, point) + original.substr(point),
+         first + second, 2},
+        // A part of its own values leaves the collection; the parts around it keep theirs.
+        {false, 1,
+         header + "Collection 1\r\n" + part(multipoint, pline) + part(pline, region) + "Collection 1\r\n" +
+             part(region, point) + original.substr(point),
+         first + "\"new\"\t5\r\n" + first + second, 4},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Host("c.mif"));
+        std::filesystem::remove(Host("c.mid"));
+        CopyPair(source, "c");
+        const GdalReading before = ReadWithGdal(Host("c.mif"));
+        MifStorage storage(L"c.mif");
+        ASSERT_EQ(storage.Open(), 1);
+        AttributeValues values{};
+        SetAttributeText(values[0], L"new");
+        values[1].number = 5;
+        ASSERT_EQ(c.deleting ? storage.DeleteFeature(c.feature) : storage.WriteAttributes(c.feature, values), 1);
+        EXPECT_EQ(Read("c.mif"), c.mif) << c.deleting;
+        EXPECT_EQ(Read("c.mid"), c.mid) << c.deleting;
+        const GdalReading after = ReadWithGdal(Host("c.mif"));
+        ASSERT_EQ(after.geometries.size(), c.gdalFeatures) << c.deleting;
+        EXPECT_EQ(after.styles.back(), before.styles.back());
+        EXPECT_EQ(after.geometries.back(), before.geometries.back());
+        // Our reading after the rewrite is the one before without the deleted part or with the new values.
+        MifStorage again(L"c.mif");
+        ASSERT_EQ(again.Open(), 1);
+        ASSERT_EQ(again.GetFeatureCount(), c.deleting ? 3 : 4);
+        const std::vector<int> kinds =
+            c.deleting ? std::vector<int>{kGeometryLine, kGeometryArea, kGeometryPoint}
+                       : std::vector<int>{kGeometryPoint, kGeometryLine, kGeometryArea, kGeometryPoint};
+        for (int i = 0; i < again.GetFeatureCount(); ++i) {
+            EXPECT_EQ(again.GetFeatureKind(i), kinds[static_cast<size_t>(i)]) << i;
+            ASSERT_EQ(again.ReadAttributes(i, values, nullptr), 1);
+            const bool changed = !c.deleting && i == c.feature;
+            EXPECT_EQ(values[1].number, changed ? 5 : i + 1 < again.GetFeatureCount() ? 1 : 2) << i;
+        }
+    }
+}
+
 // A pair written by GDAL's driver: one Name column and a point a name (given in UTF-8), in the
 // encoding asked for ("" for GDAL's own, Neutral UTF-8).
 void WriteWithGdal(const std::string& host, const std::vector<std::string>& names, const char* encoding) {

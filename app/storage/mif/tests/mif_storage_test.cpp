@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/receiver/position/job_coord_system.h"
+#include "app/storage/mif/mif_feature_list.h"
 #include "app/storage/mif/mif_line.h"
 #include "app/storage/mif/mif_storage.h"
 #include "app/storage/mif/tests/mif_test_support.h"
@@ -404,6 +405,35 @@ TEST_F(MifStorageTest, FailedAppendLeavesThePairAsItWas) {
     EXPECT_EQ(again.GetFeatureCount(), 2);
 }
 
+TEST_F(MifStorageTest, AppendAfterAStopBetweenItsTwoWritesTakesItsOwnRecord) {
+    // A record written without its object (the program stopped between the two writes), and a
+    // .mif that ends within its last line, as a hand-made one may.
+    Write("s.mif", Crlf({"Version 300", "Delimiter \",\"", "Columns 2", "  Name Char(10)", "  Height Decimal(10,3)",
+                         "Data", "", "Point 1 1"}) +
+                       "Point 2 2");
+    Write("s.mid", Crlf({"\"one\",1", "\"two\",2", "\"lost\",3"}));
+    {
+        MifStorage storage(L"s.mif");
+        ASSERT_EQ(storage.Open(), 1);
+        ASSERT_EQ(storage.GetFeatureCount(), 2);
+        ASSERT_EQ(storage.AddPoint(MapPoint{3, 3, 0}, Values(L"three", 4), nullptr), 1);
+        AttributeValues values;
+        ASSERT_EQ(storage.ReadAttributes(2, values, nullptr), 1);
+        EXPECT_STREQ(values[0].text, L"three");
+    }
+    EXPECT_EQ(Read("s.mid"), Crlf({"\"one\",1", "\"two\",2", "\"three\",     4.000"}));
+    MifStorage again(L"s.mif");
+    ASSERT_EQ(again.Open(), 1);
+    ASSERT_EQ(again.GetFeatureCount(), 3);
+    MapPoint point;
+    ASSERT_EQ(again.GetPoint(2, point), 1);
+    EXPECT_EQ(point.x, 3);
+    AttributeValues values;
+    ASSERT_EQ(again.ReadAttributes(2, values, nullptr), 1);
+    EXPECT_STREQ(values[0].text, L"three");
+    EXPECT_EQ(values[1].number, 4);
+}
+
 TEST_F(MifStorageTest, InterruptedRewritesAreFinishedOrDiscarded) {
     const std::string header = Crlf({"Version 300", "Columns 1", "  A Integer", "Data", ""});
     // Before the move: both temporary files are left and the old pair is whole.
@@ -476,6 +506,39 @@ TEST_F(MifStorageTest, SystemReadBackIsTheSameSystem) {
         const std::wstring back = storage.GetCoordinateSystem();
         EXPECT_TRUE(original.IsSameSystem(back)) << std::string(back.begin(), back.end());
     }
+}
+
+TEST(MifFeatureListTest, EveryRecordOffsetReadsBackAsGiven) {
+    // Steps of every size around the aside limit, one backwards, a run of shared records, over
+    // several blocks of 64.
+    std::vector<int64_t> offsets;
+    int64_t at = 0;
+    for (int k = 0; k < 300; ++k) {
+        const int64_t step = k % 97 == 5 ? 65535 : k % 89 == 7 ? 65534 : k == 150 ? -40 : k % 50 == 3 ? 0 : 17 + k;
+        at += step;
+        offsets.push_back(at + (k == 200 ? int64_t(1) << 40 : 0));
+    }
+    MifFeatureList list;
+    for (int k = 0; k < 300; ++k) {
+        if (k % 2 == 0)
+            list.AddPoint(kGeometryPoint, k, -k, offsets[static_cast<size_t>(k)]);
+        else
+            list.AddRun(kGeometryArea, k, 3, -1, offsets[static_cast<size_t>(k)]);
+    }
+    for (size_t k = 0; k < offsets.size(); ++k)
+        ASSERT_EQ(list.RecordOffset(k), offsets[k]) << k;
+    EXPECT_EQ(list.Kind(10), kGeometryPoint);
+    EXPECT_EQ(list.Vertices(10, nullptr)[1], -10);
+    EXPECT_EQ(list.Kind(11), kGeometryArea);
+    EXPECT_EQ(list.VertexCount(11), 3);
+    // After a deletion the offsets are given again.
+    list.Erase(0);
+    offsets.erase(offsets.begin());
+    list.SetRecordOffsets(offsets);
+    ASSERT_EQ(list.Size(), offsets.size());
+    for (size_t k = 0; k < offsets.size(); ++k)
+        ASSERT_EQ(list.RecordOffset(k), offsets[k]) << k;
+    EXPECT_EQ(list.Kind(0), kGeometryArea);
 }
 
 TEST(MifLineTest, PointsExtentAndRecoveryLog) {
