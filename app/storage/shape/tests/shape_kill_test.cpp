@@ -10,56 +10,28 @@
 #include "app/storage/shape/shape_storage.h"
 #include "app/storage/shape/tests/shape_test_files.h"
 #include "app/storage/tests/child_process.h"
+#include "app/storage/tests/logged_points.h"
 #include "platform/text/format.h"
 
 namespace {
+
+using storage_testing::AppendNumbered;
+using storage_testing::NumbersOf;
 
 constexpr int kRuns = 30;
 
 class ShapeKillTest : public ShapeFilesTest {
 protected:
-    // Feature i carries its number both in its x and in its NAME: a misaligned row shows.
-    static bool Append(ShapeStorage& storage, int i) {
-        AttributeValues values{};
-        SetAttributeText(values[0], text::Format(L"p%d", i));
-        values[1].number = i;
-        return storage.AddPoint({double(i), 2.0 * i, 0}, values, nullptr) == 1;
-    }
     static std::shared_ptr<ShapeStorage> Make(const std::wstring& path, int count) {
         auto storage = std::make_shared<ShapeStorage>(path);
         EXPECT_EQ(storage->Create(kGeometryPoint, 0), 1);
         EXPECT_EQ(storage->AddField(kFieldText, L"NAME", 20, 0), 1);
         EXPECT_EQ(storage->AddField(kFieldNumeric, L"N", 10, 0), 1);
         for (int i = 0; i < count; ++i)
-            EXPECT_TRUE(Append(*storage, i)) << i;
+            EXPECT_TRUE(AppendNumbered(*storage, i)) << i;
         return storage;
     }
-    // The features' numbers, checked aligned; empty after a failure.
-    static std::vector<int> Numbers(ShapeStorage& storage) {
-        std::vector<int> numbers;
-        for (int i = 0; i < storage.GetFeatureCount(); ++i) {
-            MapPoint point;
-            AttributeValues values{};
-            EXPECT_EQ(storage.GetPoint(i, point), 1) << i;
-            EXPECT_EQ(storage.ReadAttributes(i, values, nullptr), 1) << i;
-            EXPECT_EQ(std::wstring(values[0].text), text::Format(L"p%d", int(point.x))) << i;
-            EXPECT_EQ(values[1].number, point.x) << i;
-            EXPECT_EQ(point.y, 2 * point.x) << i;
-            numbers.push_back(int(point.x));
-        }
-        return numbers;
-    }
-    int GdalCount(const std::wstring& path) const {
-        FILE* pipe = popen(("ogrinfo -ro -so -al '" + HostPath(path) + "' 2>&1").c_str(), "r");
-        std::string output;
-        char buffer[4096];
-        size_t got;
-        while (pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, got);
-        const int status = pipe != nullptr ? pclose(pipe) : -1;
-        const size_t at = output.find("Feature Count: ");
-        return status == 0 && at != std::string::npos ? std::atoi(output.c_str() + at + 15) : -1;
-    }
+    int GdalCount(const std::wstring& path) const { return storage_testing::GdalFeatureCount(HostPath(path)); }
     // Each file ends where its header says: no reserve or cut-off record left behind.
     void ExpectExactLengths(const std::wstring& shp, int count) const {
         const std::string main = Bytes(shp);
@@ -95,7 +67,7 @@ TEST_F(ShapeKillTest, every_reported_append_survives_a_kill_and_rows_stay_aligne
                 if (!storage.Open())
                     _exit(2);
                 for (int i = 3;; ++i)
-                    if (!Append(storage, i) || write(report, &i, sizeof i) != sizeof i)
+                    if (!AppendNumbered(storage, i) || write(report, &i, sizeof i) != sizeof i)
                         _exit(3);
             });
         ASSERT_TRUE(killed.killed) << run;
@@ -105,7 +77,7 @@ TEST_F(ShapeKillTest, every_reported_append_survives_a_kill_and_rows_stay_aligne
         {
             ShapeStorage storage(path);
             ASSERT_EQ(storage.Open(), 1) << run;
-            const std::vector<int> numbers = Numbers(storage);
+            const std::vector<int> numbers = NumbersOf(storage);
             const int reported = 3 + int(killed.reported.size());
             ASSERT_TRUE(int(numbers.size()) == reported || int(numbers.size()) == reported + 1)
                 << "run " << run << ": " << reported << " reported, " << numbers.size() << " stored";
@@ -115,13 +87,13 @@ TEST_F(ShapeKillTest, every_reported_append_survives_a_kill_and_rows_stay_aligne
             EXPECT_EQ(LeftOvers(), 0) << run;
             // Logging goes on where the kill stopped it.
             stored = int(numbers.size());
-            ASSERT_TRUE(Append(storage, stored++)) << run;
+            ASSERT_TRUE(AppendNumbered(storage, stored++)) << run;
         }
         // What the killed run left past the headers is gone once the files are closed.
         ExpectExactLengths(path, stored);
         ShapeStorage reopened(path);
         ASSERT_EQ(reopened.Open(), 1) << run;
-        EXPECT_EQ(int(Numbers(reopened).size()), stored) << run;
+        EXPECT_EQ(int(NumbersOf(reopened).size()), stored) << run;
     }
 }
 
@@ -144,7 +116,7 @@ TEST_F(ShapeKillTest, a_pack_cut_off_anywhere_leaves_the_layer_of_one_generation
         ASSERT_TRUE(killed.killed) << run;
         ShapeStorage storage(path);
         ASSERT_EQ(storage.Open(), 1) << run;
-        const std::vector<int> numbers = Numbers(storage);
+        const std::vector<int> numbers = NumbersOf(storage);
         const int deleted = kCount - int(numbers.size());
         const int reported = int(killed.reported.size());
         ASSERT_TRUE(deleted == reported || deleted == reported + 1)
