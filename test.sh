@@ -20,8 +20,10 @@ fuzz_seed="${FUZZ_SEED:-1}"
 
 ./.ci/install_packages.sh || { echo "test.sh: package installation failed"; exit 1; }
 
-# Builds from any clone of the tree share one compiler cache.
+# Builds from any clone of the tree share one compiler cache; the precompiled headers of the test
+# builds are cached only when ccache may ignore their time stamps and the macros they define.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 

@@ -6,6 +6,7 @@ if(NOT VELTRA_FUZZ)
     include(GoogleTest)
 endif()
 find_package(Threads REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/VeltraPch.cmake)
 
 # veltra_shared_library(<name> EXPORT_MACRO <MACRO> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # Hidden visibility; <name>_export.h in the build tree defines <MACRO> for the exported symbols.
@@ -19,6 +20,7 @@ function(veltra_shared_library name)
     # Static libraries linked in stay inside: some platform libraries keep their symbols visible for
     # the home screen's item libraries (platform/shell), and a shared library must not re-export them.
     target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL")
+    veltra_library_pch(${name} ${ARG_PUBLIC_LIBS} ${ARG_PRIVATE_LIBS})
 endfunction()
 
 # veltra_static_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]); position independent.
@@ -28,6 +30,7 @@ function(veltra_static_library name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    veltra_library_pch(${name} ${ARG_PUBLIC_LIBS} ${ARG_PRIVATE_LIBS})
 endfunction()
 
 # veltra_test(<name> SOURCES ... [LIBS ...] [THREADED] [QT])
@@ -51,6 +54,7 @@ function(veltra_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARG_LIBS} Threads::Threads)
     target_compile_definitions(${name} PRIVATE VELTRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         VELTRA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}" VELTRA_BINARY_ROOT="${PROJECT_BINARY_DIR}")
+    veltra_test_pch(${name})
     # One label a test: gtest_discover_tests flattens a list of labels into separate properties.
     set(label unit)
     if(ARG_THREADED)

@@ -47,7 +47,6 @@ public:
         std::atomic<int> mode_{0}; // protocol of the stream: 0 not yet known, 1 NMEA, 2 binary
         GpsPositionRecord position_;
         GpsSatelliteTable satellites_;
-        int channels_ = 0;
         sirf::UsedList used_;
         bool validFix_ = false;
         mutable CriticalSection positionLock_, satelliteLock_, parametersLock_;
