@@ -266,7 +266,7 @@ TEST_F(GPSProcessSimulated, static_occupation_averages_to_the_mean) {
     const size_t window = 12;
     bool matched = false;
     std::string closest;
-    double closestMiss = 1e9;
+    double closestMiss = 1e9, closestE = 0, closestN = 0;
     for (size_t missedA = 0; missedA <= window && !matched; ++missedA)
         for (size_t missedB = missedA; missedB <= window && !matched; ++missedB) {
             // missedA == missedB == window: none missed; missedB == window: one missed.
@@ -287,13 +287,16 @@ TEST_F(GPSProcessSimulated, static_occupation_averages_to_the_mean) {
                 std::max({std::fabs(x - sumE / 11), std::fabs(y - sumN / 11), std::fabs(z - sumH / 11)});
             if (miss < closestMiss) {
                 closestMiss = miss;
+                closestE = sumE / 11;
+                closestN = sumN / 11;
                 closest = text::Format("missed %d, %d", int(missedA), int(missedB));
             }
             matched = miss <= 1e-3;
         }
     EXPECT_TRUE(matched) << "closest mean of ten following epochs (" << closest << ") is " << closestMiss << " m off";
-    // And it is not simply the first sample or the last epoch.
-    EXPECT_GT(std::hypot(x - firstE, y - firstN), 0.002);
+    // And it is not simply the first sample: it lies far nearer that mean than the first sample does
+    // (at least 1.3 mm away for every start in the recording).
+    EXPECT_LT(std::hypot(x - closestE, y - closestN), 0.1 * std::hypot(firstE - closestE, firstN - closestN));
 }
 
 } // namespace
