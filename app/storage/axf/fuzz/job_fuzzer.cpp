@@ -14,6 +14,7 @@
 #include "app/map/line.h"
 #include "app/storage/axf/axf_layer.h"
 #include "app/storage/axf/axf_map.h"
+#include "app/storage/axf/statement.h"
 #include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_device_root.h"
 
@@ -41,15 +42,19 @@ void PutPoint(std::string& out, const MapPoint& point) {
 }
 
 // A value as the field's type reads it. A text ends at its terminator: a column's text may hold
-// a NUL, and what follows it is no part of the value anyone sees or stores.
+// a NUL, and what follows it is no part of the value anyone sees or stores. A number is stored as
+// a literal of 15 digits behind the point: it reads again as the same literal.
 void PutValue(std::string& out, int type, const AttributeValue& value) {
     switch (type) {
     case kFieldText:
         PutText(out, value.text);
         break;
-    case kFieldNumeric:
-        Put(out, value.number);
+    case kFieldNumeric: {
+        SqlCompact::Statement literal(L"?");
+        literal.BindDouble(value.number);
+        PutText(out, literal.GetSql());
         break;
+    }
     case kFieldLogical:
         Put(out, value.logical);
         break;
