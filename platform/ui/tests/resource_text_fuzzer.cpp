@@ -54,11 +54,9 @@ void WriteMenuItems(const std::vector<MenuItem>& items, std::string& out) {
 }
 
 std::string Rectangle(int id, const Rect& r) {
-    // The parser adds the size to the corner as the format's ints; the difference gives it back.
-    const auto width = static_cast<int>(static_cast<unsigned>(r.right) - static_cast<unsigned>(r.left));
-    const auto height = static_cast<int>(static_cast<unsigned>(r.bottom) - static_cast<unsigned>(r.top));
+    // The parser keeps far edges within the int range: the sizes it read are their differences.
     return std::to_string(id) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-           std::to_string(width) + " " + std::to_string(height);
+           std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top);
 }
 
 // The module in the resource text format; false when it holds what the format cannot state.
