@@ -1,7 +1,7 @@
 // Fuzzed bytes as a raster file: opened through the plug-in from GDAL's memory files, under each
 // extension the plug-in serves, and drawn in map and in image pixels. A drawing paints only inside
 // its rectangle and only opaque pixels (0x00RRGGBB); a small image drawn whole at one target pixel
-// a source pixel, and a part of it drawn alone, paint the part's pixels alike.
+// a source pixel, and a part of it drawn alone, paint the part's pixels alike where both paint.
 #include "app/map/raster_plugin.h"
 #include "tests/support/fuzz_check.h"
 
@@ -60,9 +60,11 @@ void Draw(RasterPluginMap* map) {
     const int left = width / 2, top = height / 3;
     map->functions->DrawImagePart(map, &corner.target, left, top, width, height, left, width, top, height);
     CheckPainted(corner, left, top, width, height);
+    // A damaged file may fail the read of the whole and not that of the part (or the other way):
+    // a failed read leaves its target as it was. Where both drew, they drew alike.
     for (int y = top; y < height; ++y)
         for (int x = left; x < width; ++x)
-            Check(corner.At(x, y) == whole.At(x, y));
+            Check(corner.At(x, y) == whole.At(x, y) || corner.At(x, y) == kUntouched || whole.At(x, y) == kUntouched);
 }
 
 } // namespace

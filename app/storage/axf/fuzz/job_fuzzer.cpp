@@ -3,7 +3,9 @@
 // coded-value domains, its features with their geometry and their attribute values. Then every
 // layer's first and last features are stored again with the values just read, the job closed and
 // opened again: it must read exactly as before. A store the storage refuses changes nothing, so
-// the second reading is the same either way.
+// the second reading is the same either way. A file SQLite finds damaged is only read.
+#include <sqlite3.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -164,6 +166,22 @@ void StoreAgain() {
     }
 }
 
+// Whether SQLite finds the file whole. In a file it finds damaged, any write may lose rows that
+// read before: there the storage has only to read without crashing.
+bool Undamaged(const std::string& host) {
+    sqlite3* db = nullptr;
+    bool whole = false;
+    if (sqlite3_open_v2(host.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        whole = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                sqlite3_step(check) == SQLITE_ROW &&
+                std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return whole;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -174,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         std::filesystem::remove(host + suffix, ignored);
     const std::string before = ReadJob();
-    if (before.empty())
+    if (before.empty() || !Undamaged(host))
         return 0;
     StoreAgain();
     fuzz_support::Check(ReadJob() == before);
