@@ -135,13 +135,17 @@ void WriteSlot(std::string& out, int type, const AttributeValue& value) {
 
 } // namespace
 
-bool SaveRecoveryValues(const std::wstring& recoveryName, const int* types, int count, const AttributeValue* values) {
+std::string FormatRecoveryValues(const int* types, int count, const AttributeValue* values) {
     std::string out;
     for (int k = 0; k < count && k < kAttributeSlots; ++k) {
         out.push_back(static_cast<char>(types[k]));
         WriteSlot(out, types[k], values[k]);
     }
-    return files::WriteBinaryFile(recoveryName + kExtension, out);
+    return out;
+}
+
+bool SaveRecoveryValues(const std::wstring& recoveryName, const int* types, int count, const AttributeValue* values) {
+    return files::WriteBinaryFile(recoveryName + kExtension, FormatRecoveryValues(types, count, values));
 }
 
 bool ParseRecoveryValues(std::string_view bytes, const int* types, int count, AttributeValue* values) {

@@ -14,6 +14,8 @@
 // Writes the first `count` slots of `values` for fields of `types`; false when the file was not
 // written.
 bool SaveRecoveryValues(const std::wstring& recoveryName, const int* types, int count, const AttributeValue* values);
+// The bytes SaveRecoveryValues writes.
+std::string FormatRecoveryValues(const int* types, int count, const AttributeValue* values);
 // Reads the values file of `recoveryName` into `values`. A record whose type differs from the
 // field's, a short or overlong file, or a missing one leaves the slots from there on as they were;
 // false unless every field was read.

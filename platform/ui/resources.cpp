@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -63,14 +65,25 @@ std::wstring Wide(const std::string& utf8) {
     return QString::fromUtf8(utf8.c_str()).toStdWString();
 }
 
+// A number of the int range: a larger one would come back as another id or size.
 bool Number(const Token& t, int& v) {
     if (t.quoted || t.text.empty())
         return false;
     char* end = nullptr;
-    long n = std::strtol(t.text.c_str(), &end, 0);
-    if (*end != '\0')
+    errno = 0;
+    const long n = std::strtol(t.text.c_str(), &end, 0);
+    if (*end != '\0' || errno == ERANGE || n < INT_MIN || n > INT_MAX)
         return false;
     v = static_cast<int>(n);
+    return true;
+}
+
+// The rectangle at x, y of the size, unless its far edges leave the int range.
+bool MakeRect(int x, int y, int width, int height, Rect& r) {
+    const long long right = static_cast<long long>(x) + width, bottom = static_cast<long long>(y) + height;
+    if (right < INT_MIN || right > INT_MAX || bottom < INT_MIN || bottom > INT_MAX)
+        return false;
+    r = Rect{x, y, static_cast<int>(right), static_cast<int>(bottom)};
     return true;
 }
 
@@ -250,7 +263,8 @@ private:
             if (!Number(head[static_cast<std::size_t>(i) + 1], v[i]))
                 return Fail("expected: DIALOG id x y width height");
         d.id = v[0];
-        d.rect = Rect{v[1], v[2], v[1] + v[3], v[2] + v[4]};
+        if (!MakeRect(v[1], v[2], v[3], v[4], d.rect))
+            return Fail("dialog rectangle out of range");
         std::vector<Token> t;
         bool inBody = false;
         while (Next(t)) {
@@ -284,7 +298,8 @@ private:
                 if (!Number(t[static_cast<std::size_t>(i) + 1], n[i]))
                     return Fail("expected: " + k + " id x y width height");
             c.id = n[0];
-            c.rect = Rect{n[1], n[2], n[1] + n[3], n[2] + n[4]};
+            if (!MakeRect(n[1], n[2], n[3], n[4], c.rect))
+                return Fail(k + " rectangle out of range");
             std::size_t i = 6;
             if (i < t.size() && t[i].quoted)
                 c.text = Wide(t[i++].text);

@@ -1,6 +1,8 @@
 // A CSV layer made from the input, drawn and hit-tested through a map at a scale, centre and
 // rotation taken from the input: byte 0 the scale index (and bit 7 a geographic job), bytes 1 to 16
 // the centre as two doubles, bytes 17 and 18 the rotation in tenths of a degree, the rest the file.
+// A feature the hit test answers is one of the layer's, and its point lies under the tapped pixel
+// within the point tolerance (a few pixels; 32 covers any screen's and the rotation's share).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "platform/files/device_root.h"
 #include "platform/files/file_modes.h"
 #include "platform/files/file_ops.h"
+#include "tests/support/fuzz_check.h"
 
 #include <QGuiApplication>
 
@@ -40,8 +43,8 @@ bool Prepare() {
     return files::SetDeviceRoot(pattern) && files::CreateFolders(L"\\My Documents");
 }
 
-constexpr double kScales[20] = {1e-7, 2e-7, 5e-7, 1e-6, 2e-6, 5e-6, 1e-5, 2e-5, 5e-5, 1e-4,
-                                2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2};
+constexpr double kScales[20] = {1e-7, 2e-7, 5e-7,  1e-6,  2e-6,  5e-6, 1e-5, 2e-5, 5e-5, 1e-4,
+                                2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1,  0.2};
 
 } // namespace
 
@@ -70,8 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const gdi::Rect client{0, 0, 120, 160};
     map.DrawWithView(dc, client, scale, cx, cy, tenths / 10.0);
     int feature = -1;
-    for (const gdi::Point p : {gdi::Point{60, 80}, gdi::Point{0, 0}, gdi::Point{119, 159}})
-        map.HitTest(p, feature);
+    for (const gdi::Point p : {gdi::Point{60, 80}, gdi::Point{0, 0}, gdi::Point{119, 159}}) {
+        if (map.HitTest(p, feature) == nullptr)
+            continue;
+        fuzz_support::Check(0 <= feature && feature < layer->GetStorage()->GetFeatureCount());
+        MapPoint q;
+        fuzz_support::Check(layer->GetStorage()->GetPoint(feature, q) == 1);
+        int sx = 0, sy = 0;
+        MapToScreenXY(q.x, q.y, sx, sy);
+        fuzz_support::Check(std::abs(sx - p.x) <= 32 && std::abs(sy - p.y) <= 32);
+    }
     if (layer->GetStorage()->GetFeatureCount() > 0)
         layer->DrawFeature(dc, 0);
     return 0;

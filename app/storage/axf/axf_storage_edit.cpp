@@ -291,7 +291,8 @@ bool Storage::ValueClause(const FieldInfo& field, const AttributeValue& value, S
         clause.BindText(SlotText(value));
         return true;
     case kFieldNumeric:
-        if (OutOfRange(field, value.number))
+        // A number that is not one of the column's codes would fail the whole update on the key.
+        if (!StorableNumber(field, value.number))
             return false;
         clause.BindDouble(value.number);
         return true;

@@ -261,7 +261,8 @@ bool RDTransformation::CorrectionAt(double x, double y, bool checkData, double& 
             double vx, vy;
             if (!m_xGrid.Value(R - 1 + i, C - 1 + j, vx) || !m_yGrid.Value(R - 1 + i, C - 1 + j, vy))
                 return false;
-            if (checkData && (vx > 1e38 || vy > 1e38))
+            // A node that is no finite number would make the correction NaN or infinite.
+            if (!std::isfinite(vx) || !std::isfinite(vy) || (checkData && (vx > 1e38 || vy > 1e38)))
                 return false;
             dx += wy[i] * wx[j] * vx;
             dy += wy[i] * wx[j] * vy;

@@ -8,9 +8,10 @@
 namespace {
 constexpr int kHeaderBytes = 48;
 
-// The 999 mark of a node without data.
+// The 999 mark of a node without data; a node that is no finite number holds none either, and
+// would make every point of its stencil NaN or infinite.
 bool NoData(double value) {
-    return std::trunc(value) == 999.0;
+    return !std::isfinite(value) || std::trunc(value) == 999.0;
 }
 } // namespace
 
@@ -132,7 +133,11 @@ int RouGridFile::InterpolateValue(double y, double x) {
         if (!NodeValue(m_nodes[k], 1, 0, values[k]) || NoData(values[k]))
             return 0;
     BicubicInterpolator bicubic;
-    m_value = bicubic.Interpolate(m_monomials, values);
+    const double value = bicubic.Interpolate(m_monomials, values);
+    // Nodes near the largest double overflow the patch: that is no value.
+    if (!std::isfinite(value))
+        return 0;
+    m_value = value;
     return 1;
 }
 
@@ -149,6 +154,8 @@ int RouGridFile::InterpolateShift(double x, double y) {
     BicubicInterpolator bicubic;
     const double sx = bicubic.Interpolate(m_monomials, first);
     const double sy = bicubic.Interpolate(m_monomials, second);
+    if (!std::isfinite(sx) || !std::isfinite(sy))
+        return 0;
     m_shiftX = sx;
     m_shiftY = sy;
     return 1;

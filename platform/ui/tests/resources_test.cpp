@@ -85,6 +85,10 @@ TEST(ResourceModule, syntax_errors_name_the_line) {
         {"STRINGTABLE\n 1 \"open\nEND\n", "2: unterminated string"},
         {"ACCELERATORS\n", "1: unknown block ACCELERATORS"},
         {"STRINGTABLE\n 7 \"a\"\nEND\nSTRINGTABLE\n 7 \"b\"\nEND\n", "5: string 7 defined twice"},
+        // Numbers beyond the int range, and rectangles whose far edge leaves it.
+        {"STRINGTABLE\n 4294967303 \"a\"\nEND\n", "2: expected: id \"text\""},
+        {"DIALOG 1 2147483647 0 10 10\nBEGIN\nEND\n", "1: dialog rectangle out of range"},
+        {"DIALOG 1 0 0 10 10\nBEGIN\n LTEXT 5 -2147483648 0 -1 1\nEND\n", "3: LTEXT rectangle out of range"},
     };
     for (const Row& r : rows) {
         std::string error;

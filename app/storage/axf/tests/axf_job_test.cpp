@@ -333,6 +333,11 @@ TEST_F(AxfJobTest, updates_keep_added_status_and_skip_what_cannot_be_stored) {
         Query("select objectid, axf_status, axf_timestamp is not null, Species, Height, Girth, Surface from Trees "
               "where objectid in (11, 12) order by objectid"),
         "11|2|1|O'Neil?|12.5|150|60\n12|1|1|O'Neil?||150|60\n");
+    // A Size that is none of its codes (the 0 an empty one reads as) is skipped, not the update.
+    values[7].number = 0;
+    SetAttributeText(values[0], L"Birch");
+    ASSERT_EQ(trees.WriteAttributes(0, values), 1);
+    EXPECT_EQ(Query("select Species, Size from Trees where objectid = 11"), "Birch|1\n");
 }
 
 TEST_F(AxfJobTest, deletes_write_tracking_rows_except_for_features_added_here) {

@@ -97,7 +97,18 @@ TEST(RDTransformation, corrects_through_both_grids_found_whatever_the_case_of_th
     }
     double x, y;
     EXPECT_EQ(rd.ApplyCorrection(251500.0, 400000.0, x, y), 0); // a node without data
-    EXPECT_EQ(rd.ApplyCorrection(-8500.0, 400000.0, x, y), 0);  // beyond the grid
+    // Nodes that are no number give no correction either way.
+    for (const float node : {NAN, INFINITY, -INFINITY}) {
+        krav_test::WriteDeviceFile("rd/bad.grd", CorrectionGrid([node](double x, double y) {
+                                       return x == 100000.0 && y == 400000.0 ? node : 0.5f;
+                                   }));
+        RDTransformation bad;
+        ASSERT_EQ(bad.Open(L"\\rd\\bad.grd", L"\\rd\\bad.grd"), 1);
+        EXPECT_EQ(bad.ApplyCorrection(100400.0, 400300.0, x, y), 0) << node;
+        EXPECT_EQ(bad.RemoveCorrection(100400.0, 400300.0, x, y), 0) << node;
+        EXPECT_EQ(bad.ApplyCorrection(150400.0, 450300.0, x, y), 1) << node;
+    }
+    EXPECT_EQ(rd.ApplyCorrection(-8500.0, 400000.0, x, y), 0); // beyond the grid
     RDTransformation missing;
     EXPECT_EQ(missing.Open(L"\\rd\\X2c.grd", L"\\rd\\none.grd"), 0);
     krav_test::WriteDeviceFile("rd/short.grd", CorrectionGrid([](double, double) { return 0.0f; }).substr(0, 400000));

@@ -59,14 +59,22 @@ TEST(RouGridFile, refuses_points_within_a_cell_of_the_border_and_nodes_without_d
             EXPECT_EQ(grid.GetValue(), 0.0);
         }
     }
-    for (const double mark : {999.4, 998.9, -999.2}) {
+    for (const double mark : {999.4, 998.9, -999.2, double(NAN), double(INFINITY), -double(INFINITY)}) {
         krav_test::WriteDeviceFile(
             "rou/marked.grd", RouGrid({[mark](double x, double y) { return x == 105.0 && y == 53.5 ? mark : 1.0; }}));
         RouGridFile marked;
         ASSERT_EQ(marked.Open(L"\\rou\\marked.grd"), 1);
-        EXPECT_EQ(marked.InterpolateValue(53.2, 104.3), mark == 999.4 ? 0 : 1) << mark;
+        EXPECT_EQ(marked.InterpolateValue(53.2, 104.3), mark == 999.4 || !std::isfinite(mark) ? 0 : 1) << mark;
         EXPECT_EQ(marked.InterpolateValue(51.2, 102.3), 1) << mark; // the mark is outside this stencil
     }
+    // Nodes so large that the patch overflows give no value.
+    krav_test::WriteDeviceFile("rou/huge.grd", RouGrid({[](double x, double) { return x == 104.0 ? -1e308 : 1e308; },
+                                                        [](double, double) { return 0.0; }}));
+    RouGridFile huge;
+    ASSERT_EQ(huge.Open(L"\\rou\\huge.grd"), 1);
+    EXPECT_EQ(huge.InterpolateValue(53.2, 104.3), 0);
+    EXPECT_EQ(huge.GetValue(), 0.0);
+    EXPECT_EQ(huge.InterpolateShift(104.3, 53.2), 0);
     // A file that ends inside its nodes: the reads beyond its data fail, nothing is read past it.
     const std::string full = RouGrid({kQuadratic});
     krav_test::WriteDeviceFile("rou/short.grd", full.substr(0, full.size() - 8 * 20));
