@@ -4,6 +4,7 @@
 // new job against GDAL writing 500 points; an export of 10,000 points into a new drawing; and the
 // peak memory of opening the job against GDAL's read of the same drawing. The drawings come from
 // the folder named by VELTRA_DXF_BENCH_DIR; the 20,000-entity job is written here.
+#include "app/storage/dxf/bench/gdal_read.h"
 #include "app/storage/dxf/dxf_map.h"
 #include "app/storage/dxf/dxf_storage.h"
 #include "platform/files/device_root.h"
@@ -100,25 +101,6 @@ void OpenJob(benchmark::State& state, const char* name) {
         map.reset();
         state.ResumeTiming();
     }
-}
-
-// GDAL's read of the drawing: open, and a loop over every feature of every layer.
-bool ReadGdalOnce(const std::string& path) {
-    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-    if (dataset == nullptr)
-        return false;
-    long features = 0;
-    for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
-        OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
-        OGR_L_ResetReading(layer);
-        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-            ++features;
-            OGR_F_Destroy(feature);
-        }
-    }
-    benchmark::DoNotOptimize(features);
-    GDALClose(dataset);
-    return true;
 }
 
 void ReadGdal(benchmark::State& state, const char* name) {

@@ -2,6 +2,7 @@
 // DxfModel::Write. The drawings come from make_bench_drawings.py in the folder named by VELTRA_DXF_BENCH_DIR.
 // A job open is the first read of its process, which meets fresh memory: the FirstRead cases read once in a
 // child process forked before any other case ran, and report the child's CPU time and its peak memory.
+#include "app/storage/dxf/bench/gdal_read.h"
 #include "app/storage/dxf/dxf_input.h"
 #include "app/storage/dxf/dxf_model.h"
 #include "app/storage/dxf/dxf_output.h"
@@ -34,24 +35,6 @@ bool ReadModelOnce(const std::string& path) {
     if (!model.Read(input))
         return false;
     benchmark::DoNotOptimize(model.GetLayerCount());
-    return true;
-}
-
-bool ReadGdalOnce(const std::string& path) {
-    GDALDatasetH dataset = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-    if (dataset == nullptr)
-        return false;
-    long features = 0;
-    for (int i = 0; i < GDALDatasetGetLayerCount(dataset); ++i) {
-        OGRLayerH layer = GDALDatasetGetLayer(dataset, i);
-        OGR_L_ResetReading(layer);
-        while (OGRFeatureH feature = OGR_L_GetNextFeature(layer)) {
-            ++features;
-            OGR_F_Destroy(feature);
-        }
-    }
-    benchmark::DoNotOptimize(features);
-    GDALClose(dataset);
     return true;
 }
 
