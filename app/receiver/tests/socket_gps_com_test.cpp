@@ -225,7 +225,7 @@ TEST_F(BluetoothLinkTest, driver_runs_the_command_set_over_the_link) {
     PairConnector connector{&peer, 0x001122334455ULL, {}};
     auto link = std::make_unique<CBluetoothSocketMethod>(connector.Get());
     CBluetoothSocketMethod* raw = link.get();
-    SocketGpsCom driver(test_link::FastTimings(400), std::move(link));
+    SocketGpsCom driver(test_link::AnsweredTimings(), std::move(link));
     EXPECT_FALSE(driver.WriteString("$PZEBQ,PRT\r\n")) << "nothing is sent before the link is open";
 
     ASSERT_TRUE(driver.Open(L"Rover (001122334455):1"));
