@@ -85,7 +85,8 @@ TEST(ZebGpsCom, open_finds_the_baud_rate_identifies_and_sets_up_the_output) {
         ReceiverScript script;
         script.ridFields = k.rid;
         ScriptedReceiver receiver(pty, script);
-        ZebGpsCom driver(test_link::FastTimings(400));
+        // Each silent speed costs one wait; the answered exchanges must not race a short one.
+        ZebGpsCom driver(test_link::FastTimings(3000));
         driver.SetNmeaRate(k.rate);
         ASSERT_TRUE(driver.Open(L"COM3:")) << k.rid;
         EXPECT_EQ(pty.Speed(), static_cast<speed_t>(B19200));
