@@ -37,10 +37,11 @@ inline ZebGpsCom::Timings FastTimings(uint32_t replyWaitMs) {
 // The waits for a receiver that answers at the first line speed: the receiver's own reply waits,
 // so that a busy machine makes an exchange slower, never a failure (an answer that came after its
 // command gave up would be taken for the next command's). A command the script leaves unanswered
-// ends when the link has been silent for the silence time.
+// ends when the link has been silent for the silence time, well before the reader's reopen after
+// 20 silent reads (5 s), whose purge would drop a reply in flight.
 inline ZebGpsCom::Timings AnsweredTimings() {
     ZebGpsCom::Timings t;
-    t.readTimeoutMs = 50;
+    t.readTimeoutMs = 250;
     t.startWaitMs = 30000;
     return t;
 }

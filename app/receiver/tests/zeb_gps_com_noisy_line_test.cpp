@@ -92,10 +92,12 @@ TEST(ZebGpsComNoisyLine, open_asks_again_until_a_reply_comes_through) {
         PtyPort pty("COM3");
         NoisyReceiver noisy(c.fault, c.spoiled);
         ScriptedReceiver receiver(pty, [&](const std::string& line, speed_t speed) { return noisy(line, speed); });
-        // A lost reply is given up after its wait: a loaded machine must hear the stand-in sentence
-        // within it, or the query is not asked again. Only the lost replies pay these five seconds.
-        auto timings = test_link::FastTimings(5000);
-        timings.silenceMs = 5000;
+        // As with the receiver's own waits, a lost reply is given up when the link has been silent
+        // for the silence time (3 s, paid by the lost replies only), and the query asked again
+        // still has that time: the stand-in sentence must be heard within it. The reader's reopen
+        // after 20 silent reads, whose purge would drop the next reply, comes only after 5 s.
+        auto timings = test_link::AnsweredTimings();
+        timings.replyWaitMs = 5000;
         ZebGpsCom driver(timings);
         ASSERT_TRUE(driver.Open(L"COM3"));
         int model = 0;
@@ -117,7 +119,9 @@ TEST(ZebGpsComNoisyLine, a_receiver_heard_but_never_answering_fails_after_five_t
     ScriptedReceiver receiver(pty, [&](const std::string& line, speed_t speed) { return noisy(line, speed); });
     // A damaged reply ends its wait at once; it must come within the wait to count as heard, and
     // each of the five silent speeds costs one wait.
-    ZebGpsCom driver(test_link::FastTimings(3000));
+    auto timings = test_link::FastTimings(3000);
+    timings.readTimeoutMs = 250; // no reopen (20 silent reads) within a wait
+    ZebGpsCom driver(timings);
     EXPECT_FALSE(driver.Open(L"COM3"));
     EXPECT_FALSE(driver.IsReaderRunning());
     // 57600 five times, then once each at the five other speeds, where nothing is heard.

@@ -236,9 +236,11 @@ TEST(ZebGpsCom, streams_epochs_survives_faults_and_stops_in_its_destructor) {
 // a long one (here ten minutes) would otherwise hold the caller (start-up, Exit) for all of it.
 TEST(ZebGpsCom, a_silent_or_ended_link_fails_commands_without_their_full_wait) {
     auto timings = test_link::FastTimings(600000);
-    timings.silenceMs = 500;
+    timings.readTimeoutMs = 250; // no reopen (20 silent reads) within the pause below
+    timings.silenceMs = 2000;
     std::atomic<bool> mute{false};
     ReceiverScript script;
+    script.speed = B57600; // the first rate probed: no probe waits for silence
     // A command that waited for its reply would still be waiting after the minute given here.
     const auto failsWithoutItsWait = [](auto&& command) {
         auto done = std::async(std::launch::async, command);
@@ -260,11 +262,15 @@ TEST(ZebGpsCom, a_silent_or_ended_link_fails_commands_without_their_full_wait) {
             ASSERT_TRUE(driver.SetNmeaMessage(10, 2, 1, 1.0f)) << "a receiver that answers is not cut short";
         }
         EXPECT_EQ(observed, std::vector<std::string>{"$PZEBS,NME,GGA,O,ON,1.00"}) << "without checksum and line end";
+        // A receiver that says nothing unasked is not gone: after a pause longer than the silence
+        // time it still has that time to answer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(timings.silenceMs + 100));
+        EXPECT_TRUE(driver.SetNmeaMessage(10, 2, 1, 1.0f)) << "a pause is not a silent receiver";
         mute = true;
         int port = 0, baud = 0;
         failsWithoutItsWait([&] { return driver.QueryPort(port, baud); });
         failsWithoutItsWait([&] { return driver.SetNmeaMessage(10, 2, 1, 1.0f); });
-        ASSERT_TRUE(driver.Reader().LinkSilent());
-        failsWithoutItsWait([&] { return driver.SetNmeaMessage(10, 2, 1, 1.0f); }); // sent on a silent link
+        ASSERT_TRUE(driver.Reader().LinkSilent()) << "a command heard nothing: the receiver counts as gone";
+        failsWithoutItsWait([&] { return driver.SetNmeaMessage(10, 2, 1, 1.0f); });
     }
 }
