@@ -1,10 +1,9 @@
 #include "app/receiver/bluetooth_socket_method.h"
 
 #include "app/config/bluetooth_services.h"
+#include "platform/time/tick_count.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
 constexpr int kPollStepMs = 100;
@@ -81,7 +80,7 @@ int32_t CBluetoothSocketMethod::Read(void* buffer, int32_t size, int32_t& receiv
             if (received != 0)
                 break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
+        devclock::Sleep(kPollStepMs);
     }
     return kOk;
 }

@@ -16,7 +16,7 @@ target_sources(veltra_receiver PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/raw_companion_log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sirf_protocol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sirf_gps_com.cpp)
-target_link_libraries(veltra_receiver PUBLIC veltra_config)
+target_link_libraries(veltra_receiver PUBLIC veltra_config veltra_time)
 
 veltra_test(veltra_receiver_link_tests
     SOURCES tests/link_reply_parser_test.cpp tests/raw_companion_log_test.cpp

@@ -4,8 +4,7 @@
 #include "app/receiver/zeb_gps_com.h"
 
 #include "platform/text/code_page.h"
-
-#include <chrono>
+#include "platform/time/tick_count.h"
 
 using zeb::CommandText;
 
@@ -13,12 +12,6 @@ namespace {
 
 constexpr std::size_t kTextField = 255;
 constexpr uint32_t kRecPollMs = 10000;
-
-uint32_t TickCount() {
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 const char* OnOff(bool on) {
     return on ? "ON" : "OFF";
@@ -42,7 +35,7 @@ bool ZebGpsCom::SetRecording(bool on) {
         return false;
     if (on) {
         // The answer is recorded by the reader whenever it comes; nothing waits for it.
-        lastRecPoll_ = TickCount();
+        lastRecPoll_ = devclock::GetTickCount();
         WriteString(CommandText("$PZEBQ,REC"));
     }
     return true;
@@ -51,7 +44,7 @@ bool ZebGpsCom::SetRecording(bool on) {
 bool ZebGpsCom::IsRecordingStopped() {
     if (reader_.RecordingStopped())
         return true;
-    const uint32_t now = TickCount();
+    const uint32_t now = devclock::GetTickCount();
     uint32_t last = lastRecPoll_.load();
     // Two threads poll: only the one that moves the poll time sends.
     if (now - last > kRecPollMs && lastRecPoll_.compare_exchange_strong(last, now))

@@ -142,10 +142,19 @@ void ZebGpsCom::ReadThreadHandler::BeginCommand() {
     replyEvent_.Reset();
     ClearReplyFlags();
     damagedAtBegin_ = DamagedReplies();
+    commandStartMs_ = NowMs();
 }
 
 bool ZebGpsCom::ReadThreadHandler::LinkSilent() const {
-    return linkEnded_ || NowMs() - lastByteMs_ >= static_cast<int64_t>(driver_.timings_.silenceMs);
+    const int64_t lastByte = lastByteMs_.load();
+    if (linkEnded_ || goneAtByte_.load() == lastByte)
+        return true;
+    const int64_t commandStart = commandStartMs_.load();
+    if (NowMs() - std::max(lastByte, commandStart) < static_cast<int64_t>(driver_.timings_.silenceMs))
+        return false;
+    if (lastByte < commandStart)
+        goneAtByte_ = lastByte; // nothing at all since the command went out
+    return true;
 }
 
 template <typename Ready> bool ZebGpsCom::ReadThreadHandler::WaitFor(Ready ready, uint32_t timeoutMs) {
@@ -339,8 +348,9 @@ bool ZebGpsCom::Send(const std::string& command, const std::function<bool()>& an
         reader_.BeginCommand();
         if (prepare)
             prepare();
-        WriteString(command);
+        // Counted before the write: a fast answer may be framed before WriteString returns.
         const uint32_t heard = reader_.Framer().HeadersHeard();
+        WriteString(command);
         if (reader_.WaitFor(answered, timeoutMs))
             return true;
         if (sent == kCommandTries || openAbandoned_)

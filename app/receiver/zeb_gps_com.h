@@ -56,8 +56,12 @@ public:
         bool WaitReply35s() { return WaitReply(35000); }
         bool WaitReply120s() { return WaitReply(120000); }
         bool WaitEpoch(uint32_t timeoutMs);
-        // True when the link has delivered no byte for the silence time, or reported its end: a
-        // receiver that is gone, whose commands fail at once instead of waiting their full time.
+        // True when the link has reported its end, or has delivered no byte for the silence time
+        // since the later of its last byte and the current command's start: a receiver that is
+        // gone, whose commands fail without waiting their full time. A quiet receiver thus still
+        // has the silence time to answer each command (else its answer would come after the
+        // command gave up, and be taken for the next one's); once a command heard nothing at all,
+        // the receiver counts as gone and later commands fail at once, until a byte comes.
         bool LinkSilent() const;
 
     protected:
@@ -71,8 +75,10 @@ public:
         std::atomic<bool> stop_{false};
         std::atomic<bool> started_{false};
         std::atomic<bool> eventsReady_{false};
-        std::atomic<int64_t> lastByteMs_{0}; // steady-clock time of the last byte (or of the start)
-        std::atomic<bool> linkEnded_{false}; // the last read reported a hang-up or an error
+        std::atomic<int64_t> lastByteMs_{0};          // steady-clock time of the last byte (or of the start)
+        std::atomic<int64_t> commandStartMs_{0};      // steady-clock time of the last BeginCommand
+        mutable std::atomic<int64_t> goneAtByte_{-1}; // lastByteMs_ when a command heard nothing
+        std::atomic<bool> linkEnded_{false};          // the last read reported a hang-up or an error
         std::atomic<uint32_t> damagedAtBegin_{0};
         AutoResetEvent replyEvent_;
         AutoResetEvent epochEvent_;

@@ -1,5 +1,7 @@
 #include "platform/sound/playback_outputs.h"
 
+#include "platform/time/tick_count.h"
+
 #include <alsa/asoundlib.h>
 
 #include <chrono>
@@ -89,15 +91,17 @@ public:
 
     bool Write(std::string_view frames) override {
         framesWritten_ += frames.size() / format_.FrameBytes();
-        const auto due = start_ + std::chrono::microseconds(framesWritten_ * 1000000ull / format_.sampleRate);
-        std::this_thread::sleep_until(due);
+        const unsigned long long dueMs = framesWritten_ * 1000ull / format_.sampleRate;
+        const std::uint32_t elapsed = devclock::GetTickCount() - startMs_;
+        if (dueMs > elapsed)
+            devclock::Sleep(static_cast<std::uint32_t>(dueMs - elapsed));
         return true;
     }
     void Finish() override {}
 
 private:
     WavFormat format_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::uint32_t startMs_ = devclock::GetTickCount();
     unsigned long long framesWritten_ = 0;
 };
 

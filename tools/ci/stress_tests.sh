@@ -4,7 +4,8 @@
 # once while HOGS busy loops compete for the cores. Stops at the first failing round and keeps its
 # log (a round that passes leaves none).
 #   tools/ci/stress_tests.sh [build folder, default build/tsan]
-#   ROUNDS (default 20), JOBS (default: the cores), HOGS (default: the cores), LABEL (default threaded)
+#   ROUNDS (default 20), JOBS (default: the cores), HOGS (default: the cores), LABEL (default threaded),
+#   TESTS (a ctest -R pattern of test names, default all of the label)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 dir="${1:-build/tsan}"
@@ -12,6 +13,8 @@ rounds="${ROUNDS:-20}"
 jobs="${JOBS:-$(nproc)}"
 hogs="${HOGS:-$(nproc)}"
 label="${LABEL:-threaded}"
+select=()
+[[ -n "${TESTS:-}" ]] && select=(-R "$TESTS")
 [[ -f "$dir/CTestTestfile.cmake" ]] || { echo "stress_tests.sh: no tests in $dir (build it first)"; exit 2; }
 
 hog_pids=()
@@ -30,7 +33,7 @@ mkdir -p "$logs"
 start=$SECONDS
 for ((round = 1; round <= rounds; ++round)); do
     log="$logs/round_$round.log"
-    if ctest --test-dir "$dir" -L "$label" -j "$jobs" --output-on-failure >"$log" 2>&1; then
+    if ctest --test-dir "$dir" -L "$label" "${select[@]}" -j "$jobs" --output-on-failure >"$log" 2>&1; then
         count=$(grep -o 'out of [0-9]*' "$log" | grep -o '[0-9]*' | tail -1)
         echo "round $round of $rounds: ${count:-0} tests passed ($((SECONDS - start)) s so far)"
         rm -f "$log"

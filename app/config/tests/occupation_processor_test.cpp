@@ -29,11 +29,12 @@ class ProgramResources : public ::testing::Environment {
 };
 const auto* const kResources = ::testing::AddGlobalTestEnvironment(new ProgramResources);
 
-// The processor's averaging as the forms see it.
+// The processor's averaging as the forms see it, with the last count a form was given.
 class HandlerCounters : public AveragingCounters {
 public:
     explicit HandlerCounters(GPSProcess::ThreadHandler& handler) : handler_(handler) {}
-    int EpochsLeft() override { return handler_.AveragingEpochsLeft(); }
+    int EpochsLeft() override { return lastShown = handler_.AveragingEpochsLeft(); }
+    int lastShown = -1;
     int EpochsPerSecond() override { return handler_.EpochsPerSecond(); }
     void ClearEpochs() override { handler_.ClearAveraging(); }
 
@@ -122,14 +123,15 @@ TEST_P(OccupationOnProcessor, five_second_averaging_counts_down_to_ok) {
     EXPECT_EQ(handler.AveragingEpochsLeft(), 5 * GetParam());
     CSurveyLoggingDlg dialog(counters);
     dialog.totalSeconds = 5;
-    const auto start = std::chrono::steady_clock::now();
-    RunHidden(dialog, 20);
-    const auto took = std::chrono::steady_clock::now() - start;
+    const std::uint64_t epochsBefore = sim_->EpochCount();
+    RunHidden(dialog, 120);
     EXPECT_EQ(dialog.Result(), ui::IdOk);
     EXPECT_EQ(dialog.remaining, 0);
+    // Not before the epochs were collected: the form ended on the thread's count of none left,
+    // and the receiver had sent them all.
+    EXPECT_EQ(counters.lastShown, 0);
     EXPECT_EQ(handler.AveragingEpochsLeft(), 0);
-    // Not before the epochs were collected: at least four of the five seconds passed.
-    EXPECT_GE(took, std::chrono::seconds(4));
+    EXPECT_GE(sim_->EpochCount() - epochsBefore, static_cast<std::uint64_t>(5 * GetParam()));
 }
 
 TEST_P(OccupationOnProcessor, stop_clears_the_count_the_thread_is_counting) {
@@ -141,10 +143,9 @@ TEST_P(OccupationOnProcessor, stop_clears_the_count_the_thread_is_counting) {
     dialog.totalSeconds = 30;
     ui::ScopedMessageBoxHook yes([](const ui::MessageBoxCall&) { return static_cast<int>(ui::IdYes); });
     int shownAtStop = 0;
-    const auto start = std::chrono::steady_clock::now();
-    RunHidden(dialog, 20, [&] {
-        // "Stop" after about two and a half seconds of the form's own ticks.
-        if (shownAtStop == 0 && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(2500)) {
+    RunHidden(dialog, 120, [&] {
+        // "Stop" once the form's own ticks have counted two seconds down.
+        if (shownAtStop == 0 && dialog.remaining <= 28) {
             shownAtStop = dialog.remaining;
             dialog.SoftKeys()->Press(ui::SoftKey::Right);
         }

@@ -113,7 +113,8 @@ TEST_F(Configuration, twenty_switches_on_the_receiver_page_while_another_thread_
             });
         EXPECT_EQ(app.IsExternalGps, external);
         const int track = external ? 1 : 0;
-        for (int i = 0; i < 200 && !seen(2 * k + 1, track); ++i)
+        const auto deadline = Clock::now() + std::chrono::minutes(1);
+        while (!seen(2 * k + 1, track) && Clock::now() < deadline)
             ui::ProcessEvents(20);
         ASSERT_TRUE(seen(2 * k + 1, track)) << "the new receiver's position never came";
     }

@@ -32,7 +32,7 @@ protected:
     }
 
     std::unique_ptr<simreceiver::SimReceiver> sim_;
-    ZebGpsCom driver_{test_link::FastTimings(500)};
+    ZebGpsCom driver_{test_link::AnsweredTimings()};
 };
 
 TEST_F(SimulatedLinks, modem_is_initialised_configured_and_dials) {

@@ -66,7 +66,8 @@ TEST(ZebGpsComSimulated, finds_identifies_sets_up_and_streams_at_any_probe_rate)
         Simulated sim(config);
         ASSERT_TRUE(sim.Started());
         test_link::DeviceRootForTests();
-        ZebGpsCom driver(test_link::FastTimings(600));
+        // Each wrong speed costs one wait; the answered exchanges must not race a short one.
+        ZebGpsCom driver(test_link::FastTimings(2000));
         driver.SetNmeaRate(5);
         ASSERT_TRUE(driver.Open(L"COM4:")) << k.baud;
         EXPECT_EQ(driver.CurrentPort(), k.port);

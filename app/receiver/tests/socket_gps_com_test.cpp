@@ -4,6 +4,7 @@
 #include "app/receiver/socket_gps_com.h"
 
 #include "app/config/bluetooth_services.h"
+#include "platform/time/tick_count.h"
 
 #include "sentences.h"
 #include "test_link.h"
@@ -181,13 +182,15 @@ TEST_F(BluetoothLinkTest, reads_take_what_waits_up_to_the_buffer_and_time_out_em
 
     char buffer[64];
     int32_t received = 99;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(link.Read(buffer, sizeof buffer, received), CComMethod::kOk);
-    EXPECT_EQ(received, 0);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    {
+        devclock::ScopedManualTicks ticks;
+        const uint32_t before = devclock::GetTickCount();
+        EXPECT_EQ(link.Read(buffer, sizeof buffer, received), CComMethod::kOk);
+        EXPECT_EQ(received, 0);
+        EXPECT_EQ(devclock::GetTickCount() - before, 300u) << "an empty read polls for the whole time-out";
+    }
 
-    peer.Send(std::string(50, 'x'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    peer.Send(std::string(50, 'x')); // in the pair's buffer once sent
     EXPECT_EQ(link.Read(buffer, 1, received), CComMethod::kOk);
     EXPECT_EQ(received, 1);
     EXPECT_EQ(link.Read(buffer, sizeof buffer, received), CComMethod::kOk);
@@ -222,7 +225,7 @@ TEST_F(BluetoothLinkTest, driver_runs_the_command_set_over_the_link) {
     PairConnector connector{&peer, 0x001122334455ULL, {}};
     auto link = std::make_unique<CBluetoothSocketMethod>(connector.Get());
     CBluetoothSocketMethod* raw = link.get();
-    SocketGpsCom driver(test_link::FastTimings(400), std::move(link));
+    SocketGpsCom driver(test_link::AnsweredTimings(), std::move(link));
     EXPECT_FALSE(driver.WriteString("$PZEBQ,PRT\r\n")) << "nothing is sent before the link is open";
 
     ASSERT_TRUE(driver.Open(L"Rover (001122334455):1"));

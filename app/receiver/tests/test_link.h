@@ -34,6 +34,29 @@ inline ZebGpsCom::Timings FastTimings(uint32_t replyWaitMs) {
     return t;
 }
 
+// The waits for a receiver that answers at the first line speed: the receiver's own reply waits,
+// so that a busy machine makes an exchange slower, never a failure (an answer that came after its
+// command gave up would be taken for the next command's). A command the script leaves unanswered
+// ends when the link has been silent for the silence time, well before the reader's reopen after
+// 20 silent reads (5 s), whose purge would drop a reply in flight.
+inline ZebGpsCom::Timings AnsweredTimings() {
+    ZebGpsCom::Timings t;
+    t.readTimeoutMs = 250;
+    t.startWaitMs = 30000;
+    return t;
+}
+
+// Polls `ready` until it holds; false only after a minute, which reports a hang, never slowness.
+template <typename Ready> bool Eventually(Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 // A fresh device root (once per process: the root is chosen once) with a Devices folder.
 inline std::string DeviceRootForTests() {
     static const std::string root = [] {

@@ -4,6 +4,7 @@
 #include "app/receiver/zeb_gps_com.h"
 
 #include "app/config/ntrip_station.h"
+#include "platform/time/tick_count.h"
 #include "tools/simreceiver/receiver_protocol.h"
 
 #include "sentences.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -67,15 +71,16 @@ std::string Rid(int model) {
 // An open driver on COM7 with the receiver of the given model; the lines of the opening are cleared.
 class CommandTest : public ::testing::Test {
 protected:
-    void OpenWithModel(int model) {
+    void OpenWithModel(int model, ZebGpsCom& driver) {
         replies_.Set("$PZEBQ,PRT", Nmea("PZEBR,PRT,B,6"));
         replies_.Set("$PZEBQ,RID", Rid(model));
         replies_.Set("$PZEBQ,NPT", Nmea("PZEBR,NPT,1,0"));
         receiver_ = std::make_unique<test_link::ScriptedReceiver>(
             pty_, [this](const std::string& line, speed_t) { return replies_(line); });
-        ASSERT_TRUE(driver_.Open(L"COM7"));
+        ASSERT_TRUE(driver.Open(L"COM7"));
         receiver_->ClearLines();
     }
+    void OpenWithModel(int model) { OpenWithModel(model, driver_); }
     void SetUp() override { OpenWithModel(5); }
     void TearDown() override {
         driver_.Close();
@@ -90,7 +95,7 @@ protected:
     test_link::PtyPort pty_{"COM7"};
     Replies replies_;
     std::unique_ptr<test_link::ScriptedReceiver> receiver_;
-    ZebGpsCom driver_{test_link::FastTimings(300)};
+    ZebGpsCom driver_{test_link::AnsweredTimings()};
 };
 
 TEST_F(CommandTest, set_commands_write_their_exact_text) {
@@ -408,6 +413,13 @@ TEST_F(CommandTest, caster_table_is_loaded_after_the_caster_answered) {
 }
 
 TEST_F(CommandTest, mount_point_result_follows_the_acknowledgement) {
+    // A link that never counts as silent: only an answer ends a wait, and a NAK or a result that
+    // did not end it would hold the command for its two-minute result wait.
+    TearDown();
+    auto timings = test_link::AnsweredTimings();
+    timings.silenceMs = 3600000;
+    ZebGpsCom driver(timings);
+    OpenWithModel(5, driver);
     const struct {
         std::string reply;
         bool ok;
@@ -418,10 +430,12 @@ TEST_F(CommandTest, mount_point_result_follows_the_acknowledgement) {
     };
     for (const auto& c : cases) {
         replies_.Set("$PZEBS,NTR,MTP,EPS", c.reply);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(driver_.SetMountPoint(L"EPS"), c.ok);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "no long wait";
+        auto done = std::async(std::launch::async, [&] { return driver.SetMountPoint(L"EPS"); });
+        ASSERT_EQ(done.wait_for(std::chrono::minutes(1)), std::future_status::ready)
+            << "hang: the answer did not end the wait";
+        EXPECT_EQ(done.get(), c.ok);
     }
+    driver.Close();
 }
 
 TEST_F(CommandTest, user_commands_go_out_unchanged_and_report_the_answer) {
@@ -430,7 +444,7 @@ TEST_F(CommandTest, user_commands_go_out_unchanged_and_report_the_answer) {
     replies_.Set("$PZEBQ,PEM", Nmea("PZEBR,PEM,10"));
     replies_.Set("$PZEBQ,NTR,MTP", Nmea("PZEBR,NTR,MTP,EPS"));
     replies_.Set("$PZEBS,NTR,MTP,X", Nmea("PZEBR,ACK") + Nmea("PZEBR,NTR,FAIL"));
-    driver_.SetMountPoint(L"X"); // leaves a FAIL behind
+    EXPECT_FALSE(driver_.SetMountPoint(L"X")) << "its FAIL flag is left behind";
     EXPECT_EQ(driver_.SendUserCommand("$PZEBS,XYZ,1"), 0);
     EXPECT_EQ(driver_.SendUserCommand("$PZEBS,ELM,5"), 1);
     EXPECT_EQ(driver_.SendUserCommand("$PZEBQ,PEM"), 2) << "an own reply, no ACK";
@@ -443,18 +457,31 @@ TEST_F(CommandTest, user_commands_go_out_unchanged_and_report_the_answer) {
 }
 
 TEST_F(CommandTest, recording_state_is_polled_at_most_every_ten_seconds) {
+    devclock::ScopedManualTicks ticks;
     EXPECT_TRUE(driver_.SetRecording(true));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(test_link::Eventually([&] { return Sent().size() >= 2; }));
     EXPECT_EQ(Sent(), (std::vector<std::string>{"$PZEBS,REC,Y", "$PZEBQ,REC"}));
-    receiver_->ClearLines();
-    for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(driver_.IsRecordingStopped());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(Sent().empty()) << "the start already polled";
+
+    // The lines arrive in order: a poll sent before the marker query would show before it.
+    const auto pollsBeforeMarker = [&] {
+        receiver_->ClearLines();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(driver_.IsRecordingStopped());
+        int memory = 0;
+        EXPECT_TRUE(driver_.QueryMemory(memory));
+        const auto lines = Sent();
+        return std::count(lines.begin(), lines.end(), "$PZEBQ,REC");
+    };
+    replies_.Set("$PZEBQ,MEM", Nmea("PZEBR,MEM,1"));
+    EXPECT_EQ(pollsBeforeMarker(), 0) << "the start already polled";
+    ticks.Advance(10000);
+    EXPECT_EQ(pollsBeforeMarker(), 0) << "ten seconds are not yet more than ten";
+    ticks.Advance(1);
+    EXPECT_EQ(pollsBeforeMarker(), 1) << "one poll, however often it is asked";
+    EXPECT_EQ(pollsBeforeMarker(), 0);
 
     pty_.Send(Nmea("PZEBR,REC,S"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(driver_.IsRecordingStopped());
+    ASSERT_TRUE(test_link::Eventually([&] { return driver_.IsRecordingStopped(); }));
     driver_.ClearRecordingFlag();
     EXPECT_FALSE(driver_.IsRecordingStopped());
 }

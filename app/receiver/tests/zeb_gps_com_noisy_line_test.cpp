@@ -41,8 +41,8 @@ std::string Spoil(const std::string& body, Fault fault) {
     return stream;
 }
 
-// A receiver on port B at 57600 baud (the first speed probed) whose first `spoiled` replies to each of the open's queries
-// are spoiled by the line; every later one comes through.
+// A receiver on port B at 57600 baud (the first speed probed) whose first `spoiled` replies to each of the open's
+// queries are spoiled by the line; every later one comes through.
 class NoisyReceiver {
 public:
     NoisyReceiver(Fault fault, int spoiled) : fault_(fault), spoiled_(spoiled) {}
@@ -92,8 +92,13 @@ TEST(ZebGpsComNoisyLine, open_asks_again_until_a_reply_comes_through) {
         PtyPort pty("COM3");
         NoisyReceiver noisy(c.fault, c.spoiled);
         ScriptedReceiver receiver(pty, [&](const std::string& line, speed_t speed) { return noisy(line, speed); });
-        // Long enough that a loaded machine still hears the stand-in sentence of a lost reply in time.
-        ZebGpsCom driver(test_link::FastTimings(1500));
+        // As with the receiver's own waits, a lost reply is given up when the link has been silent
+        // for the silence time (3 s, paid by the lost replies only), and the query asked again
+        // still has that time: the stand-in sentence must be heard within it. The reader's reopen
+        // after 20 silent reads, whose purge would drop the next reply, comes only after 5 s.
+        auto timings = test_link::AnsweredTimings();
+        timings.replyWaitMs = 5000;
+        ZebGpsCom driver(timings);
         ASSERT_TRUE(driver.Open(L"COM3"));
         int model = 0;
         EXPECT_TRUE(driver.QueryReceiverId(model, 0));
@@ -112,7 +117,11 @@ TEST(ZebGpsComNoisyLine, a_receiver_heard_but_never_answering_fails_after_five_t
     PtyPort pty("COM3");
     NoisyReceiver noisy(Fault::Checksum, 1000);
     ScriptedReceiver receiver(pty, [&](const std::string& line, speed_t speed) { return noisy(line, speed); });
-    ZebGpsCom driver(test_link::FastTimings(300));
+    // A damaged reply ends its wait at once; it must come within the wait to count as heard, and
+    // each of the five silent speeds costs one wait.
+    auto timings = test_link::FastTimings(3000);
+    timings.readTimeoutMs = 250; // no reopen (20 silent reads) within a wait
+    ZebGpsCom driver(timings);
     EXPECT_FALSE(driver.Open(L"COM3"));
     EXPECT_FALSE(driver.IsReaderRunning());
     // 57600 five times, then once each at the five other speeds, where nothing is heard.

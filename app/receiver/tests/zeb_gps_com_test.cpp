@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <termios.h>
 #include <thread>
@@ -84,7 +85,8 @@ TEST(ZebGpsCom, open_finds_the_baud_rate_identifies_and_sets_up_the_output) {
         ReceiverScript script;
         script.ridFields = k.rid;
         ScriptedReceiver receiver(pty, script);
-        ZebGpsCom driver(test_link::FastTimings(400));
+        // Each silent speed costs one wait; the answered exchanges must not race a short one.
+        ZebGpsCom driver(test_link::FastTimings(3000));
         driver.SetNmeaRate(k.rate);
         ASSERT_TRUE(driver.Open(L"COM3:")) << k.rid;
         EXPECT_EQ(pty.Speed(), static_cast<speed_t>(B19200));
@@ -108,9 +110,10 @@ TEST(ZebGpsCom, open_finds_the_baud_rate_identifies_and_sets_up_the_output) {
 TEST(ZebGpsCom, commands_wait_for_their_own_reply_and_fail_on_nak) {
     PtyPort pty("COM3");
     ReceiverScript script;
+    script.speed = B57600; // the first rate probed: no probe waits for silence
     script.noiseBeforeReplies = true;
     ScriptedReceiver receiver(pty, script);
-    ZebGpsCom driver(test_link::FastTimings(400));
+    ZebGpsCom driver(test_link::AnsweredTimings());
     ASSERT_TRUE(driver.Open(L"COM3"));
 
     int port = -1, baud = -1;
@@ -144,9 +147,10 @@ TEST(ZebGpsCom, commands_wait_for_their_own_reply_and_fail_on_nak) {
 TEST(ZebGpsCom, refused_settings_return_false) {
     PtyPort pty("COM3");
     ReceiverScript script;
+    script.speed = B57600; // the first rate probed: no probe waits for silence
     script.refuseSettings = true;
     ScriptedReceiver receiver(pty, script);
-    ZebGpsCom driver(test_link::FastTimings(400));
+    ZebGpsCom driver(test_link::AnsweredTimings());
     ASSERT_TRUE(driver.Open(L"COM3"));
     EXPECT_FALSE(driver.SetNmeaMessage(1, 2, 1, 1.0f));
     EXPECT_FALSE(driver.EnableA2dOutput());
@@ -173,21 +177,36 @@ TEST(ZebGpsCom, a_receiver_that_never_answers_fails_open_in_bounded_time) {
     EXPECT_FALSE(missing.IsOpen());
 }
 
+// The driver with a count of the reader's reopens of a silent port.
+class ReopenCountingCom : public ZebGpsCom {
+public:
+    using ZebGpsCom::ZebGpsCom;
+    ~ReopenCountingCom() override { StopReader(); }
+    bool Reopen() override {
+        ++reopens;
+        return ZebGpsCom::Reopen();
+    }
+    std::atomic<int> reopens{0};
+};
+
 TEST(ZebGpsCom, streams_epochs_survives_faults_and_stops_in_its_destructor) {
     PtyPort pty("COM3");
     ReceiverScript script;
+    script.speed = B57600; // the first rate probed: no probe waits for silence
     ScriptedReceiver receiver(pty, script);
-    auto driver = std::make_unique<ZebGpsCom>(test_link::FastTimings(400));
+    auto driver = std::make_unique<ReopenCountingCom>(test_link::AnsweredTimings());
     ASSERT_TRUE(driver->Open(L"COM3"));
+    // One epoch wait is the receiver's 1.5 s; a busy machine may need more of them.
+    const auto epoch = [&] { return test_link::Eventually([&] { return driver->WaitForEpoch(); }); };
 
     const std::string gga = Nmea("GPGGA,120000.00,4807.0,N,01131.0,E,4,10,0.9,500.000,M,47.000,M,1.0,0007");
     const std::string vec = Nmea("PZEBR,VEC,3,0,0.0,0.0,0.0,0.0");
     // Damaged, cut and garbled sentences between two good epochs.
     pty.Send(gga + vec);
-    ASSERT_TRUE(driver->WaitForEpoch());
+    ASSERT_TRUE(epoch());
     pty.Send(test_sentences::Damaged("GPGGA,120001.00,1.0,N,1.0,E,1,05,0.9,1.000,M,1.000,M,,") + gga.substr(0, 20) +
              "\xff\xfe garbage \r\n" + std::string(40000, 'x') + gga + Nmea("PZEBR,VEC,2,0,0.0,1.0,2.0,2.0"));
-    ASSERT_TRUE(driver->WaitForEpoch());
+    ASSERT_TRUE(epoch());
     GpsPositionRecord pos;
     ASSERT_TRUE(driver->GetPosition(pos));
     EXPECT_EQ(pos.fixStatus, 4);
@@ -197,11 +216,15 @@ TEST(ZebGpsCom, streams_epochs_survives_faults_and_stops_in_its_destructor) {
     EXPECT_TRUE(driver->GetSpeed(speed));
     EXPECT_FLOAT_EQ(speed, 3.0f);
 
-    // Silence long enough for a reopen (20 reads of 50 ms), then the stream goes on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Silence long enough for a reopen (20 reads of 50 ms), then the stream goes on. A later
+    // reopen may purge what was sent just before it: the receiver goes on sending, as one does.
+    const int reopensBefore = driver->reopens;
+    ASSERT_TRUE(test_link::Eventually([&] { return driver->reopens > reopensBefore; }));
     EXPECT_TRUE(driver->IsReaderRunning());
-    pty.Send(gga + vec);
-    EXPECT_TRUE(driver->WaitForEpoch());
+    EXPECT_TRUE(test_link::Eventually([&] {
+        pty.Send(gga + vec);
+        return driver->WaitForEpoch();
+    }));
 
     // No Close: the destructor stops the reader by itself.
     driver.reset();
@@ -209,18 +232,23 @@ TEST(ZebGpsCom, streams_epochs_survives_faults_and_stops_in_its_destructor) {
 
 } // namespace
 
-// A receiver that has gone quiet, or whose line has ended, fails a command at once: a long reply
-// wait (here a minute) would otherwise hold the caller (start-up, Exit) for all of it.
+// A receiver that has gone quiet, or whose line has ended, fails a command without its reply wait:
+// a long one (here ten minutes) would otherwise hold the caller (start-up, Exit) for all of it.
 TEST(ZebGpsCom, a_silent_or_ended_link_fails_commands_without_their_full_wait) {
-    using Clock = std::chrono::steady_clock;
-    auto timings = test_link::FastTimings(60000);
-    timings.silenceMs = 500;
+    auto timings = test_link::FastTimings(600000);
+    timings.readTimeoutMs = 250; // no reopen (20 silent reads) within the pause below
+    timings.silenceMs = 2000;
     std::atomic<bool> mute{false};
     ReceiverScript script;
-    auto elapsedOf = [](auto&& command) {
-        const auto start = Clock::now();
-        EXPECT_FALSE(command());
-        return std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+    script.speed = B57600; // the first rate probed: no probe waits for silence
+    // A command that waited for its reply would still be waiting after the minute given here.
+    const auto failsWithoutItsWait = [](auto&& command) {
+        auto done = std::async(std::launch::async, command);
+        if (done.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+            ADD_FAILURE() << "hang: the command waits for the reply of a silent receiver";
+            return;
+        }
+        EXPECT_FALSE(done.get());
     };
     {
         PtyPort pty("COM3");
@@ -234,11 +262,15 @@ TEST(ZebGpsCom, a_silent_or_ended_link_fails_commands_without_their_full_wait) {
             ASSERT_TRUE(driver.SetNmeaMessage(10, 2, 1, 1.0f)) << "a receiver that answers is not cut short";
         }
         EXPECT_EQ(observed, std::vector<std::string>{"$PZEBS,NME,GGA,O,ON,1.00"}) << "without checksum and line end";
+        // A receiver that says nothing unasked is not gone: after a pause longer than the silence
+        // time it still has that time to answer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(timings.silenceMs + 100));
+        EXPECT_TRUE(driver.SetNmeaMessage(10, 2, 1, 1.0f)) << "a pause is not a silent receiver";
         mute = true;
         int port = 0, baud = 0;
-        EXPECT_LT(elapsedOf([&] { return driver.QueryPort(port, baud); }), 10);
-        EXPECT_LT(elapsedOf([&] { return driver.SetNmeaMessage(10, 2, 1, 1.0f); }), 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        EXPECT_LT(elapsedOf([&] { return driver.SetNmeaMessage(10, 2, 1, 1.0f); }), 2) << "already silent: at once";
+        failsWithoutItsWait([&] { return driver.QueryPort(port, baud); });
+        failsWithoutItsWait([&] { return driver.SetNmeaMessage(10, 2, 1, 1.0f); });
+        ASSERT_TRUE(driver.Reader().LinkSilent()) << "a command heard nothing: the receiver counts as gone";
+        failsWithoutItsWait([&] { return driver.SetNmeaMessage(10, 2, 1, 1.0f); });
     }
 }

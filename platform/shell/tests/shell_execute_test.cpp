@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -50,10 +51,18 @@ TEST_F(ShellOpenTest, programs_documents_and_folders) {
         const char* host;
         std::vector<std::string> args;
     } cases[] = {
-        {L"\\Program Files\\Tools\\tool", L"-x \"a b\"", true, ShellOpen::Kind::Program, "Program Files/Tools/tool",
+        {L"\\Program Files\\Tools\\tool",
+         L"-x \"a b\"",
+         true,
+         ShellOpen::Kind::Program,
+         "Program Files/Tools/tool",
          {"-x", "a b"}},
-        {L"\\program files\\tools\\linked.exe", L"", true, ShellOpen::Kind::Program,
-         "Program Files/Tools/Linked.exe", {}},
+        {L"\\program files\\tools\\linked.exe",
+         L"",
+         true,
+         ShellOpen::Kind::Program,
+         "Program Files/Tools/Linked.exe",
+         {}},
         {L"\\My Documents\\notes.txt", L"ignored", true, ShellOpen::Kind::Document, "My Documents/notes.txt", {}},
         {L"\\My Documents\\Jobs", L"", true, ShellOpen::Kind::Folder, "My Documents/Jobs", {}},
         {L"fexplore.exe", L"\\My Documents\\Jobs", true, ShellOpen::Kind::Folder, "My Documents/Jobs", {}},
@@ -75,10 +84,12 @@ TEST_F(ShellOpenTest, programs_documents_and_folders) {
 }
 
 TEST_F(ShellOpenTest, a_program_really_starts_with_the_device_root_in_its_environment) {
-    WriteHost("Program Files/Tools/envdump", "#!/bin/sh\necho \"$VELTRA_DEVICE_ROOT|$1\" > \"$VELTRA_DEVICE_ROOT/out.txt\"\n");
+    WriteHost("Program Files/Tools/envdump",
+              "#!/bin/sh\necho \"$VELTRA_DEVICE_ROOT|$1\" > \"$VELTRA_DEVICE_ROOT/out.txt\"\n");
     fs::permissions(Host("Program Files/Tools/envdump"), fs::perms::owner_all);
     ASSERT_TRUE(shell::ShellExecute(L"\\Program Files\\Tools\\envdump", L"\"one arg\""));
-    for (int i = 0; i < 100 && !fs::exists(Host("out.txt")); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fs::exists(Host("out.txt")) && std::chrono::steady_clock::now() < deadline)
         ui::ProcessEvents(20);
     shell::ReapStartedPrograms();
     EXPECT_EQ(ReadHost("out.txt"), Root() + "|one arg\n");
@@ -87,11 +98,16 @@ TEST_F(ShellOpenTest, a_program_really_starts_with_the_device_root_in_its_enviro
 
 TEST_F(ShellOpenTest, file_kinds_and_type_names) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"\\My Documents\\Jobs", L"File Folder"},   {L"\\Program Files\\Tools\\tool", L"Application"},
-        {L"\\x\\setup.exe", L"Application"},         {L"\\x\\job.csv", L"Survey File"},
-        {L"\\x\\site.MAP", L"Map File"},             {L"\\x\\roads.shp", L"Layer File"},
-        {L"\\x\\photo.jpg", L"Picture"},             {L"\\x\\memo.wav", L"Sound"},
-        {L"\\My Documents\\notes.txt", L"Text Document"}, {L"\\x\\data.bin", L"BIN File"},
+        {L"\\My Documents\\Jobs", L"File Folder"},
+        {L"\\Program Files\\Tools\\tool", L"Application"},
+        {L"\\x\\setup.exe", L"Application"},
+        {L"\\x\\job.csv", L"Survey File"},
+        {L"\\x\\site.MAP", L"Map File"},
+        {L"\\x\\roads.shp", L"Layer File"},
+        {L"\\x\\photo.jpg", L"Picture"},
+        {L"\\x\\memo.wav", L"Sound"},
+        {L"\\My Documents\\notes.txt", L"Text Document"},
+        {L"\\x\\data.bin", L"BIN File"},
         {L"\\x\\README", L"File"},
     };
     for (auto [path, type] : cases)

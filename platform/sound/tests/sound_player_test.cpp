@@ -2,6 +2,7 @@
 #include "platform/files/tests/temp_root.h"
 #include "platform/sound/sound_player.h"
 #include "platform/sound/tests/wav_bytes.h"
+#include "platform/time/tick_count.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,11 @@ TEST_F(SoundPlayerTest, a_stop_raised_before_the_first_period_plays_nothing) {
 
 TEST_F(SoundPlayerTest, without_a_device_the_silent_output_takes_the_sound_time) {
     OutputTo("alsa:no_such_pcm_anywhere");
-    // 0.3 s of 8-kHz mono: the play cannot end sooner (a lower bound only, whatever the load).
-    const auto start = std::chrono::steady_clock::now();
+    // 0.3 s of 8-kHz mono, on the device's tick count.
+    devclock::ScopedManualTicks ticks;
+    const uint32_t before = devclock::GetTickCount();
     EXPECT_TRUE(sound::PlayWav(Wav(Format(1, 8000, 16), std::string(4800, '\0')), L"s"));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(devclock::GetTickCount() - before, 300u);
 }
 
 TEST_F(SoundPlayerTest, a_hook_takes_the_play_over_with_name_format_and_samples) {

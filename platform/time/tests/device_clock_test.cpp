@@ -78,24 +78,32 @@ TEST_F(DeviceClockTest, setting_the_time_moves_every_reading_but_not_the_host_cl
     SystemTime wanted{2031, 5, 0, 6, 7, 8, 9, 500};
     FileTime wantedTicks = 0;
     ASSERT_TRUE(devclock::SystemTimeToFileTime(wanted, wantedTicks));
-    auto hostBefore = system_clock::now();
+    const auto hostBefore = system_clock::now();
     ASSERT_TRUE(devclock::SetSystemTime(wanted));
 
-    // The host clock still reads host time: the offset carries the whole difference.
-    EXPECT_LT(abs(duration_cast<seconds>(system_clock::now() - hostBefore).count()), 5);
+    // A reading is the host clock plus the offset, and the host clock goes on reading host time.
+    const auto hostAtRead = system_clock::now();
+    const auto device = devclock::Now();
+    const auto hostAfterRead = system_clock::now();
+    EXPECT_GE(device - devclock::Offset(), hostAtRead);
+    EXPECT_LE(device - devclock::Offset(), hostAfterRead);
     EXPECT_GT(devclock::Offset(), hours(24 * 365));
 
+    // Every reading lies between the time set and that time plus the host time passed since.
     FileTime now = devclock::GetSystemTimeAsFileTime();
-    EXPECT_GE(now, wantedTicks);
-    EXPECT_LT(now - wantedTicks, 2 * kTicksPerSecond);
     SystemTime utc = devclock::GetSystemTime();
-    EXPECT_EQ(utc.year, 2031);
-    EXPECT_EQ(utc.month, 5);
-    EXPECT_EQ(utc.day, 6);
-    EXPECT_EQ(utc.hour, 7);
-    std::time_t expected = static_cast<std::time_t>(wantedTicks / kTicksPerSecond - 11644473600LL);
-    EXPECT_LE(devclock::Time() - expected, 2);
-    EXPECT_GE(devclock::Time() - expected, 0);
+    const std::time_t unixSeconds = devclock::Time();
+    const auto passed = system_clock::now() - hostBefore;
+    const auto passedTicks = duration_cast<duration<std::int64_t, std::ratio<1, kTicksPerSecond>>>(passed).count();
+    EXPECT_GE(now, wantedTicks);
+    EXPECT_LE(static_cast<std::int64_t>(now - wantedTicks), passedTicks);
+    const std::time_t expected = static_cast<std::time_t>(wantedTicks / kTicksPerSecond - 11644473600LL);
+    EXPECT_GE(unixSeconds, expected);
+    EXPECT_LE(unixSeconds - expected, duration_cast<seconds>(passed).count() + 1);
+    FileTime utcTicks = 0;
+    ASSERT_TRUE(devclock::SystemTimeToFileTime(utc, utcTicks));
+    EXPECT_GE(utcTicks, wantedTicks);
+    EXPECT_LE(static_cast<std::int64_t>(utcTicks - wantedTicks), passedTicks);
 }
 
 TEST_F(DeviceClockTest, local_time_follows_the_host_zone_rules_of_each_instant) {
@@ -160,9 +168,13 @@ TEST(TickCount, a_manual_clock_moves_only_by_sleeps_and_advances) {
         ticks.Advance(25);
         EXPECT_EQ(devclock::GetTickCount(), 305025u);
     }
+    // Back on the host's clock: milliseconds of the steady clock, and a sleep of at least its time.
+    const auto hostBefore = std::chrono::steady_clock::now();
     const uint32_t before = devclock::GetTickCount();
     devclock::Sleep(20);
     const uint32_t after = devclock::GetTickCount();
+    const auto hostMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - hostBefore);
     EXPECT_GE(after - before, 20u);
-    EXPECT_LT(after - before, 2000u);
+    EXPECT_LE(after - before, static_cast<uint32_t>(hostMs.count()) + 1);
 }
