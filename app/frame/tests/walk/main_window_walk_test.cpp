@@ -117,6 +117,27 @@ Step Check(std::string what, std::function<void(Walker&)> check) {
             }};
 }
 
+// A text field named `name` added on the layer sheet's Attributes page through its Add dialog.
+Steps AddTextField(const QString& name, const std::string& shot) {
+    return Steps{Button("Add..."), Form("Add Attribute", shot), TypeIntoDropDown(0, name), Button("OK"),
+                 Closed("Add Attribute")};
+}
+
+// The text the job's first feature holds in the field named `name`; "(no field)" without one.
+std::wstring StoredText(const wchar_t* name) {
+    VectorStorage* storage = JobStorage();
+    AttributeValues values{};
+    if (!storage || storage->ReadAttributes(0, values, nullptr) != 1)
+        return L"(no point)";
+    for (int i = 0; i < storage->GetFieldCount(); ++i) {
+        wchar_t field[64] = {};
+        storage->GetFieldName(i, field, 63);
+        if (std::wstring(field) == name)
+            return values[i].text;
+    }
+    return L"(no field)";
+}
+
 // The forms, each opened from the main window, walked, and closed by the user's way out. Export,
 // Calibration and Stakeout are offered only once the job holds points: their walks log one first.
 // Go To has no menu row or key of the main window, so no walk reaches it.
@@ -154,6 +175,23 @@ const std::vector<FormWalk>& Forms() {
                              w.Expect(data.status == 5, "Status: " + std::to_string(data.status));
                              w.Expect(data.pdop > 0.5f && data.pdop < 10.0f, "PDOP: " + std::to_string(data.pdop));
                              w.Expect(GetKVBApp()->TimeOnPoint == 1, "the time on point typed is not kept");
+                         })}},
+        // Fields named as the automatic attributes are filled from the fix when the point is logged.
+        {"automatic-attributes",
+         NewJob("walk13", "3D Point Shape File (*.shp)") + Steps{Form("", "auto-layer")} +
+             AddTextField("Satellites", "auto-satellites") + AddTextField("PDOP", "auto-pdop") +
+             AddTextField("Status", "auto-status") + Steps{Button("ok"), Closed("")} + LogPoint("auto-log") +
+             Steps{Check("the fix's values in the fields named for them",
+                         [](Walker& w) {
+                             const std::wstring satellites = StoredText(L"Satellites");
+                             const std::wstring pdop = StoredText(L"PDOP");
+                             w.Expect(satellites == L"9",
+                                      "Satellites: " + QString::fromStdWString(satellites).toStdString());
+                             const double value = std::wcstod(pdop.c_str(), nullptr);
+                             w.Expect(value > 0.5 && value < 10.0,
+                                      "PDOP: " + QString::fromStdWString(pdop).toStdString());
+                             w.Expect(!StoredText(L"Status").empty() && StoredText(L"Status")[0] != L'(',
+                                      "Status: " + QString::fromStdWString(StoredText(L"Status")).toStdString());
                          })}},
         // Continuous logging of a line: the sheet's interval and advanced pages.
         {"continuous-log",
