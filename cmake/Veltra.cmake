@@ -95,9 +95,12 @@ function(veltra_fuzzer name)
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout} COST ${ARG_WEIGHT})
 endfunction()
 
-# veltra_benchmark(<name> SOURCES ... [LIBS ...]): a Google Benchmark binary, not run by the tests.
+# veltra_benchmark(<name> SOURCES ... [LIBS ...] [SMOKE_ARGS ...] [SMOKE_ENV ...]): a Google Benchmark
+# binary. Its figures are measured by hand on a Release build; with SMOKE_ARGS or SMOKE_ENV (small
+# sizes, a filter) the test run also runs it once, as test <name>.smoke labelled bench, so a case
+# that no longer runs (a crash, or an error the case reports) turns the tests red.
 function(veltra_benchmark name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SMOKE_ARGS;SMOKE_ENV" ${ARGN})
     if(VELTRA_FUZZ OR VELTRA_SANITIZE STREQUAL "thread")
         return()
     endif()
@@ -105,6 +108,12 @@ function(veltra_benchmark name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE VELTRA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+    if(ARG_SMOKE_ARGS OR ARG_SMOKE_ENV)
+        add_test(NAME ${name}.smoke COMMAND ${name} ${ARG_SMOKE_ARGS})
+        # Google Benchmark reports a case's error in its output and still ends with status 0.
+        set_tests_properties(${name}.smoke PROPERTIES LABELS bench TIMEOUT 600
+            FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" ENVIRONMENT "${ARG_SMOKE_ENV}")
+    endif()
 endfunction()
 
 # veltra_test_targets(): one target building just what the tests of this build run, so the fuzz and

@@ -14,29 +14,24 @@
 #include "app/storage/mif/mif_line.h"
 #include "app/storage/mif/mif_storage.h"
 #include "platform/files/device_root.h"
+#include "tests/support/bench_feature_counts.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 constexpr int kLineVertices = 4;
 
 // The scratch folder, removed when the run ends: its pairs take some hundred megabytes.
-struct ScratchFolder {
-    std::string path;
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 const std::string& Root() {
-    static const ScratchFolder root = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veltra-mif-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr || !files::SetDeviceRoot(pattern))
+    static const test_support::ScratchFolder root("veltra-mif-bench");
+    static const bool ready = [] {
+        if (!files::SetDeviceRoot(root.Path()))
             std::abort();
         GDALAllRegister();
-        return ScratchFolder{pattern};
+        return true;
     }();
-    return root.path;
+    (void)ready;
+    return root.Path();
 }
 
 double X(int i) {
@@ -187,13 +182,40 @@ void RewriteAfterDelete(benchmark::State& state, bool lines) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(ReadOurs, points, false)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(ReadGdal, points, false)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(ReadOurs, lines, true)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(ReadGdal, lines, true)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(WriteOurs, points, false)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(WriteGdal, points, false)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(WriteOurs, lines, true)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(WriteGdal, lines, true)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(RewriteAfterDelete, points, false)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(ReadOurs, points, false)
+    ->ArgsProduct({FeatureCounts({100000, 1000000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReadGdal, points, false)
+    ->ArgsProduct({FeatureCounts({100000, 1000000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReadOurs, lines, true)
+    ->ArgsProduct({FeatureCounts({100000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReadGdal, lines, true)
+    ->ArgsProduct({FeatureCounts({100000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(WriteOurs, points, false)
+    ->ArgsProduct({FeatureCounts({100000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(WriteGdal, points, false)
+    ->ArgsProduct({FeatureCounts({100000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(WriteOurs, lines, true)
+    ->ArgsProduct({FeatureCounts({100000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(WriteGdal, lines, true)
+    ->ArgsProduct({FeatureCounts({100000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(RewriteAfterDelete, points, false)
+    ->ArgsProduct({FeatureCounts({100000})})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK_MAIN();

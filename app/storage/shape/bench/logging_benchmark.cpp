@@ -16,14 +16,15 @@
 #include "app/storage/shape/shape_storage.h"
 #include "platform/files/device_root.h"
 #include "platform/files/file_ops.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
+// The layers' folder, removed when the run ends.
 std::string Root() {
+    static const test_support::ScratchFolder scratch("veltra-shape-log");
     static const std::string root = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "veltra-shape-log-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
+        const std::string& pattern = scratch.Path();
         files::SetDeviceRoot(pattern);
         std::filesystem::create_directories(pattern + "/Empty");
         std::filesystem::create_directories(pattern + "/Crowded");
