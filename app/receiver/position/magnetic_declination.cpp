@@ -81,6 +81,9 @@ bool MagneticDeclination::ReadCoefficients(const std::wstring& path) {
         double g = 0, h = 0, gDot = 0, hDot = 0;
         if (text::Scan(line, "%d%d%lf%lf%lf%lf", &n, &m, &g, &h, &gDot, &hDot) < 6)
             continue;
+        // A number beyond the doubles ("-29e351") is no coefficient: the row is skipped as unreadable.
+        if (!std::isfinite(g) || !std::isfinite(h) || !std::isfinite(gDot) || !std::isfinite(hDot))
+            continue;
         if (m < 0 || m > n || n < 1 || n > kDegree)
             continue;
         const int i = Index(n, m);
@@ -247,5 +250,9 @@ double MagneticDeclination::Compute(double latitude, double longitude, double he
         std::sqrt(elements_.horizontalIntensity * elements_.horizontalIntensity + elements_.down * elements_.down);
     elements_.declination = std::atan2(elements_.east, elements_.north) * 180.0 / pi;
     elements_.inclination = std::atan2(elements_.down, elements_.horizontalIntensity) * 180.0 / pi;
+    // Coefficients too large for the field sums (or an epoch beyond the years) give no direction:
+    // such a model corrects no course.
+    if (!std::isfinite(elements_.declination))
+        elements_.declination = 0.0;
     return elements_.declination;
 }

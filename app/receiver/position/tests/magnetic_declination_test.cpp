@@ -90,6 +90,26 @@ TEST_F(MagneticDeclinationTest, file_without_end_line_loads_all_rows) {
     EXPECT_NEAR(model.Compute(89, -121, 28000), -99.77, 0.01);
 }
 
+TEST_F(MagneticDeclinationTest, numbers_beyond_the_doubles_give_a_finite_declination) {
+    // A coefficient beyond the doubles is skipped; one so large that the field sums overflow, or an
+    // epoch that far, gives no correction rather than NaN.
+    const char* cases[][2] = {
+        {"    2025.0            WMM-2025        11/13/2024", "  1  0  -29e351.8       0.0       12.0        0.0"},
+        {"    2025.0            WMM-2025        11/13/2024", "  1  0  -1e308       1e308       1e308        0.0"},
+        {"    1e308            WMM-2025        11/13/2024", "  1  0  -29351.8       0.0       12.0        0.0"},
+    };
+    SetDeviceDate(2024, 12, 30);
+    for (const auto& c : cases) {
+        std::ofstream(HostPath(files::BesideProgram(L"WMM.COF"))) << c[0] << "\n" << c[1] << "\n";
+        MagneticDeclination model;
+        ASSERT_TRUE(model.IsLoaded()) << c[1];
+        for (double latitude : {90.0, 46.5, 0.0}) {
+            const double declination = model.Compute(latitude, 14.5, 300);
+            EXPECT_TRUE(std::isfinite(declination) && std::fabs(declination) <= 180.0) << c[1] << " " << latitude;
+        }
+    }
+}
+
 TEST_F(MagneticDeclinationTest, geographic_pole_gives_finite_declination) {
     InstallBesideProgram(VELTRA_TEST_DATA "/WMM.COF", L"WMM.COF");
     SetDeviceDate(2024, 12, 30);
