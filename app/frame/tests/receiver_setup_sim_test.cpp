@@ -331,7 +331,8 @@ TEST_F(ReceiverSetupOnSimulator, the_tick_tells_each_change_the_receiver_reports
     // The ticks start within the first two steps (the same alerts either way) and last until the
     // receiver has played the last step for a while; it sends one epoch a second.
     constexpr std::uint64_t kWatchedEpochs = 15;
-    for (const Row& row : rows) {
+    // One run of a row: the alerts shown, and how many came of a silent receiver.
+    auto run = [&](const Row& row, std::vector<std::wstring>& shown, int& silences) {
         simreceiver::SimConfig config = Config(4);
         std::string error;
         if (*row.antenna != '\0') {
@@ -362,8 +363,8 @@ TEST_F(ReceiverSetupOnSimulator, the_tick_tells_each_change_the_receiver_reports
         // starved machine the simulator's epoch can come that late. Such an alert is told apart by
         // the satellites of the record it came with, read as it shows (the position thread moves
         // on only at the next epoch, a second later), and kept out of the scripted ones.
-        std::vector<std::wstring> shown;
-        int silences = 0;
+        shown.clear();
+        silences = 0;
         ui::ScopedMessageBoxHook hook([&](const ui::MessageBoxCall& call) {
             double hx, hy, hz;
             GpsPositionRecord now{};
@@ -378,7 +379,19 @@ TEST_F(ReceiverSetupOnSimulator, the_tick_tells_each_change_the_receiver_reports
             doc.CheckStatusAlerts();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        EXPECT_EQ(shown, row.alerts) << row.antenna << row.satellites << " (" << silences << " silent receiver)";
+    };
+    // A silence merges with the scripted change next to it (the lock is lost already), so a run with
+    // one says nothing of the alerts: the row is run again, and a run without silence must hold.
+    for (const Row& row : rows) {
+        std::vector<std::wstring> shown;
+        int silences = 0;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            run(row, shown, silences);
+            if (HasFatalFailure() || silences == 0)
+                break;
+        }
+        ASSERT_EQ(silences, 0) << row.antenna << row.satellites << ": every run met a silent receiver";
+        EXPECT_EQ(shown, row.alerts) << row.antenna << row.satellites;
     }
 }
 
