@@ -3,6 +3,7 @@
 // ogr2ogr wrote with that schema and the old values (data/schema_copy/make_expected.sh). A CSV
 // copy reads as the old layer with the new column added, empty.
 #include "app/forms/tests/layer_schema_fixture.h"
+#include "tests/support/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,7 @@
 namespace {
 
 std::string RunPeer(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    pclose(pipe);
-    return output;
+    return test_support::CommandOutput(command + " 2>/dev/null");
 }
 
 // The rule of make_expected.sh: schema lines, every line from the first feature on and dbfdump's

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/map/tests/map_fixture.h"
+#include "tests/support/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,6 @@ protected:
     static int Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
     // ogrinfo's summary of a layer: its fields and feature count.
     std::string OgrSummary(const std::string& relative) const {
-        std::string out;
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(
-            popen(("ogrinfo -ro -so -al '" + Host(relative) + "' 2>&1").c_str(), "r"), pclose);
-        if (!pipe)
-            return out;
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe.get()))
-            out += buffer.data();
-        return out;
+        return test_support::CommandOutput("ogrinfo -ro -so -al '" + Host(relative) + "' 2>&1");
     }
 };

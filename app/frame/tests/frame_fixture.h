@@ -3,6 +3,7 @@
 
 #include "platform/files/tests/temp_root.h"
 #include "platform/registry/registry.h"
+#include "tests/support/command_output.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,13 +35,9 @@ private:
 
 // What a peer tool prints (standard output); false when it could not run or failed.
 inline bool PeerOutput(const std::string& command, std::string& output) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    return pclose(pipe) == 0;
+    int status = 0;
+    output += test_support::CommandOutput(command, &status);
+    return status == 0;
 }
 
 } // namespace frame_testing

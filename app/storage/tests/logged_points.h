@@ -11,6 +11,7 @@
 
 #include "app/map/vector_storage.h"
 #include "platform/text/format.h"
+#include "tests/support/command_output.h"
 
 namespace storage_testing {
 
@@ -41,13 +42,8 @@ inline std::vector<int> NumbersOf(VectorStorage& storage) {
 
 // The feature count ogrinfo reports for the file, or -1 when it cannot open it.
 inline int GdalFeatureCount(const std::string& hostPath) {
-    FILE* pipe = popen(("ogrinfo -ro -so -al '" + hostPath + "' 2>&1").c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    size_t got;
-    while (pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    int status = 0;
+    const std::string output = test_support::CommandOutput("ogrinfo -ro -so -al '" + hostPath + "' 2>&1", &status);
     const size_t at = output.find("Feature Count: ");
     return status == 0 && at != std::string::npos ? std::atoi(output.c_str() + at + 15) : -1;
 }

@@ -2,6 +2,7 @@
 #include "platform/sound/pcm_wav_parse.h"
 #include "platform/sound/voice_recorder.h"
 #include "platform/sound/wav_writer.h"
+#include "tests/support/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,7 @@ protected:
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0;
     }
-    static std::string Run(const std::string& command) {
-        std::string out;
-        if (FILE* p = ::popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, p))
-                out += buffer;
-            ::pclose(p);
-        }
-        return out;
-    }
+    static std::string Run(const std::string& command) { return test_support::CommandOutput(command); }
     static std::vector<std::uint8_t> Bytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -5,6 +5,7 @@
 
 #include "app/receiver/position/tests/device_root_fixture.h"
 #include "platform/files/device_root.h"
+#include "tests/support/command_output.h"
 #include "tools/layertool/layer_dump.h"
 #include "tools/layertool/storage_kinds.h"
 
@@ -32,18 +33,7 @@ std::string ReadText(const std::string& path) {
 
 // A peer command's output with its error stream, and its exit status.
 std::string RunPeer(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    const int raw = pclose(pipe);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return output;
+    return test_support::CommandOutput(command + " 2>&1", &status);
 }
 
 class LayerPeerTest : public DeviceRootTest {

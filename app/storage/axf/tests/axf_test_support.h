@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files/tests/temp_root.h"
+#include "tests/support/command_output.h"
 
 namespace axftest {
 
@@ -26,15 +27,7 @@ inline std::string ShellQuote(const std::string& text) {
 // The sqlite3 tool's output for `sql` on a host database, one line a row, columns split by "|".
 inline std::string Sqlite(const std::string& hostPath, const std::string& sql) {
     const std::string command = "sqlite3 -batch " + ShellQuote(hostPath) + " " + ShellQuote(sql) + " 2>&1";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    return test_support::CommandOutput(command);
 }
 
 class JobTest : public files::testing::TempRoot {

@@ -13,6 +13,7 @@
 #include "app/storage/shape/tests/shape_test_files.h"
 #include "coordinates/transform/engine/library_state.h"
 #include "platform/files/device_folders.h"
+#include "tests/support/command_output.h"
 
 namespace {
 
@@ -22,19 +23,7 @@ class GdalReadsOursTest : public ShapeFilesTest {
 protected:
     // Runs a peer command; its standard output, and its exit status in `status`.
     static std::string Run(const std::string& command, int& status) {
-        std::string output;
-        FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-        if (pipe == nullptr) {
-            status = -1;
-            return output;
-        }
-        char buffer[4096];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, got);
-        const int raw = pclose(pipe);
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return output;
+        return test_support::CommandOutput(command + " 2>&1", &status);
     }
     std::string Host(const std::wstring& path) const { return "'" + HostPath(path) + "'"; }
     // The geometry lines of ogrinfo -al, one a feature.
