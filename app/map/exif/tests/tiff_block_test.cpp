@@ -192,8 +192,8 @@ TEST(ExifBlock, an_insertion_past_the_segment_limit_is_refused_and_changes_nothi
     EXPECT_EQ(std::vector<std::uint8_t>(block.GetBytes(), block.GetBytes() + block.GetLength()), before);
 
     // The limit is odd and the grown block even: a block of odd length takes a pad byte as well.
-    for (const auto [length, grown] : {std::pair{Exif::TiffBlock::kMaxLength - 271, Exif::TiffBlock::kMaxLength - 1},
-                                       std::pair{Exif::TiffBlock::kMaxLength - 270, 0u}}) {
+    for (const auto& [length, grown] : {std::pair{Exif::TiffBlock::kMaxLength - 271, Exif::TiffBlock::kMaxLength - 1},
+                                        std::pair{Exif::TiffBlock::kMaxLength - 270, 0u}}) {
         TestBlock fits(false, length);
         fits.PutIfd(8, {{271, 2, 10, 100}}, 0);
         Exif::TiffBlock fitting = fits.Parse();
